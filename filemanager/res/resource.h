@@ -1,0 +1,2 @@
+// Resource ids of Keltox64.exe.
+#pragma once

@@ -1,0 +1,27 @@
+#!/bin/bash
+# Sets up, builds and starts Keltox64.exe under Wine. On a machine with no display it runs
+# under Xvfb for a few seconds, writes a screenshot and prints its file name.
+set -euo pipefail
+SRC=$(cd "$(dirname "$0")/.." && pwd)
+ROOT=${KELTO_BUILD_ROOT:-$SRC/build}
+"$SRC/tools/setup.sh"
+"$SRC/tools/build.sh"
+
+headless=0
+[ -z "${DISPLAY:-}" ] && headless=1
+. "$SRC/tools/wine-session.sh"
+trap wine_session_stop EXIT
+wine_session_start
+
+if [ "$headless" = 0 ]; then
+  wine "$ROOT/x64/bin/Keltox64.exe" "$@"
+  exit $?
+fi
+wine "$ROOT/x64/bin/Keltox64.exe" "$@" </dev/null >/dev/null 2>&1 &
+app=$!
+sleep "${KELTO_SHOT_DELAY:-6}"
+shot=${KELTO_SCREENSHOT:-$ROOT/keltox-screen.png}
+import -window root "$shot"
+kill "$app" 2>/dev/null || true
+wait "$app" 2>/dev/null || true
+echo "screenshot: $shot"

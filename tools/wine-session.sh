@@ -1,0 +1,65 @@
+# Sourced by test.sh and run.sh: one Wine prefix, one persistent wineserver and, when
+# asked or when there is no display, one Xvfb for this run. wine_session_stop ends
+# exactly what wine_session_start started.
+#
+#   KELTO_WINE_PREFIX  reuse this prefix across runs (made once); default: a new one per run
+#   KELTO_XVFB=1       use a private Xvfb even when DISPLAY is set
+
+SESSION_SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+SESSION_XVFB_PID=
+SESSION_SERVER_PID=
+SESSION_RUN=
+
+wine_session_start() {
+  SESSION_RUN=$(mktemp -d /tmp/kelto-wine.XXXXXX)
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
+  export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+  export XDG_DATA_HOME=$SESSION_RUN/xdg
+  mkdir -p "$XDG_DATA_HOME"
+
+  if [ -z "${DISPLAY:-}" ] || [ "${KELTO_XVFB:-0}" = 1 ]; then
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$SESSION_RUN/display" \
+      </dev/null >"$SESSION_RUN/xvfb.log" 2>&1 &
+    SESSION_XVFB_PID=$!
+    for _ in $(seq 100); do [ -s "$SESSION_RUN/display" ] && break; sleep 0.1; done
+    [ -s "$SESSION_RUN/display" ] || { cat "$SESSION_RUN/xvfb.log"; return 1; }
+    export DISPLAY=:$(cat "$SESSION_RUN/display")
+  fi
+
+  if [ -n "${KELTO_WINE_PREFIX:-}" ]; then
+    export WINEPREFIX=$KELTO_WINE_PREFIX
+  else
+    export WINEPREFIX=$SESSION_RUN/prefix
+  fi
+  if [ ! -f "$WINEPREFIX/.kelto-ready" ]; then
+    wineboot -i </dev/null >"$SESSION_RUN/wineboot.log" 2>&1
+    wineserver -w
+    { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$SESSION_SRC/tools/wine-prefix.reg"; } >"$SESSION_RUN/prefix.reg"
+    wine regedit /S "$(winepath -w "$SESSION_RUN/prefix.reg")" </dev/null >/dev/null 2>&1
+    ln -sf /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+    wineserver -k || true
+    wineserver -w
+    touch "$WINEPREFIX/.kelto-ready"
+  fi
+  # Persistent and holding no pipe of ours, so that captured commands end when they should.
+  wineserver -f -p </dev/null >/dev/null 2>&1 &
+  SESSION_SERVER_PID=$!
+  sleep 0.2
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+}
+
+wine_session_stop() {
+  set +e
+  if [ -n "$SESSION_SERVER_PID" ]; then
+    wineserver -k 2>/dev/null
+    kill "$SESSION_SERVER_PID" 2>/dev/null
+    wait "$SESSION_SERVER_PID" 2>/dev/null
+  fi
+  if [ -n "$SESSION_XVFB_PID" ]; then
+    kill "$SESSION_XVFB_PID" 2>/dev/null
+    wait "$SESSION_XVFB_PID" 2>/dev/null
+  fi
+  [ -n "$SESSION_RUN" ] && rm -rf "$SESSION_RUN"
+  SESSION_SERVER_PID= SESSION_XVFB_PID= SESSION_RUN=
+}
