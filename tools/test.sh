@@ -1,12 +1,13 @@
 #!/bin/bash
 # Sets up, builds and runs every test: the native sanitizer build, then the Windows
-# build under Wine. Arguments go to both ctest runs (for example -R lha).
+# build under Wine. Arguments go to both ctest runs (for example -R lha);
+# KELTO_NO_BUILD=1 runs what is already built.
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 ROOT=${KELTO_BUILD_ROOT:-$SRC/build}
 JOBS=${KELTO_JOBS:-$(nproc)}
 "$SRC/tools/setup.sh"
-"$SRC/tools/build.sh"
+[ "${KELTO_NO_BUILD:-0}" = 1 ] || "$SRC/tools/build.sh"
 
 . "$SRC/tools/wine-session.sh"
 trap wine_session_stop EXIT
