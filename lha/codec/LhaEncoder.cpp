@@ -1,0 +1,628 @@
+#include "LhaEncoder.h"
+
+#include "LhaCrc16.h"
+#include "LhaResult.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+constexpr int kNC = 510;
+constexpr int kNT = 19;
+constexpr int kTBit = 5;
+constexpr int kCBit = 9;
+constexpr int kMinMatch = 3;
+constexpr unsigned kHashSize = 0x8000;
+constexpr std::size_t kBlockSize = 32768;
+constexpr std::size_t kInputChunk = 65535;
+
+int SignificantBits(unsigned value)
+{
+    int bits = 0;
+    while (value) {
+        ++bits;
+        value >>= 1;
+    }
+    return bits;
+}
+}  // namespace
+
+CLhaEncoder::CLhaEncoder() = default;
+CLhaEncoder::~CLhaEncoder() = default;
+
+int CLhaEncoder::SetMethod(int code)
+{
+    switch (code) {
+    case 0: m_method = 0; return 0;
+    case 1: m_dictBits = 12; m_maxMatch = 60; break;
+    case 5: m_dictBits = 13; m_maxMatch = 256; break;
+    case 6: m_dictBits = 15; m_maxMatch = 256; break;
+    case 7: m_dictBits = 16; m_maxMatch = 256; break;
+    default: m_method = -1; return -1;
+    }
+    m_method = code;
+    m_dictSize = 1u << m_dictBits;
+    m_textSize = 2 * m_dictSize + static_cast<uint32_t>(m_maxMatch);
+    return code;
+}
+
+void CLhaEncoder::FreeBuffers()
+{
+    std::vector<uint8_t>().swap(m_text);
+    std::vector<HashEntry>().swap(m_hash);
+    std::vector<uint32_t>().swap(m_prev);
+    std::vector<uint8_t>().swap(m_inBuffer);
+    std::vector<uint8_t>().swap(m_block);
+    m_tree.reset();
+    m_out.FreeBuffer();
+}
+
+uint32_t CLhaEncoder::Encode(LhaProgress* progress, tagEncodeParams& params)
+{
+    params.nPackedSize = 0;
+    params.bUnpackable = false;
+    if (m_method <= 0 || !params.pInput || !params.pOutput)
+        return LhaResult::kNoEncoder;
+    uint32_t result = 0;
+    try {
+        m_progress = progress;
+        m_input = params.pInput;
+        m_count = 0;
+        m_crc = 0;
+        m_unread = params.nOriginalSize;
+        m_inBuffer.assign(static_cast<std::size_t>(std::min<uint64_t>(params.nOriginalSize, kInputChunk)) + 1, 0);
+        m_inPos = m_inFill = 0;
+        m_text.assign(m_textSize + 2, 0x20);
+        m_hash.assign(kHashSize, HashEntry{0, false});
+        m_prev.assign(m_dictSize, 0);
+        if (m_method != 1)
+            m_block.assign(kBlockSize, 0);
+        m_out.Start(*params.pOutput, params.nOriginalSize, progress, &m_count);
+
+        Begin();
+        RunMatcher();
+        End();
+        m_out.Flush();
+
+        params.nPackedSize = m_out.PackedCount();
+        params.nOriginalSize = m_count;
+        params.wCrc = m_crc;
+        params.bUnpackable = m_out.Unpackable();
+    } catch (const std::bad_alloc&) {
+        result = LhaResult::kNoMemory;
+    } catch (const LhaError& e) {
+        result = e.Code();
+    }
+    FreeBuffers();
+    return result;
+}
+
+void CLhaEncoder::RunMatcher()
+{
+    m_remainder = static_cast<int64_t>(ReadInput(m_text.data() + m_dictSize, m_textSize - m_dictSize));
+    m_matchLength = static_cast<int>(std::min<int64_t>(2, m_remainder));
+    m_matchOffset = 0;
+    m_pos = m_dictSize;
+    m_h = Hash(m_pos);
+    Insert(m_h, m_pos);
+
+    while (m_remainder > 0 && !m_out.Unpackable()) {
+        const int lastLength = m_matchLength;
+        const uint32_t lastOffset = m_matchOffset;
+        NextToken();
+        Search(m_h, m_pos, lastLength - 1);
+        Insert(m_h, m_pos);
+        if (m_matchLength > lastLength || lastLength < kMinMatch) {
+            Output(m_text[m_pos - 1], 0);
+            ++m_count;
+        } else {
+            Output(static_cast<unsigned>(lastLength + 253), (lastOffset - 1) & (m_dictSize - 1));
+            m_count += static_cast<uint64_t>(lastLength);
+            for (int i = 0; i < lastLength - 2; ++i) {
+                NextToken();
+                Insert(m_h, m_pos);
+            }
+            NextToken();
+            Search(m_h, m_pos, 0);
+            Insert(m_h, m_pos);
+        }
+    }
+}
+
+unsigned CLhaEncoder::Hash(uint32_t p) const
+{
+    return ((m_text[p] << 10) ^ (m_text[p + 1] << 5) ^ m_text[p + 2]) & (kHashSize - 1);
+}
+
+void CLhaEncoder::NextToken()
+{
+    --m_remainder;
+    ++m_pos;
+    if (m_pos >= m_textSize - static_cast<uint32_t>(m_maxMatch))
+        Slide();
+    m_h = ((m_h << 5) ^ m_text[m_pos + 2]) & (kHashSize - 1);
+}
+
+void CLhaEncoder::Slide()
+{
+    std::memmove(m_text.data(), m_text.data() + m_dictSize, m_textSize - m_dictSize);
+    m_remainder += static_cast<int64_t>(ReadInput(m_text.data() + m_textSize - m_dictSize, m_dictSize));
+    for (HashEntry& entry : m_hash) {
+        entry.position = entry.position > m_dictSize ? entry.position - m_dictSize : 0;
+        entry.tooMany = false;
+    }
+    for (uint32_t& p : m_prev)
+        p = p > m_dictSize ? p - m_dictSize : 0;
+    m_pos -= m_dictSize;
+}
+
+void CLhaEncoder::Insert(unsigned h, uint32_t p)
+{
+    m_prev[p & (m_dictSize - 1)] = m_hash[h].position;
+    m_hash[h].position = p;
+}
+
+void CLhaEncoder::Search(unsigned h, uint32_t p, int minimum)
+{
+    minimum = std::max(minimum, 2);
+    m_matchLength = minimum;
+    m_matchOffset = 0;
+
+    // Heads with overlong chains are searched through a later three-byte group.
+    int k = 0;
+    unsigned t = h;
+    while (m_hash[t].tooMany && k < m_maxMatch - 3) {
+        ++k;
+        t = ((t << 5) ^ m_text[p + k + 2]) & (kHashSize - 1);
+    }
+    if (k == m_maxMatch - 3) {
+        k = 0;
+        t = h;
+    }
+    ChainSearch(t, p, k, m_maxMatch);
+    if (k > 0 && m_matchLength < k + 3)
+        ChainSearch(h, p, 0, k + 2);
+    if (m_matchLength > m_remainder)
+        m_matchLength = static_cast<int>(std::max<int64_t>(m_remainder, 0));
+}
+
+void CLhaEncoder::ChainSearch(unsigned t, uint32_t p, int k, int limit)
+{
+    int64_t s = m_hash[t].position;
+    int64_t begin = s - k;
+    const int64_t end = static_cast<int64_t>(p) - m_dictSize;
+    int chain = 0;
+    const uint8_t* text = m_text.data();
+    while (begin > end) {
+        ++chain;
+        if (text[begin + m_matchLength] == text[p + m_matchLength]) {
+            int n = 0;
+            while (n < limit && text[begin + n] == text[p + n])
+                ++n;
+            if (n > m_matchLength) {
+                m_matchLength = n;
+                m_matchOffset = static_cast<uint32_t>(p - begin);
+                if (n == limit)
+                    break;
+            }
+        }
+        s = m_prev[static_cast<std::size_t>(s) & (m_dictSize - 1)];
+        begin = s - k;
+    }
+    if (chain >= 256)
+        m_hash[t].tooMany = true;
+}
+
+std::size_t CLhaEncoder::ReadInput(uint8_t* buffer, std::size_t count)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        if (m_inPos == m_inFill) {
+            if (m_unread == 0)
+                break;
+            if (m_progress && !m_progress->Continue(m_count))
+                throw LhaError(LhaResult::kCancelled);
+            std::fill(m_inBuffer.begin(), m_inBuffer.end(), uint8_t{0});
+            const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(m_inBuffer.size(), m_unread));
+            std::size_t got = 0;
+            while (got < want) {
+                const std::size_t n = m_input->Read(m_inBuffer.data() + got, want - got);
+                if (n == 0)
+                    break;
+                got += n;
+            }
+            // A file that ended early is coded as far as it goes.
+            m_unread = got < want ? 0 : m_unread - got;
+            m_inPos = 0;
+            m_inFill = got;
+            if (got == 0)
+                break;
+        }
+        const std::size_t n = std::min(count - done, m_inFill - m_inPos);
+        std::memcpy(buffer + done, m_inBuffer.data() + m_inPos, n);
+        m_inPos += n;
+        done += n;
+    }
+    m_crc = UpdateCrc16(m_crc, buffer, done);
+    return done;
+}
+
+void CLhaEncoder::Begin()
+{
+    if (m_method == 1)
+        BeginDynamic();
+    else
+        BeginStatic();
+}
+
+void CLhaEncoder::Output(unsigned symbol, unsigned position)
+{
+    if (m_method == 1)
+        OutputDynamic(symbol, position);
+    else
+        OutputStatic(symbol, position);
+}
+
+void CLhaEncoder::End()
+{
+    if (m_method == 1)
+        EndDynamic();
+    else
+        EndStatic();
+}
+
+// ---- static Huffman blocks ----
+
+void CLhaEncoder::BeginStatic()
+{
+    if (m_dictBits <= 13) {
+        m_pbit = 4;
+        m_np = 14;
+    } else if (m_dictBits == 15) {
+        m_pbit = 5;
+        m_np = 16;
+    } else {
+        m_pbit = 5;
+        m_np = 17;
+    }
+    m_cFreq.fill(0);
+    m_pFreq.fill(0);
+    m_blockFill = 0;
+    m_flagMask = 0;
+    m_flagPos = 0;
+    m_block[0] = 0;
+}
+
+void CLhaEncoder::OutputStatic(unsigned symbol, unsigned position)
+{
+    m_flagMask >>= 1;
+    if (m_flagMask == 0) {
+        m_flagMask = 0x80;
+        if (m_blockFill >= m_block.size() - 24) {
+            SendBlock();
+            if (m_out.Unpackable())
+                return;
+            m_blockFill = 0;
+        }
+        m_flagPos = m_blockFill;
+        m_block[m_blockFill++] = 0;
+    }
+    m_block[m_blockFill++] = static_cast<uint8_t>(symbol);
+    ++m_cFreq[symbol];
+    if (symbol >= 256) {
+        m_block[m_flagPos] = static_cast<uint8_t>(m_block[m_flagPos] | m_flagMask);
+        m_block[m_blockFill++] = static_cast<uint8_t>(position >> 8);
+        m_block[m_blockFill++] = static_cast<uint8_t>(position);
+        ++m_pFreq[SignificantBits(position)];
+    }
+}
+
+void CLhaEncoder::EndStatic()
+{
+    if (m_out.Unpackable())
+        return;
+    SendBlock();
+    m_out.EndStream();
+}
+
+void CLhaEncoder::SendBlock()
+{
+    int root = MakeTree(kNC, m_cFreq.data(), m_cLen.data(), m_cCode.data());
+    const unsigned size = m_cFreq[root];
+    m_out.PutBits(16, static_cast<uint16_t>(size));
+    if (root >= kNC) {
+        CountTFreq();
+        root = MakeTree(kNT, m_tFreq.data(), m_ptLen.data(), m_ptCode.data());
+        if (root >= kNT) {
+            WritePtLengths(kNT, kTBit, 3);
+        } else {
+            m_out.PutBits(kTBit, 0);
+            m_out.PutBits(kTBit, static_cast<uint16_t>(root));
+        }
+        WriteCLengths();
+    } else {
+        m_out.PutBits(kTBit, 0);
+        m_out.PutBits(kTBit, 0);
+        m_out.PutBits(kCBit, 0);
+        m_out.PutBits(kCBit, static_cast<uint16_t>(root));
+    }
+    root = MakeTree(m_np, m_pFreq.data(), m_ptLen.data(), m_ptCode.data());
+    if (root >= m_np) {
+        WritePtLengths(m_np, m_pbit, -1);
+    } else {
+        m_out.PutBits(static_cast<unsigned>(m_pbit), 0);
+        m_out.PutBits(static_cast<unsigned>(m_pbit), static_cast<uint16_t>(root));
+    }
+
+    std::size_t pos = 0;
+    unsigned flags = 0;
+    for (unsigned i = 0; i < size; ++i) {
+        if (i % 8 == 0)
+            flags = m_block[pos++];
+        else
+            flags <<= 1;
+        if (flags & 0x80) {
+            const unsigned c = m_block[pos++] + 256u;
+            m_out.PutCode(m_cLen[c], m_cCode[c]);
+            const unsigned position = (static_cast<unsigned>(m_block[pos]) << 8) | m_block[pos + 1];
+            pos += 2;
+            const int bits = SignificantBits(position);
+            m_out.PutCode(m_ptLen[bits], m_ptCode[bits]);
+            if (bits > 1)
+                m_out.PutBits(static_cast<unsigned>(bits - 1), static_cast<uint16_t>(position));
+        } else {
+            const unsigned c = m_block[pos++];
+            m_out.PutCode(m_cLen[c], m_cCode[c]);
+        }
+        if (m_out.Unpackable())
+            return;
+    }
+    std::fill(m_cFreq.begin(), m_cFreq.begin() + kNC, uint16_t{0});
+    m_pFreq.fill(0);
+}
+
+void CLhaEncoder::CountTFreq()
+{
+    m_tFreq.fill(0);
+    int n = kNC;
+    while (n > 0 && m_cLen[n - 1] == 0)
+        --n;
+    int i = 0;
+    while (i < n) {
+        const int k = m_cLen[i++];
+        if (k != 0) {
+            ++m_tFreq[k + 2];
+            continue;
+        }
+        int run = 1;
+        while (i < n && m_cLen[i] == 0) {
+            ++i;
+            ++run;
+        }
+        if (run <= 2) {
+            m_tFreq[0] = static_cast<uint16_t>(m_tFreq[0] + run);
+        } else if (run <= 18) {
+            ++m_tFreq[1];
+        } else if (run == 19) {
+            ++m_tFreq[0];
+            ++m_tFreq[1];
+        } else {
+            ++m_tFreq[2];
+        }
+    }
+}
+
+void CLhaEncoder::WritePtLengths(int n, int bits, int special)
+{
+    while (n > 0 && m_ptLen[n - 1] == 0)
+        --n;
+    m_out.PutBits(static_cast<unsigned>(bits), static_cast<uint16_t>(n));
+    int i = 0;
+    while (i < n) {
+        const int k = m_ptLen[i++];
+        if (k <= 6)
+            m_out.PutBits(3, static_cast<uint16_t>(k));
+        else
+            m_out.PutBits(static_cast<unsigned>(k - 3), 0xFFFE);  // k - 4 ones and a zero
+        if (i == special) {
+            while (i < 6 && m_ptLen[i] == 0)
+                ++i;
+            m_out.PutBits(2, static_cast<uint16_t>(i - special));
+        }
+    }
+}
+
+void CLhaEncoder::WriteCLengths()
+{
+    int n = kNC;
+    while (n > 0 && m_cLen[n - 1] == 0)
+        --n;
+    m_out.PutBits(kCBit, static_cast<uint16_t>(n));
+    int i = 0;
+    while (i < n) {
+        const int k = m_cLen[i++];
+        if (k != 0) {
+            PutT(static_cast<unsigned>(k + 2));
+            continue;
+        }
+        int run = 1;
+        while (i < n && m_cLen[i] == 0) {
+            ++i;
+            ++run;
+        }
+        if (run <= 2) {
+            for (int r = 0; r < run; ++r)
+                PutT(0);
+        } else if (run <= 18) {
+            PutT(1);
+            m_out.PutBits(4, static_cast<uint16_t>(run - 3));
+        } else if (run == 19) {
+            PutT(0);
+            PutT(1);
+            m_out.PutBits(4, 15);
+        } else {
+            PutT(2);
+            m_out.PutBits(kCBit, static_cast<uint16_t>(run - 20));
+        }
+    }
+}
+
+void CLhaEncoder::DownHeap(int i, const uint16_t* freq)
+{
+    const int k = m_heap[i];
+    int j;
+    while ((j = 2 * i) <= m_heapSize) {
+        if (j < m_heapSize && freq[m_heap[j]] > freq[m_heap[j + 1]])
+            ++j;
+        if (freq[k] <= freq[m_heap[j]])
+            break;
+        m_heap[i] = m_heap[j];
+        i = j;
+    }
+    m_heap[i] = k;
+}
+
+int CLhaEncoder::MakeTree(int n, uint16_t* freq, uint8_t* lengths, uint16_t* codes)
+{
+    int avail = n;
+    m_heapSize = 0;
+    m_heap[1] = 0;
+    for (int i = 0; i < n; ++i) {
+        lengths[i] = 0;
+        if (freq[i])
+            m_heap[++m_heapSize] = i;
+    }
+    if (m_heapSize < 2) {
+        codes[m_heap[1]] = 0;
+        return m_heap[1];
+    }
+    for (int i = m_heapSize / 2; i >= 1; --i)
+        DownHeap(i, freq);
+    m_sortCount = 0;
+    int k;
+    do {
+        const int i = m_heap[1];
+        if (i < n)
+            m_sort[m_sortCount++] = i;
+        m_heap[1] = m_heap[m_heapSize--];
+        DownHeap(1, freq);
+        const int j = m_heap[1];
+        if (j < n)
+            m_sort[m_sortCount++] = j;
+        k = avail++;
+        freq[k] = static_cast<uint16_t>(freq[i] + freq[j]);
+        m_heap[1] = k;
+        DownHeap(1, freq);
+        m_left[k] = static_cast<uint16_t>(i);
+        m_right[k] = static_cast<uint16_t>(j);
+    } while (m_heapSize > 1);
+    MakeLengths(k, n, lengths);
+    MakeCodes(n, lengths, codes);
+    return k;
+}
+
+void CLhaEncoder::MakeLengths(int root, int n, uint8_t* lengths)
+{
+    m_lenCount.fill(0);
+    // Leaves by depth, depths of 16 or more counting as 16.
+    std::array<std::pair<int, int>, 1019> stack;
+    int top = 0;
+    stack[top++] = {root, 0};
+    while (top > 0) {
+        const auto [node, depth] = stack[--top];
+        if (node < n) {
+            ++m_lenCount[std::min(depth, 16)];
+        } else {
+            stack[top++] = {m_left[node], depth + 1};
+            stack[top++] = {m_right[node], depth + 1};
+        }
+    }
+    // Move the overflow of the capped leaves back within 16 bits.
+    uint16_t cum = 0;
+    for (int d = 1; d <= 16; ++d)
+        cum = static_cast<uint16_t>(cum + (m_lenCount[d] << (16 - d)));
+    if (cum != 0) {
+        m_lenCount[16] = static_cast<uint16_t>(m_lenCount[16] - cum);
+        for (; cum > 0; --cum) {
+            for (int d = 15; d >= 1; --d) {
+                if (m_lenCount[d] != 0) {
+                    --m_lenCount[d];
+                    m_lenCount[d + 1] = static_cast<uint16_t>(m_lenCount[d + 1] + 2);
+                    break;
+                }
+            }
+        }
+    }
+    int s = 0;
+    for (int d = 16; d >= 1; --d)
+        for (int c = m_lenCount[d]; c > 0; --c)
+            lengths[m_sort[s++]] = static_cast<uint8_t>(d);
+}
+
+void CLhaEncoder::MakeCodes(int n, const uint8_t* lengths, uint16_t* codes)
+{
+    uint16_t start[18] = {};
+    for (int d = 1; d <= 16; ++d)
+        start[d + 1] = static_cast<uint16_t>(start[d] + (m_lenCount[d] << (16 - d)));
+    for (int s = 0; s < n; ++s) {
+        const int len = lengths[s];
+        if (len == 0)
+            continue;
+        codes[s] = start[len];
+        start[len] = static_cast<uint16_t>(start[len] + (1u << (16 - len)));
+    }
+}
+
+// ---- -lh1- ----
+
+void CLhaEncoder::BeginDynamic()
+{
+    if (!m_tree)
+        m_tree = std::make_unique<CLhaDynamicTree>();
+    m_tree->Start();
+    m_posLen = CLhaDynamicTree::FixedPositionLengths();
+    uint32_t code = 0;
+    for (int v = 0; v < 64; ++v) {
+        m_posCode[v] = static_cast<uint16_t>(code);
+        code += 1u << (16 - m_posLen[v]);
+    }
+}
+
+void CLhaEncoder::OutputDynamic(unsigned symbol, unsigned position)
+{
+    CLhaDynamicTree& tree = *m_tree;
+    int s = static_cast<int>(symbol);
+    int extra = -1;
+    if (s >= tree.escape) {
+        extra = s - tree.escape;
+        s = tree.escape;
+    }
+    // The code is the low bits of the node numbers from the root's child down to the leaf.
+    std::array<uint8_t, CLhaDynamicTree::kNodes> bits;
+    int count = 0;
+    for (int node = tree.s_node[s]; node != 0; node = tree.parent[node])
+        bits[count++] = static_cast<uint8_t>(node & 1);
+    while (count > 0) {
+        const int chunk = std::min(count, 16);
+        uint16_t x = 0;
+        for (int i = 0; i < chunk; ++i)
+            x = static_cast<uint16_t>(x | (bits[count - 1 - i] << (15 - i)));
+        m_out.PutCode(static_cast<unsigned>(chunk), x);
+        count -= chunk;
+    }
+    if (extra >= 0)
+        m_out.PutBits(8, static_cast<uint16_t>(extra));
+    tree.Update(s);
+
+    if (symbol >= 256) {
+        const unsigned top = (position >> 6) & 63;
+        m_out.PutCode(m_posLen[top], m_posCode[top]);
+        m_out.PutBits(6, static_cast<uint16_t>(position & 63));
+    }
+}
+
+void CLhaEncoder::EndDynamic()
+{
+    m_out.EndStream();
+}
