@@ -1,5 +1,7 @@
 #include "ResizeLinearBorders.h"
 
+#include <cstddef>
+
 #include "ResizeStore.h"
 
 namespace KELTO_SIMD_NS {
@@ -9,11 +11,11 @@ namespace {
 struct LinearQ14 {
     using WY = uint16_t;
     using WX = int16_t;
-    static SIMD_INLINE uint8_t Horz(int32_t a, int32_t b, const int16_t* xWeights, int32_t i)
+    SIMD_INLINE uint8_t Horz(int32_t a, int32_t b, const int16_t* xWeights, int32_t i)
     {
         return static_cast<uint8_t>((xWeights[2 * i] * a + xWeights[2 * i + 1] * b + 8192) >> 14);
     }
-    static SIMD_INLINE uint8_t Vert(int32_t a, int32_t b, const uint16_t* yWeights, int32_t j)
+    SIMD_INLINE uint8_t Vert(int32_t a, int32_t b, const uint16_t* yWeights, int32_t j)
     {
         const int32_t g = yWeights[j];
         return static_cast<uint8_t>(((16384 - g) * a + g * b + 8192) >> 14);
@@ -25,15 +27,15 @@ template <typename T>
 struct LinearFloat {
     using WY = float;
     using WX = float;
-    static SIMD_INLINE float Lerp(T a, T b, float t)
+    SIMD_INLINE float Lerp(T a, T b, float t)
     {
         return static_cast<float>(a) + static_cast<float>(b - a) * t;
     }
-    static SIMD_INLINE T Horz(T a, T b, const float* xWeights, int32_t i)
+    SIMD_INLINE T Horz(T a, T b, const float* xWeights, int32_t i)
     {
         return BorderStore<T>::From(Lerp(a, b, xWeights[i]));
     }
-    static SIMD_INLINE T Vert(T a, T b, const float* yWeights, int32_t j)
+    SIMD_INLINE T Vert(T a, T b, const float* yWeights, int32_t j)
     {
         return BorderStore<T>::From(Lerp(a, b, yWeights[j]));
     }

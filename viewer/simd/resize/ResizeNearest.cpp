@@ -1,5 +1,7 @@
 #include "ResizeNearest.h"
 
+#include <cstddef>
+
 #include <cstring>
 
 namespace KELTO_SIMD_NS {

@@ -33,7 +33,7 @@ struct BorderStore;
 
 template <>
 struct BorderStore<uint8_t> {
-    static SIMD_INLINE uint8_t From(float v)
+    SIMD_INLINE uint8_t From(float v)
     {
         return static_cast<uint8_t>(ClampInt(TruncToInt32(static_cast<double>(v) + 0.5000001), 0, 255));
     }
@@ -41,7 +41,7 @@ struct BorderStore<uint8_t> {
 
 template <>
 struct BorderStore<uint16_t> {
-    static SIMD_INLINE uint16_t From(float v)
+    SIMD_INLINE uint16_t From(float v)
     {
         return static_cast<uint16_t>(ClampInt(TruncToInt32(static_cast<double>(v) + 0.5000001), 0, 65535));
     }
@@ -49,7 +49,7 @@ struct BorderStore<uint16_t> {
 
 template <>
 struct BorderStore<int16_t> {
-    static SIMD_INLINE int16_t From(float v)
+    SIMD_INLINE int16_t From(float v)
     {
         const double d = static_cast<double>(v);
         const int32_t q = d > 0.0 ? TruncToInt32(d + 0.5000001) : TruncToInt32((d - 0.0000001) - 0.5);
@@ -59,7 +59,7 @@ struct BorderStore<int16_t> {
 
 template <>
 struct BorderStore<float> {
-    static SIMD_INLINE float From(float v) { return v; }
+    SIMD_INLINE float From(float v) { return v; }
 };
 
 }  // namespace

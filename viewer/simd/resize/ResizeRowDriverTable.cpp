@@ -1,0 +1,39 @@
+#include "ResizeRowDriverTable.h"
+
+#include "ResizeLinearDrivers.h"
+#include "ResizeNearest.h"
+
+namespace KELTO_SIMD_NS {
+
+#define NEAREST(fn) ResizeRowDriver{.nearest = fn}
+#define LINEAR(fn) ResizeRowDriver{.linear = fn}
+#define CUBIC(fn) ResizeRowDriver{.cubic = fn}
+#define LANCZOS(fn) ResizeRowDriver{.lanczos = fn}
+#define EMPTY ResizeRowDriver{.nearest = nullptr}
+
+// Within a group: 8u, 16u, 32f, 16s for three or four channels, then for one channel or a
+// plane. 16-bit nearest neighbour only copies, so one driver serves 16u and 16s. Slots 58
+// to 69 (Lagrange and edge-clamping Lanczos drivers) are not reached by the fast path and
+// stay empty here.
+const ResizeRowDriver g_resizeRowDriverTable[ResizeRowDriverSlots] = {
+    NEAREST(ResizeNearest8uC3), NEAREST(ResizeNearest16uC3), NEAREST(ResizeNearest32fC3),
+    NEAREST(ResizeNearest16uC3), NEAREST(ResizeNearest8uC1), NEAREST(ResizeNearest16uC1),
+    NEAREST(ResizeNearest32fC1), NEAREST(ResizeNearest16uC1), NEAREST(ResizeNearest8uC4),
+    NEAREST(ResizeNearest16uC4), NEAREST(ResizeNearest32fC4), NEAREST(ResizeNearest16uC4),
+    NEAREST(ResizeNearest64fC1), NEAREST(ResizeNearest64fC3), NEAREST(ResizeNearest64fC4), EMPTY,
+    // 16: the fixed-point linear group.
+    LINEAR(ResizeLinearFixed8uC3C4), LINEAR(ResizeLinearFixed16uC3C4), LINEAR(ResizeLinearFixed32fC3C4),
+    LINEAR(ResizeLinearFixed16sC3C4), LINEAR(ResizeLinearFixed8uC1), LINEAR(ResizeLinearFixed16uC1),
+    LINEAR(ResizeLinearFixed32fC1), LINEAR(ResizeLinearFixed16sC1),
+    // 24: linear.
+    LINEAR(ResizeLinear8uC3C4), LINEAR(ResizeLinear16uC3C4), LINEAR(ResizeLinear32fC3C4),
+    LINEAR(ResizeLinear16sC3C4), LINEAR(ResizeLinear8uC1), LINEAR(ResizeLinear16uC1), LINEAR(ResizeLinear32fC1),
+    LINEAR(ResizeLinear16sC1), LINEAR(ResizeLinear64fC1), LINEAR(ResizeLinear64fC3C4), EMPTY, EMPTY,
+    // 36: the cubic family.
+    EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY,
+    // 48: Lanczos.
+    EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY,
+    // 58: Lagrange; 64: edge-clamping Lanczos.
+    EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY};
+
+}  // namespace KELTO_SIMD_NS
