@@ -1,5 +1,7 @@
 // The public primitives: each forwards, unchanged, to the body of the current CPU level.
 #include "CpuDispatch.h"
+#include "ImageFillCopy.h"
+#include "ImageMirror.h"
 #include "MemoryVectors.h"
 
 // R: reference, S: SSSE3, M: SSSE3 with MOVBE, F: SSE4.1, A: AVX.
@@ -30,4 +32,34 @@ SimdStatus CopyBytes8u(const uint8_t* src, uint8_t* dst, int32_t len)
 SimdStatus ZeroWords32s(int32_t* dst, int32_t n)
 {
     SIMD_ENTRY(SIMD_TABLE_RRSSFA, ZeroWords32sImpl)(dst, n);
+}
+
+SimdStatus FillImage8uC4(const uint8_t* value, uint8_t* dst, int32_t dstStep, ImageSize roi)
+{
+    SIMD_ENTRY(SIMD_TABLE_RRSSFA, FillImage8uC4Impl)(value, dst, dstStep, roi);
+}
+
+SimdStatus FillImage8uC1(uint8_t value, uint8_t* dst, int32_t dstStep, ImageSize roi)
+{
+    SIMD_ENTRY(SIMD_TABLE_RRSSFA, FillImage8uC1Impl)(value, dst, dstStep, roi);
+}
+
+SimdStatus CopyImage8uC4(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, ImageSize roi)
+{
+    SIMD_ENTRY(SIMD_TABLE_RRSSFA, CopyImage8uC4Impl)(src, srcStep, dst, dstStep, roi);
+}
+
+SimdStatus MirrorImage8uC1(uint8_t* ptr, int32_t step, ImageSize roi, int32_t axis)
+{
+    SIMD_ENTRY(SIMD_TABLE_RRRMRA, MirrorImage8uC1Impl)(ptr, step, roi, axis);
+}
+
+SimdStatus MirrorImage8uC3(uint8_t* ptr, int32_t step, ImageSize roi, int32_t axis)
+{
+    SIMD_ENTRY(SIMD_TABLE_RRSSRA, MirrorImage8uC3Impl)(ptr, step, roi, axis);
+}
+
+SimdStatus MirrorImage8uC4(uint8_t* ptr, int32_t step, ImageSize roi, int32_t axis)
+{
+    SIMD_ENTRY(SIMD_TABLE_RRSSFA, MirrorImage8uC4Impl)(ptr, step, roi, axis);
 }

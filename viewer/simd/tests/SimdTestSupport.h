@@ -128,3 +128,36 @@ private:
     int calls_ = 0;
     int xgetbvCalls_ = 0;
 };
+
+// A random image of width x height pixels of bpp bytes inside a guarded buffer; each row is
+// followed by `padding` spare bytes (so the step may be odd) and the first row starts
+// `offset` bytes past a 64-byte boundary.
+class TestImage {
+public:
+    TestImage(int32_t width, int32_t height, int32_t bpp, int32_t padding, size_t offset, uint32_t seed)
+        : width_(width), height_(height), step_(width * bpp + padding),
+          buf_(size_t(width * bpp + padding) * size_t(height), offset)
+    {
+        buf_.Set(RandomBytes(buf_.Size(), seed));
+    }
+    uint8_t* Data() { return buf_.Data(); }
+    int32_t Step() const { return step_; }
+    ImageSize Size() const { return {width_, height_}; }
+    // Every byte of the rows, the padding included.
+    std::vector<uint8_t> Bytes() const { return buf_.Bytes(); }
+    void Set(const std::vector<uint8_t>& bytes) { buf_.Set(bytes); }
+    bool GuardsIntact() const { return buf_.GuardsIntact(); }
+
+private:
+    int32_t width_, height_, step_;
+    GuardedBuffer buf_;
+};
+
+// Odd widths around the vector widths.
+inline std::vector<int32_t> WidthsUpTo67()
+{
+    std::vector<int32_t> w;
+    for (int32_t i = 1; i <= 67; ++i)
+        w.push_back(i);
+    return w;
+}
