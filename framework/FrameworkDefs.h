@@ -1,0 +1,32 @@
+// Basic types and macros shared by every class of the framework layer.
+#pragma once
+#include <windows.h>
+#include <tchar.h>
+
+#include <cstddef>
+#include <cstdint>
+
+// Checks are compiled out; VERIFY still evaluates its expression.
+#ifndef ASSERT
+#define ASSERT(f) ((void)0)
+#endif
+#ifndef VERIFY
+#define VERIFY(f) ((void)(f))
+#endif
+#ifndef ASSERT_VALID
+#define ASSERT_VALID(p) ((void)0)
+#endif
+#ifndef TRACE
+#define TRACE(...) ((void)0)
+#endif
+
+// An opaque iterator of the list classes.
+struct FwListPosition;
+using POSITION = FwListPosition*;
+
+class CObject;
+class CCmdTarget;
+class CWinThread;
+class CWinApp;
+class CWnd;
+class CString;
