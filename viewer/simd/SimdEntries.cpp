@@ -1,4 +1,5 @@
 // The public primitives: each forwards, unchanged, to the body of the current CPU level.
+#include "ColorConversion.h"
 #include "CpuDispatch.h"
 #include "ImageFillCopy.h"
 #include "ImageMirror.h"
@@ -62,4 +63,21 @@ SimdStatus MirrorImage8uC3(uint8_t* ptr, int32_t step, ImageSize roi, int32_t ax
 SimdStatus MirrorImage8uC4(uint8_t* ptr, int32_t step, ImageSize roi, int32_t axis)
 {
     SIMD_ENTRY(SIMD_TABLE_RRSSFA, MirrorImage8uC4Impl)(ptr, step, roi, axis);
+}
+
+SimdStatus ConvertRgb565ToBgr8uC3(const uint16_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, ImageSize roi)
+{
+    SIMD_ENTRY(SIMD_TABLE_RRSMFA, ConvertRgb565ToBgr8uC3Impl)(src, srcStep, dst, dstStep, roi);
+}
+
+SimdStatus ConvertColorToGray8uC3(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, ImageSize roi,
+                                  const float* weights)
+{
+    SIMD_ENTRY(SIMD_TABLE_RRSMFA, ConvertColorToGray8uC3Impl)(src, srcStep, dst, dstStep, roi, weights);
+}
+
+SimdStatus ConvertColorToGray8uC4(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, ImageSize roi,
+                                  const float* weights)
+{
+    SIMD_ENTRY(SIMD_TABLE_RRSSFA, ConvertColorToGray8uC4Impl)(src, srcStep, dst, dstStep, roi, weights);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Result codes and region types shared by every pixel primitive.
+#include <cstddef>
 #include <cstdint>
 
 // 0 success; negative: an error, nothing was written; positive: a warning, the result says why.
