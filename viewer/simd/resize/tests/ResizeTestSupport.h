@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -108,8 +109,9 @@ public:
                     const T a = At(x, y, c);
                     const T b = other.At(x, y, c);
                     if (std::memcmp(&a, &b, sizeof(T)) != 0) {
-                        return "(" + std::to_string(x) + ", " + std::to_string(y) + ") channel " + std::to_string(c) +
-                               ": " + std::to_string(+a) + " vs " + std::to_string(+b);
+                        std::ostringstream text;
+                        text << "(" << x << ", " << y << ") channel " << c << ": " << +a << " vs " << +b;
+                        return text.str();
                     }
                 }
             }
