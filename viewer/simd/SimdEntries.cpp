@@ -2,6 +2,7 @@
 #include "ColorConversion.h"
 #include "CpuDispatch.h"
 #include "ImageFillCopy.h"
+#include "ImageInvert.h"
 #include "ImageMirror.h"
 #include "MemoryVectors.h"
 
@@ -80,4 +81,14 @@ SimdStatus ConvertColorToGray8uC4(const uint8_t* src, int32_t srcStep, uint8_t* 
                                   const float* weights)
 {
     SIMD_ENTRY(SIMD_TABLE_RRSSFA, ConvertColorToGray8uC4Impl)(src, srcStep, dst, dstStep, roi, weights);
+}
+
+SimdStatus InvertImage8uC3(uint8_t* ptr, int32_t step, ImageSize roi)
+{
+    SIMD_ENTRY(SIMD_TABLE_RRSSFA, InvertImage8uC3Impl)(ptr, step, roi);
+}
+
+SimdStatus InvertImage8uC4(uint8_t* ptr, int32_t step, ImageSize roi)
+{
+    SIMD_ENTRY(SIMD_TABLE_RRSSFA, InvertImage8uC4Impl)(ptr, step, roi);
 }
