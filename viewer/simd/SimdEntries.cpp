@@ -1,4 +1,5 @@
 // The public primitives: each forwards, unchanged, to the body of the current CPU level.
+#include "AlphaComposite.h"
 #include "ColorConversion.h"
 #include "CpuDispatch.h"
 #include "ImageFillCopy.h"
@@ -91,4 +92,10 @@ SimdStatus InvertImage8uC3(uint8_t* ptr, int32_t step, ImageSize roi)
 SimdStatus InvertImage8uC4(uint8_t* ptr, int32_t step, ImageSize roi)
 {
     SIMD_ENTRY(SIMD_TABLE_RRSSFA, InvertImage8uC4Impl)(ptr, step, roi);
+}
+
+SimdStatus AlphaCompositeImage8uC4(const uint8_t* src1, int32_t src1Step, const uint8_t* src2, int32_t src2Step,
+                                   uint8_t* dst, int32_t dstStep, ImageSize roi, int32_t mode)
+{
+    SIMD_ENTRY(SIMD_TABLE_RRSSFA, AlphaCompositeImage8uC4Impl)(src1, src1Step, src2, src2Step, dst, dstStep, roi, mode);
 }
