@@ -12,7 +12,8 @@ set(KELTO_WIN32_LIBS kernel32 user32 gdi32 comctl32 comdlg32 shell32 shlwapi ole
     uuid advapi32 uxtheme version mpr netapi32 winmm)
 
 # Every test program knows the source tree and the deliverables' folder.
-set(KELTO_TEST_DEFINITIONS KELTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KELTO_OUTPUT_DIR="${KELTO_OUTPUT_DIR}")
+set(KELTO_TEST_DEFINITIONS KELTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KELTO_OUTPUT_DIR="${KELTO_OUTPUT_DIR}"
+    KELTO_OUTPUT_DIR_W=L"${KELTO_OUTPUT_DIR}")
 
 function(_kelto_windows_pch)
   if(TARGET kelto_pch OR KELTO_NATIVE)

@@ -1,0 +1,135 @@
+#include "ConsoleLine.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring TempFolderWithBlank()
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring folder = std::wstring(temp) + L"konsit folder";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+TEST(ConsoleLine, JoinsArgumentsAndQuotesOnlyExistingPathsWithBlanks)
+{
+    const std::wstring existing = TempFolderWithBlank();
+    struct Case {
+        std::vector<std::wstring> args;
+        std::wstring line;
+    };
+    const Case cases[] = {
+        // Split by the system because the path came unquoted: stays unquoted.
+        {{L"dir", L"C:\\Program", L"Files"}, L"dir C:\\Program Files"},
+        {{L"dir", existing}, L"dir \"" + existing + L"\""},
+        {{L"echo", L"no such path here"}, L"echo no such path here"},
+        {{L"echo", L"", L"a", L""}, L"echo a"},
+        {{L"", L""}, L""},
+        {{}, L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(konsit::BuildConsoleLine(c.args), c.line);
+    RemoveDirectoryW(existing.c_str());
+}
+
+struct RunResult {
+    DWORD exitCode = 0xFFFFFFFF;
+    std::string out;
+    std::string err;
+};
+
+// Starts the runner with pipes for all three standard handles and feeds a key.
+RunResult RunKonsit(const std::wstring& arguments, bool pressKey)
+{
+    RunResult result;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE inRead, inWrite, outRead, outWrite, errRead, errWrite;
+    CreatePipe(&inRead, &inWrite, &inherit, 0);
+    CreatePipe(&outRead, &outWrite, &inherit, 0);
+    CreatePipe(&errRead, &errWrite, &inherit, 0);
+    SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+
+    std::wstring exe = L"Z:" KELTO_OUTPUT_DIR_W L"\\Konsit64.exe";
+    for (auto& c : exe)
+        if (c == L'/')
+            c = L'\\';
+    std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
+    STARTUPINFOW si{sizeof si};
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = inRead;
+    si.hStdOutput = outWrite;
+    si.hStdError = errWrite;
+    PROCESS_INFORMATION pi{};
+    BOOL started = CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                  nullptr, &si, &pi);
+    CloseHandle(inRead);
+    CloseHandle(outWrite);
+    CloseHandle(errWrite);
+    if (started) {
+        if (pressKey) {
+            DWORD written;
+            WriteFile(inWrite, "x", 1, &written, nullptr);
+        }
+        CloseHandle(inWrite);
+        inWrite = nullptr;
+        auto drain = [](HANDLE h, std::string& into) {
+            char buf[512];
+            DWORD got;
+            while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got)
+                into.append(buf, got);
+        };
+        drain(outRead, result.out);
+        drain(errRead, result.err);
+        if (WaitForSingleObject(pi.hProcess, 20000) == WAIT_OBJECT_0)
+            GetExitCodeProcess(pi.hProcess, &result.exitCode);
+        else
+            TerminateProcess(pi.hProcess, 99);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+    if (inWrite)
+        CloseHandle(inWrite);
+    CloseHandle(outRead);
+    CloseHandle(errRead);
+    return result;
+}
+
+TEST(ConsoleRunner, RunsTheLineThenPromptsForAKey)
+{
+    RunResult r = RunKonsit(L"echo konsit-was-here", true);
+    EXPECT_EQ(r.exitCode, 0u);
+    EXPECT_NE(r.out.find("konsit-was-here"), std::string::npos) << r.out;
+    // Standard error is a text stream: the line feed goes out as CR LF.
+    EXPECT_EQ(r.err, "\r\nHit any key...");
+}
+
+TEST(ConsoleRunner, QuotedPathsReachTheCommandProcessorQuoted)
+{
+    const std::wstring folder = TempFolderWithBlank();
+    std::string narrow(folder.begin(), folder.end());
+    RunResult quoted = RunKonsit(L"echo \"" + folder + L"\"", true);
+    EXPECT_NE(quoted.out.find("\"" + narrow + "\""), std::string::npos) << quoted.out;
+    RunResult split = RunKonsit(L"echo C:\\Program Files", true);
+    EXPECT_NE(split.out.find("C:\\Program Files"), std::string::npos) << split.out;
+    EXPECT_EQ(split.out.find('"'), std::string::npos) << split.out;
+    RemoveDirectoryW(folder.c_str());
+}
+
+TEST(ConsoleRunner, WithoutArgumentsRunsNothingAndDoesNotWait)
+{
+    RunResult r = RunKonsit(L"", false);
+    EXPECT_EQ(r.exitCode, 0u);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+}
+
+} // namespace

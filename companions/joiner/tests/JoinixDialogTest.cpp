@@ -1,0 +1,268 @@
+#include "JoinixDialog.h"
+
+#include "SplitFixture.h"
+#include "resource.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const FILETIME kTime{0x5D3B2000, 0x01D9A1B2};
+const wchar_t kCaption[] = L"\u5206\u5272\u30d5\u30a1\u30a4\u30eb\u306e\u7d50\u5408";
+
+// What the test does once the dialog is up, and how it answers boxes.
+std::function<void(HWND)> g_script;
+std::vector<std::wstring> g_prompts;
+std::function<int(const std::wstring&)> g_answer;
+
+int RecordingPrompt(HWND, const wchar_t* text, UINT)
+{
+    g_prompts.push_back(text);
+    return g_answer ? g_answer(text) : IDCANCEL;
+}
+
+HWND FindJoinDialog()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND wnd, LPARAM out) {
+            wchar_t text[64] = {};
+            GetWindowTextW(wnd, text, 64);
+            if (wcscmp(text, kCaption) == 0) {
+                *reinterpret_cast<HWND*>(out) = wnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+void CALLBACK DriveDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND dlg = FindJoinDialog();
+    if (!dlg)
+        return;
+    KillTimer(nullptr, id);
+    g_script(dlg);
+    if (IsWindow(dlg))
+        PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+}
+
+INT_PTR RunDialog(const std::wstring& stub, std::function<void(HWND)> script)
+{
+    g_script = std::move(script);
+    g_prompts.clear();
+    g_joinixPrompt = RecordingPrompt;
+    SetTimer(nullptr, 0, 20, DriveDialog);
+    return RunJoinDialog(GetModuleHandleW(nullptr), stub.c_str());
+}
+
+std::wstring Text(HWND dlg, int id)
+{
+    wchar_t text[300] = {};
+    GetDlgItemTextW(dlg, id, text, 300);
+    return text;
+}
+
+void JoinInto(HWND dlg, const std::wstring& folder)
+{
+    SetDlgItemTextW(dlg, IDC_FOLDER, folder.c_str());
+    SendMessageW(dlg, WM_COMMAND, IDOK, 0);
+}
+
+FILETIME LastWrite(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+}
+
+bool Exists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+class JoinDialog : public ::testing::Test {
+protected:
+    SplitFixture fx{L"joinix-dialog"};
+    std::wstring out = fx.folder + L"\\out";
+    void SetUp() override
+    {
+        CreateDirectoryW(out.c_str(), nullptr);
+        g_answer = nullptr;
+    }
+};
+
+TEST_F(JoinDialog, JoinsEveryPartWithTimeAndAttributes)
+{
+    const auto data = Pattern(250000);
+    std::wstring stub = fx.Write(Pattern(3000), "\x93\xfa\x96\x7b.bin", data, 70000, kTime, FILE_ATTRIBUTE_READONLY);
+    std::wstring shownName, shownSize, shownParts;
+    INT_PTR result = RunDialog(stub, [&](HWND dlg) {
+        shownName = Text(dlg, IDC_NAME);
+        shownSize = Text(dlg, IDC_SIZE_TEXT);
+        shownParts = Text(dlg, IDC_PARTS);
+        JoinInto(dlg, out + L"\\"); // a trailing separator gets no second one
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(shownName, L"\u65e5\u672c.bin");
+    EXPECT_EQ(shownSize, L"244KB (250,000 \u30d0\u30a4\u30c8)");
+    EXPECT_EQ(shownParts, L"4 \u30d5\u30a1\u30a4\u30eb");
+    const std::wstring joined = out + L"\\\u65e5\u672c.bin";
+    EXPECT_EQ(ReadAll(joined), data);
+    FILETIME t = LastWrite(joined);
+    EXPECT_EQ(t.dwLowDateTime, kTime.dwLowDateTime);
+    EXPECT_EQ(t.dwHighDateTime, kTime.dwHighDateTime);
+    EXPECT_TRUE(GetFileAttributesW(joined.c_str()) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_TRUE(g_prompts.empty());
+}
+
+TEST_F(JoinDialog, OnePartJoinsFromTheStubsTailAlone)
+{
+    const auto data = Pattern(1000);
+    std::wstring stub = fx.Write(Pattern(500), "one.dat", data, 100000, kTime, 0);
+    WriteAll(fx.folder + L"\\joined.F02", Pattern(77)); // must not be read
+    EXPECT_EQ(RunDialog(stub, [&](HWND dlg) { JoinInto(dlg, out); }), IDOK);
+    EXPECT_EQ(ReadAll(out + L"\\one.dat"), data);
+}
+
+TEST_F(JoinDialog, NamesThatClimbOutStayInTheChosenFolder)
+{
+    const auto data = Pattern(100);
+    std::wstring stub = fx.Write(Pattern(500), "..\\..\\escaped.txt", data, 100000, kTime, 0);
+    EXPECT_EQ(RunDialog(stub, [&](HWND dlg) { JoinInto(dlg, out); }), IDOK);
+    EXPECT_EQ(ReadAll(out + L"\\escaped.txt"), data);
+    EXPECT_FALSE(Exists(fx.folder + L"\\escaped.txt"));
+
+    stub = fx.Write(Pattern(500), "CON", data, 100000, kTime, 0);
+    EXPECT_EQ(RunDialog(stub, [&](HWND dlg) { JoinInto(dlg, out); }), IDCANCEL);
+    ASSERT_EQ(g_prompts.size(), 1u);
+}
+
+TEST_F(JoinDialog, AMissingPartIsAskedForAgain)
+{
+    const auto data = Pattern(30000);
+    std::wstring stub = fx.Write(Pattern(500), "parts.dat", data, 10000, kTime, 0);
+    const std::wstring third = fx.folder + L"\\joined.F03";
+    const auto thirdBytes = ReadAll(third);
+    DeleteFileW(third.c_str());
+
+    // Cancel: the join fails and leaves no partial file.
+    g_answer = [](const std::wstring&) { return IDCANCEL; };
+    EXPECT_EQ(RunDialog(stub, [&](HWND dlg) { JoinInto(dlg, out); }), IDCANCEL);
+    ASSERT_EQ(g_prompts.size(), 1u);
+    EXPECT_EQ(g_prompts[0], L"'" + third + L"'\n\n\u30d5\u30a1\u30a4\u30eb\u304c\u898b\u3064\u304b\u308a\u307e\u305b\u3093\u3002");
+    EXPECT_FALSE(Exists(out + L"\\parts.dat"));
+
+    // Retry after the part is back: the join goes on.
+    g_answer = [&](const std::wstring&) {
+        WriteAll(third, thirdBytes);
+        return IDRETRY;
+    };
+    EXPECT_EQ(RunDialog(stub, [&](HWND dlg) { JoinInto(dlg, out); }), IDOK);
+    EXPECT_EQ(g_prompts.size(), 1u);
+    EXPECT_EQ(ReadAll(out + L"\\parts.dat"), data);
+}
+
+TEST_F(JoinDialog, AnExistingFileIsReplacedOnlyWhenTheUserAgrees)
+{
+    const auto data = Pattern(2000);
+    std::wstring stub = fx.Write(Pattern(500), "keep.dat", data, 100000, kTime, 0);
+    const std::wstring target = out + L"\\keep.dat";
+    const std::vector<unsigned char> old(10, 'x');
+    WriteAll(target, old);
+
+    g_answer = [](const std::wstring&) { return IDNO; };
+    EXPECT_EQ(RunDialog(stub, [&](HWND dlg) { JoinInto(dlg, out); }), IDCANCEL);
+    EXPECT_EQ(g_prompts.size(), 1u);
+    EXPECT_EQ(ReadAll(target), old);
+
+    g_answer = [](const std::wstring&) { return IDYES; };
+    EXPECT_EQ(RunDialog(stub, [&](HWND dlg) { JoinInto(dlg, out); }), IDOK);
+    EXPECT_EQ(ReadAll(target), data);
+}
+
+TEST_F(JoinDialog, ShortDataFailsAndRemovesThePartialFile)
+{
+    const auto data = Pattern(30000);
+    std::wstring stub = fx.Write(Pattern(500), "short.dat", data, 10000, kTime, 0);
+    WriteAll(fx.folder + L"\\joined.F03", Pattern(10)); // cut short
+    EXPECT_EQ(RunDialog(stub, [&](HWND dlg) { JoinInto(dlg, out); }), IDCANCEL);
+    EXPECT_EQ(g_prompts.size(), 1u);
+    EXPECT_FALSE(Exists(out + L"\\short.dat"));
+}
+
+TEST_F(JoinDialog, WithoutSplitDataOkDoesNothing)
+{
+    WriteAll(fx.folder + L"\\plain.exe", Pattern(4000));
+    std::wstring folderText = L"?";
+    EXPECT_EQ(RunDialog(fx.folder + L"\\plain.exe",
+                  [&](HWND dlg) {
+                      folderText = Text(dlg, IDC_FOLDER);
+                      SendMessageW(dlg, WM_COMMAND, IDOK, 0);
+                  }),
+              IDCANCEL);
+    EXPECT_EQ(folderText, L"");
+    EXPECT_TRUE(g_prompts.empty());
+}
+
+// The stub as it runs for the user: its own image in front of the data.
+TEST_F(JoinDialog, TheStubProgramJoinsItsOwnFile)
+{
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring image = self;
+    image = image.substr(0, image.find_last_of(L'\\')) + L"\\Joinix64.exe";
+    const auto data = Pattern(100000);
+    std::wstring stub = fx.Write(ReadAll(image), "program.dat", data, 60000, kTime, 0, L"self");
+    ASSERT_FALSE(ReadAll(stub).empty());
+
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION pi{};
+    std::wstring commandLine = L"\"" + stub + L"\"";
+    ASSERT_TRUE(CreateProcessW(stub.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               fx.folder.c_str(), &si, &pi));
+    HWND dlg = nullptr;
+    for (int i = 0; i < 200 && !dlg; ++i) {
+        Sleep(50);
+        struct Search {
+            DWORD pid;
+            HWND found;
+        } search{pi.dwProcessId, nullptr};
+        EnumWindows(
+            [](HWND wnd, LPARAM p) {
+                auto s = reinterpret_cast<Search*>(p);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(wnd, &pid);
+                wchar_t text[64] = {};
+                GetWindowTextW(wnd, text, 64);
+                if (pid == s->pid && wcscmp(text, kCaption) == 0) {
+                    s->found = wnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        dlg = search.found;
+    }
+    ASSERT_NE(dlg, nullptr);
+    SendMessageW(GetDlgItem(dlg, IDC_FOLDER), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(out.c_str()));
+    PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(ReadAll(out + L"\\program.dat"), data);
+}
+
+} // namespace
