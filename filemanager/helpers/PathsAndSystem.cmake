@@ -1,0 +1,3 @@
+# Path forms, version and theme tests, system services.
+list(APPEND HELPERS_SOURCES)
+list(APPEND HELPERS_TEST_SOURCES)
