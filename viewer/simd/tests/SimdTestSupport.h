@@ -43,7 +43,11 @@ public:
     const uint8_t* Data() const { return start_; }
     size_t Size() const { return size_; }
     std::vector<uint8_t> Bytes() const { return std::vector<uint8_t>(start_, start_ + size_); }
-    void Set(const std::vector<uint8_t>& bytes) { std::memcpy(start_, bytes.data(), size_); }
+    void Set(const std::vector<uint8_t>& bytes)
+    {
+        if (size_)
+            std::memcpy(start_, bytes.data(), size_);
+    }
     // True when every byte outside [Data(), Data() + Size()) still holds the guard.
     bool GuardsIntact() const
     {
