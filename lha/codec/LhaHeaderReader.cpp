@@ -398,7 +398,7 @@ uint32_t CLhaHeaderReader::FindFirstHeader()
     m_nFirstHeaderPos = 0;
     if (!m_archive)
         return LhaResult::kNoHeader;
-    constexpr std::size_t kBlock = 65536;
+    const std::size_t kBlock = static_cast<std::size_t>(std::min<uint64_t>(65536, std::max<uint64_t>(m_archive->Size(), 5)));
     std::vector<uint8_t> block(kBlock);
     uint64_t base = 0;
     for (;;) {
