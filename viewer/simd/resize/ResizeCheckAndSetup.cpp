@@ -47,6 +47,12 @@ SimdStatus ResizeCheckAndSetup(const void* src, ImageSize srcSize, ImageRect src
             setup->code = code;
             return SimdErrResizeFactor;
         }
+        // Averaging cost grows with the area one pixel covers: reductions beyond 1 : 2^24 are
+        // refused rather than run for hours.
+        if (xFactor < 0x1p-24 || yFactor < 0x1p-24) {
+            setup->code = code;
+            return SimdErrResizeFactor;
+        }
         setup->areaScale = xFactor * yFactor;
     } else {
         setup->areaScale = 0.0;

@@ -5,6 +5,5 @@ namespace KELTO_SIMD_NS {
 
 void RunCubic(const FastPathCall&, uint8_t*) {}
 void RunLanczos(const FastPathCall&, uint8_t*) {}
-void RunSuperSampling(const FastPathCall&, double, uint8_t*) {}
 
 }  // namespace KELTO_SIMD_NS

@@ -85,6 +85,12 @@ TEST(ResizeCheckAndSetup, SuperSamplingRefusesEnlargement)
     c.interpolation = ResizeLinear;
     EXPECT_EQ(c.Run(setup), SimdOk);
     EXPECT_EQ(setup.areaScale, 0.0);
+    // Degenerate reductions are refused; other codes take such factors.
+    c.interpolation = ResizeSuper;
+    c.xFactor = 1e-9;
+    EXPECT_EQ(c.Run(setup), SimdErrResizeFactor);
+    c.interpolation = ResizeNearest;
+    EXPECT_EQ(c.Run(setup), SimdOk);
 }
 
 TEST(ResizeCheckAndSetup, SmallSourcesRunNarrowerKernels)
