@@ -356,25 +356,7 @@ void CLhaDecoder::StartDynamic()
 
 unsigned CLhaDecoder::DecodeCDynamic()
 {
-    CLhaDynamicTree& tree = *m_tree;
-    int c = tree.child[0];
-    uint16_t buf = m_in.BitBuf();
-    unsigned taken = 0;
-    while (c >= 0) {
-        c = tree.child[c - (buf >> 15)];
-        buf = static_cast<uint16_t>(buf << 1);
-        if (++taken == 16) {
-            m_in.FillBuf(16);
-            buf = m_in.BitBuf();
-            taken = 0;
-        }
-    }
-    m_in.FillBuf(taken);
-    unsigned symbol = static_cast<unsigned>(~c);
-    tree.Update(static_cast<int>(symbol));
-    if (static_cast<int>(symbol) == tree.escape)
-        symbol += m_in.GetBits(8);
-    return symbol;
+    return static_cast<unsigned>(m_tree->DecodeSymbol(m_in));
 }
 
 unsigned CLhaDecoder::DecodePDynamic()

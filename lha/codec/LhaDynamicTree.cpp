@@ -49,6 +49,53 @@ void CLhaDynamicTree::Start()
     }
 }
 
+void CLhaDynamicTree::EncodeSymbol(CLhaBitWriter& out, int symbol)
+{
+    int extra = -1;
+    if (symbol >= escape) {
+        extra = symbol - escape;
+        symbol = escape;
+    }
+    // The code is the low bits of the node numbers from the root's child down to the leaf.
+    std::array<uint8_t, kNodes> bits;
+    int count = 0;
+    for (int node = s_node[symbol]; node != 0; node = parent[node])
+        bits[count++] = static_cast<uint8_t>(node & 1);
+    while (count > 0) {
+        const int chunk = count < 16 ? count : 16;
+        uint16_t x = 0;
+        for (int i = 0; i < chunk; ++i)
+            x = static_cast<uint16_t>(x | (bits[count - 1 - i] << (15 - i)));
+        out.PutCode(static_cast<unsigned>(chunk), x);
+        count -= chunk;
+    }
+    if (extra >= 0)
+        out.PutBits(8, static_cast<uint16_t>(extra));
+    Update(symbol);
+}
+
+int CLhaDynamicTree::DecodeSymbol(CLhaBitReader& in)
+{
+    int c = child[0];
+    uint16_t buf = in.BitBuf();
+    unsigned taken = 0;
+    while (c >= 0) {
+        c = child[c - (buf >> 15)];
+        buf = static_cast<uint16_t>(buf << 1);
+        if (++taken == 16) {
+            in.FillBuf(16);
+            buf = in.BitBuf();
+            taken = 0;
+        }
+    }
+    in.FillBuf(taken);
+    int symbol = ~c;
+    Update(symbol);
+    if (symbol == escape)
+        symbol += in.GetBits(8);
+    return symbol;
+}
+
 // Gives node the child value, fixing the back links of what it now holds.
 void CLhaDynamicTree::Place(int node, int16_t value)
 {

@@ -2,6 +2,9 @@
 // The adaptive Huffman tree of -lh1-: 314 symbols (256 literals, match lengths 3 to 60)
 // over 627 nodes numbered from the root 0, kept so that frequencies never increase with
 // the node number. Encoder and decoder update it identically after every symbol.
+#include "LhaBitReader.h"
+#include "LhaBitWriter.h"
+
 #include <array>
 #include <cstdint>
 
@@ -15,6 +18,10 @@ public:
     static std::array<uint8_t, 64> FixedPositionLengths();
 
     void Start();
+    // Sends a symbol by its path from the root (codes of any length), then updates.
+    void EncodeSymbol(CLhaBitWriter& out, int symbol);
+    // Takes a symbol by walking from the root, then updates.
+    int DecodeSymbol(CLhaBitReader& in);
     void Update(int symbol);
     void Reconstruct(int start, int end);
     // Moves node p to the lead of its block, increments it; returns the next node up.

@@ -591,30 +591,7 @@ void CLhaEncoder::BeginDynamic()
 
 void CLhaEncoder::OutputDynamic(unsigned symbol, unsigned position)
 {
-    CLhaDynamicTree& tree = *m_tree;
-    int s = static_cast<int>(symbol);
-    int extra = -1;
-    if (s >= tree.escape) {
-        extra = s - tree.escape;
-        s = tree.escape;
-    }
-    // The code is the low bits of the node numbers from the root's child down to the leaf.
-    std::array<uint8_t, CLhaDynamicTree::kNodes> bits;
-    int count = 0;
-    for (int node = tree.s_node[s]; node != 0; node = tree.parent[node])
-        bits[count++] = static_cast<uint8_t>(node & 1);
-    while (count > 0) {
-        const int chunk = std::min(count, 16);
-        uint16_t x = 0;
-        for (int i = 0; i < chunk; ++i)
-            x = static_cast<uint16_t>(x | (bits[count - 1 - i] << (15 - i)));
-        m_out.PutCode(static_cast<unsigned>(chunk), x);
-        count -= chunk;
-    }
-    if (extra >= 0)
-        m_out.PutBits(8, static_cast<uint16_t>(extra));
-    tree.Update(s);
-
+    m_tree->EncodeSymbol(m_out, static_cast<int>(symbol));
     if (symbol >= 256) {
         const unsigned top = (position >> 6) & 63;
         m_out.PutCode(m_posLen[top], m_posCode[top]);

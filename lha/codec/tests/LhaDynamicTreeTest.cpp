@@ -1,5 +1,7 @@
 #include "LhaDynamicTree.h"
 
+#include "LhaMemoryStreams.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -67,6 +69,47 @@ TEST(LhaDynamicTree, StaysConsistentThroughReconstruction)
     ExpectConsistent(t);
     EXPECT_TRUE(rebuilt);
     EXPECT_LE(t.freq[0], 0x8000);
+}
+
+TEST(LhaDynamicTree, SkewedHistoryGivesCodesOver16BitsThatDecodeBack)
+{
+    // Fibonacci frequencies make the deepest tree the frequencies allow.
+    std::vector<int> symbols;
+    uint32_t a = 1, b = 1;
+    for (int s = 20; s >= 0; --s) {
+        for (uint32_t i = 0; i < a; ++i)
+            symbols.push_back(256 + s);
+        const uint32_t next = a + b;
+        a = b;
+        b = next;
+    }
+    std::reverse(symbols.begin(), symbols.end());
+    for (int s = 0; s < 40; ++s)
+        symbols.push_back(s);  // rare literals at the end of a long skewed history
+
+    CLhaDynamicTree encoder;
+    encoder.Start();
+    LhaMemoryFile sink;
+    CLhaBitWriter out;
+    out.Start(sink, 1 << 24);
+    int deepest = 0;
+    for (int s : symbols) {
+        deepest = std::max(deepest, Depth(encoder, s));
+        encoder.EncodeSymbol(out, s);
+    }
+    out.EndStream();
+    out.Flush();
+    EXPECT_GT(deepest, 16);
+
+    CLhaDynamicTree decoder;
+    decoder.Start();
+    const std::vector<uint8_t> bytes = sink.Bytes();
+    LhaMemorySource source(bytes);
+    CLhaBitReader in;
+    in.Start(source, bytes.size());
+    for (std::size_t i = 0; i < symbols.size(); ++i)
+        ASSERT_EQ(decoder.DecodeSymbol(in), symbols[i]) << i;
+    EXPECT_FALSE(in.Overrun());
 }
 
 TEST(LhaDynamicTree, FixedPositionCodeFillsTheCodeSpace)
