@@ -90,7 +90,7 @@ TEST(ResizeCheckAndSetup, SuperSamplingRefusesEnlargement)
     c.xFactor = 1e-9;
     EXPECT_EQ(c.Run(setup), SimdErrResizeFactor);
     c.interpolation = ResizeNearest;
-    EXPECT_EQ(c.Run(setup), SimdOk);
+    EXPECT_EQ(c.Run(setup), SimdWarnNothingToDo);  // accepted, but no pixel centre is covered
 }
 
 TEST(ResizeCheckAndSetup, SmallSourcesRunNarrowerKernels)
