@@ -1,0 +1,335 @@
+#include "KZExtApi.h"
+
+#include "KelutilArchivers.h"
+#include "KelutilClientFolder.h"
+#include "KelutilServer.h"
+
+#include <shellapi.h>
+
+#include <cwchar>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE |
+                                      FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+HRESULT Result(BOOL ok) { return ok ? S_OK : KelutilLastErrorResult(); }
+
+// The time change that KZSetFileTime and KZNtfsEncrypt share.
+HRESULT SetTimes(LPCWSTR path, const FILETIME* creation, const FILETIME* access, const FILETIME* write)
+{
+    DWORD attributes = GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return KelutilLastErrorResult();
+    DWORD flags = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL;
+    HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return KelutilLastErrorResult();
+    BOOL ok = SetFileTime(file, creation, access, write);
+    DWORD code = GetLastError();
+    CloseHandle(file);
+    DWORD restore = attributes & kSettableAttributes;
+    SetFileAttributesW(path, restore ? restore : FILE_ATTRIBUTE_NORMAL);
+    if (!ok) {
+        SetLastError(code);
+        return code == 0 ? E_FAIL : HRESULT_FROM_WIN32(code);
+    }
+    return S_OK;
+}
+
+// A double-zero-terminated list of one path for the shell's file operation.
+std::vector<wchar_t> ShellList(LPCWSTR path)
+{
+    size_t length = std::wcslen(path);
+    std::vector<wchar_t> list(length + 2, L'\0');
+    std::wmemcpy(list.data(), path, length);
+    return list;
+}
+
+}  // namespace
+
+HRESULT KelutilLastErrorResult()
+{
+    DWORD code = GetLastError();
+    if (code == 0)
+        return E_FAIL;
+    return HRESULT_FROM_WIN32(code);
+}
+
+CKZExtApi::CKZExtApi() { KelutilServer::ObjectCreated(); }
+
+CKZExtApi::~CKZExtApi()
+{
+    if (m_typeInfo)
+        m_typeInfo->Release();
+    KelutilServer::ObjectReleased();
+}
+
+HRESULT STDMETHODCALLTYPE CKZExtApi::QueryInterface(REFIID riid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_IKZExtApi)) {
+        *object = static_cast<IKZExtApi*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG STDMETHODCALLTYPE CKZExtApi::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_refs)); }
+
+ULONG STDMETHODCALLTYPE CKZExtApi::Release()
+{
+    LONG refs = InterlockedDecrement(&m_refs);
+    if (refs == 0)
+        delete this;
+    return static_cast<ULONG>(refs);
+}
+
+HRESULT CKZExtApi::LoadTypeInfo()
+{
+    if (m_typeInfo)
+        return S_OK;
+    ITypeLib* library = nullptr;
+    HRESULT hr = LoadRegTypeLib(LIBID_Kelutil64Lib, 1, 0, LOCALE_NEUTRAL, &library);
+    if (FAILED(hr)) {
+        wchar_t module[MAX_PATH];
+        DWORD n = GetModuleFileNameW(nullptr, module, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH)
+            return hr;
+        hr = LoadTypeLibEx(module, REGKIND_NONE, &library);
+        if (FAILED(hr))
+            return hr;
+    }
+    hr = library->GetTypeInfoOfGuid(IID_IKZExtApi, &m_typeInfo);
+    library->Release();
+    return hr;
+}
+
+HRESULT STDMETHODCALLTYPE CKZExtApi::GetTypeInfoCount(UINT* count)
+{
+    if (!count)
+        return E_POINTER;
+    *count = 1;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CKZExtApi::GetTypeInfo(UINT index, LCID, ITypeInfo** info)
+{
+    if (!info)
+        return E_POINTER;
+    *info = nullptr;
+    if (index != 0)
+        return DISP_E_BADINDEX;
+    HRESULT hr = LoadTypeInfo();
+    if (FAILED(hr))
+        return hr;
+    m_typeInfo->AddRef();
+    *info = m_typeInfo;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CKZExtApi::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids)
+{
+    if (!IsEqualIID(riid, IID_NULL))
+        return DISP_E_UNKNOWNINTERFACE;
+    HRESULT hr = LoadTypeInfo();
+    if (FAILED(hr))
+        return hr;
+    return DispGetIDsOfNames(m_typeInfo, names, count, ids);
+}
+
+HRESULT STDMETHODCALLTYPE CKZExtApi::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params,
+                                            VARIANT* result, EXCEPINFO* exception, UINT* argError)
+{
+    if (!IsEqualIID(riid, IID_NULL))
+        return DISP_E_UNKNOWNINTERFACE;
+    HRESULT hr = LoadTypeInfo();
+    if (FAILED(hr))
+        return hr;
+    return DispInvoke(static_cast<IKZExtApi*>(this), m_typeInfo, id, flags, params, result, exception, argError);
+}
+
+HRESULT STDMETHODCALLTYPE CKZExtApi::SetVolume(LPCWSTR root, LPCWSTR name)
+{
+    CClientFolderScope folder{root};
+    if (FAILED(folder.Result()))
+        return folder.Result();
+    return Result(SetVolumeLabelW(root, name));
+}
+
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZDeleteFile(LPCWSTR path)
+{
+    CClientFolderScope folder{path};
+    if (FAILED(folder.Result()))
+        return folder.Result();
+    return Result(DeleteFileW(path));
+}
+
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZCopyFile(LPCWSTR existing, LPCWSTR target, LONG failIfExists)
+{
+    CClientFolderScope folder{existing, target};
+    if (FAILED(folder.Result()))
+        return folder.Result();
+    return Result(CopyFileW(existing, target, failIfExists ? TRUE : FALSE));
+}
+
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZMoveFile(LPCWSTR existing, LPCWSTR target)
+{
+    CClientFolderScope folder{existing, target};
+    if (FAILED(folder.Result()))
+        return folder.Result();
+    return Result(MoveFileW(existing, target));
+}
+
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZMoveFileEx(LPCWSTR existing, LPCWSTR target, ULONG flags)
+{
+    CClientFolderScope folder{existing, target};
+    if (FAILED(folder.Result()))
+        return folder.Result();
+    return Result(MoveFileExW(existing, target, flags));
+}
+
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZSetFileAttributes(LPCWSTR path, ULONG attributes)
+{
+    CClientFolderScope folder{path};
+    if (FAILED(folder.Result()))
+        return folder.Result();
+    return Result(SetFileAttributesW(path, attributes));
+}
+
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZCreateDirectory(LPCWSTR path)
+{
+    CClientFolderScope folder{path};
+    if (FAILED(folder.Result()))
+        return folder.Result();
+    return Result(CreateDirectoryW(path, nullptr));
+}
+
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZRemoveDirectory(LPCWSTR path)
+{
+    CClientFolderScope folder{path};
+    if (FAILED(folder.Result()))
+        return folder.Result();
+    return Result(RemoveDirectoryW(path));
+}
+
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZSetFileTime(LPCWSTR path, FILETIME* creation, FILETIME* access, FILETIME* write)
+{
+    CClientFolderScope folder{path};
+    if (FAILED(folder.Result()))
+        return folder.Result();
+    return SetTimes(path, creation, access, write);
+}
+
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZCopyProgress(LPCWSTR existing, LPCWSTR target, UINT operation)
+{
+    if (!existing || !target || (operation != FO_COPY && operation != FO_MOVE))
+        return E_INVALIDARG;
+    CClientFolderScope folder{existing, target};
+    if (FAILED(folder.Result()))
+        return folder.Result();
+
+    // Small files, sources that cannot be read (so that the system's error comes back) and
+    // paths that the shell cannot take get the plain call.
+    WIN32_FILE_ATTRIBUTE_DATA source{};
+    bool plain = !GetFileAttributesExW(existing, GetFileExInfoStandard, &source) ||
+                 (source.nFileSizeHigh == 0 && source.nFileSizeLow <= kPlainCopyLimit) ||
+                 std::wcslen(existing) >= MAX_PATH || std::wcslen(target) >= MAX_PATH;
+    if (plain) {
+        if (operation == FO_MOVE)
+            return Result(MoveFileExW(existing, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED));
+        return Result(CopyFileW(existing, target, FALSE));
+    }
+
+    // The shell would copy into a folder of the target's name; the plain copy refuses it.
+    DWORD targetAttributes = GetFileAttributesW(target);
+    if (targetAttributes != INVALID_FILE_ATTRIBUTES && (targetAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+
+    // The full target name, so that a copy under another name lands under that name.
+    std::vector<wchar_t> from = ShellList(existing);
+    std::vector<wchar_t> to = ShellList(target);
+    SHFILEOPSTRUCTW op{};
+    op.hwnd = GetForegroundWindow();
+    op.wFunc = operation;
+    op.pFrom = from.data();
+    op.pTo = to.data();
+    op.fFlags = FOF_NOCONFIRMATION;
+    if (SHFileOperationW(&op) != 0)
+        return static_cast<HRESULT>(0xFFFFFFFF);
+    if (op.fAnyOperationsAborted)
+        return HRESULT_FROM_WIN32(ERROR_CANCELLED);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZExtractFile(LPCWSTR library, LPCSTR procName, LPCSTR command)
+{
+    // The archiver works on relative names in the client's folder.
+    CClientFolderScope folder{L"."};
+    if (FAILED(folder.Result()))
+        return folder.Result();
+    return RunArchiverCommand(library, procName, command);
+}
+
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZCreateHardLink(LPCWSTR link, LPCWSTR existing)
+{
+    CClientFolderScope folder{link, existing};
+    if (FAILED(folder.Result()))
+        return folder.Result();
+    return Result(CreateHardLinkW(link, existing, nullptr));
+}
+
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZSetCurrentDirectory(LPCWSTR path) { return KelutilClientFolder::Set(path); }
+
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZNtfsCompress(LPCWSTR path, LONG directory, LONG compress)
+{
+    CClientFolderScope folder{path};
+    if (FAILED(folder.Result()))
+        return folder.Result();
+    DWORD flags = directory ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL;
+    HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return KelutilLastErrorResult();
+    USHORT state = compress ? COMPRESSION_FORMAT_DEFAULT : COMPRESSION_FORMAT_NONE;
+    DWORD returned = 0;
+    BOOL ok = DeviceIoControl(file, FSCTL_SET_COMPRESSION, &state, sizeof state, nullptr, 0, &returned, nullptr);
+    DWORD code = GetLastError();
+    CloseHandle(file);
+    SetLastError(code);
+    return Result(ok);
+}
+
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZNtfsEncrypt(LPCWSTR path, LONG encrypt)
+{
+    CClientFolderScope folder{path};
+    if (FAILED(folder.Result()))
+        return folder.Result();
+    WIN32_FIND_DATAW found{};
+    HANDLE find = FindFirstFileW(path, &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return KelutilLastErrorResult();
+    FindClose(find);
+    if (!(encrypt ? EncryptFileW(path) : DecryptFileW(path, 0)))
+        return KelutilLastErrorResult();
+    // The change counts as a write; a file keeps its times, a folder keeps what it got.
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        SetTimes(path, &found.ftCreationTime, &found.ftLastAccessTime, &found.ftLastWriteTime);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZCreateEmptyFile(LPCWSTR path, ULONG access, ULONG share, ULONG disposition,
+                                                       ULONG flagsAndAttributes)
+{
+    CClientFolderScope folder{path};
+    if (FAILED(folder.Result()))
+        return folder.Result();
+    HANDLE file = CreateFileW(path, access, share, nullptr, disposition, flagsAndAttributes, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return KelutilLastErrorResult();
+    return Result(CloseHandle(file));
+}

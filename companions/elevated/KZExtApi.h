@@ -1,0 +1,59 @@
+// The helper's COM object: each method makes one file-system call with the helper's rights
+// and answers S_OK or the HRESULT of the system's error. It holds no state of its own.
+#pragma once
+#include "Kelutil64.h"
+
+class CKZExtApi final : public IKZExtApi {
+public:
+    // Starts with one reference, held by the caller.
+    CKZExtApi();
+    CKZExtApi(const CKZExtApi&) = delete;
+    CKZExtApi& operator=(const CKZExtApi&) = delete;
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+
+    // IDispatch, from the type library
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
+                                            DISPID* ids) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
+                                     VARIANT* result, EXCEPINFO* exception, UINT* argError) override;
+
+    // IKZExtApi
+    HRESULT STDMETHODCALLTYPE SetVolume(LPCWSTR lpszDriveRoot, LPCWSTR lpszVolumeName) override;
+    HRESULT STDMETHODCALLTYPE KZDeleteFile(LPCWSTR lpFileName) override;
+    HRESULT STDMETHODCALLTYPE KZCopyFile(LPCWSTR lpExistingFileName, LPCWSTR pNewFileName, LONG bFailIfExists) override;
+    HRESULT STDMETHODCALLTYPE KZMoveFile(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) override;
+    HRESULT STDMETHODCALLTYPE KZMoveFileEx(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, ULONG dwFlags) override;
+    HRESULT STDMETHODCALLTYPE KZSetFileAttributes(LPCWSTR lpFileName, ULONG dwFileAttributes) override;
+    HRESULT STDMETHODCALLTYPE KZCreateDirectory(LPCWSTR lpPathName) override;
+    HRESULT STDMETHODCALLTYPE KZRemoveDirectory(LPCWSTR lpPathName) override;
+    HRESULT STDMETHODCALLTYPE KZSetFileTime(LPCWSTR lpszFileName, FILETIME* lpCreationTime, FILETIME* lpLastAccessTime,
+                                            FILETIME* lpLastWriteTime) override;
+    HRESULT STDMETHODCALLTYPE KZCopyProgress(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, UINT wFunc) override;
+    HRESULT STDMETHODCALLTYPE KZExtractFile(LPCWSTR lpLibFileName, LPCSTR lpProcName, LPCSTR lpCommand) override;
+    HRESULT STDMETHODCALLTYPE KZCreateHardLink(LPCWSTR lpFileName, LPCWSTR lpExistingFileName) override;
+    HRESULT STDMETHODCALLTYPE KZSetCurrentDirectory(LPCWSTR lpPathName) override;
+    HRESULT STDMETHODCALLTYPE KZNtfsCompress(LPCWSTR lpszFileName, LONG bDirectory, LONG bCompress) override;
+    HRESULT STDMETHODCALLTYPE KZNtfsEncrypt(LPCWSTR lpszFileName, LONG bEncrypt) override;
+    HRESULT STDMETHODCALLTYPE KZCreateEmptyFile(LPCWSTR lpszFileName, ULONG dwDesiredAccess, ULONG dwShareMode,
+                                                ULONG dwCreationDisposition, ULONG dwFlagsAndAttributes) override;
+
+    // Files above this size go to the shell's own copy with its progress.
+    static constexpr ULONGLONG kPlainCopyLimit = 0x500000;
+
+private:
+    ~CKZExtApi();
+    HRESULT LoadTypeInfo();
+
+    LONG m_refs = 1;
+    ITypeInfo* m_typeInfo = nullptr;
+};
+
+// The HRESULT for a failed call: that of the thread's last error (E_FAIL when the system
+// left none, so that a failure never reads as success).
+HRESULT KelutilLastErrorResult();
