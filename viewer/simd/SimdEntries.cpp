@@ -7,7 +7,7 @@
 #include "ImageMirror.h"
 #include "MemoryVectors.h"
 
-// R: reference, S: SSSE3, M: SSSE3 with MOVBE, F: SSE4.1, A: AVX.
+// R: reference, S: SSSE3, M: SSSE3 with MOVBE, F: SSE4.1, A: AVX (built for AVX2).
 #define SIMD_TABLE_RRSSFA(fn) {simd_ref::fn, simd_ref::fn, simd_ssse3::fn, simd_ssse3::fn, simd_sse41::fn, simd_avx2::fn}
 #define SIMD_TABLE_RRSMFA(fn) {simd_ref::fn, simd_ref::fn, simd_ssse3::fn, simd_movbe::fn, simd_sse41::fn, simd_avx2::fn}
 #define SIMD_TABLE_RRRMRA(fn) {simd_ref::fn, simd_ref::fn, simd_ref::fn, simd_movbe::fn, simd_ref::fn, simd_avx2::fn}
