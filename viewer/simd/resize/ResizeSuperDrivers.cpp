@@ -220,10 +220,14 @@ struct SuperDriver {
                 }
             };
             WorkRow<S> row = MakeRow();
+            // Cells are asked for in increasing order: a window is loaded when the next one
+            // lies past the loaded window (a whole row when it fits, in one load).
             auto cell = [&](int64_t index) {
-                index = Clamp64(index, 0, row.cells - 1);
-                if (index < row.first || index >= row.end) {
-                    Load(row, index, addRows);
+                if (index >= row.end) {
+                    index = index < row.cells ? index : row.cells - 1;
+                    if (index >= row.end) {
+                        Load(row, index, addRows);
+                    }
                 }
                 return row.Cell(index);
             };
@@ -284,7 +288,22 @@ struct SuperDriver {
             };
             WorkRow<S> row = MakeRow();
             T* out = DstRow(y);
-            for (int32_t x = 0; x < dstWidth; ++x) {
+            int32_t x = 0;
+            if (row.capacity >= row.cells) {
+                Load(row, 0, addRows);
+                const int32_t complete = static_cast<int32_t>(row.cells / nx < dstWidth ? row.cells / nx : dstWidth);
+                for (; x < complete; ++x) {
+                    const S* v = row.slots + static_cast<ptrdiff_t>(x) * nx * k;
+                    S sums[4] = {0, 0, 0, 0};
+                    for (int32_t i = 0; i < nx; ++i) {
+                        for (int c = 0; c < E; ++c) {
+                            sums[c] += v[i * k + c];
+                        }
+                    }
+                    Store(x, sums, out);
+                }
+            }
+            for (; x < dstWidth; ++x) {
                 S sums[4] = {0, 0, 0, 0};
                 for (int32_t i = 0; i < nx; ++i) {
                     const int64_t index = Clamp64(static_cast<int64_t>(x) * nx + i, 0, row.cells - 1);
