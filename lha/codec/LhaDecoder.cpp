@@ -57,7 +57,6 @@ uint32_t CLhaDecoder::Decode(const tagDecodeParams& params)
     m_original = params.nOriginalSize;
     m_packedSize = params.nPackedSize;
     m_headerCrc = params.wCrc;
-    m_method = params.nMethod;
     uint32_t result;
     try {
         if (params.nMethod == 0)

@@ -77,7 +77,6 @@ private:
     uint16_t m_crc = 0;
     unsigned m_np = 0;
     unsigned m_pbit = 0;
-    int m_method = 0;
 
     CLhaBitReader m_in;
     CLhaCodeTable m_c;
