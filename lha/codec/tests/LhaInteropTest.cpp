@@ -17,6 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// jlha is a Java program: a quick start matters more than a fast run.
+const std::string kJlha = "JAVA_TOOL_OPTIONS='-XX:TieredStopAtLevel=1 -XX:+UseSerialGC' /usr/bin/jlha";
+
 bool HasTool(const char* path)
 {
     return access(path, X_OK) == 0;
@@ -172,9 +175,9 @@ TEST(LhaInterop, OurArchivesExtractWithJlha)
     fs::create_directories(out);
     std::string log;
     std::string listing;
-    RunTool("/usr/bin/jlha xqfw=" + Quote(out) + " " + Quote(archive), &log);
+    RunTool(kJlha + " xqfw=" + Quote(out) + " " + Quote(archive), &log);
     EXPECT_EQ(log.find("SEVERE"), std::string::npos) << log;
-    RunTool("/usr/bin/jlha l " + Quote(archive), &listing);
+    RunTool(kJlha + " l " + Quote(archive), &listing);
     EXPECT_NE(listing.find(TotalLine(expected.size())), std::string::npos) << listing;
     ExpectExtracted(out, expected);
 }
@@ -199,7 +202,7 @@ TEST(LhaInterop, JlhaArchivesDecodeWithOurs)
     for (int level = 0; level <= 2; ++level) {
         commands += " && (";
         for (const char* option : options)
-            commands += "/usr/bin/jlha c" + std::to_string(level) + option + " " +
+            commands += kJlha + " c" + std::to_string(level) + option + " " +
                         Quote(temp.path / ("j" + std::to_string(level) + option + ".lzh")) +
                         (level == 0 ? level0Names : names) + " > /dev/null 2>&1 & ";
         commands += "wait)";
