@@ -4,6 +4,20 @@
 
 namespace {
 
+CString RegistryIEVersion()
+{
+    CString registry;
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Internet Explorer", 0, KEY_QUERY_VALUE, &key) == 0) {
+        wchar_t value[64] = {};
+        DWORD bytes = sizeof value - sizeof(wchar_t);
+        if (RegQueryValueExW(key, L"Version", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &bytes) == 0)
+            registry = value;
+        RegCloseKey(key);
+    }
+    return registry;
+}
+
 // Restores the running version when a test has pretended another.
 class VersionTestsTest : public testing::Test {
 protected:
@@ -86,15 +100,7 @@ TEST_F(VersionTestsTest, BrowserMajorVersionNeedsThreeNumericParts)
     for (const auto& c : cases)
         EXPECT_EQ(ParseIEMajorVersion(c.text), c.major) << (c.text ? c.text : L"(null)");
 
-    CString registry;
-    HKEY key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Internet Explorer", 0, KEY_QUERY_VALUE, &key) == 0) {
-        wchar_t value[64] = {};
-        DWORD bytes = sizeof value - sizeof(wchar_t);
-        if (RegQueryValueExW(key, L"Version", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &bytes) == 0)
-            registry = value;
-        RegCloseKey(key);
-    }
+    CString registry = RegistryIEVersion();
     EXPECT_EQ(GetIEMajorVersion(), ParseIEMajorVersion(registry));
 }
 
@@ -125,9 +131,13 @@ TEST_F(VersionTestsTest, AboutTextOfTheBrowser)
     EXPECT_STREQ(FindIEReleaseName(6, 0, 3790), L"IE6.0 SP1");
     EXPECT_EQ(FindIEReleaseName(8, 0, 6001), nullptr);
 
+    // The running system's browser (Wine reports a version from 7 on).
+    CString registry = RegistryIEVersion();
+    ASSERT_GE(ParseIEMajorVersion(registry), 7) << registry.GetString();
     CString text;
     GetIEVersionText(text);
-    SUCCEED() << "the running system: " << text.GetString();
+    EXPECT_STREQ(text, FormatIEVersionText(registry, nullptr));
+    EXPECT_EQ(text.Left(2), L"IE");
 }
 
 }  // namespace
