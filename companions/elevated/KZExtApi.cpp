@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <cwchar>
+#include <string>
 #include <vector>
 
 namespace {
@@ -39,6 +40,12 @@ HRESULT SetTimes(LPCWSTR path, const FILETIME* creation, const FILETIME* access,
     return S_OK;
 }
 
+// A time of zero leaves that time unchanged, as a null pointer does.
+const FILETIME* GivenTime(const FILETIME* time)
+{
+    return (time && (time->dwLowDateTime != 0 || time->dwHighDateTime != 0)) ? time : nullptr;
+}
+
 // A double-zero-terminated list of one path for the shell's file operation.
 std::vector<wchar_t> ShellList(LPCWSTR path)
 {
@@ -46,6 +53,15 @@ std::vector<wchar_t> ShellList(LPCWSTR path)
     std::vector<wchar_t> list(length + 2, L'\0');
     std::wmemcpy(list.data(), path, length);
     return list;
+}
+
+// The bytes of an 8-bit text that travelled in a BSTR, up to its first zero.
+std::string NarrowText(BSTR text)
+{
+    if (!text)
+        return {};
+    std::string bytes(reinterpret_cast<const char*>(text), SysStringByteLen(text));
+    return bytes.substr(0, bytes.find('\0'));
 }
 
 }  // namespace
@@ -154,7 +170,7 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::Invoke(DISPID id, REFIID riid, LCID, WORD f
     return DispInvoke(static_cast<IKZExtApi*>(this), m_typeInfo, id, flags, params, result, exception, argError);
 }
 
-HRESULT STDMETHODCALLTYPE CKZExtApi::SetVolume(LPCWSTR root, LPCWSTR name)
+HRESULT STDMETHODCALLTYPE CKZExtApi::SetVolume(BSTR root, BSTR name)
 {
     CClientFolderScope folder{root};
     if (FAILED(folder.Result()))
@@ -162,7 +178,7 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::SetVolume(LPCWSTR root, LPCWSTR name)
     return Result(SetVolumeLabelW(root, name));
 }
 
-HRESULT STDMETHODCALLTYPE CKZExtApi::KZDeleteFile(LPCWSTR path)
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZDeleteFile(BSTR path)
 {
     CClientFolderScope folder{path};
     if (FAILED(folder.Result()))
@@ -170,7 +186,7 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZDeleteFile(LPCWSTR path)
     return Result(DeleteFileW(path));
 }
 
-HRESULT STDMETHODCALLTYPE CKZExtApi::KZCopyFile(LPCWSTR existing, LPCWSTR target, LONG failIfExists)
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZCopyFile(BSTR existing, BSTR target, LONG failIfExists)
 {
     CClientFolderScope folder{existing, target};
     if (FAILED(folder.Result()))
@@ -178,7 +194,7 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZCopyFile(LPCWSTR existing, LPCWSTR target
     return Result(CopyFileW(existing, target, failIfExists ? TRUE : FALSE));
 }
 
-HRESULT STDMETHODCALLTYPE CKZExtApi::KZMoveFile(LPCWSTR existing, LPCWSTR target)
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZMoveFile(BSTR existing, BSTR target)
 {
     CClientFolderScope folder{existing, target};
     if (FAILED(folder.Result()))
@@ -186,7 +202,7 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZMoveFile(LPCWSTR existing, LPCWSTR target
     return Result(MoveFileW(existing, target));
 }
 
-HRESULT STDMETHODCALLTYPE CKZExtApi::KZMoveFileEx(LPCWSTR existing, LPCWSTR target, ULONG flags)
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZMoveFileEx(BSTR existing, BSTR target, ULONG flags)
 {
     CClientFolderScope folder{existing, target};
     if (FAILED(folder.Result()))
@@ -194,7 +210,7 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZMoveFileEx(LPCWSTR existing, LPCWSTR targ
     return Result(MoveFileExW(existing, target, flags));
 }
 
-HRESULT STDMETHODCALLTYPE CKZExtApi::KZSetFileAttributes(LPCWSTR path, ULONG attributes)
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZSetFileAttributes(BSTR path, ULONG attributes)
 {
     CClientFolderScope folder{path};
     if (FAILED(folder.Result()))
@@ -202,7 +218,7 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZSetFileAttributes(LPCWSTR path, ULONG att
     return Result(SetFileAttributesW(path, attributes));
 }
 
-HRESULT STDMETHODCALLTYPE CKZExtApi::KZCreateDirectory(LPCWSTR path)
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZCreateDirectory(BSTR path)
 {
     CClientFolderScope folder{path};
     if (FAILED(folder.Result()))
@@ -210,7 +226,7 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZCreateDirectory(LPCWSTR path)
     return Result(CreateDirectoryW(path, nullptr));
 }
 
-HRESULT STDMETHODCALLTYPE CKZExtApi::KZRemoveDirectory(LPCWSTR path)
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZRemoveDirectory(BSTR path)
 {
     CClientFolderScope folder{path};
     if (FAILED(folder.Result()))
@@ -218,15 +234,15 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZRemoveDirectory(LPCWSTR path)
     return Result(RemoveDirectoryW(path));
 }
 
-HRESULT STDMETHODCALLTYPE CKZExtApi::KZSetFileTime(LPCWSTR path, FILETIME* creation, FILETIME* access, FILETIME* write)
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZSetFileTime(BSTR path, FILETIME* creation, FILETIME* access, FILETIME* write)
 {
     CClientFolderScope folder{path};
     if (FAILED(folder.Result()))
         return folder.Result();
-    return SetTimes(path, creation, access, write);
+    return SetTimes(path, GivenTime(creation), GivenTime(access), GivenTime(write));
 }
 
-HRESULT STDMETHODCALLTYPE CKZExtApi::KZCopyProgress(LPCWSTR existing, LPCWSTR target, UINT operation)
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZCopyProgress(BSTR existing, BSTR target, UINT operation)
 {
     if (!existing || !target || (operation != FO_COPY && operation != FO_MOVE))
         return E_INVALIDARG;
@@ -267,16 +283,16 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZCopyProgress(LPCWSTR existing, LPCWSTR ta
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE CKZExtApi::KZExtractFile(LPCWSTR library, LPCSTR procName, LPCSTR command)
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZExtractFile(BSTR library, BSTR procName, BSTR command)
 {
     // The archiver works on relative names in the client's folder.
     CClientFolderScope folder{L"."};
     if (FAILED(folder.Result()))
         return folder.Result();
-    return RunArchiverCommand(library, procName, command);
+    return RunArchiverCommand(library, NarrowText(procName).c_str(), NarrowText(command).c_str());
 }
 
-HRESULT STDMETHODCALLTYPE CKZExtApi::KZCreateHardLink(LPCWSTR link, LPCWSTR existing)
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZCreateHardLink(BSTR link, BSTR existing)
 {
     CClientFolderScope folder{link, existing};
     if (FAILED(folder.Result()))
@@ -284,9 +300,9 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZCreateHardLink(LPCWSTR link, LPCWSTR exis
     return Result(CreateHardLinkW(link, existing, nullptr));
 }
 
-HRESULT STDMETHODCALLTYPE CKZExtApi::KZSetCurrentDirectory(LPCWSTR path) { return KelutilClientFolder::Set(path); }
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZSetCurrentDirectory(BSTR path) { return KelutilClientFolder::Set(path); }
 
-HRESULT STDMETHODCALLTYPE CKZExtApi::KZNtfsCompress(LPCWSTR path, LONG directory, LONG compress)
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZNtfsCompress(BSTR path, LONG directory, LONG compress)
 {
     CClientFolderScope folder{path};
     if (FAILED(folder.Result()))
@@ -304,7 +320,7 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZNtfsCompress(LPCWSTR path, LONG directory
     return Result(ok);
 }
 
-HRESULT STDMETHODCALLTYPE CKZExtApi::KZNtfsEncrypt(LPCWSTR path, LONG encrypt)
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZNtfsEncrypt(BSTR path, LONG encrypt)
 {
     CClientFolderScope folder{path};
     if (FAILED(folder.Result()))
@@ -322,7 +338,7 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZNtfsEncrypt(LPCWSTR path, LONG encrypt)
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE CKZExtApi::KZCreateEmptyFile(LPCWSTR path, ULONG access, ULONG share, ULONG disposition,
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZCreateEmptyFile(BSTR path, ULONG access, ULONG share, ULONG disposition,
                                                        ULONG flagsAndAttributes)
 {
     CClientFolderScope folder{path};

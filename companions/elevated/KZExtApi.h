@@ -24,23 +24,23 @@ public:
                                      VARIANT* result, EXCEPINFO* exception, UINT* argError) override;
 
     // IKZExtApi
-    HRESULT STDMETHODCALLTYPE SetVolume(LPCWSTR lpszDriveRoot, LPCWSTR lpszVolumeName) override;
-    HRESULT STDMETHODCALLTYPE KZDeleteFile(LPCWSTR lpFileName) override;
-    HRESULT STDMETHODCALLTYPE KZCopyFile(LPCWSTR lpExistingFileName, LPCWSTR pNewFileName, LONG bFailIfExists) override;
-    HRESULT STDMETHODCALLTYPE KZMoveFile(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) override;
-    HRESULT STDMETHODCALLTYPE KZMoveFileEx(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, ULONG dwFlags) override;
-    HRESULT STDMETHODCALLTYPE KZSetFileAttributes(LPCWSTR lpFileName, ULONG dwFileAttributes) override;
-    HRESULT STDMETHODCALLTYPE KZCreateDirectory(LPCWSTR lpPathName) override;
-    HRESULT STDMETHODCALLTYPE KZRemoveDirectory(LPCWSTR lpPathName) override;
-    HRESULT STDMETHODCALLTYPE KZSetFileTime(LPCWSTR lpszFileName, FILETIME* lpCreationTime, FILETIME* lpLastAccessTime,
+    HRESULT STDMETHODCALLTYPE SetVolume(BSTR lpszDriveRoot, BSTR lpszVolumeName) override;
+    HRESULT STDMETHODCALLTYPE KZDeleteFile(BSTR lpFileName) override;
+    HRESULT STDMETHODCALLTYPE KZCopyFile(BSTR lpExistingFileName, BSTR pNewFileName, LONG bFailIfExists) override;
+    HRESULT STDMETHODCALLTYPE KZMoveFile(BSTR lpExistingFileName, BSTR lpNewFileName) override;
+    HRESULT STDMETHODCALLTYPE KZMoveFileEx(BSTR lpExistingFileName, BSTR lpNewFileName, ULONG dwFlags) override;
+    HRESULT STDMETHODCALLTYPE KZSetFileAttributes(BSTR lpFileName, ULONG dwFileAttributes) override;
+    HRESULT STDMETHODCALLTYPE KZCreateDirectory(BSTR lpPathName) override;
+    HRESULT STDMETHODCALLTYPE KZRemoveDirectory(BSTR lpPathName) override;
+    HRESULT STDMETHODCALLTYPE KZSetFileTime(BSTR lpszFileName, FILETIME* lpCreationTime, FILETIME* lpLastAccessTime,
                                             FILETIME* lpLastWriteTime) override;
-    HRESULT STDMETHODCALLTYPE KZCopyProgress(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, UINT wFunc) override;
-    HRESULT STDMETHODCALLTYPE KZExtractFile(LPCWSTR lpLibFileName, LPCSTR lpProcName, LPCSTR lpCommand) override;
-    HRESULT STDMETHODCALLTYPE KZCreateHardLink(LPCWSTR lpFileName, LPCWSTR lpExistingFileName) override;
-    HRESULT STDMETHODCALLTYPE KZSetCurrentDirectory(LPCWSTR lpPathName) override;
-    HRESULT STDMETHODCALLTYPE KZNtfsCompress(LPCWSTR lpszFileName, LONG bDirectory, LONG bCompress) override;
-    HRESULT STDMETHODCALLTYPE KZNtfsEncrypt(LPCWSTR lpszFileName, LONG bEncrypt) override;
-    HRESULT STDMETHODCALLTYPE KZCreateEmptyFile(LPCWSTR lpszFileName, ULONG dwDesiredAccess, ULONG dwShareMode,
+    HRESULT STDMETHODCALLTYPE KZCopyProgress(BSTR lpExistingFileName, BSTR lpNewFileName, UINT wFunc) override;
+    HRESULT STDMETHODCALLTYPE KZExtractFile(BSTR lpLibFileName, BSTR lpProcName, BSTR lpCommand) override;
+    HRESULT STDMETHODCALLTYPE KZCreateHardLink(BSTR lpFileName, BSTR lpExistingFileName) override;
+    HRESULT STDMETHODCALLTYPE KZSetCurrentDirectory(BSTR lpPathName) override;
+    HRESULT STDMETHODCALLTYPE KZNtfsCompress(BSTR lpszFileName, LONG bDirectory, LONG bCompress) override;
+    HRESULT STDMETHODCALLTYPE KZNtfsEncrypt(BSTR lpszFileName, LONG bEncrypt) override;
+    HRESULT STDMETHODCALLTYPE KZCreateEmptyFile(BSTR lpszFileName, ULONG dwDesiredAccess, ULONG dwShareMode,
                                                 ULONG dwCreationDisposition, ULONG dwFlagsAndAttributes) override;
 
     // Files above this size go to the shell's own copy with its progress.

@@ -134,17 +134,20 @@ HRESULT RegisterLibrary(KelutilScope scope, const std::wstring& serverPath)
 
 HRESULT UnregisterLibrary(KelutilScope scope)
 {
+    // A library that is not registered any more is what was asked for; the system would
+    // answer with a mere invalid-argument error.
+    HKEY version = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, (std::wstring(L"TypeLib\\") + kLibid + L"\\1.0").c_str(), 0, KEY_READ,
+                      &version) != ERROR_SUCCESS)
+        return S_OK;
+    RegCloseKey(version);
     GUID libid;
     HRESULT hr = CLSIDFromString(kLibid, &libid);
     if (FAILED(hr))
         return hr;
     hr = scope == KelutilScope::Machine ? UnRegisterTypeLib(libid, 1, 0, LOCALE_NEUTRAL, SYS_WIN64)
                                         : UnRegisterTypeLibForUser(libid, 1, 0, LOCALE_NEUTRAL, SYS_WIN64);
-    // A library that is not registered any more is what was asked for.
-    if (hr == TYPE_E_REGISTRYACCESS || hr == TYPE_E_CANTLOADLIBRARY || hr == TYPE_E_LIBNOTREGISTERED ||
-        hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND))
-        return S_OK;
-    return hr;
+    return hr == TYPE_E_REGISTRYACCESS ? S_OK : hr;
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ int Run()
     MSG msg;
     PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);  // the thread's queue
     g_thread = GetCurrentThreadId();
-    hr = CoRegisterClassObject(CLSID_KZExtApi, &g_factory, CLSCTX_LOCAL_SERVER, REGCLS_SINGLEUSE, &g_registration);
+    hr = CoRegisterClassObject(CLSID_KZExtApi, &g_factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &g_registration);
     if (FAILED(hr)) {
         CoUninitialize();
         return static_cast<int>(hr);

@@ -1,0 +1,191 @@
+// The helper as a real local server: activated out of process from its registration.
+#include "KelutilServer.h"
+
+#include "Kelutil64.h"
+#include "KelutilProtocol.h"
+#include "KelutilTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <shellapi.h>
+
+#include <memory>
+
+using namespace kelutil_test;
+
+namespace {
+
+class KelutilServerTest : public testing::Test {
+public:
+    static void SetUpTestSuite() { s_sandbox = new ServerSandbox; }
+    static void TearDownTestSuite()
+    {
+        delete s_sandbox;
+        s_sandbox = nullptr;
+    }
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_sandbox->Registered());
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    }
+    void TearDown() override { CoUninitialize(); }
+
+    static ComRef<IKZExtApi> Create()
+    {
+        ComRef<IKZExtApi> api;
+        HRESULT hr = CoCreateInstance(CLSID_KZExtApi, nullptr, CLSCTX_LOCAL_SERVER, IID_IKZExtApi,
+                                      reinterpret_cast<void**>(api.Out()));
+        EXPECT_EQ(hr, S_OK);
+        return api;
+    }
+    static std::string Record(const std::wstring& path) { return ReadFileBytes(path); }
+
+    static ServerSandbox* s_sandbox;
+    TempFolder m_folder{L"client"};
+};
+
+ServerSandbox* KelutilServerTest::s_sandbox = nullptr;
+
+std::string Narrow(const std::wstring& text)
+{
+    std::string result;
+    for (wchar_t ch : text)
+        result += static_cast<char>(ch);
+    return result;
+}
+
+}  // namespace
+
+TEST_F(KelutilServerTest, EveryMethodWorksAcrossTheProcessBoundary)
+{
+    ComRef<IKZExtApi> api = Create();
+    ASSERT_TRUE(api);
+    EXPECT_GE(CountProcesses(s_sandbox->Exe()), 1) << "served by the helper's own process";
+    EXPECT_EQ(KelutilServer::ActiveCount(), 0) << "no object of this process";
+
+    const std::wstring a = m_folder / L"日本語.txt", b = m_folder / L"b.txt", dir = m_folder / L"dir";
+    ASSERT_TRUE(WriteFileBytes(a, "alpha"));
+    EXPECT_EQ(api->KZCopyFile(B(a), B(b), TRUE), S_OK);
+    EXPECT_EQ(api->KZCopyFile(B(a), B(b), TRUE), HRESULT_FROM_WIN32(ERROR_FILE_EXISTS));
+    EXPECT_EQ(api->KZMoveFile(B(b), B(m_folder / L"c.txt")), S_OK);
+    EXPECT_EQ(api->KZMoveFileEx(B(m_folder / L"c.txt"), B(a), MOVEFILE_REPLACE_EXISTING), S_OK);
+    EXPECT_EQ(api->KZSetFileAttributes(B(a), FILE_ATTRIBUTE_HIDDEN), S_OK);
+    EXPECT_EQ(Attributes(a) & FILE_ATTRIBUTE_HIDDEN, static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(api->KZCreateDirectory(B(dir)), S_OK);
+    EXPECT_EQ(api->KZRemoveDirectory(B(dir)), S_OK);
+    EXPECT_EQ(api->KZCreateHardLink(B(m_folder / L"link.txt"), B(a)), S_OK);
+    EXPECT_EQ(ReadFileBytes(m_folder / L"link.txt"), "alpha");
+    EXPECT_EQ(api->KZCopyProgress(B(a), B(m_folder / L"progress.txt"), FO_COPY), S_OK);
+    EXPECT_EQ(ReadFileBytes(m_folder / L"progress.txt"), "alpha");
+    EXPECT_EQ(api->KZCreateEmptyFile(B(m_folder / L"e"), GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_ARCHIVE), S_OK);
+    EXPECT_TRUE(Exists(m_folder / L"e"));
+    HRESULT hr = api->KZNtfsCompress(B(a), FALSE, TRUE);
+    EXPECT_TRUE(hr == S_OK || HRESULT_FACILITY(hr) == FACILITY_WIN32) << std::hex << hr;
+    EXPECT_EQ(api->KZNtfsEncrypt(B(m_folder / L"none"), TRUE), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+    EXPECT_TRUE(FAILED(api->SetVolume(B(L"\\\\nowhere\\none\\"), B(L"label"))));
+
+    // The times travel as records; a missing one stays as it was.
+    FILETIME access = MakeTime(2002, 3, 4), write = MakeTime(2005, 6, 7);
+    FILETIME none{};
+    ASSERT_EQ(api->KZSetFileTime(B(a), &none, &access, &write), S_OK);
+    FILETIME later = MakeTime(2011, 1, 1), unchanged{};
+    EXPECT_EQ(api->KZSetFileTime(B(a), &unchanged, &unchanged, &later), S_OK);
+    FILETIME c, x, w;
+    ASSERT_TRUE(GetTimes(a, c, x, w));
+    EXPECT_TRUE(SameTime(x, access));
+    EXPECT_TRUE(SameTime(w, later));
+
+    // Relative paths resolve in the folder that the client named.
+    EXPECT_EQ(api->KZSetCurrentDirectory(B(m_folder.Path())), S_OK);
+    EXPECT_EQ(api->KZDeleteFile(B(L"e")), S_OK);
+    EXPECT_FALSE(Exists(m_folder / L"e"));
+    EXPECT_EQ(api->KZDeleteFile(B(L"e")), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(KelutilServerTest, TypeLibraryGivesTheMethodsTheirOrder)
+{
+    ComRef<IKZExtApi> api = Create();
+    ASSERT_TRUE(api);
+    const wchar_t* names[] = {L"SetVolume",          L"KZDeleteFile",       L"KZCopyFile",          L"KZMoveFile",
+                              L"KZMoveFileEx",       L"KZSetFileAttributes", L"KZCreateDirectory",  L"KZRemoveDirectory",
+                              L"KZSetFileTime",      L"KZCopyProgress",     L"KZExtractFile",       L"KZCreateHardLink",
+                              L"KZSetCurrentDirectory", L"KZNtfsCompress",  L"KZNtfsEncrypt",       L"KZCreateEmptyFile"};
+    for (DISPID expected = 1; expected <= 16; ++expected) {
+        LPOLESTR name = const_cast<LPOLESTR>(names[expected - 1]);
+        DISPID id = 0;
+        EXPECT_EQ(api->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id), S_OK) << expected;
+        EXPECT_EQ(id, expected);
+    }
+    ComRef<ITypeInfo> info;
+    ASSERT_EQ(api->GetTypeInfo(0, LOCALE_USER_DEFAULT, info.Out()), S_OK);
+    TYPEATTR* attributes = nullptr;
+    ASSERT_EQ(info->GetTypeAttr(&attributes), S_OK);
+    EXPECT_TRUE(IsEqualGUID(attributes->guid, IID_IKZExtApi));
+    EXPECT_EQ(attributes->cFuncs, 7 + 16) << "after the methods of IDispatch";
+    info->ReleaseTypeAttr(attributes);
+}
+
+TEST_F(KelutilServerTest, ArchiverComesFromTheHelpersFolderWhateverPathIsNamed)
+{
+    ComRef<IKZExtApi> api = Create();
+    ASSERT_TRUE(api);
+    const std::wstring record = m_folder / L"record.txt";
+    const std::string command = "0 " + Narrow(record);
+    const std::wstring planted = s_sandbox->PlantedFolder() + L"\\CAB32.DLL";
+
+    EXPECT_EQ(api->KZExtractFile(B(planted), N("Cab"), N(command)), HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND))
+        << "no folder named: the command does not run in the helper's folder";
+    EXPECT_FALSE(Exists(record));
+
+    ASSERT_EQ(api->KZSetCurrentDirectory(B(s_sandbox->WorkFolder())), S_OK);
+    EXPECT_EQ(api->KZExtractFile(B(planted), N("Cab"), N(command)), S_OK);
+    std::string text = Record(record);
+    EXPECT_NE(text.find("module=" + Narrow(s_sandbox->ServerFolder()) + "\\CAB32.DLL"), std::string::npos) << text;
+    EXPECT_NE(text.find("cursor=0"), std::string::npos) << text;
+    EXPECT_NE(text.find("size=32768\nzeroed=1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("folder=" + Narrow(s_sandbox->WorkFolder()) + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("command=" + command), std::string::npos) << text;
+
+    // A library without the cursor switch still runs; its code comes back.
+    DeleteFileW(record.c_str());
+    const std::string failing = "32786 " + Narrow(record);
+    HRESULT hr = api->KZExtractFile(B(L"TAR32.DLL"), N("Tar"), N(failing));
+    EXPECT_EQ(hr, KelutilArchiverResultToHresult(0x8012));
+    EXPECT_EQ(KelutilArchiverResultFromHresult(hr), 0x8012);
+    EXPECT_NE(Record(record).find("cursor=-1"), std::string::npos);
+
+    EXPECT_EQ(api->KZExtractFile(B(L"C:\\windows\\system32\\shell32.dll"), N("Cab"), N(command)),
+              HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(api->KZExtractFile(B(L"CAB32.DLL"), N("Missing"), N(command)), HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND));
+}
+
+TEST_F(KelutilServerTest, EachCreatorGetsAnInstanceOfItsOwn)
+{
+    ComRef<IKZExtApi> first = Create();
+    ComRef<IKZExtApi> second = Create();
+    ASSERT_TRUE(first && second);
+    TempFolder other(L"other");
+    ASSERT_EQ(first->KZSetCurrentDirectory(B(m_folder.Path())), S_OK);
+    ASSERT_EQ(second->KZSetCurrentDirectory(B(other.Path())), S_OK);
+    EXPECT_EQ(first->KZCreateEmptyFile(B(L"mine"), GENERIC_WRITE, 0, CREATE_NEW, 0), S_OK);
+    EXPECT_TRUE(Exists(m_folder / L"mine")) << "the first object's folder was not changed by the second client";
+    EXPECT_FALSE(Exists(other / L"mine"));
+}
+
+TEST_F(KelutilServerTest, EndsAfterItsIdleTimeWhenTheLastObjectGoes)
+{
+    // Servers of earlier tests end first, so that only this one is watched.
+    ASSERT_TRUE(WaitForNoProcess(s_sandbox->Exe(), 20000));
+    ComRef<IKZExtApi> api = Create();
+    ASSERT_TRUE(api);
+    ASSERT_EQ(CountProcesses(s_sandbox->Exe()), 1);
+    api.Reset();
+    ULONGLONG released = GetTickCount64();
+    Sleep(KelutilServer::kIdleMilliseconds - 1500);
+    EXPECT_EQ(CountProcesses(s_sandbox->Exe()), 1) << "still waiting for new work";
+    EXPECT_TRUE(WaitForNoProcess(s_sandbox->Exe(), 15000));
+    ULONGLONG elapsed = GetTickCount64() - released;
+    EXPECT_GE(elapsed, KelutilServer::kIdleMilliseconds);
+}
