@@ -6,6 +6,7 @@
 IMPLEMENT_DYNAMIC(CException, CObject)
 IMPLEMENT_DYNAMIC(CMemoryException, CException)
 IMPLEMENT_DYNAMIC(CInvalidArgException, CException)
+IMPLEMENT_DYNAMIC(CUserException, CException)
 
 void CException::Delete()
 {
@@ -49,6 +50,11 @@ BOOL CInvalidArgException::GetErrorMessage(LPTSTR buffer, UINT maxChars, PUINT h
 void AfxThrowMemoryException()
 {
     throw new CMemoryException;
+}
+
+void AfxThrowUserException()
+{
+    throw new CUserException;
 }
 
 void AfxThrowInvalidArgException()

@@ -31,7 +31,13 @@ public:
     BOOL GetErrorMessage(LPTSTR buffer, UINT maxChars, PUINT helpContext = nullptr) const override;
 };
 
+// A failure that was already reported to the user (a value that failed its check).
+class CUserException : public CException {
+    DECLARE_DYNAMIC(CUserException)
+};
+
 [[noreturn]] void AfxThrowMemoryException();
+[[noreturn]] void AfxThrowUserException();
 [[noreturn]] void AfxThrowInvalidArgException();
 
 namespace fw {

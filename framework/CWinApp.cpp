@@ -1,12 +1,23 @@
 #include "CWinApp.h"
 
+#include "CCmdUI.h"
+#include "CDocTemplate.h"
+#include "CDocument.h"
+#include "CRecentFileList.h"
 #include "CWaitCursor.h"
+#include "CWnd.h"
 #include "MessageBox.h"
 
 #include <cstdlib>
 #include <cwchar>
 
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
+
+BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+    ON_COMMAND(ID_APP_EXIT, &CWinApp::OnAppExit)
+    ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, &CWinApp::OnUpdateRecentFileMenu)
+    ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, &CWinApp::OnOpenRecentFile)
+END_MESSAGE_MAP()
 
 namespace {
 
@@ -58,6 +69,11 @@ CWinApp::CWinApp(LPCTSTR appName)
 
 CWinApp::~CWinApp()
 {
+    for (CDocTemplate* t : m_templates)
+        delete t;
+    m_templates.clear();
+    delete m_pRecentFileList;
+    m_pRecentFileList = nullptr;
     for (LPCTSTR* field : {&m_pszAppName, &m_pszRegistryKey, &m_pszProfileName, &m_pszExeName, &m_pszHelpFilePath})
         Replace(*field, nullptr);
     if (AfxGetApp() == this)
@@ -66,7 +82,147 @@ CWinApp::~CWinApp()
 
 int CWinApp::ExitInstance()
 {
+    if (m_pRecentFileList)
+        m_pRecentFileList->WriteList();
     return static_cast<int>(m_msgCur.wParam);
+}
+
+void CWinApp::WinHelp(DWORD_PTR data, UINT command)
+{
+    if (m_eHelpType == afxHTMLHelp) {
+        HtmlHelp(data, command == HELP_CONTEXT ? 0x000F : 0x0001);
+        return;
+    }
+    ::WinHelpW(fw::MainWindowHandle(), m_pszHelpFilePath, command, data);
+}
+
+void CWinApp::HtmlHelp(DWORD_PTR data, UINT command)
+{
+    // The help viewer is loaded from the system folder when first needed.
+    using HtmlHelpProc = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
+    static HtmlHelpProc proc = [] {
+        HMODULE module = ::LoadLibraryExW(L"hhctrl.ocx", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return module ? reinterpret_cast<HtmlHelpProc>(::GetProcAddress(module, "HtmlHelpW")) : nullptr;
+    }();
+    if (proc)
+        proc(fw::MainWindowHandle(), m_pszHelpFilePath, command, data);
+}
+
+void CWinApp::OnHelp()
+{
+    WinHelp(0, HELP_CONTENTS);
+}
+
+void CWinApp::OnHelpFinder()
+{
+    if (m_eHelpType == afxHTMLHelp)
+        HtmlHelp(0, 0x0000);  // the table of contents
+    else
+        WinHelp(0, HELP_FINDER);
+}
+
+void CWinApp::OnHelpIndex()
+{
+    if (m_eHelpType == afxHTMLHelp)
+        HtmlHelp(0, 0x0002);  // the index
+    else
+        WinHelp(0, HELP_INDEX);
+}
+
+void CWinApp::OnHelpUsing()
+{
+    WinHelp(0, HELP_HELPONHELP);
+}
+
+void CWinApp::OnAppExit()
+{
+    if (HWND main = fw::MainWindowHandle())
+        ::SendMessageW(main, WM_CLOSE, 0, 0);
+}
+
+void CWinApp::AddDocTemplate(CDocTemplate* documentTemplate)
+{
+    m_templates.push_back(documentTemplate);
+}
+
+POSITION CWinApp::GetFirstDocTemplatePosition() const
+{
+    return m_templates.empty() ? nullptr : reinterpret_cast<POSITION>(static_cast<INT_PTR>(1));
+}
+
+CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& position) const
+{
+    auto index = reinterpret_cast<INT_PTR>(position) - 1;
+    if (index < 0 || index >= static_cast<INT_PTR>(m_templates.size())) {
+        position = nullptr;
+        return nullptr;
+    }
+    position = index + 1 < static_cast<INT_PTR>(m_templates.size()) ? reinterpret_cast<POSITION>(index + 2) : nullptr;
+    return m_templates[static_cast<size_t>(index)];
+}
+
+CDocument* CWinApp::OpenDocumentFile(LPCTSTR path)
+{
+    return m_templates.empty() ? nullptr : m_templates.front()->OpenDocumentFile(path);
+}
+
+void CWinApp::OnFileNew()
+{
+    if (!m_templates.empty())
+        m_templates.front()->OpenDocumentFile(nullptr);
+}
+
+BOOL CWinApp::SaveAllModified()
+{
+    for (CDocTemplate* t : m_templates)
+        if (!t->SaveAllModified())
+            return FALSE;
+    return TRUE;
+}
+
+void CWinApp::CloseAllDocuments(BOOL endSession)
+{
+    for (CDocTemplate* t : m_templates)
+        t->CloseAllDocuments(endSession);
+}
+
+void CWinApp::LoadStdProfileSettings(UINT maxEntries)
+{
+    delete m_pRecentFileList;
+    m_pRecentFileList = nullptr;
+    if (maxEntries == 0)
+        return;
+    m_pRecentFileList =
+        new CRecentFileList(ID_FILE_MRU_FILE1, L"Recent File List", L"File%d", static_cast<int>(std::min(maxEntries, 16u)));
+    m_pRecentFileList->ReadList();
+}
+
+void CWinApp::AddToRecentFileList(LPCTSTR path)
+{
+    if (m_pRecentFileList)
+        m_pRecentFileList->Add(path);
+}
+
+BOOL CWinApp::OnOpenRecentFile(UINT id)
+{
+    if (!m_pRecentFileList)
+        return FALSE;
+    int index = static_cast<int>(id - ID_FILE_MRU_FILE1);
+    if (index < 0 || index >= m_pRecentFileList->GetSize())
+        return FALSE;
+    CString path = (*m_pRecentFileList)[index];
+    if (!OpenDocumentFile(path))
+        m_pRecentFileList->Remove(index);
+    return TRUE;
+}
+
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* ui)
+{
+    if (!m_pRecentFileList) {
+        ui->Enable(FALSE);
+        return;
+    }
+    m_pRecentFileList->UpdateMenu(ui);
 }
 
 int CWinApp::DoMessageBox(LPCTSTR prompt, UINT type, UINT helpId)

@@ -5,7 +5,14 @@
 #include "CWinThread.h"
 #include "ModuleState.h"
 
+#include <vector>
+
 enum AFX_HELP_TYPE { afxWinHelp = 0, afxHTMLHelp = 1 };
+
+class CDocTemplate;
+class CDocument;
+class CRecentFileList;
+class CCmdUI;
 
 class CWinApp : public CWinThread {
     DECLARE_DYNAMIC(CWinApp)
@@ -45,6 +52,30 @@ public:
 
     // The help file becomes the module's path with ".CHM".
     void EnableHtmlHelp();
+    // Help of the application's help file, of the kind that is enabled.
+    virtual void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT);
+    virtual void HtmlHelp(DWORD_PTR data, UINT command = 0x000F);
+    void OnHelp();
+    void OnHelpFinder();
+    void OnHelpIndex();
+    void OnHelpUsing();
+    void OnAppExit();
+
+    // Document templates, owned by the application from here on.
+    void AddDocTemplate(CDocTemplate* documentTemplate);
+    POSITION GetFirstDocTemplatePosition() const;
+    CDocTemplate* GetNextDocTemplate(POSITION& position) const;
+    virtual CDocument* OpenDocumentFile(LPCTSTR path);
+    void OnFileNew();
+    virtual BOOL SaveAllModified();
+    virtual void CloseAllDocuments(BOOL endSession);
+
+    // The recent list of maxEntries documents from "Recent File List" of the profile.
+    void LoadStdProfileSettings(UINT maxEntries = 4);
+    virtual void AddToRecentFileList(LPCTSTR path);
+    BOOL OnOpenRecentFile(UINT id);
+    void OnUpdateRecentFileMenu(CCmdUI* ui);
+    CRecentFileList* m_pRecentFileList = nullptr;
 
     HCURSOR LoadCursor(LPCTSTR name) const { return ::LoadCursorW(AfxGetResourceHandle(), name); }
     HCURSOR LoadCursor(UINT id) const { return LoadCursor(MAKEINTRESOURCEW(id)); }
@@ -66,6 +97,9 @@ public:
 
 private:
     HKEY OpenSectionKey(LPCTSTR section, bool create);
+    std::vector<CDocTemplate*> m_templates;
+
+    DECLARE_MESSAGE_MAP()
 };
 
 // The start-up of a program: the application's InitApplication and InitInstance, then its

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <tchar.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 

@@ -50,6 +50,14 @@ constexpr AFX_MSGMAP_ENTRY OnCommandEx(UINT id)
                         [](CCmdTarget* t, MsgCall& c) -> BOOL { return (Target<Fn>(t)->*Fn)(c.id); });
 }
 
+// BOOL OnX(UINT id) over a range: FALSE routes the command on.
+template <auto Fn>
+constexpr AFX_MSGMAP_ENTRY OnCommandExRange(UINT first, UINT last)
+{
+    return CommandEntry(WM_COMMAND, CN_COMMAND, first, last,
+                        [](CCmdTarget* t, MsgCall& c) -> BOOL { return (Target<Fn>(t)->*Fn)(c.id); });
+}
+
 // void OnX(UINT id)
 template <auto Fn>
 constexpr AFX_MSGMAP_ENTRY OnCommandRange(UINT first, UINT last)
@@ -203,6 +211,7 @@ constexpr AFX_MSGMAP_ENTRY OnThreadMessage(UINT message)
 #define ON_COMMAND(id, memberFxn) fw::OnCommand<memberFxn>(id),
 #define ON_COMMAND_EX(id, memberFxn) fw::OnCommandEx<memberFxn>(id),
 #define ON_COMMAND_RANGE(idFirst, idLast, memberFxn) fw::OnCommandRange<memberFxn>(idFirst, idLast),
+#define ON_COMMAND_EX_RANGE(idFirst, idLast, memberFxn) fw::OnCommandExRange<memberFxn>(idFirst, idLast),
 #define ON_UPDATE_COMMAND_UI(id, memberFxn) fw::OnUpdateCommand<memberFxn>(id, id),
 #define ON_UPDATE_COMMAND_UI_RANGE(idFirst, idLast, memberFxn) fw::OnUpdateCommand<memberFxn>(idFirst, idLast),
 #define ON_CONTROL(code, id, memberFxn) fw::OnControl<memberFxn>(code, id),

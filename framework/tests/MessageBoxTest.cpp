@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(MessageBox, APromptAnsweredByTheTestReturnsThatAnswer)
+TEST(Prompt, APromptAnsweredByTheTestReturnsThatAnswer)
 {
     CMessageBoxAnswers answers({IDNO, IDRETRY});
     EXPECT_EQ(AfxMessageBox(L"\u524a\u9664\u3057\u307e\u3059\u304b\uff1f", MB_YESNO | MB_ICONQUESTION), IDNO);
@@ -23,7 +23,7 @@ TEST(MessageBox, APromptAnsweredByTheTestReturnsThatAnswer)
     EXPECT_STREQ(shown[3].caption, L"caption");
 }
 
-TEST(MessageBox, ExceptionsReportTheirStandardText)
+TEST(Prompt, ExceptionsReportTheirStandardText)
 {
     CMessageBoxAnswers answers;
     CFileException file(CFileException::sharingViolation, ERROR_SHARING_VIOLATION, L"C:\\a.txt");
@@ -38,7 +38,7 @@ TEST(MessageBox, ExceptionsReportTheirStandardText)
     EXPECT_STREQ(shown[1].text, L"\u30e1\u30e2\u30ea\u304c\u4e0d\u8db3\u3057\u3066\u3044\u307e\u3059\u3002");
 }
 
-TEST(MessageBox, AnswersAlsoBoxesOfOtherThreads)
+TEST(Prompt, AnswersAlsoBoxesOfOtherThreads)
 {
     CMessageBoxAnswers answers({IDOK});
     int result = 0;
