@@ -1,4 +1,5 @@
 #include "Framework.h"
+#include "TestResources.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,50 @@ TEST(CWinThread, AThreadClassRunsAMessageLoop)
     EXPECT_TRUE(CLoopThread::started);
     EXPECT_TRUE(CLoopThread::exited);
     EXPECT_EQ(CLoopThread::sum, 6);
+    delete thread;
+}
+
+// A progress window of a thread of its own, as the background copy has.
+class CDlgOwnThread : public CDialog {
+public:
+    CDlgOwnThread() : CDialog(IDD_TEST) {}
+    void OnCancel() override { DestroyWindow(); }
+    void PostNcDestroy() override { delete this; }
+};
+
+class CWindowThread : public CWinThread {
+    DECLARE_DYNCREATE(CWindowThread)
+public:
+    BOOL InitInstance() override
+    {
+        auto* dialog = new CDlgOwnThread;
+        if (!dialog->Create(IDD_TEST))
+            return FALSE;
+        dialog->ShowWindow(SW_SHOW);
+        m_pMainWnd = dialog;
+        window = dialog->m_hWnd;
+        return TRUE;
+    }
+    static inline std::atomic<HWND> window{nullptr};
+};
+IMPLEMENT_DYNCREATE(CWindowThread, CWinThread)
+
+TEST(CWinThread, AThreadThatOwnsAModelessWindowEndsWithIt)
+{
+    CWindowThread::window = nullptr;
+    CWinThread* thread = AfxBeginThread(RUNTIME_CLASS(CWindowThread), THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    ASSERT_NE(thread, nullptr);
+    thread->m_bAutoDelete = FALSE;
+    thread->ResumeThread();
+    for (int i = 0; i < 500 && !CWindowThread::window; ++i)
+        Sleep(10);
+    HWND window = CWindowThread::window;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(::GetWindowThreadProcessId(window, nullptr), thread->m_nThreadID);
+    // Escape goes through that thread's loop and dialog manager to the dialog.
+    ::PostMessageW(::GetDlgItem(window, IDC_NAME), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    EXPECT_EQ(WaitForSingleObject(thread->m_hThread, 10000), WAIT_OBJECT_0);
+    EXPECT_FALSE(::IsWindow(window));
     delete thread;
 }
 
