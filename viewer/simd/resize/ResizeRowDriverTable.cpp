@@ -1,5 +1,6 @@
 #include "ResizeRowDriverTable.h"
 
+#include "ResizeFilterDrivers.h"
 #include "ResizeLinearDrivers.h"
 #include "ResizeNearest.h"
 
@@ -30,9 +31,14 @@ const ResizeRowDriver g_resizeRowDriverTable[ResizeRowDriverSlots] = {
     LINEAR(ResizeLinear16sC3C4), LINEAR(ResizeLinear8uC1), LINEAR(ResizeLinear16uC1), LINEAR(ResizeLinear32fC1),
     LINEAR(ResizeLinear16sC1), LINEAR(ResizeLinear64fC1), LINEAR(ResizeLinear64fC3C4), EMPTY, EMPTY,
     // 36: the cubic family.
-    EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY,
+    CUBIC(ResizeCubic8uC3C4), CUBIC(ResizeCubic16uC3C4), CUBIC(ResizeCubic32fC3C4), CUBIC(ResizeCubic16sC3C4),
+    CUBIC(ResizeCubic8uC1), CUBIC(ResizeCubic16uC1), CUBIC(ResizeCubic32fC1), CUBIC(ResizeCubic16sC1),
+    CUBIC(ResizeCubic64fC1), CUBIC(ResizeCubic64fC3C4), EMPTY, EMPTY,
     // 48: Lanczos.
-    EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY,
+    LANCZOS(ResizeLanczos8uC3C4), LANCZOS(ResizeLanczos16uC3C4), LANCZOS(ResizeLanczos32fC3C4),
+    LANCZOS(ResizeLanczos16sC3C4), LANCZOS(ResizeLanczos8uC1), LANCZOS(ResizeLanczos16uC1),
+    LANCZOS(ResizeLanczos32fC1), LANCZOS(ResizeLanczos16sC1), LANCZOS(ResizeLanczos64fC1),
+    LANCZOS(ResizeLanczos64fC3C4),
     // 58: Lagrange; 64: edge-clamping Lanczos.
     EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY};
 
