@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "CpuDispatch.h"
+
 namespace {
 
 using EdgePass = void (*)(uint8_t*, int32_t, int32_t, int32_t, double, double, double, double);
@@ -88,6 +90,9 @@ TEST(ResizeEdgePasses, FourChannelsTreatTheFourthAlike)
     }
     const EdgePass passes[] = {simd_ref::ResizeBlendEdges8uC4, simd_ssse3::ResizeBlendEdges8uC4};
     for (EdgePass pass : passes) {
+        if (pass != passes[0] && !IsCpuLevelRunnable(2)) {
+            continue;
+        }
         pass(canvas.At(2, 2), canvas.Step(), 5, 4, 1.5, 7.0, 2.0, 6.0);
         EXPECT_EQ(canvas.At(1, 4)[3], 40);
         EXPECT_EQ(canvas.At(1, 4)[0], 40);
