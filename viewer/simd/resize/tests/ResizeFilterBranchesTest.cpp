@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <random>
+#include <string>
 
 #include "ResizeFilterReference.h"
 #include "ResizeTestSupport.h"
@@ -222,3 +226,147 @@ TEST(ResizeFilterBranches, PlanesAreResizedOneByOne)
 }
 
 }  // namespace
+
+#ifndef _WIN32
+namespace peers {
+
+// A smooth synthetic picture, with a few hard-edged blocks when asked for.
+TestImage<uint8_t> Synthetic(int w, int h, int channels, bool blocks)
+{
+    TestImage<uint8_t> img(w, h, channels);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            for (int c = 0; c < channels; ++c) {
+                double v = 128 + 90 * std::sin(0.11 * x + 0.7 * c) * std::cos(0.07 * y);
+                if (blocks && (x / 16 + y / 12) % 5 == 0) {
+                    v = c == 0 ? 250 : 10;
+                }
+                img.At(x, y, c) = static_cast<uint8_t>(v);
+            }
+        }
+    }
+    return img;
+}
+
+void WritePnm(const std::string& path, const TestImage<uint8_t>& img)
+{
+    std::ofstream f(path, std::ios::binary);
+    f << (img.Stride() == 1 ? "P5" : "P6") << "\n" << img.Width() << " " << img.Height() << "\n255\n";
+    for (int y = 0; y < img.Height(); ++y) {
+        for (int x = 0; x < img.Width(); ++x) {
+            for (int c = 0; c < img.Stride(); ++c) {
+                f.put(static_cast<char>(img.At(x, y, c)));
+            }
+        }
+    }
+}
+
+bool ReadPnm(const std::string& path, TestImage<uint8_t>& img)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, maxval = 0;
+    f >> magic >> w >> h >> maxval;
+    f.get();
+    if (w != img.Width() || h != img.Height() || maxval != 255) {
+        return false;
+    }
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            for (int c = 0; c < img.Stride(); ++c) {
+                img.At(x, y, c) = static_cast<uint8_t>(f.get());
+            }
+        }
+    }
+    return static_cast<bool>(f);
+}
+
+struct Peer {
+    const char* name;
+    int32_t code;
+    std::string command;  // %in, %out, %w, %h substituted
+    int smoothBound;      // largest difference allowed away from the edges on the smooth picture
+};
+
+std::string Substitute(std::string s, const std::string& key, const std::string& value)
+{
+    for (size_t at; (at = s.find(key)) != std::string::npos;) {
+        s.replace(at, key.size(), value);
+    }
+    return s;
+}
+
+}  // namespace peers
+
+// Independent resizers from Debian, black-box on the same synthetic input. They treat the
+// image edges their own way and round or clamp between their two passes (which shows at
+// the corners of hard-edged blocks), and ImageMagick's Mitchell filter has B = C = 1/3: the
+// bounds are a sanity check, tight on a smooth picture away from the edges.
+TEST(ResizeFilterBranches, AgreeWithIndependentResizers)
+{
+    using namespace peers;
+    const bool pil = std::system("/usr/bin/python3 -c 'import PIL' >/dev/null 2>&1") == 0;
+    const bool magick = std::system("/usr/bin/convert -version >/dev/null 2>&1") == 0;
+    if (!pil && !magick) {
+        GTEST_SKIP() << "neither python3-pil nor imagemagick is installed";
+    }
+    const std::string pillow = "/usr/bin/python3 -c \"from PIL import Image; Image.open('%in').resize((%w, %h), "
+                               "Image.%f).save('%out')\"";
+    const std::string im = "/usr/bin/convert %in -filter %f -resize %wx%h! %out";
+    std::vector<Peer> list;
+    if (pil) {
+        list.push_back({"Pillow LANCZOS", ResizeLanczos, Substitute(pillow, "%f", "LANCZOS"), 2});
+        list.push_back({"Pillow BICUBIC", ResizeCatmullRom, Substitute(pillow, "%f", "BICUBIC"), 2});
+    }
+    if (magick) {
+        list.push_back({"ImageMagick Lanczos", ResizeLanczos, Substitute(im, "%f", "Lanczos"), 2});
+        list.push_back({"ImageMagick Catrom", ResizeCatmullRom, Substitute(im, "%f", "Catrom"), 2});
+        list.push_back({"ImageMagick Mitchell", ResizeMitchellNetravali, Substitute(im, "%f", "Mitchell"), 12});
+    }
+    const std::string dir = testing::TempDir();
+    const std::string in = dir + "resize_peer_in.pnm";
+    const std::string out = dir + "resize_peer_out.pnm";
+    for (int picture = 0; picture < 4; ++picture) {
+        const int channels = picture % 2 == 0 ? 1 : 3;
+        const bool blocks = picture >= 2;
+        const int w = 80, h = 60;
+        const TestImage<uint8_t> src = Synthetic(w, h, channels, blocks);
+        WritePnm(in, src);
+        for (double factor : {2.0, 1.5}) {
+            const int dw = static_cast<int>(w * factor), dh = static_cast<int>(h * factor);
+            for (const Peer& peer : list) {
+                std::string cmd = Substitute(Substitute(peer.command, "%in", in), "%out", out);
+                cmd = Substitute(Substitute(cmd, "%w", std::to_string(dw)), "%h", std::to_string(dh));
+                ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+                TestImage<uint8_t> theirs(dw, dh, channels);
+                ASSERT_TRUE(ReadPnm(out, theirs)) << peer.name;
+                TestImage<uint8_t> ours(dw, dh, channels);
+                RunFastPath(RunnableBuilds().back().fastPath, src, ours,
+                            {{0, 0, w, h}, {0, 0, dw, dh}, static_cast<double>(dw) / w, static_cast<double>(dh) / h,
+                             0, 0, peer.code},
+                            channels);
+                int worstInterior = 0, worst = 0;
+                double sum = 0;
+                const int margin = 8;
+                for (int y = 0; y < dh; ++y) {
+                    for (int x = 0; x < dw; ++x) {
+                        for (int c = 0; c < channels; ++c) {
+                            const int d = std::abs(ours.At(x, y, c) - theirs.At(x, y, c));
+                            worst = std::max(worst, d);
+                            sum += d;
+                            if (x >= margin && y >= margin && x < dw - margin && y < dh - margin) {
+                                worstInterior = std::max(worstInterior, d);
+                            }
+                        }
+                    }
+                }
+                const double mean = sum / (static_cast<double>(dw) * dh * channels);
+                std::printf("  %-20s %s x%.1f %d channel(s): interior max %d, overall max %d, mean %.3f\n", peer.name,
+                            blocks ? "blocks" : "smooth", factor, channels, worstInterior, worst, mean);
+                EXPECT_LE(worstInterior, blocks ? 24 : peer.smoothBound) << peer.name << " x" << factor;
+                EXPECT_LE(mean, 0.5) << peer.name << " x" << factor;
+            }
+        }
+    }
+}
+#endif
