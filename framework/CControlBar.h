@@ -41,6 +41,8 @@ public:
     BOOL IsVisible() const { return IsWindowVisible(); }
     BOOL IsHorizontal() const { return (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0; }
     CFrameWnd* GetDockingFrame() const;
+    // The edges (CBRS_ALIGN_*) the bar may be docked on.
+    void EnableDocking(DWORD dockStyle) { m_dwDockStyle = dockStyle & CBRS_ALIGN_ANY; }
 
     // Bars made with new delete themselves with their window.
     void PostNcDestroy() override;
@@ -49,6 +51,7 @@ public:
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
 
     DWORD m_dwStyle = 0;
+    DWORD m_dwDockStyle = 0;
     BOOL m_bAutoDelete = FALSE;
     CFrameWnd* m_pDockSite = nullptr;
 

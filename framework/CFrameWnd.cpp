@@ -29,6 +29,10 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, &CFrameWnd::OnUpdateControlBarMenu)
     ON_COMMAND_EX(ID_VIEW_REBAR, &CFrameWnd::OnBarCheck)
     ON_UPDATE_COMMAND_UI(ID_VIEW_REBAR, &CFrameWnd::OnUpdateControlBarMenu)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, &CFrameWnd::OnUpdateKeyIndicator)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, &CFrameWnd::OnUpdateKeyIndicator)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_KANA, &CFrameWnd::OnUpdateKeyIndicator)
 END_MESSAGE_MAP()
 
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
@@ -350,6 +354,121 @@ void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* ui)
         return;
     }
     ui->SetCheck(bar->IsWindowVisible() ? 1 : 0);
+}
+
+void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* ui)
+{
+    int key = 0;
+    switch (ui->m_nID) {
+    case ID_INDICATOR_CAPS:
+        key = VK_CAPITAL;
+        break;
+    case ID_INDICATOR_NUM:
+        key = VK_NUMLOCK;
+        break;
+    case ID_INDICATOR_SCRL:
+        key = VK_SCROLL;
+        break;
+    case ID_INDICATOR_KANA:
+        key = VK_KANA;
+        break;
+    }
+    ui->Enable(key && (::GetKeyState(key) & 1));
+}
+
+namespace {
+
+DWORD AlignOfDockBar(UINT dockBarId, DWORD allowed)
+{
+    switch (dockBarId) {
+    case AFX_IDW_DOCKBAR_TOP:
+        return CBRS_ALIGN_TOP;
+    case AFX_IDW_DOCKBAR_BOTTOM:
+        return CBRS_ALIGN_BOTTOM;
+    case AFX_IDW_DOCKBAR_LEFT:
+        return CBRS_ALIGN_LEFT;
+    case AFX_IDW_DOCKBAR_RIGHT:
+        return CBRS_ALIGN_RIGHT;
+    }
+    for (DWORD side : {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT})
+        if (allowed & side)
+            return side;
+    return CBRS_ALIGN_TOP;
+}
+
+DWORD BorderFor(DWORD align)
+{
+    switch (align) {
+    case CBRS_ALIGN_TOP:
+        return CBRS_BORDER_BOTTOM;
+    case CBRS_ALIGN_BOTTOM:
+        return CBRS_BORDER_TOP;
+    case CBRS_ALIGN_LEFT:
+        return CBRS_BORDER_RIGHT;
+    default:
+        return CBRS_BORDER_LEFT;
+    }
+}
+
+}  // namespace
+
+void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId, LPCRECT)
+{
+    if (!bar || !bar->m_hWnd)
+        return;
+    DWORD allowed = (bar->m_dwDockStyle ? bar->m_dwDockStyle : CBRS_ALIGN_ANY) & (m_dwDockStyle ? m_dwDockStyle : CBRS_ALIGN_ANY);
+    DWORD align = AlignOfDockBar(dockBarId, allowed);
+    bar->SetBarStyle((bar->GetBarStyle() & ~(CBRS_ALIGN_ANY | CBRS_BORDER_ANY)) | align | BorderFor(align));
+    AddControlBar(bar);
+    // The layout takes the frame's children in their order: a bar docked later sits inside.
+    ::SetWindowPos(bar->m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    DelayRecalcLayout();
+}
+
+void CFrameWnd::SaveBarState(LPCTSTR profileName) const
+{
+    CWinApp* app = AfxGetApp();
+    if (!app || !m_hWnd)
+        return;
+    CString summary = CString(profileName) + L"-Summary";
+    int count = 0;
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        CWnd* wnd = CWnd::FromHandlePermanent(child);
+        if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(CControlBar)))
+            continue;
+        auto* bar = static_cast<CControlBar*>(wnd);
+        CString section;
+        section.Format(L"%s-Bar%d", profileName, count++);
+        app->WriteProfileString(section, nullptr, nullptr);
+        app->WriteProfileInt(section, L"BarID", bar->GetDlgCtrlID());
+        app->WriteProfileInt(section, L"Visible", (bar->GetStyle() & WS_VISIBLE) ? 1 : 0);
+        app->WriteProfileInt(section, L"Align", static_cast<int>(bar->GetBarStyle() & CBRS_ALIGN_ANY));
+    }
+    app->WriteProfileInt(summary, L"Bars", count);
+}
+
+void CFrameWnd::LoadBarState(LPCTSTR profileName)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    CString summary = CString(profileName) + L"-Summary";
+    int count = static_cast<int>(app->GetProfileInt(summary, L"Bars", 0));
+    for (int i = 0; i < count; ++i) {
+        CString section;
+        section.Format(L"%s-Bar%d", profileName, i);
+        UINT id = app->GetProfileInt(section, L"BarID", 0);
+        CControlBar* bar = id ? GetControlBar(id) : nullptr;
+        if (!bar)
+            continue;  // a bar that this program no longer has
+        DWORD align = app->GetProfileInt(section, L"Align", static_cast<int>(bar->GetBarStyle() & CBRS_ALIGN_ANY)) &
+                      CBRS_ALIGN_ANY;
+        if (align)
+            bar->SetBarStyle((bar->GetBarStyle() & ~(CBRS_ALIGN_ANY | CBRS_BORDER_ANY)) | align | BorderFor(align));
+        bar->ShowWindow(app->GetProfileInt(section, L"Visible", 1) ? SW_SHOWNA : SW_HIDE);
+        ::SetWindowPos(bar->m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    RecalcLayout();
 }
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* msg)

@@ -2,6 +2,7 @@
 // OnCreateClient, the active view, command routing (view, document, frame, application),
 // update handlers for popup menus and at idle time, bars and their layout.
 #pragma once
+#include "CControlBar.h"
 #include "CView.h"
 
 #include <vector>
@@ -9,7 +10,6 @@
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
 constexpr DWORD FWS_PREFIXTITLE = 0x00004000;
 constexpr DWORD FWS_SNAPTOBARS = 0x00002000;
-constexpr DWORD AFX_WS_DEFAULT_VIEW = WS_CHILD | WS_VISIBLE | WS_BORDER;
 
 class CDocument;
 class CControlBar;
@@ -63,6 +63,17 @@ public:
     // The bar toggles of the View menu (the commands are the bars' ids).
     BOOL OnBarCheck(UINT id);
     void OnUpdateControlBarMenu(CCmdUI* ui);
+    // The status-bar indicators of the Caps, Num, Scroll and Kana locks.
+    void OnUpdateKeyIndicator(CCmdUI* ui);
+
+    // Docking without a rebar: bars along the edges they allow, in the order docked.
+    void EnableDocking(DWORD dockStyle) { m_dwDockStyle = dockStyle & CBRS_ALIGN_ANY; }
+    // dockBarId: AFX_IDW_DOCKBAR_TOP, _BOTTOM, _LEFT or _RIGHT; 0 the first edge the bar allows.
+    void DockControlBar(CControlBar* bar, UINT dockBarId = 0, LPCRECT rect = nullptr);
+    // The bars' edges, order and visibility under the profile sections "<name>-Bar<n>"
+    // and "<name>-Summary".
+    void SaveBarState(LPCTSTR profileName) const;
+    void LoadBarState(LPCTSTR profileName);
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* msg) override;
@@ -101,6 +112,7 @@ protected:
     CView* m_pViewActive = nullptr;
     std::vector<CControlBar*> m_listControlBars;
     DWORD m_frameStyle = 0;  // FWS_* of the frame
+    DWORD m_dwDockStyle = 0;
     CRect m_rectBorder;      // room kept free around the client pane
     DECLARE_MESSAGE_MAP()
 };

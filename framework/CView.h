@@ -2,6 +2,13 @@
 #pragma once
 #include "CWnd.h"
 
+#include <oleidl.h>
+
+class COleDataObject;
+
+// The style of a view made by its frame or splitter.
+constexpr DWORD AFX_WS_DEFAULT_VIEW = WS_CHILD | WS_VISIBLE | WS_BORDER;
+
 class CDocument;
 class CDocTemplate;
 class CView;
@@ -31,6 +38,18 @@ public:
     virtual void OnPrepareDC(CDC* dc, void* printInfo = nullptr) {}
     virtual void OnActivateView(BOOL activate, CView* activated, CView* deactivated);
     virtual void OnActivateFrame(UINT state, CFrameWnd* frame) {}
+
+    // A drag over the view, through the drop target registered for it.
+    virtual DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) { return DROPEFFECT_NONE; }
+    virtual DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) { return DROPEFFECT_NONE; }
+    virtual void OnDragLeave() {}
+    virtual BOOL OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point) { return FALSE; }
+    // -1 lets OnDrop take the drop.
+    virtual DROPEFFECT OnDropEx(COleDataObject* data, DROPEFFECT dropDefault, DROPEFFECT dropList, CPoint point)
+    {
+        return static_cast<DROPEFFECT>(-1);
+    }
+    virtual DROPEFFECT OnDragScroll(DWORD keyState, CPoint point) { return DROPEFFECT_NONE; }
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;

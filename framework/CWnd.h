@@ -250,6 +250,11 @@ public:
     // The application's box with this window as owner.
     int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = MB_OK);
 
+    // An ActiveX control of this class as this child window; FALSE (and no window) when the
+    // control cannot be made. The control's interface lives as long as the window.
+    BOOL CreateControl(REFCLSID clsid, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    IUnknown* GetControlUnknown();
+
     // Data exchange with the child controls: FALSE when a value failed its check (the
     // message was shown and the control has the focus).
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
@@ -354,6 +359,12 @@ protected:
     friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
     friend struct FwWindowAccess;
 };
+
+// Makes ActiveX controls possible in this module's windows; FALSE when the host is missing.
+BOOL AfxEnableControlContainer();
+// Connects sink to the source's connection point of iid (events); the cookie ends it.
+BOOL AfxConnectionAdvise(IUnknown* source, REFIID iid, IUnknown* sink, BOOL refCount, DWORD* cookie);
+BOOL AfxConnectionUnadvise(IUnknown* source, REFIID iid, IUnknown* sink, BOOL refCount, DWORD cookie);
 
 // The window procedure of every window that has an object.
 LRESULT CALLBACK AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

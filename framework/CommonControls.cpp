@@ -18,7 +18,7 @@ IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)
 
 namespace {
 
-BOOL CreateControl(CWnd* control, LPCTSTR className, DWORD style, const RECT& rect, CWnd* parent, UINT id)
+BOOL MakeControl(CWnd* control, LPCTSTR className, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     return control->CreateEx(0, className, L"", style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
                              rect.bottom - rect.top, parent->GetSafeHwnd(),
@@ -29,7 +29,7 @@ BOOL CreateControl(CWnd* control, LPCTSTR className, DWORD style, const RECT& re
 
 BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    return CreateControl(this, WC_LISTVIEWW, style, rect, parent, id);
+    return MakeControl(this, WC_LISTVIEWW, style, rect, parent, id);
 }
 
 int CListCtrl::InsertItem(int index, LPCTSTR text)
@@ -160,7 +160,7 @@ BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 
 BOOL CTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    return CreateControl(this, WC_TREEVIEWW, style, rect, parent, id);
+    return MakeControl(this, WC_TREEVIEWW, style, rect, parent, id);
 }
 
 HTREEITEM CTreeCtrl::InsertItem(LPCTSTR text, HTREEITEM parent, HTREEITEM after)
@@ -305,7 +305,7 @@ CImageList* CTreeCtrl::CreateDragImage(HTREEITEM item)
 
 BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    return CreateControl(this, PROGRESS_CLASSW, style, rect, parent, id);
+    return MakeControl(this, PROGRESS_CLASSW, style, rect, parent, id);
 }
 
 void CProgressCtrl::GetRange(int& lower, int& upper) const
@@ -318,12 +318,12 @@ void CProgressCtrl::GetRange(int& lower, int& upper) const
 
 BOOL CSliderCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    return CreateControl(this, TRACKBAR_CLASSW, style, rect, parent, id);
+    return MakeControl(this, TRACKBAR_CLASSW, style, rect, parent, id);
 }
 
 BOOL CSpinButtonCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    return CreateControl(this, UPDOWN_CLASSW, style, rect, parent, id);
+    return MakeControl(this, UPDOWN_CLASSW, style, rect, parent, id);
 }
 
 BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style)
@@ -392,7 +392,7 @@ void CToolTipCtrl::SetToolRect(CWnd* tool, UINT_PTR toolId, LPCRECT rect)
 
 BOOL CDateTimeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    return CreateControl(this, DATETIMEPICK_CLASSW, style, rect, parent, id);
+    return MakeControl(this, DATETIMEPICK_CLASSW, style, rect, parent, id);
 }
 
 BOOL CDateTimeCtrl::SetRange(const SYSTEMTIME* minTime, const SYSTEMTIME* maxTime)
@@ -412,7 +412,7 @@ BOOL CDateTimeCtrl::SetRange(const SYSTEMTIME* minTime, const SYSTEMTIME* maxTim
 
 BOOL CHotKeyCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    return CreateControl(this, HOTKEY_CLASSW, style, rect, parent, id);
+    return MakeControl(this, HOTKEY_CLASSW, style, rect, parent, id);
 }
 
 void CHotKeyCtrl::GetHotKey(WORD& virtualKey, WORD& modifiers) const
@@ -424,7 +424,7 @@ void CHotKeyCtrl::GetHotKey(WORD& virtualKey, WORD& modifiers) const
 
 BOOL CAnimateCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    return CreateControl(this, ANIMATE_CLASSW, style, rect, parent, id);
+    return MakeControl(this, ANIMATE_CLASSW, style, rect, parent, id);
 }
 
 BOOL CAnimateCtrl::Open(UINT id)
@@ -434,7 +434,7 @@ BOOL CAnimateCtrl::Open(UINT id)
 
 BOOL CTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    return CreateControl(this, WC_TABCONTROLW, style, rect, parent, id);
+    return MakeControl(this, WC_TABCONTROLW, style, rect, parent, id);
 }
 
 LONG CTabCtrl::InsertItem(int index, LPCTSTR text)

@@ -19,7 +19,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-BOOL CreateControl(CWnd* control, LPCTSTR className, LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent,
+BOOL MakeControl(CWnd* control, LPCTSTR className, LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent,
                    UINT id, DWORD exStyle = 0)
 {
     return control->CreateEx(exStyle, className, text, style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
@@ -50,7 +50,7 @@ BOOL OwnerDraw(T* control, UINT message, LPARAM lParam, LRESULT* result)
 
 BOOL CStatic::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    return CreateControl(this, L"STATIC", text, style, rect, parent, id);
+    return MakeControl(this, L"STATIC", text, style, rect, parent, id);
 }
 
 BOOL CStatic::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -60,7 +60,7 @@ BOOL CStatic::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
 
 BOOL CButton::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    return CreateControl(this, L"BUTTON", text, style, rect, parent, id);
+    return MakeControl(this, L"BUTTON", text, style, rect, parent, id);
 }
 
 BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -100,7 +100,7 @@ void CSplitButton::OnDropDown(NMHDR*, LRESULT* result)
 
 BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    return CreateControl(this, L"EDIT", L"", style, rect, parent, id);
+    return MakeControl(this, L"EDIT", L"", style, rect, parent, id);
 }
 
 BOOL CEdit::ShowBalloonTip(LPCTSTR title, LPCTSTR text, INT icon)
@@ -111,7 +111,7 @@ BOOL CEdit::ShowBalloonTip(LPCTSTR title, LPCTSTR text, INT icon)
 
 BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    return CreateControl(this, L"LISTBOX", L"", style, rect, parent, id);
+    return MakeControl(this, L"LISTBOX", L"", style, rect, parent, id);
 }
 
 void CListBox::GetText(int index, CString& text) const
@@ -216,7 +216,7 @@ BOOL CDragListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRE
 
 BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    return CreateControl(this, L"COMBOBOX", L"", style, rect, parent, id);
+    return MakeControl(this, L"COMBOBOX", L"", style, rect, parent, id);
 }
 
 void CComboBox::GetLBText(int index, CString& text) const
@@ -237,7 +237,7 @@ BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 
 BOOL CComboBoxEx::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    return CreateControl(this, WC_COMBOBOXEXW, L"", style, rect, parent, id);
+    return MakeControl(this, WC_COMBOBOXEXW, L"", style, rect, parent, id);
 }
 
 CImageList* CComboBoxEx::SetImageList(CImageList* images)
@@ -248,5 +248,5 @@ CImageList* CComboBoxEx::SetImageList(CImageList* images)
 
 BOOL CScrollBar::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    return CreateControl(this, L"SCROLLBAR", L"", style, rect, parent, id);
+    return MakeControl(this, L"SCROLLBAR", L"", style, rect, parent, id);
 }

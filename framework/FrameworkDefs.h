@@ -21,6 +21,9 @@
 #define TRACE(...) ((void)0)
 #endif
 
+// The effect of a drop (DROPEFFECT_*).
+typedef DWORD DROPEFFECT;
+
 // An opaque iterator of the list classes.
 struct FwListPosition;
 using POSITION = FwListPosition*;
