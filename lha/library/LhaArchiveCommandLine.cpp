@@ -1,0 +1,447 @@
+// The command line of a command: the command letter, the switches, the archive, the base
+// folder and the file specs.
+#include "LhaArchive.h"
+
+#include "LhaCommandLineTokenizer.h"
+#include "LhaText.h"
+
+#include <ctime>
+#include <cwctype>
+
+namespace {
+
+wchar_t Lower(wchar_t c)
+{
+    return static_cast<wchar_t>(std::towlower(c));
+}
+
+bool IsDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
+
+// The method codes that -jm0 to -jm8 choose.
+constexpr int kMethodOfDigit[9] = {0, 1, 5, 6, 7, 2, 3, 8, 9};
+
+}  // namespace
+
+BOOL CLhaArchive::ParseCommandLine(const std::wstring& line)
+{
+    std::vector<std::wstring> tokens;
+    TokenizeCommandLine(m_nCharMode, line, tokens);
+    if (tokens.empty())
+        return FALSE;
+    std::size_t i = 0;
+    if (ParseCommandLetter(tokens[0]) != 0)
+        i = 1;
+    for (; i < tokens.size(); ++i) {
+        if (!ParseToken(tokens[i]))
+            return FALSE;
+    }
+    if (tokens.size() > 1 && !m_bWithDirs && !m_bNoPath && m_nAttrMode == 2 && m_nRecurse == 2)
+        m_bWithDirs = true;
+    if (m_aFileSpecs.empty()) {
+        m_bAllFiles = true;
+    } else {
+        for (std::wstring& spec : m_aFileSpecs)
+            BackslashesToSlashes(spec);
+    }
+    return TRUE;
+}
+
+int CLhaArchive::ParseCommandLetter(const std::wstring& token)
+{
+    m_nCommand = 0;
+    wchar_t letter;
+    if (token.size() == 1)
+        letter = token[0];
+    else if (token.size() == 2 && token[0] == L'-')
+        letter = token[1];
+    else
+        return 0;
+    switch (Lower(letter)) {
+    case L'a':
+        m_nCommand = 2;
+        break;
+    case L'c':
+        m_nCommand = 2;
+        m_bCreate = true;
+        break;
+    case L'd':
+        m_nCommand = 4;
+        break;
+    case L'e':
+        m_nCommand = 1;
+        m_bNoPath = true;
+        break;
+    case L'f':
+        m_nCommand = 2;
+        m_bFreshen = m_bUpdate = true;
+        break;
+    case L'l':
+        m_nCommand = 3;
+        m_bVerbose = false;
+        break;
+    case L'm':
+        m_nCommand = 2;
+        m_bMove = true;
+        break;
+    case L'n':
+        m_nCommand = 5;
+        break;
+    case L'p':
+        m_nCommand = 1;
+        m_bPrint = true;
+        break;
+    case L't':
+        m_nCommand = 1;
+        m_bTest = true;
+        break;
+    case L'u':
+        m_nCommand = 2;
+        m_bUpdate = true;
+        break;
+    case L'v':
+        m_nCommand = 3;
+        m_bVerbose = true;
+        break;
+    case L'x':
+        m_nCommand = 1;
+        m_bNoPath = false;
+        break;
+    default:
+        break;
+    }
+    return m_nCommand;
+}
+
+BOOL CLhaArchive::ParseToken(const std::wstring& token)
+{
+    if (token.empty())
+        return TRUE;
+    const bool doubleDash = token.size() >= 2 && token[0] == L'-' && token[1] == L'-';
+    if ((m_cSwitchChar && token[0] == m_cSwitchChar) || doubleDash) {
+        if (token.size() == 1)
+            return FALSE;
+        ParseSwitches(token);
+        return TRUE;
+    }
+    if (m_nArgCount == 0) {
+        m_strArcName = token;
+        if (GetFileAttributesW(token.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            const std::size_t slash = FindLastSlash(token);
+            const std::wstring last = slash == std::wstring::npos ? token : token.substr(slash + 1);
+            if (last.find(L'.') == std::wstring::npos)
+                m_strArcName += L".lzh";
+        }
+    } else if (m_nArgCount == 1 && m_strBaseDir.empty() && EndsWithSeparator(token)) {
+        m_strBaseDir = token;
+    } else {
+        m_aFileSpecs.push_back(token);
+    }
+    ++m_nArgCount;
+    return TRUE;
+}
+
+void CLhaArchive::ParseSwitches(const std::wstring& token)
+{
+    const std::size_t n = token.size();
+    std::size_t p = 1;
+    // The value digit of a switch when it lies in [low, high]; -1 (not consumed) otherwise.
+    const auto digit = [&](int low, int high) {
+        if (p < n && IsDigit(token[p]) && token[p] - L'0' >= low && token[p] - L'0' <= high)
+            return static_cast<int>(token[p++] - L'0');
+        return -1;
+    };
+    const auto rest = [&] {
+        std::wstring text = token.substr(p);
+        p = n;
+        return text;
+    };
+    while (p < n) {
+        const wchar_t letter = Lower(token[p++]);
+        int d;
+        switch (letter) {
+        case L'a':
+            d = digit(0, 2);
+            m_nAttrMode = d < 0 ? 1 : d;
+            break;
+        case L'c':
+            d = digit(0, 1);
+            if (d == 0) {
+                m_bNoTimeCheck = false;
+            } else {
+                m_bNoTimeCheck = true;
+                m_bUpdate = false;
+            }
+            break;
+        case L'd':
+            d = digit(0, 1);
+            if (d == 0) {
+                m_bWithDirs = false;
+            } else {
+                m_bWithDirs = true;
+                m_bNoPath = false;
+                m_nAttrMode = 2;
+                m_nRecurse = 2;
+            }
+            break;
+        case L'h':
+            d = digit(0, 9);
+            m_nHeaderLevel = (d >= 0 && d <= 3) ? d : 1;
+            break;
+        case L'i':
+            d = digit(0, 9);
+            m_nNameCase = (d >= 0 && d <= 4) ? d : 1;
+            break;
+        case L'm':
+            digit(0, 2);
+            break;
+        case L'n':
+            d = digit(0, 9);
+            m_bShowDialog = d == 0;
+            break;
+        case L'o':
+            d = digit(0, 9);
+            if (d < 0 || d == 1) {
+                m_nHeaderLevel = 0;
+                m_nMethod = 1;
+                m_nNameCase = 0;
+                m_bNoShortName = false;
+            } else if (d == 0) {
+                m_nHeaderLevel = 2;
+                m_nMethod = 5;
+                m_nNameCase = 4;
+                m_bNoShortName = true;
+            } else if (d == 2 || d == 3) {
+                m_nHeaderLevel = 2;
+                m_nMethod = d == 2 ? 5 : 6;
+                m_nNameCase = 0;
+                m_bNoShortName = false;
+            }
+            break;
+        case L'p':
+            d = digit(0, 9);
+            m_nMatchMode = (d >= 0 && d <= 2) ? d : 1;
+            break;
+        case L'r':
+            d = digit(0, 9);
+            m_nRecurse = (d >= 0 && d <= 2) ? d : 1;
+            break;
+        case L's':
+            digit(0, 9);
+            break;
+        case L't':
+            d = digit(0, 9);
+            m_bArcTime = d != 0;
+            break;
+        case L'u':
+            d = digit(0, 9);
+            m_nTimeMode = (d >= 0 && d <= 3) ? d : 1;
+            break;
+        case L'w':
+            if (p < n && !IsDigit(token[p])) {
+                const std::wstring folder = rest();
+                const DWORD attributes = GetFileAttributesW(folder.c_str());
+                if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                    m_nWorkDirMode = 2;
+                    m_strWorkDir = folder;
+                }
+            } else {
+                d = digit(0, 9);
+                m_nWorkDirMode = d == 0 ? 0 : 1;
+            }
+            break;
+        case L'x':
+            d = digit(0, 9);
+            m_bNoPath = d == 0;
+            break;
+        case L'y':
+            d = digit(0, 9);
+            m_bOverwriteAll = m_bYesAll = d != 0;
+            break;
+        case L'g': {
+            const wchar_t sub = p < n ? Lower(token[p]) : L'\0';
+            switch (sub) {
+            case L'a':
+                ++p;
+                d = digit(0, 9);
+                if (d < 0)
+                    d = 1;
+                if (d <= 2)
+                    m_nReadOnlyMode = d;
+                break;
+            case L'b': {
+                ++p;
+                const std::wstring name = rest();
+                if (!name.empty())
+                    m_aFileSpecs.push_back(name);
+                break;
+            }
+            case L'l': {
+                ++p;
+                const std::wstring path = rest();
+                if (!path.empty())
+                    m_strLogName = path;
+                break;
+            }
+            case L'm':
+                ++p;
+                d = digit(0, 9);
+                m_bNoMsgBox = d != 0;
+                break;
+            case L'd': case L'e': case L'f': case L'j': case L'n':
+            case L'o': case L'p': case L'q': case L't': case L'u':
+                ++p;
+                digit(0, 9);
+                break;
+            case L'r': case L's': case L'x': case L'y':
+                ++p;
+                break;
+            case L'w':
+                ++p;
+                if (p < n && (token[p] == L'j' || token[p] == L'e'))
+                    ++p;
+                digit(0, 9);
+                break;
+            default:
+                break;  // a lone g: the next letter is a switch of its own
+            }
+            break;
+        }
+        case L'j': {
+            const wchar_t sub = p < n ? Lower(token[p]) : L'\0';
+            switch (sub) {
+            case L'f':
+                ++p;
+                d = digit(0, 9);
+                m_nAbsPathMode = d < 0 ? 1 : (d <= 1 ? d : 2);
+                break;
+            case L'h':
+                ++p;
+                d = digit(0, 9);
+                m_cOsId = d == 0 ? 'M' : 'W';
+                break;
+            case L'i':
+                ++p;
+                d = digit(0, 9);
+                m_bNoShortName = d == 0;
+                break;
+            case L'm':
+                ++p;
+                d = digit(0, 9);
+                if (d < 0)
+                    d = 5;
+                if (d <= 8)
+                    m_nMethod = kMethodOfDigit[d];
+                break;
+            case L'n': case L'p': case L'r':
+                ++p;
+                digit(0, 9);
+                break;
+            case L's': case L't':
+                ++p;
+                break;
+            case L'w':
+                ++p;
+                if (p < n && (token[p] == L'j' || token[p] == L'e'))
+                    ++p;
+                digit(0, 9);
+                break;
+            case L'o': {
+                ++p;
+                bool before = false;
+                if (p < n && Lower(token[p]) == L'b') {
+                    before = true;
+                    ++p;
+                }
+                ParseDate(token, p, before);
+                break;
+            }
+            case L'y':
+                ++p;
+                while (p < n) {
+                    const wchar_t c = Lower(token[p]);
+                    if (c != L'b' && c != L'c' && c != L'd' && c != L'k' && c != L'n' && c != L'o')
+                        break;
+                    ++p;
+                    d = digit(0, 9);
+                    if (c == L'c')
+                        m_bConfirmMkdir = d == 0;
+                    else if (c == L'd')
+                        m_bConfirmDelete = d == 0;
+                }
+                break;
+            default:
+                break;
+            }
+            break;
+        }
+        case L'-':
+            if (p < n) {
+                const wchar_t c = token[p++];
+                if (c == L'0')
+                    m_cSwitchChar = L'-';
+                else if (c == L'2' || c == L'3')
+                    m_cSwitchChar = L'\0';
+            }
+            break;
+        default:
+            digit(0, 9);
+            break;
+        }
+    }
+}
+
+// The date of -jo and -job: [l] then year, month, day, hour, minute and second, two digits
+// each (the year four after l). A date that names no real local time leaves the switch
+// without effect.
+bool CLhaArchive::ParseDate(const std::wstring& token, std::size_t& pos, bool before)
+{
+    bool longYear = false;
+    if (pos < token.size() && Lower(token[pos]) == L'l') {
+        longYear = true;
+        ++pos;
+    }
+    std::wstring digits;
+    while (pos < token.size() && IsDigit(token[pos]))
+        digits += token[pos++];
+    if (digits.empty() || digits.size() > 15)
+        return false;
+    std::size_t at = 0;
+    const auto field = [&](std::size_t width, int fallback) {
+        if (at >= digits.size())
+            return fallback;
+        const std::wstring part = digits.substr(at, width);
+        at += part.size();
+        return std::stoi(part);
+    };
+    const std::size_t yearWidth = longYear ? 4 : 2;
+    int year = field(yearWidth, 0);
+    const bool hasMonth = digits.size() > yearWidth;
+    const int month = field(2, 1);
+    const int day = field(2, 1);
+    const int hour = field(2, 0);
+    const int minute = field(2, 0);
+    const int second = field(2, 0);
+    if (!longYear) {
+        if (!hasMonth)
+            return false;
+        year += year < 80 ? 2000 : 1900;
+    }
+    if (year < 1900 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
+        return false;
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;
+    const __time64_t value = _mktime64(&tm);
+    if (value == -1 || tm.tm_mday != day)
+        return false;
+    (before ? m_tBefore : m_tAfter) = value;
+    return true;
+}
