@@ -47,9 +47,9 @@ SimdStatus ResizeCheckAndSetup(const void* src, ImageSize srcSize, ImageRect src
             setup->code = code;
             return SimdErrResizeFactor;
         }
-        // Averaging cost grows with the area one pixel covers: reductions beyond 1 : 2^24 are
-        // refused rather than run for hours.
-        if (xFactor < 0x1p-24 || yFactor < 0x1p-24) {
+        // Averaging cost grows with the area one pixel covers, and so do the copies of edge
+        // pixels it may take: reductions beyond 1 : 65536 are refused rather than run for hours.
+        if (xFactor < 0x1p-16 || yFactor < 0x1p-16) {
             setup->code = code;
             return SimdErrResizeFactor;
         }

@@ -87,7 +87,9 @@ TEST(ResizeCheckAndSetup, SuperSamplingRefusesEnlargement)
     EXPECT_EQ(setup.areaScale, 0.0);
     // Degenerate reductions are refused; other codes take such factors.
     c.interpolation = ResizeSuper;
-    c.xFactor = 1e-9;
+    c.xFactor = 1.0 / 65536;
+    EXPECT_EQ(c.Run(setup), SimdWarnNothingToDo);  // accepted; the 100 columns cover no pixel centre
+    c.xFactor = 1.0 / 65537;
     EXPECT_EQ(c.Run(setup), SimdErrResizeFactor);
     c.interpolation = ResizeNearest;
     EXPECT_EQ(c.Run(setup), SimdWarnNothingToDo);  // accepted, but no pixel centre is covered

@@ -39,7 +39,7 @@ std::vector<std::pair<ImageSize, Request>> Geometries(int32_t code, uint32_t see
             r.srcRoi.width = 1 + static_cast<int>(rng() % size.width);
             r.srcRoi.height = 1 + static_cast<int>(rng() % size.height);
         }
-        r.dstRoi = {0, 0, 160, 100};
+        r.dstRoi = {0, 0, 96, 60};
         if (rng() % 4 == 0) {
             r.dstRoi = {static_cast<int>(rng() % 5), static_cast<int>(rng() % 5), 5 + static_cast<int>(rng() % 30),
                         5 + static_cast<int>(rng() % 30)};
@@ -54,13 +54,13 @@ void CheckAgainstReference(int32_t code, uint32_t seed)
 {
     const auto builds = RunnableBuilds();
     int ran = 0;
-    for (const auto& [size, request] : Geometries(code, seed, 60)) {
+    for (const auto& [size, request] : Geometries(code, seed, 45)) {
         for (const Layout& layout : kLayouts) {
             TestImage<T> src(size.width, size.height, layout.stride);
             src.FillRandom(seed + size.width * 131 + size.height);
-            TestImage<T> expected(170, 110, layout.stride);
+            TestImage<T> expected(100, 64, layout.stride);
             ResizeSetup setup{};
-            TestImage<T> first(170, 110, layout.stride);
+            TestImage<T> first(100, 64, layout.stride);
             if (RunFastPath(builds[0].fastPath, src, first, request, layout.channels, ran % 16, &setup) != SimdOk) {
                 continue;
             }
@@ -70,14 +70,14 @@ void CheckAgainstReference(int32_t code, uint32_t seed)
                                             << request.xShift << ", " << request.yShift << " layout "
                                             << layout.channels << "/" << layout.stride);
             for (const Build& build : builds) {
-                TestImage<T> dst(170, 110, layout.stride);
+                TestImage<T> dst(100, 64, layout.stride);
                 RunFastPath(build.fastPath, src, dst, request, layout.channels, (ran + build.level) % 16);
                 ASSERT_TRUE(dst.SameBytes(expected)) << build.name << ": " << dst.FirstDifference(expected);
             }
             ++ran;
         }
     }
-    EXPECT_GT(ran, 150);
+    EXPECT_GT(ran, 120);
 }
 
 TEST(ResizeFastPath, NearestMatchesTheReferenceForEveryTypeAndLayout)

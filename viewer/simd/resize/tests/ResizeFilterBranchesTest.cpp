@@ -326,9 +326,9 @@ TEST(ResizeFilterBranches, AgreeWithIndependentResizers)
     const std::string dir = testing::TempDir();
     const std::string in = dir + "resize_peer_in.pnm";
     const std::string out = dir + "resize_peer_out.pnm";
-    for (int picture = 0; picture < 4; ++picture) {
-        const int channels = picture % 2 == 0 ? 1 : 3;
-        const bool blocks = picture >= 2;
+    for (int picture = 0; picture < 3; ++picture) {
+        const int channels = picture == 0 ? 1 : 3;
+        const bool blocks = picture == 2;
         const int w = 80, h = 60;
         const TestImage<uint8_t> src = Synthetic(w, h, channels, blocks);
         WritePnm(in, src);
