@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <random>
 #include <vector>
 
+#include "AlignedMemory.h"
 #include "CpuDispatch.h"
 #include "ResizeReference.h"
 #include "ResizeTestSupport.h"
@@ -144,8 +147,9 @@ TEST(ResizeImage, GeneralPathFlagIsAnsweredWithItsWarning)
     const Entry& e = kEntries[2];
     TestImage<uint8_t> src(12, 9, 4);
     src.FillRandom(3);
-    for (int32_t code : {ResizeNearest, ResizeLinear}) {
-        const Request r{{0, 0, 12, 9}, {0, 0, 30, 30}, 1.8, 2.1, 0, 0, code};
+    for (int32_t code : {ResizeNearest, ResizeLinear, ResizeSuper}) {
+        const double f = code == ResizeSuper ? 0.6 : 1.8;
+        const Request r{{0, 0, 12, 9}, {0, 0, 30, 30}, f, f, 0, 0, code};
         TestImage<uint8_t> plain(30, 30, 4);
         TestImage<uint8_t> flagged(30, 30, 4);
         EXPECT_EQ(Call(e, src, plain, r, code), SimdOk);
@@ -178,6 +182,62 @@ TEST(ResizeImage, EdgeFlagsWriteTheRingInsideTheRegion)
     EXPECT_EQ(dst.At(1, 5, 0), 100);
     EXPECT_EQ(dst.At(13, 5, 0), 100);
     EXPECT_EQ(dst.At(5, 10, 0), 100);
+}
+
+// The picture viewer's calls: 24-bit rows padded to 4 bytes, Lanczos to enlarge and
+// super-sampling to reduce, a work buffer of the reported size from SimdMalloc. Every level
+// writes the same bytes and leaves the row padding alone.
+TEST(ResizeImage, PictureViewerResamplesAlikeAtEveryLevel)
+{
+    for (const auto& [w, h, nw, nh] : {std::array<int, 4>{37, 23, 101, 66}, std::array<int, 4>{101, 66, 37, 23}}) {
+        const int32_t code = nw > w ? ResizeLanczos : ResizeSuper;
+        const int32_t srcStep = (w * 3 + 3) & ~3;
+        const int32_t dstStep = (nw * 3 + 3) & ~3;
+        std::vector<uint8_t> src(static_cast<size_t>(srcStep) * h);
+        std::mt19937 rng(w);
+        for (uint8_t& b : src) {
+            b = static_cast<uint8_t>(rng());
+        }
+        const ImageRect srcRoi{0, 0, w, h};
+        const ImageRect dstRoi{0, 0, nw, nh};
+        int32_t size = 0;
+        ASSERT_EQ(GetResizeBufferSize(srcRoi, dstRoi, 3, code, &size), SimdOk);
+        std::vector<uint8_t> first;
+        AtEveryLevel([&](int) {
+            std::vector<uint8_t> dst(static_cast<size_t>(dstStep) * nh, 0xA5);
+            uint8_t* work = static_cast<uint8_t*>(SimdMalloc(size));
+            ASSERT_NE(work, nullptr);
+            EXPECT_EQ(ResizeImage8uC3(src.data(), {w, h}, srcStep, srcRoi, dst.data(), dstStep, dstRoi,
+                                      static_cast<double>(nw) / w, static_cast<double>(nh) / h, 0, 0, code, work),
+                      SimdOk);
+            SimdFree(work);
+            for (int y = 0; y < nh; ++y) {
+                for (int pad = nw * 3; pad < dstStep; ++pad) {
+                    EXPECT_EQ(dst[static_cast<size_t>(y) * dstStep + pad], 0xA5);
+                }
+            }
+            if (first.empty()) {
+                first = dst;
+            }
+            EXPECT_EQ(dst, first);
+        });
+    }
+}
+
+// Lanczos on a source narrower than 6 pixels runs as the Lagrange cubic; narrower than 4,
+// as linear.
+TEST(ResizeImage, SmallSourcesRunTheNarrowerKernel)
+{
+    for (const auto& [w, runs] : {std::pair<int, int32_t>{5, ResizeLagrangeCubic}, {3, ResizeLinear}}) {
+        TestImage<uint8_t> src(w, 20, 1);
+        src.FillRandom(w);
+        const Request r{{0, 0, w, 20}, {0, 0, 3 * w, 50}, 3, 2.5, 0, 0, ResizeLanczos};
+        TestImage<uint8_t> lanczos(3 * w, 50, 1);
+        TestImage<uint8_t> narrower(3 * w, 50, 1);
+        EXPECT_EQ(Call(kEntries[0], src, lanczos, r, ResizeLanczos), SimdOk);
+        EXPECT_EQ(Call(kEntries[0], src, narrower, r, runs), SimdOk);
+        EXPECT_TRUE(lanczos.SameBytes(narrower)) << w;
+    }
 }
 
 }  // namespace
