@@ -1,5 +1,6 @@
 # Path forms, version and theme tests, system services.
 list(APPEND HELPERS_SOURCES
+  CurrentFolderTree.cpp
   HelperApp.cpp
   ModuleSearch.cpp
   PathForms.cpp
@@ -8,6 +9,7 @@ list(APPEND HELPERS_SOURCES
   ThemeTests.cpp
   VersionTests.cpp)
 list(APPEND HELPERS_TEST_SOURCES
+  tests/CurrentFolderTreeTest.cpp
   tests/HelperAppTest.cpp
   tests/ModuleSearchTest.cpp
   tests/PathFormsTest.cpp
