@@ -333,6 +333,32 @@ TEST(ResizeSuperSampling, WideSpansStayWithinTheWorkBuffer)
     }
 }
 
+TEST(ResizeSuperSampling, NegativeSourceStepMatchesTopDown)
+{
+    for (const Layout& layout : kLayouts) {
+        TestImage<uint8_t> topDown(29, 21, layout.stride);
+        TestImage<uint8_t> bottomUp(29, 21, layout.stride, true);
+        topDown.FillRandom(41);
+        for (int y = 0; y < 21; ++y) {
+            for (int x = 0; x < 29; ++x) {
+                for (int c = 0; c < layout.stride; ++c) {
+                    bottomUp.At(x, y, c) = topDown.At(x, y, c);
+                }
+            }
+        }
+        for (double f : {0.5, 0.37}) {
+            const Request r{{0, 0, 29, 21}, {0, 0, 20, 20}, f, f, 0.3, -0.4, ResizeSuper};
+            for (const Build& build : RunnableBuilds()) {
+                TestImage<uint8_t> a(20, 20, layout.stride);
+                TestImage<uint8_t> b(20, 20, layout.stride);
+                RunFastPath(build.fastPath, topDown, a, r, layout.channels);
+                RunFastPath(build.fastPath, bottomUp, b, r, layout.channels);
+                EXPECT_TRUE(a.SameBytes(b)) << build.name << ": " << a.FirstDifference(b);
+            }
+        }
+    }
+}
+
 TEST(ResizeSuperSampling, PlanesAreReducedOneByOne)
 {
     for (int planes : {3, 4}) {
