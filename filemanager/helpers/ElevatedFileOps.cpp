@@ -74,7 +74,7 @@ void CElevatedFileOps::Release()
     }
 }
 
-bool CElevatedFileOps::Begin(LPCWSTR method, bool sendFolder, DWORD folderChars)
+bool CElevatedFileOps::Begin(LPCWSTR method, LPCWSTR path, bool sendFolder, DWORD folderChars)
 {
     if (!Connect())
         return false;
@@ -82,11 +82,11 @@ bool CElevatedFileOps::Begin(LPCWSTR method, bool sendFolder, DWORD folderChars)
         std::vector<wchar_t> folder(folderChars, L'\0');
         DWORD n = GetCurrentDirectoryW(folderChars, folder.data());
         if (n > 0 && n < folderChars) {
-            ElevatedTestSeam::NoteRequest(L"KZSetCurrentDirectory");
+            ElevatedTestSeam::NoteRequest(L"KZSetCurrentDirectory", folder.data());
             m_pApi->KZSetCurrentDirectory(CBstr(folder.data()));
         }
     }
-    ElevatedTestSeam::NoteRequest(method);
+    ElevatedTestSeam::NoteRequest(method, path);
     return true;
 }
 
@@ -100,21 +100,21 @@ BOOL CElevatedFileOps::Report(HRESULT hr)
 
 BOOL CElevatedFileOps::SetFileAttributes(LPCWSTR path, DWORD attributes)
 {
-    if (!Begin(L"KZSetFileAttributes", IsRelative(path), 264))
+    if (!Begin(L"KZSetFileAttributes", path, IsRelative(path), 264))
         return FALSE;
     return Report(m_pApi->KZSetFileAttributes(CBstr(path), attributes));
 }
 
 BOOL CElevatedFileOps::CopyFile(LPCWSTR existing, LPCWSTR target, BOOL failIfExists)
 {
-    if (!Begin(L"KZCopyFile", false, 0))
+    if (!Begin(L"KZCopyFile", existing, false, 0))
         return FALSE;
     return Report(m_pApi->KZCopyFile(CBstr(existing), CBstr(target), failIfExists));
 }
 
 BOOL CElevatedFileOps::CopyWithProgress(LPCWSTR source, LPCWSTR target, LPVOID, LPVOID, ULONGLONG* size)
 {
-    if (!Begin(L"KZCopyProgress", false, 0))
+    if (!Begin(L"KZCopyProgress", source, false, 0))
         return FALSE;
     if (!Report(m_pApi->KZCopyProgress(CBstr(source), CBstr(target), FO_COPY)))
         return FALSE;
@@ -126,42 +126,42 @@ BOOL CElevatedFileOps::CopyWithProgress(LPCWSTR source, LPCWSTR target, LPVOID, 
 
 BOOL CElevatedFileOps::MoveFile(LPCWSTR existing, LPCWSTR target)
 {
-    if (!Begin(L"KZMoveFile", false, 0))
+    if (!Begin(L"KZMoveFile", existing, false, 0))
         return FALSE;
     return Report(m_pApi->KZMoveFile(CBstr(existing), CBstr(target)));
 }
 
 BOOL CElevatedFileOps::MoveFileEx(LPCWSTR existing, LPCWSTR target, DWORD flags)
 {
-    if (!Begin(L"KZMoveFileEx", false, 0))
+    if (!Begin(L"KZMoveFileEx", existing, false, 0))
         return FALSE;
     return Report(m_pApi->KZMoveFileEx(CBstr(existing), CBstr(target), flags));
 }
 
 BOOL CElevatedFileOps::DeleteFile(LPCWSTR path)
 {
-    if (!Begin(L"KZDeleteFile", IsRelative(path), 512))
+    if (!Begin(L"KZDeleteFile", path, IsRelative(path), 512))
         return FALSE;
     return Report(m_pApi->KZDeleteFile(CBstr(path)));
 }
 
 BOOL CElevatedFileOps::CreateDirectory(LPCWSTR path)
 {
-    if (!Begin(L"KZCreateDirectory", IsRelative(path), 512))
+    if (!Begin(L"KZCreateDirectory", path, IsRelative(path), 512))
         return FALSE;
     return Report(m_pApi->KZCreateDirectory(CBstr(path)));
 }
 
 BOOL CElevatedFileOps::RemoveDirectory(LPCWSTR path)
 {
-    if (!Begin(L"KZRemoveDirectory", IsRelative(path), 264))
+    if (!Begin(L"KZRemoveDirectory", path, IsRelative(path), 264))
         return FALSE;
     return Report(m_pApi->KZRemoveDirectory(CBstr(path)));
 }
 
 BOOL CElevatedFileOps::SetCurrentDirectory(LPCWSTR path)
 {
-    if (!Begin(L"KZSetCurrentDirectory", false, 0))
+    if (!Begin(L"KZSetCurrentDirectory", path, false, 0))
         return FALSE;
     return Report(m_pApi->KZSetCurrentDirectory(CBstr(path)));
 }
@@ -169,7 +169,7 @@ BOOL CElevatedFileOps::SetCurrentDirectory(LPCWSTR path)
 BOOL CElevatedFileOps::SetFileTime(LPCWSTR path, const FILETIME* creation, const FILETIME* lastAccess,
                                    const FILETIME* lastWrite)
 {
-    if (!Begin(L"KZSetFileTime", IsRelative(path), 512))
+    if (!Begin(L"KZSetFileTime", path, IsRelative(path), 512))
         return FALSE;
     // The helper writes every time it gets: a missing one goes back as the file has it.
     WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -184,7 +184,7 @@ BOOL CElevatedFileOps::SetFileTime(LPCWSTR path, const FILETIME* creation, const
 
 DWORD CElevatedFileOps::CreateHardLink(LPCWSTR newLink, LPCWSTR existing)
 {
-    if (!Begin(L"KZCreateHardLink", IsRelative(newLink) || IsRelative(existing), 512)) {
+    if (!Begin(L"KZCreateHardLink", newLink, IsRelative(newLink) || IsRelative(existing), 512)) {
         DWORD code = GetLastError();
         return code ? code : ERROR_ACCESS_DENIED;
     }
@@ -196,7 +196,7 @@ BOOL CElevatedFileOps::ExtractFile(LPCWSTR libraryPath, LPCSTR procName, LPCSTR 
 {
     if (archiverResult)
         *archiverResult = 0;
-    if (!Begin(L"KZExtractFile", true, 264))
+    if (!Begin(L"KZExtractFile", libraryPath, true, 264))
         return FALSE;
     HRESULT hr = m_pApi->KZExtractFile(CBstr(libraryPath), CBstr(procName), CBstr(command));
     if (archiverResult && KelutilIsArchiverResult(hr))
@@ -206,28 +206,28 @@ BOOL CElevatedFileOps::ExtractFile(LPCWSTR libraryPath, LPCSTR procName, LPCSTR 
 
 BOOL CElevatedFileOps::NtfsCompress(LPCWSTR path, BOOL isFolder, BOOL compress)
 {
-    if (!Begin(L"KZNtfsCompress", IsRelative(path), 512))
+    if (!Begin(L"KZNtfsCompress", path, IsRelative(path), 512))
         return FALSE;
     return Report(m_pApi->KZNtfsCompress(CBstr(path), isFolder, compress));
 }
 
 BOOL CElevatedFileOps::NtfsEncrypt(LPCWSTR path, BOOL encrypt)
 {
-    if (!Begin(L"KZNtfsEncrypt", IsRelative(path), 512))
+    if (!Begin(L"KZNtfsEncrypt", path, IsRelative(path), 512))
         return FALSE;
     return Report(m_pApi->KZNtfsEncrypt(CBstr(path), encrypt));
 }
 
 BOOL CElevatedFileOps::CreateEmptyFile(LPCWSTR path, LPVOID)
 {
-    if (!Begin(L"KZCreateEmptyFile", IsRelative(path), 512))
+    if (!Begin(L"KZCreateEmptyFile", path, IsRelative(path), 512))
         return FALSE;
     return Report(m_pApi->KZCreateEmptyFile(CBstr(path), GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_ARCHIVE));
 }
 
 HRESULT CElevatedFileOps::SetVolume(LPCWSTR root, LPCWSTR label)
 {
-    if (!Begin(L"SetVolume", IsRelative(root), 264)) {
+    if (!Begin(L"SetVolume", root, IsRelative(root), 264)) {
         DWORD code = GetLastError();
         return code ? HRESULT_FROM_WIN32(code) : E_ACCESSDENIED;
     }

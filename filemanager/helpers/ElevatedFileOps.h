@@ -54,7 +54,7 @@ public:
 private:
     // Connects and, when `sendFolder`, hands the process's current folder (read into
     // `folderChars` characters) to the helper first. FALSE when not connected.
-    bool Begin(LPCWSTR method, bool sendFolder, DWORD folderChars);
+    bool Begin(LPCWSTR method, LPCWSTR path, bool sendFolder, DWORD folderChars);
     // The proxies' answer to the helper's HRESULT.
     static BOOL Report(HRESULT hr);
 

@@ -14,8 +14,10 @@ namespace {
 
 std::atomic<LONG> g_uacActive{-1};
 std::atomic<bool> g_seam{false};
+std::atomic<int> g_activations{0};
 std::mutex g_requestsLock;
 std::vector<std::wstring> g_requests;
+std::vector<std::wstring> g_requestPaths;
 
 constexpr wchar_t kPolicyKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Policies\\System";
 
@@ -73,8 +75,10 @@ HRESULT CreateElevatedHelper(HWND owner, REFCLSID, REFIID, void** object)
     if (!object)
         return E_POINTER;
     *object = nullptr;
-    if (ElevatedTestSeam::IsEnabled())
+    if (ElevatedTestSeam::IsEnabled()) {
+        ++g_activations;
         return CoCreateInstance(CLSID_KZExtApi, nullptr, CLSCTX_LOCAL_SERVER, IID_IKZExtApi, object);
+    }
     wchar_t moniker[kElevationMonikerChars];
     HRESULT hr = FormatElevationMoniker(moniker, kElevationMonikerChars);
     if (FAILED(hr))
@@ -116,18 +120,28 @@ std::vector<std::wstring> Requests()
     return g_requests;
 }
 
+std::vector<std::wstring> RequestPaths()
+{
+    std::lock_guard<std::mutex> lock(g_requestsLock);
+    return g_requestPaths;
+}
+
 void ClearRequests()
 {
     std::lock_guard<std::mutex> lock(g_requestsLock);
     g_requests.clear();
+    g_requestPaths.clear();
 }
 
-void NoteRequest(LPCWSTR method)
+int Activations() { return g_activations.load(); }
+
+void NoteRequest(LPCWSTR method, LPCWSTR path)
 {
     if (!g_seam.load())
         return;
     std::lock_guard<std::mutex> lock(g_requestsLock);
     g_requests.emplace_back(method);
+    g_requestPaths.emplace_back(path ? path : L"");
 }
 
 }  // namespace ElevatedTestSeam

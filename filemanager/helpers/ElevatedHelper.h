@@ -38,14 +38,18 @@ BOOL SetVolumeLabelElevated(LPCWSTR root, LPCWSTR label);
 
 // Test seam. The elevation moniker needs a consent prompt and a system that knows it; with
 // the seam on, IsUacActive answers TRUE and the helper is reached by plain local-server
-// activation, and every request that reaches the helper is noted by its method's name.
+// activation, and every request that reaches the helper is noted: its method's name and
+// its first path.
 // Off (the default), the real test and the moniker are used.
 namespace ElevatedTestSeam {
 void Enable(bool on);
 bool IsEnabled();
 // The methods called on the helper since the last call of ClearRequests, in order.
 std::vector<std::wstring> Requests();
+std::vector<std::wstring> RequestPaths();
 void ClearRequests();
 // Called by the client for each method it calls on the helper.
-void NoteRequest(LPCWSTR method);
+void NoteRequest(LPCWSTR method, LPCWSTR path);
+// How many helper objects were asked for (each a consent prompt on the real path).
+int Activations();
 }  // namespace ElevatedTestSeam

@@ -42,7 +42,7 @@ BOOL FsSetFileAttributes(LPCWSTR path, DWORD attributes, int length, CElevatedFi
     // plain form of a long path cannot help.
     CCallPath longForm(path, length);
     if (longForm.IsLongForm()) {
-        if (Guarded(longForm, [&] { return ::SetFileAttributesW(longForm, attributes); }))
+        if (Guarded(FsRefuseSetAttributes, longForm, [&] { return ::SetFileAttributesW(longForm, attributes); }))
             return TRUE;
         if (GetLastError() == ERROR_ACCESS_DENIED) {
             CElevatedFileOps* helper = ChooseConnection(ops);
@@ -51,7 +51,7 @@ BOOL FsSetFileAttributes(LPCWSTR path, DWORD attributes, int length, CElevatedFi
             return helper->SetFileAttributes(longForm, attributes);
         }
     }
-    if (Guarded(path, [&] { return ::SetFileAttributesW(path, attributes); }))
+    if (Guarded(FsRefuseSetAttributes, path, [&] { return ::SetFileAttributesW(path, attributes); }))
         return TRUE;
     DWORD code = GetLastError();
     if (code != ERROR_ACCESS_DENIED)

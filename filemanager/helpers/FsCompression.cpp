@@ -50,7 +50,7 @@ BOOL FsSetEncryption(LPCWSTR path, BOOL encrypt, CElevatedFileOps* ops)
         return FALSE;
     FindClose(find);
     CCallPath callPath(path);
-    if (!Guarded(callPath, [&] { return encrypt ? ::EncryptFileW(callPath) : ::DecryptFileW(callPath, 0); })) {
+    if (!Guarded(FsRefuseEncrypt, callPath, [&] { return encrypt ? ::EncryptFileW(callPath) : ::DecryptFileW(callPath, 0); })) {
         DWORD code = GetLastError();
         CElevatedFileOps* helper = code == ERROR_ACCESS_DENIED ? UacConnection(ops) : nullptr;
         if (!helper)

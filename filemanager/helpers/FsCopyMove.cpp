@@ -84,7 +84,7 @@ void SendCurrentFolder(CElevatedFileOps* ops, DWORD chars)
 BOOL FsCopyFile(LPCWSTR source, LPCWSTR target, BOOL failIfExists, CElevatedFileOps* ops)
 {
     CCallPath from(source), to(target);
-    if (Guarded(from, to, [&] { return ::CopyFileW(from, to, failIfExists); }))
+    if (Guarded(FsRefuseCopy, from, to, [&] { return ::CopyFileW(from, to, failIfExists); }))
         return TRUE;
     DWORD code = GetLastError();
     if (code != ERROR_ACCESS_DENIED)
@@ -98,7 +98,7 @@ BOOL FsCopyFile(LPCWSTR source, LPCWSTR target, BOOL failIfExists, CElevatedFile
 BOOL FsCopyFileEx(LPCWSTR source, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel)
 {
     CCallPath from(source), to(target);
-    if (Guarded(from, to, [&] { return ::CopyFileExW(from, to, progress, data, cancel, 0); }))
+    if (Guarded(FsRefuseCopy, from, to, [&] { return ::CopyFileExW(from, to, progress, data, cancel, 0); }))
         return TRUE;
     return Fail(GetLastError());
 }
@@ -106,7 +106,7 @@ BOOL FsCopyFileEx(LPCWSTR source, LPCWSTR target, LPPROGRESS_ROUTINE progress, L
 BOOL FsMoveFile(LPCWSTR source, LPCWSTR target, CElevatedFileOps* ops)
 {
     CCallPath from(source), to(target);
-    if (Guarded(from, to, [&] { return ::MoveFileW(from, to); }))
+    if (Guarded(FsRefuseMove, from, to, [&] { return ::MoveFileW(from, to); }))
         return TRUE;
     DWORD code = GetLastError();
     if (code != ERROR_ACCESS_DENIED)
@@ -122,7 +122,7 @@ BOOL FsMoveFile(LPCWSTR source, LPCWSTR target, CElevatedFileOps* ops)
 BOOL FsMoveFileEx(LPCWSTR source, LPCWSTR target, DWORD flags, DWORD* error, CElevatedFileOps* ops)
 {
     CCallPath from(source), to(target);
-    if (Guarded(from, to, [&] { return ::MoveFileExW(from, to, flags); }))
+    if (Guarded(FsRefuseMoveEx, from, to, [&] { return ::MoveFileExW(from, to, flags); }))
         return TRUE;
     const DWORD first = GetLastError();
     CElevatedFileOps* helper = ops;

@@ -15,7 +15,7 @@ constexpr int kCreateDirectoryThreshold = 248;  // room for an 8.3 name below th
 BOOL FsDeleteFile(LPCWSTR path, int length, CElevatedFileOps* ops)
 {
     CCallPath callPath(path, length, kLongPathThreshold, true);
-    if (Guarded(callPath, [&] { return ::DeleteFileW(callPath); }))
+    if (Guarded(FsRefuseDelete, callPath, [&] { return ::DeleteFileW(callPath); }))
         return TRUE;
     DWORD code = GetLastError();
     if (code != ERROR_ACCESS_DENIED)
@@ -29,7 +29,7 @@ BOOL FsDeleteFile(LPCWSTR path, int length, CElevatedFileOps* ops)
 BOOL FsRemoveDirectory(LPCWSTR path, int length, CElevatedFileOps* ops)
 {
     CCallPath callPath(path, length, kLongPathThreshold, true);
-    if (Guarded(callPath, [&] { return ::RemoveDirectoryW(callPath); }))
+    if (Guarded(FsRefuseRemoveDirectory, callPath, [&] { return ::RemoveDirectoryW(callPath); }))
         return TRUE;
     DWORD code = GetLastError();
     if (code != ERROR_ACCESS_DENIED)
@@ -43,7 +43,7 @@ BOOL FsRemoveDirectory(LPCWSTR path, int length, CElevatedFileOps* ops)
 BOOL FsCreateDirectory(LPCWSTR path, LPSECURITY_ATTRIBUTES security)
 {
     CCallPath callPath(path, -1, kCreateDirectoryThreshold);
-    if (Guarded(callPath, [&] { return ::CreateDirectoryW(callPath, security); }))
+    if (Guarded(FsRefuseCreateDirectory, callPath, [&] { return ::CreateDirectoryW(callPath, security); }))
         return TRUE;
     DWORD code = GetLastError();
     if (code != ERROR_ACCESS_DENIED)
@@ -58,7 +58,7 @@ HANDLE FsCreateFile(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUT
                     DWORD flagsAndAttributes, HANDLE)
 {
     CCallPath callPath(path);
-    if (FsIsRefusedPath(callPath)) {
+    if (FsIsRefusedPath(callPath, FsRefuseOpen)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }

@@ -12,7 +12,11 @@ namespace {
 std::atomic<bool> g_any{false};
 std::atomic<int> g_refusals{0};
 std::mutex g_lock;
-std::vector<std::wstring> g_paths;
+struct Refusal {
+    std::wstring path;
+    unsigned calls;
+};
+std::vector<Refusal> g_paths;
 
 std::wstring Comparable(LPCWSTR path)
 {
@@ -33,10 +37,10 @@ std::wstring Comparable(LPCWSTR path)
 
 }  // namespace
 
-void FsRefusePath(LPCWSTR path)
+void FsRefusePath(LPCWSTR path, unsigned calls)
 {
     std::lock_guard<std::mutex> lock(g_lock);
-    g_paths.push_back(Comparable(path));
+    g_paths.push_back({Comparable(path), calls});
     g_any.store(true);
 }
 
@@ -48,14 +52,14 @@ void FsClearRefusedPaths()
     g_refusals.store(0);
 }
 
-bool FsIsRefusedPath(LPCWSTR path)
+bool FsIsRefusedPath(LPCWSTR path, unsigned call)
 {
     if (!g_any.load() || !path)
         return false;
     std::wstring comparable = Comparable(path);
     std::lock_guard<std::mutex> lock(g_lock);
-    for (const std::wstring& refused : g_paths) {
-        if (refused == comparable) {
+    for (const Refusal& refused : g_paths) {
+        if ((refused.calls & call) && refused.path == comparable) {
             ++g_refusals;
             return true;
         }

@@ -5,10 +5,24 @@
 #pragma once
 #include "Framework.h"
 
-void FsRefusePath(LPCWSTR path);
+// The system calls a refusal applies to.
+enum FsRefusedCalls : unsigned {
+    FsRefuseCopy = 1u << 0,             // CopyFileW, CopyFileExW
+    FsRefuseMove = 1u << 1,             // MoveFileW
+    FsRefuseMoveEx = 1u << 2,           // MoveFileExW
+    FsRefuseSetAttributes = 1u << 3,    // SetFileAttributesW
+    FsRefuseDelete = 1u << 4,           // DeleteFileW
+    FsRefuseRemoveDirectory = 1u << 5,  // RemoveDirectoryW
+    FsRefuseCreateDirectory = 1u << 6,  // CreateDirectoryW
+    FsRefuseOpen = 1u << 7,             // CreateFileW
+    FsRefuseEncrypt = 1u << 8,          // EncryptFileW, DecryptFileW
+    FsRefuseAll = ~0u,
+};
+
+void FsRefusePath(LPCWSTR path, unsigned calls = FsRefuseAll);
 void FsClearRefusedPaths();
-// Whether a wrapper's call on the path is refused; the paths compare by their full form,
-// with or without the long-path prefix, ignoring case.
-bool FsIsRefusedPath(LPCWSTR path);
+// Whether a wrapper's call of this kind on the path is refused; the paths compare by
+// their full form, with or without the long-path prefix, ignoring case.
+bool FsIsRefusedPath(LPCWSTR path, unsigned call = FsRefuseAll);
 // How many calls were refused since the last FsClearRefusedPaths.
 int FsRefusedCallCount();

@@ -57,19 +57,19 @@ inline BOOL Fail(DWORD code)
     return FALSE;
 }
 
-// Runs a system call unless the test seam refuses one of its paths.
+// Runs a system call of the given kind unless the test seam refuses one of its paths.
 template <class Call>
-BOOL Guarded(LPCWSTR path, Call call)
+BOOL Guarded(unsigned kind, LPCWSTR path, Call call)
 {
-    if (FsIsRefusedPath(path))
+    if (FsIsRefusedPath(path, kind))
         return Fail(ERROR_ACCESS_DENIED);
     return call();
 }
 
 template <class Call>
-BOOL Guarded(LPCWSTR a, LPCWSTR b, Call call)
+BOOL Guarded(unsigned kind, LPCWSTR a, LPCWSTR b, Call call)
 {
-    if (FsIsRefusedPath(a) || FsIsRefusedPath(b))
+    if (FsIsRefusedPath(a, kind) || FsIsRefusedPath(b, kind))
         return Fail(ERROR_ACCESS_DENIED);
     return call();
 }

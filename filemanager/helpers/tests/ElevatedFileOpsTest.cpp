@@ -1,0 +1,173 @@
+#include "ElevatedFileOps.h"
+
+#include "ElevatedTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace elevated_test;
+
+namespace {
+
+using Requested = std::vector<std::wstring>;
+
+class ElevatedFileOpsTest : public ElevatedSeamTest {
+protected:
+    void SetUp() override
+    {
+        ElevatedSeamTest::SetUp();
+        wchar_t folder[MAX_PATH * 2];
+        GetCurrentDirectoryW(MAX_PATH * 2, folder);
+        m_saved = folder;
+    }
+    void TearDown() override
+    {
+        SetCurrentDirectoryW(m_saved.c_str());
+        ElevatedSeamTest::TearDown();
+    }
+    CElevatedFileOps& Ops() { return ApplicationConnection(); }
+
+    std::wstring m_saved;
+};
+
+FILETIME Time(int year)
+{
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(year);
+    st.wMonth = 6;
+    st.wDay = 1;
+    FILETIME ft{};
+    SystemTimeToFileTime(&st, &ft);
+    return ft;
+}
+
+}  // namespace
+
+TEST(ElevatedFileOpsNoUac, WithoutUacNoRequestReachesTheHelper)
+{
+    ElevatedTestSeam::Enable(false);
+    CElevatedFileOps ops;
+    SetLastError(1234);
+    EXPECT_FALSE(ops.Connect());
+    EXPECT_EQ(GetLastError(), 1234u) << "the last error is not touched";
+    EXPECT_FALSE(ops.DeleteFile(L"C:\\nothing.txt"));
+    EXPECT_FALSE(ops.IsConnected());
+    EXPECT_NE(ops.CreateHardLink(L"C:\\a", L"C:\\b"), 0u) << "a failure, never 0";
+}
+
+TEST_F(ElevatedFileOpsTest, OneConnectionServesManyRequestsUntilReleased)
+{
+    CElevatedFileOps ops;
+    const std::wstring file = m_folder / L"one.txt";
+    ASSERT_TRUE(WriteText(file, "1"));
+    const int activations = ElevatedTestSeam::Activations();
+    EXPECT_TRUE(ops.SetFileAttributes(file.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_TRUE(ops.IsConnected());
+    EXPECT_TRUE(ops.SetFileAttributes(file.c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(ElevatedTestSeam::Activations(), activations + 1) << "one consent prompt for both";
+    ops.Release();
+    EXPECT_FALSE(ops.IsConnected());
+    EXPECT_TRUE(ops.DeleteFile(file.c_str())) << "the next request connects anew";
+    EXPECT_FALSE(Exists(file));
+    EXPECT_EQ(ElevatedTestSeam::Activations(), activations + 2);
+}
+
+TEST_F(ElevatedFileOpsTest, RelativePathsGoAfterTheCurrentFolder)
+{
+    ASSERT_TRUE(SetCurrentDirectoryW(m_folder.Path().c_str()));
+    ASSERT_TRUE(WriteText(m_folder / L"x.txt", "x"));
+    EXPECT_TRUE(Ops().DeleteFile(L"x.txt"));
+    EXPECT_FALSE(Exists(m_folder / L"x.txt"));
+    EXPECT_EQ(Requests(), (Requested{L"KZSetCurrentDirectory", L"KZDeleteFile"}));
+
+    ElevatedTestSeam::ClearRequests();
+    ASSERT_TRUE(WriteText(m_folder / L"y.txt", "y"));
+    EXPECT_TRUE(Ops().DeleteFile((m_folder / L"y.txt").c_str()));
+    EXPECT_EQ(Requests(), Requested{L"KZDeleteFile"}) << "an absolute path sends no folder";
+}
+
+TEST_F(ElevatedFileOpsTest, FailuresLeaveTheSystemsCode)
+{
+    const std::wstring file = m_folder / L"locked.txt";
+    ASSERT_TRUE(WriteText(file, "l"));
+    HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(Ops().DeleteFile(file.c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    CloseHandle(held);
+
+    const std::wstring missing = m_folder / L"missing";
+    const struct {
+        const char* proxy;
+        BOOL result;
+    } failures[] = {
+        {"CreateDirectory", Ops().CreateDirectory((missing + L"\\sub").c_str())},
+        {"RemoveDirectory", Ops().RemoveDirectory(missing.c_str())},
+        {"SetCurrentDirectory", Ops().SetCurrentDirectory(missing.c_str())},
+        {"SetFileTime", Ops().SetFileTime(missing.c_str(), nullptr, nullptr, nullptr)},
+        {"CopyFile", Ops().CopyFile(missing.c_str(), file.c_str(), FALSE)},
+        {"MoveFile", Ops().MoveFile(missing.c_str(), file.c_str())},
+        {"MoveFileEx", Ops().MoveFileEx(missing.c_str(), file.c_str(), 0)},
+        {"NtfsEncrypt", Ops().NtfsEncrypt(missing.c_str(), TRUE)},
+        {"NtfsCompress", Ops().NtfsCompress(missing.c_str(), FALSE, TRUE)},
+    };
+    for (const auto& f : failures)
+        EXPECT_FALSE(f.result) << f.proxy;
+    SetLastError(0);
+    EXPECT_FALSE(Ops().SetFileAttributes(missing.c_str(), 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(ElevatedFileOpsTest, ProxiesDoTheirWorkInTheHelper)
+{
+    const std::wstring a = m_folder / L"a.txt", b = m_folder / L"b.txt";
+    ASSERT_TRUE(WriteText(a, "alpha"));
+    ULONGLONG size = 0;
+    EXPECT_TRUE(Ops().CopyWithProgress(a.c_str(), b.c_str(), nullptr, nullptr, &size));
+    EXPECT_EQ(size, 5u);
+    EXPECT_EQ(ReadText(b), "alpha");
+    EXPECT_TRUE(Ops().CopyFile(a.c_str(), (m_folder / L"c.txt").c_str(), TRUE));
+    EXPECT_FALSE(Ops().CopyFile(a.c_str(), (m_folder / L"c.txt").c_str(), TRUE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+    EXPECT_TRUE(Ops().MoveFile((m_folder / L"c.txt").c_str(), (m_folder / L"d.txt").c_str()));
+    EXPECT_TRUE(Ops().MoveFileEx((m_folder / L"d.txt").c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_FALSE(Exists(m_folder / L"d.txt"));
+
+    EXPECT_EQ(Ops().CreateHardLink((m_folder / L"link.txt").c_str(), a.c_str()), 0u);
+    EXPECT_EQ(ReadText(m_folder / L"link.txt"), "alpha");
+    EXPECT_EQ(Ops().CreateHardLink((m_folder / L"link.txt").c_str(), a.c_str()),
+              static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+
+    EXPECT_TRUE(Ops().CreateDirectory((m_folder / L"dir").c_str()));
+    EXPECT_TRUE(Ops().RemoveDirectory((m_folder / L"dir").c_str()));
+    EXPECT_TRUE(Ops().CreateEmptyFile((m_folder / L"empty").c_str(), nullptr));
+    EXPECT_FALSE(Ops().CreateEmptyFile((m_folder / L"empty").c_str(), nullptr)) << "created new only";
+    EXPECT_TRUE(Ops().NtfsEncrypt(a.c_str(), TRUE));
+    EXPECT_TRUE(Ops().NtfsEncrypt(a.c_str(), FALSE));
+}
+
+TEST_F(ElevatedFileOpsTest, SetFileTimeKeepsTheTimesNotGiven)
+{
+    const std::wstring file = m_folder / L"times.txt";
+    ASSERT_TRUE(WriteText(file, "t"));
+    FILETIME access = Time(2002), write = Time(2005);
+    ASSERT_TRUE(Ops().SetFileTime(file.c_str(), nullptr, &access, &write));
+    FILETIME later = Time(2012);
+    ASSERT_TRUE(Ops().SetFileTime(file.c_str(), nullptr, nullptr, &later));
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(CompareFileTime(&data.ftLastAccessTime, &access), 0);
+    EXPECT_EQ(CompareFileTime(&data.ftLastWriteTime, &later), 0);
+}
+
+TEST_F(ElevatedFileOpsTest, ArchiverCommandsRunOnlyWithKnownLibraries)
+{
+    int archiverResult = 77;
+    EXPECT_FALSE(Ops().ExtractFile(L"C:\\windows\\system32\\shell32.dll", "Unlha", "x", &archiverResult));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(archiverResult, 0);
+    EXPECT_FALSE(Ops().ExtractFile((m_folder / L"UNGCA32.DLL").c_str(), "UnGCA", "x"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND)) << "never from the folder the client names";
+    EXPECT_EQ(Requests(), (Requested{L"KZSetCurrentDirectory", L"KZExtractFile", L"KZSetCurrentDirectory",
+                                     L"KZExtractFile"}))
+        << "the current folder always goes first";
+}
