@@ -34,14 +34,6 @@ private:
     CToolBarCtrl* Bar() { return static_cast<CToolBarCtrl*>(m_pOther); }
 };
 
-// The tool-bar resource: version, button size, count, then the command ids.
-struct ToolBarResource {
-    WORD version;
-    WORD width;
-    WORD height;
-    WORD count;
-    WORD items[1];
-};
 
 UINT StyleOf(const TBBUTTON& button)
 {
@@ -151,12 +143,31 @@ BOOL CToolBar::LoadToolBar(LPCTSTR name)
     if (!found)
         return FALSE;
     HGLOBAL loaded = ::LoadResource(module, found);
-    auto* resource = loaded ? static_cast<const ToolBarResource*>(::LockResource(loaded)) : nullptr;
-    if (!resource || resource->version != 1 ||
-        ::SizeofResource(module, found) < sizeof(WORD) * (4u + resource->count))
+    const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
+    DWORD size = ::SizeofResource(module, found);
+    if (!bytes)
         return FALSE;
-    std::vector<UINT> ids(resource->items, resource->items + resource->count);
-    SetSizes(CSize(resource->width + 7, resource->height + 7), CSize(resource->width, resource->height));
+    // Two layouts exist: 16-bit fields after a version of 1 (the Windows resource compiler),
+    // or 32-bit width, height and count (the GNU one). Each is checked against the size.
+    UINT width = 0, height = 0;
+    std::vector<UINT> ids;
+    auto* words = static_cast<const WORD*>(bytes);
+    auto* dwords = static_cast<const DWORD*>(bytes);
+    if (size >= 8 && words[0] == 1 && size >= 8u + 2u * words[3]) {
+        width = words[1];
+        height = words[2];
+        ids.assign(words + 4, words + 4 + words[3]);
+    } else if (size >= 12 && dwords[2] <= (size - 12) / 4) {
+        width = dwords[0];
+        height = dwords[1];
+        ids.assign(dwords + 3, dwords + 3 + dwords[2]);
+    } else {
+        return FALSE;
+    }
+    if (width == 0 || height == 0 || width > 256 || height > 256)
+        return FALSE;
+    SetSizes(CSize(static_cast<int>(width) + 7, static_cast<int>(height) + 7),
+             CSize(static_cast<int>(width), static_cast<int>(height)));
     if (!IS_INTRESOURCE(name) || !LoadBitmap(static_cast<UINT>(reinterpret_cast<UINT_PTR>(name))))
         return FALSE;
     return SetButtons(ids.data(), static_cast<int>(ids.size()));

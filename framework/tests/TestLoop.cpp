@@ -61,7 +61,7 @@ void Screenshot(HWND window, LPCTSTR name)
     wchar_t folder[MAX_PATH];
     if (!::GetEnvironmentVariableW(L"FW_SCREENSHOT_DIR", folder, MAX_PATH))
         return;
-    ::UpdateWindow(window);
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
     RECT r;
     ::GetWindowRect(window, &r);
     int w = r.right - r.left, h = r.bottom - r.top;
