@@ -15,6 +15,7 @@ DWORD g_thread = 0;
 UINT_PTR g_idleTimer = 0;
 DWORD g_registration = 0;
 bool g_registered = false;
+bool g_served = false;
 
 void Withdraw()
 {
@@ -74,15 +75,19 @@ public:
         *object = nullptr;
         if (outer)
             return CLASS_E_NOAGGREGATION;
+        // One creator per instance: the object goes to the client that started this
+        // process; a later one is sent to an instance of its own.
+        if (g_served)
+            return CO_E_SERVER_STOPPING;
         auto* api = new (std::nothrow) CKZExtApi;
         if (!api)
             return E_OUTOFMEMORY;
         HRESULT hr = api->QueryInterface(riid, object);
         api->Release();
-        // One creator per instance: the object goes to the client that started this
-        // process, and nobody else reaches it through the class object.
-        if (SUCCEEDED(hr) && g_running)
+        if (SUCCEEDED(hr) && g_running) {
+            g_served = true;
             PostThreadMessageW(g_thread, kWithdrawMessage, 0, 0);
+        }
         return hr;
     }
     HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override

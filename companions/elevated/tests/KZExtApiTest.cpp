@@ -162,8 +162,9 @@ TEST_F(KZExtApiTest, SetFileTimeReportsItsFailures)
     ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
     HRESULT hr = m_api->KZSetFileTime(B(file), nullptr, nullptr, &write);
     EXPECT_TRUE(Attributes(file) & FILE_ATTRIBUTE_READONLY) << "read-only again afterwards";
-    if (ReadOnlyRefusesWrites(m_folder.Path()))
+    if (ReadOnlyRefusesWrites(m_folder.Path())) {
         EXPECT_EQ(hr, kDenied) << "the attributes are not cleared before the open";
+    }
 }
 
 TEST_F(KZExtApiTest, CopyProgressUpToTheLimitIsThePlainCopy)
