@@ -136,6 +136,13 @@ int CLhaArchive::Execute(const std::wstring& line)
     CCurrentDirectoryKeeper keeper;
     if (!ParseCommandLine(line) || m_nCommand < 1 || m_nCommand > 5)
         return -1;
+    // Names given relative to the caller's folder keep meaning it inside the base folder.
+    if (!m_strArcName.empty())
+        m_strArcName = FullPath(m_strArcName);
+    if (!m_strLogName.empty())
+        m_strLogName = FullPath(m_strLogName);
+    if (!m_strWorkDir.empty())
+        m_strWorkDir = FullPath(m_strWorkDir);
     int result = 0;
     if (!EnterBaseDirectory(result))
         return result;

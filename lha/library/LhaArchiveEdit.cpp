@@ -64,6 +64,8 @@ std::string FormatListName(const std::string& text, std::size_t width, bool fold
 
 int CLhaArchive::DeleteCmd()
 {
+    if (GetFileAttributesW(m_strArcName.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return LhaCode::kNoArchive;
     int result = OpenArchive();
     if (result != 0) {
         CloseArchiveFile();
@@ -115,6 +117,8 @@ bool CLhaArchive::ConfirmDelete(const std::wstring& name)
 
 int CLhaArchive::RenameCmd()
 {
+    if (GetFileAttributesW(m_strArcName.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return LhaCode::kNoArchive;
     int result = OpenArchive();
     if (result != 0) {
         CloseArchiveFile();

@@ -146,9 +146,22 @@ std::wstring FixturePath(const wchar_t* name)
 
 std::wstring PeerFolder()
 {
-    const std::wstring path = WindowsPathOf(LHA_PEER_DIR);
-    CreateDirectoryW(path.c_str(), nullptr);
+    // Emptied once per run, so that the tester sees only this run's archives.
+    static const std::wstring path = [] {
+        const std::wstring folder = WindowsPathOf(LHA_PEER_DIR);
+        RemoveTree(folder);
+        CreateDirectoryW(folder.c_str(), nullptr);
+        return folder;
+    }();
     return path;
+}
+
+void RecordForPeer(const std::wstring& archive, const std::wstring& name, int entries)
+{
+    const std::wstring target = PeerFolder() + L"\\" + name;
+    CopyFileW(archive.c_str(), target.c_str(), FALSE);
+    std::ofstream manifest(std::filesystem::path(PeerFolder() + L"\\manifest.txt"), std::ios::app);
+    manifest << Narrow(name) << ' ' << entries << '\n';
 }
 
 std::vector<uint8_t> ReadBytes(const std::wstring& path)

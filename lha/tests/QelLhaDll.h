@@ -90,6 +90,8 @@ private:
 std::wstring FixturePath(const wchar_t* name);
 // Where archives made by the library are put for the independent tester.
 std::wstring PeerFolder();
+// Hands an archive made by the library to the independent tester, with its entry count.
+void RecordForPeer(const std::wstring& archive, const std::wstring& name, int entries);
 
 std::vector<uint8_t> ReadBytes(const std::wstring& path);
 void WriteBytes(const std::wstring& path, const std::vector<uint8_t>& bytes);
