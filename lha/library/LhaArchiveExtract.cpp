@@ -404,7 +404,8 @@ int CLhaArchive::OpenOutputFile(const std::wstring& path)
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kSpecial)) {
         if (m_nReadOnlyMode == 2)
             return LhaCode::kSkipped;
-        if (m_nReadOnlyMode == 0) {
+        // -y answers this question too.
+        if (m_nReadOnlyMode == 0 && !m_bYesAll) {
             switch (PromptConfirm(1, path)) {
             case -1:
                 return static_cast<int>(LhaResult::kCancelled);
