@@ -1,0 +1,366 @@
+// The copy engine's walk over folders, its per-file step with the overwrite rules, and the
+// removal of moved sources.
+#include "DlgCopyProg.h"
+
+#include "CopyNames.h"
+#include "ErrorMessage.h"
+#include "FileOpsResource.h"
+#include "FileOpsServices.h"
+#include "FsWrappers.h"
+#include "OverwriteDialogs.h"
+#include "PathForms.h"
+#include "PathNames.h"
+
+#include <shlwapi.h>
+
+namespace {
+
+bool IsDots(LPCWSTR name) { return lstrcmpW(name, L".") == 0 || lstrcmpW(name, L"..") == 0; }
+
+ULONGLONG SizeOf(const WIN32_FIND_DATAW& found)
+{
+    return (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+}
+
+// Last-write time and size of an entry, from its record when given.
+bool ReadTimeAndSize(LPCWSTR path, const WIN32_FIND_DATAW* found, FILETIME& time, ULONGLONG& size)
+{
+    if (found) {
+        time = found->ftLastWriteTime;
+        size = SizeOf(*found);
+        return true;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!FsGetFileAttributesEx(path, &data))
+        return false;
+    time = data.ftLastWriteTime;
+    size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
+}
+
+CString LeafOf(LPCWSTR path)
+{
+    LPCWSTR separator = FindLastSeparator(path);
+    return separator ? CString(separator + 1) : CString(path);
+}
+
+}  // namespace
+
+BOOL CDlgCopyProg::MatchesMasks(LPCWSTR name) const
+{
+    if (m_pszInclude && *m_pszInclude && !::PathMatchSpecW(name, m_pszInclude))
+        return FALSE;
+    if (m_pszExclude && *m_pszExclude && ::PathMatchSpecW(name, m_pszExclude))
+        return FALSE;
+    return TRUE;
+}
+
+int CDlgCopyProg::CopyFolder(LPCWSTR sourceFolder, LPCWSTR targetFolder)
+{
+    CString source = sourceFolder, target = targetFolder;
+    RemoveTrailingBackslash(source);
+    RemoveTrailingBackslash(target);
+    DWORD targetAttributes = FsGetFileAttributes(target);
+    bool exists = targetAttributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && IsSamePath(source, target, FALSE)) {
+        if (RenameFolderTarget(source, target) != 1)
+            return 0;
+        targetAttributes = FsGetFileAttributes(target);
+        exists = targetAttributes != INVALID_FILE_ATTRIBUTES;
+    }
+    SetItemText(IDC_FO_SOURCE_FOLDER, source);
+    SetItemText(IDC_FO_TARGET_FOLDER, target);
+
+    if (exists && !(targetAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        StopAnimation();
+        CDlgCopyFolderStyle conflict(this, source, target);
+        INT_PTR answer = conflict.DoModal();
+        StartAnimation();
+        switch (answer) {
+        case IDOK:
+            if (!FsDeleteFile(target, -1, m_pElevated)) {
+                DWORD code = ::GetLastError();
+                if (code) {
+                    CString text;
+                    text.Format(L"'%s' を削除できません。", target.GetString());
+                    ShowErrorMessage(text, MB_OK, code);
+                }
+                return 0;
+            }
+            exists = false;
+            break;
+        case IDC_FO_RENAME_COPY: {
+            int deleteSource = 1;
+            int renamed = CopyUnderNewName(source, target, &deleteSource);
+            if (renamed != 1)
+                return renamed == 2 ? 1 : 0;
+            if (m_bMove && !m_bMoveStructure && deleteSource && !DeleteMovedSource(source))
+                return 0;
+            return 1;
+        }
+        case IDC_FO_RENAME_EXISTING: {
+            int renamed = RenameExistingTarget(target);
+            if (renamed != 1)
+                return renamed == 2 ? 1 : 0;
+            exists = false;
+            break;
+        }
+        case IDC_FO_SKIP:
+            return 1;
+        default:
+            return 0;
+        }
+    }
+
+    if (m_bMove && m_bSameVolume && !m_bMoveStructure && !exists &&
+        FsMoveFileEx(source, target, MOVEFILE_REPLACE_EXISTING, nullptr, m_pElevated)) {
+        if (m_bClearReadOnly)
+            fops::ClearReadOnlyTree(target, m_pElevated);
+        if (m_nTotalFiles) {
+            ULONGLONG files = 0, bytes = 0;
+            fops::CountFolderTree(target, files, bytes);
+            m_nDoneFiles += files ? files - 1 : 0;
+            m_nDoneBytes += bytes;
+            UpdateItemCounter();
+        }
+        return 1;
+    }
+
+    // The walk works with full paths only: the process's current folder is shared with
+    // other threads and cannot hold a deep folder.
+    int result = 1;
+    bool targetReady = (m_bExistingOnly && exists) || fops::CreateFolderTree(target);
+    if (targetReady) {
+        WIN32_FIND_DATAW own{};
+        HANDLE self = FsFindFirstFile(source, &own);
+        if (self == INVALID_HANDLE_VALUE) {
+            m_bLeftOut = TRUE;
+        } else {
+            ::FindClose(self);
+            CString sourceBase = source, targetBase = target;
+            AddTrailingBackslash(sourceBase);
+            AddTrailingBackslash(targetBase);
+            WIN32_FIND_DATAW found{};
+            HANDLE find = FsFindFirstFile(sourceBase + L"*.*", &found);
+            SetItemText(IDC_FO_SOURCE_FOLDER, source);
+            SetItemText(IDC_FO_TARGET_FOLDER, target);
+            if (find == INVALID_HANDLE_VALUE) {
+                m_bLeftOut = TRUE;
+            } else {
+                do {
+                    if (IsDots(found.cFileName))
+                        continue;
+                    CString childSource = sourceBase + found.cFileName, childTarget = targetBase + found.cFileName;
+                    int step;
+                    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                        step = CopyFolder(childSource, childTarget);
+                    } else if (!MatchesMasks(found.cFileName)) {
+                        m_bLeftOut = TRUE;
+                        continue;
+                    } else {
+                        step = CopyOneFile(childSource, childTarget, &found);
+                    }
+                    if (!step) {
+                        result = 0;
+                        break;
+                    }
+                } while (::FindNextFileW(find, &found));
+                ::FindClose(find);
+            }
+            SetItemText(IDC_FO_SOURCE_FOLDER, source);
+            SetItemText(IDC_FO_TARGET_FOLDER, target);
+            CopyTimesAndAttributes(source, target, m_bClearReadOnly, m_bFatFolderTime, &own, m_pElevated);
+        }
+    }
+
+    // A folder whose copy could not be made keeps its source.
+    if (result == 1 && targetReady && m_bMove && !m_bMoveStructure) {
+        DWORD attributes = FsGetFileAttributes(source);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+            FsSetFileAttributes(source, attributes & ~FILE_ATTRIBUTE_READONLY, -1, m_pElevated);
+        // A folder that still holds kept sources stays.
+        FsRemoveDirectory(source, -1, m_pElevated);
+    }
+    return result;
+}
+
+int CDlgCopyProg::PrepareTarget(LPCWSTR target)
+{
+    DWORD attributes = FsGetFileAttributes(target);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) &&
+        !FsSetFileAttributes(target, FILE_ATTRIBUTE_ARCHIVE, -1, m_pElevated))
+        return 0;
+    if (m_bRecycleOverwritten && !m_bRemovableTarget) {
+        CString root;
+        GetRootPath(root, target);
+        if (!root.IsEmpty() && ::GetDriveTypeW(root) == DRIVE_FIXED) {
+            CString previous, shown;
+            GetDlgItemText(IDC_FO_TRANSFER, previous);
+            shown.Format(L"'%s' をごみ箱へ移動しています。", LeafOf(target).GetString());
+            SetItemText(IDC_FO_TRANSFER, shown);
+            BOOL recycled = fops::RecycleFile(target, m_hWnd);
+            SetItemText(IDC_FO_TRANSFER, previous);
+            if (!recycled)
+                return 0;
+        }
+    } else if (m_bRemovableTarget) {
+        // The old file's room is needed on a small medium.
+        if (!FsDeleteFile(target, -1, m_pElevated))
+            return 0;
+    }
+    return 1;
+}
+
+int CDlgCopyProg::CopyToFreeName(LPCWSTR source, LPCWSTR target, int* deleteSource)
+{
+    wchar_t freeName[kCopyNameChars];
+    // Without a free number the file is left alone; the existing target is never written.
+    if (!MakeAutoNewName(target, freeName))
+        return 2;
+    return TransferFile(source, freeName, deleteSource, FALSE) ? 1 : 0;
+}
+
+int CDlgCopyProg::CopyOneFile(LPCWSTR source, LPCWSTR target, const WIN32_FIND_DATAW* found)
+{
+    ++m_nFilesSeen;
+    SetItemText(IDC_FO_FILE_NAME, LeafOf(source));
+    SetItemText(IDC_FO_TRANSFER, L"");
+    ShowTargetFreeSpace(target);
+    UpdateItemCounter();
+
+    constexpr int kNoConflict = -1;
+    int choice = kNoConflict;
+    if (!m_bMove && m_bStructureOnly) {
+        choice = 5;
+    } else {
+        DWORD attributes = FsGetFileAttributes(target);
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            if (m_bExistingOnly)
+                choice = 5;
+        } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            choice = AskOverwriteChoice(source, target);
+        }
+    }
+    if (choice == 4 && !m_bMove)
+        choice = 0;  // deleting sources belongs to a move only
+
+    FILETIME sourceTime{}, targetTime{};
+    ULONGLONG sourceSize = 0, targetSize = 0;
+    auto readTimes = [&] {
+        return ReadTimeAndSize(source, found, sourceTime, sourceSize) &&
+               ReadTimeAndSize(target, nullptr, targetTime, targetSize);
+    };
+    bool counted = false, deleteSource = false, copy = false, prepare = false;
+    switch (choice) {
+    case kNoConflict:
+        copy = true;
+        break;
+    case 0:
+        if (!readTimes())
+            break;
+        if (::CompareFileTime(&sourceTime, &targetTime) > 0)
+            prepare = copy = true;
+        else
+            counted = true;
+        break;
+    case 1:
+        prepare = copy = true;
+        break;
+    case 2:
+    case 6: {
+        int transferDelete = 1;
+        int renamed = choice == 2 ? CopyUnderNewName(source, target, &transferDelete)
+                                  : CopyToFreeName(source, target, &transferDelete);
+        if (renamed == 0)
+            return 0;
+        if (renamed == 1 && m_bMove && transferDelete)
+            deleteSource = true;
+        counted = renamed == 2;
+        break;
+    }
+    case 3: {
+        int renamed = RenameExistingTarget(target);
+        if (renamed == 0)
+            return 0;
+        if (renamed == 2)
+            counted = true;
+        else
+            copy = true;
+        break;
+    }
+    case 4:
+        if (!readTimes())
+            break;
+        if (::CompareFileTime(&sourceTime, &targetTime) < 0) {
+            deleteSource = true;
+            counted = true;
+        } else {
+            prepare = copy = true;
+        }
+        break;
+    case 5:
+        counted = true;
+        break;
+    case 7:
+        if (!RenameExistingAuto(m_pElevated, target)) {
+            CString text;
+            text.Format(L"'%s' の名前を変更できません。", target);
+            ShowErrorMessage(text, MB_OK, ::GetLastError());
+            return 0;
+        }
+        copy = true;
+        break;
+    default:
+        return 0;
+    }
+    if (prepare && !PrepareTarget(target))
+        copy = false;
+    if (copy) {
+        int transferDelete = 1;
+        if (!TransferFile(source, target, &transferDelete))
+            return 0;
+        if (m_bMove && transferDelete && !DeleteMovedSource(source))
+            return 0;
+        return 1;
+    }
+
+    if (--m_nPumpCountdown == 0) {
+        m_nPumpCountdown = 20;
+        if (PumpMessages())
+            return 0;
+    }
+    if (counted && m_bTotalProgress) {
+        ULONGLONG size = 0;
+        FILETIME ignored;
+        if (!ReadTimeAndSize(source, found, ignored, size))
+            ReadTimeAndSize(target, nullptr, ignored, size);
+        m_nDoneBytes += size;
+        SetBarToOperation();
+    }
+    if (deleteSource && !DeleteMovedSource(source))
+        return 0;
+    return 1;
+}
+
+int CDlgCopyProg::DeleteMovedSource(LPCWSTR path)
+{
+    if (m_bRecycleMoved) {
+        m_movedSources.Add(path);
+        return 1;
+    }
+    DWORD attributes = FsGetFileAttributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return 1;
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        FsSetFileAttributes(path, attributes & ~FILE_ATTRIBUTE_READONLY, -1, m_pElevated);
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        FsRemoveDirectory(path, -1, m_pElevated);
+        return 1;
+    }
+    if (FsDeleteFile(path, -1, m_pElevated))
+        return 1;
+    CString text;
+    text.Format(L"'%s' を削除できません。", path);
+    ShowErrorMessage(text, MB_OK, ::GetLastError());
+    return 0;
+}

@@ -1,0 +1,91 @@
+// What the copy progress window shows between transfers, and its message pump.
+#include "DlgCopyProg.h"
+
+#include "CopyProgressTexts.h"
+#include "FileOpsResource.h"
+#include "FileOpsServices.h"
+#include "PathForms.h"
+
+int CDlgCopyProg::PumpMessages()
+{
+    MSG msg;
+    while (!m_bCancel && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // The thread's loop ends once the operation is over.
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE) &&
+            (msg.hwnd == m_hWnd || ::IsChild(m_hWnd, msg.hwnd))) {
+            m_bCancel = 1;
+            break;
+        }
+        CWinThread* thread = AfxGetThread();
+        if (thread ? thread->PreTranslateMessage(&msg) : PreTranslateMessage(&msg))
+            continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    if (!m_bCancel && m_bTotalProgress)
+        UpdateTotalRemaining();
+    return m_bCancel;
+}
+
+void CDlgCopyProg::SetBarToOperation()
+{
+    m_progress.SetPos(PercentOf(m_nDoneBytes, m_nTotalBytes));
+}
+
+void CDlgCopyProg::UpdateItemCounter()
+{
+    if (!m_nTotalFiles)
+        return;
+    // More files than were counted raise the total, so the counter never runs past it.
+    if (m_nDoneFiles + 1 > m_nTotalFiles)
+        m_nTotalFiles = m_nDoneFiles + 1;
+    CString counter;
+    counter.Format(L"%I64u / %I64u", m_nDoneFiles + 1, m_nTotalFiles);
+    SetItemText(IDC_FO_ITEM_COUNTER, counter);
+    ++m_nDoneFiles;
+    if (m_bTotalProgress)
+        SetBarToOperation();
+}
+
+void CDlgCopyProg::ShowCurrentFile(LPCWSTR source, LPCWSTR target)
+{
+    LPCWSTR separator = FindLastSeparator(source);
+    SetItemText(IDC_FO_FILE_NAME, separator ? separator + 1 : source);
+    SetItemText(IDC_FO_TRANSFER, L"");
+    ShowTargetFreeSpace(target);
+}
+
+ULONGLONG CDlgCopyProg::ShowTargetFreeSpace(LPCWSTR path)
+{
+    CString folder;
+    GetParentPath(path, folder);
+    ULONGLONG free = fops::GetFreeBytes(folder);
+    SetItemText(IDC_FO_FREE_SPACE, fops::FormatCountWithUnit(free) + L" バイト");
+    return free;
+}
+
+void CDlgCopyProg::UpdateTotalRemaining()
+{
+    const DWORD now = ::GetTickCount();
+    if (!m_bShowRemaining || now - m_nRemainTicks < 5000)
+        return;
+    m_nRemainTicks = now;
+    if (m_dSpeed <= 0.0) {
+        SetItemText(IDC_FO_REMAINING, L"");
+        return;
+    }
+    ULONGLONG left = m_nTotalBytes > m_nDoneBytes ? m_nTotalBytes - m_nDoneBytes : 0;
+    auto seconds = static_cast<ULONGLONG>(static_cast<double>(left) / (m_dSpeed * 1024.0) + 0.5);
+    if (seconds >= 5) {
+        wchar_t text[64];
+        FormatRemainingTime(text, 64, seconds);
+        SetItemText(IDC_FO_REMAINING, text);
+    } else {
+        SetItemText(IDC_FO_REMAINING, L"");
+        m_bShowRemaining = 0;
+    }
+}

@@ -1,0 +1,38 @@
+// Two prompts of the copy engine that belong to dialogs of their own: the new-name prompt
+// and the skip/retry error box. Each goes through a replaceable handler, so that the
+// program installs its rename dialog and file error dialog and a test answers them;
+// without a handler the plain forms below are shown.
+#pragma once
+#include "Framework.h"
+
+#include <functional>
+
+// A request for a new name. The answer is IDOK with `name` (never empty) or with `skip`
+// set (the Skip button), or IDCANCEL.
+struct CopyNamePrompt {
+    CWnd* owner = nullptr;
+    CString path;             // the entry to name (shown)
+    CString folder;           // where the new name is made
+    BOOL testCollision = FALSE;  // refuse a name that exists in the folder
+    BOOL proposeAutoName = FALSE;  // start with a free "name (n)"
+    CString name;             // in: the name offered (the entry's own or a free automatic one); out
+    BOOL skip = FALSE;        // out
+};
+using CopyNamePromptHandler = std::function<INT_PTR(CopyNamePrompt& prompt)>;
+CopyNamePromptHandler SetCopyNamePromptHandler(CopyNamePromptHandler handler);
+// The handler's answer, or the plain prompt's (dialog IDD_COPY_NEW_NAME).
+INT_PTR RunCopyNamePrompt(CopyNamePrompt& prompt);
+
+// The answers of the file error prompt.
+enum FileErrorAnswer {
+    kFileErrorSkip = 1,       // "はい": skip this file
+    kFileErrorStop = 2,       // "中止"
+    kFileErrorRetry = 4,      // "再試行"
+    kFileErrorIgnoreAll = 5,  // "すべて無視"
+};
+using FileErrorPromptHandler =
+    std::function<int(HWND owner, LPCWSTR path, LPCWSTR message, LPCWSTR errorText)>;
+FileErrorPromptHandler SetFileErrorPromptHandler(FileErrorPromptHandler handler);
+// The handler's answer; without one a message box with Abort, Retry and Ignore (stop,
+// retry, skip).
+int RunFileErrorPrompt(HWND owner, LPCWSTR path, LPCWSTR message, LPCWSTR errorText);

@@ -1,0 +1,320 @@
+// The copy engine's transfer of one file: the move within a volume, the system's copy with
+// its progress routine, the elevated retry, the error prompt, the space check of small
+// media, and the times and attributes of the copy.
+#include "DlgCopyProg.h"
+
+#include "CopyNames.h"
+#include "CopyProgressTexts.h"
+#include "CopyPrompts.h"
+#include "DlgChgMedia.h"
+#include "ErrorMessage.h"
+#include "FileOpsResource.h"
+#include "FileOpsServices.h"
+#include "FsFaultInjector.h"
+#include "FsWrappers.h"
+#include "PathForms.h"
+#include "SystemServices.h"
+
+namespace {
+
+bool IsFolderPath(LPCWSTR path)
+{
+    DWORD attributes = FsGetFileAttributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The system's copy with copy flags, on the long forms of long paths; the test seam's
+// refusals apply as in the program's other file-system calls.
+BOOL CopyFileWithFlags(LPCWSTR source, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
+                       DWORD flags)
+{
+    if (flags == 0)
+        return FsCopyFileEx(source, target, progress, data, cancel);
+    CString from = source, to = target;
+    if (NeedsLongPath(source))
+        MakeLongPath(source, from);
+    if (NeedsLongPath(target))
+        MakeLongPath(target, to);
+    if (FsIsRefusedPath(from) || FsIsRefusedPath(to)) {
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return ::CopyFileExW(from, to, progress, data, cancel, flags);
+}
+
+// Attributes that the system lets a program set.
+constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
+                                      FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;
+
+bool IsNtfsOrUdf(LPCWSTR path)
+{
+    CString volume;
+    GetVolumePath(volume, path);
+    AddTrailingBackslash(volume);
+    wchar_t fileSystem[MAX_PATH + 1] = L"";
+    if (!::GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, nullptr, fileSystem, MAX_PATH + 1))
+        return false;
+    return lstrcmpiW(fileSystem, L"NTFS") == 0 || lstrcmpiW(fileSystem, L"UDFFS") == 0;
+}
+
+}  // namespace
+
+int CDlgCopyProg::TransferFile(LPCWSTR source, LPCWSTR target, int* deleteSource, BOOL mayReplace)
+{
+    *deleteSource = 1;
+    if (m_bTotalProgress) {
+        SetBarToOperation();
+    } else {
+        m_progress.SetRange(0, 100);
+        m_progress.SetPos(0);
+    }
+    ShowCurrentFile(source, target);
+    const bool folder = IsFolderPath(source);
+    // A folder of a structure-only move stays; its files are moved one by one.
+    if (m_bMove && m_bSameVolume && !(folder && m_bMoveStructure)) {
+        if (PumpMessages())
+            return 0;
+        BOOL moved = m_nTotalFiles ? CountedMove(source, target, mayReplace)
+                                   : FsMoveFileEx(source, target, mayReplace ? MOVEFILE_REPLACE_EXISTING : 0, nullptr,
+                                                  m_pElevated);
+        if (moved) {
+            *deleteSource = 0;
+            return 1;
+        }
+    }
+    if (folder) {
+        // A folder's files go one by one; what is left of the source is the caller's.
+        int result = CopyFolder(source, target);
+        *deleteSource = FsGetFileAttributes(source) != INVALID_FILE_ATTRIBUTES;
+        return result;
+    }
+    if (PumpMessages())
+        return 0;
+    if (!CheckTargetSpace(source, target))
+        return 0;
+    return CopyFileWithProgress(source, target, deleteSource, mayReplace);
+}
+
+int CDlgCopyProg::CountedMove(LPCWSTR source, LPCWSTR target, BOOL mayReplace)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    FsGetFileAttributesEx(source, &data);
+    const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    ULONGLONG bytes = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    SetItemText(IDC_FO_FILE_SIZE, fops::GroupDigits(bytes));
+    if (folder && m_bMoveStructure)
+        return 0;
+    if (!FsMoveFileEx(source, target, mayReplace ? MOVEFILE_REPLACE_EXISTING : 0, nullptr, m_pElevated))
+        return 0;
+    if (folder) {
+        ULONGLONG files = 0;
+        bytes = 0;
+        fops::CountFolderTree(target, files, bytes);
+        m_nDoneFiles += files ? files - 1 : 0;
+        if (m_bClearReadOnly)
+            fops::ClearReadOnlyTree(target, m_pElevated);
+    }
+    if (m_bTotalProgress) {
+        m_nDoneBytes += bytes;
+        SetBarToOperation();
+        UpdateTotalRemaining();
+    }
+    return 1;
+}
+
+int CDlgCopyProg::CopyFileWithProgress(LPCWSTR source, LPCWSTR target, int* deleteSource, BOOL mayReplace)
+{
+    ULONGLONG size = 0;
+    HANDLE file = FsCreateFile(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0);
+    if (file != INVALID_HANDLE_VALUE) {
+        LARGE_INTEGER length{};
+        if (::GetFileSizeEx(file, &length))
+            size = static_cast<ULONGLONG>(length.QuadPart);
+        ::CloseHandle(file);
+    }
+    SetItemText(IDC_FO_FILE_SIZE, fops::GroupDigits(size));
+    const ULONGLONG base = m_nDoneBytes;
+    const bool folder = IsFolderPath(source);
+
+    for (;;) {
+        if (m_bMove && !(m_bMoveStructure && folder)) {
+            CString sourceVolume, targetVolume, targetFolder;
+            GetVolumePath(sourceVolume, source);
+            GetParentPath(target, targetFolder);
+            GetVolumePath(targetVolume, targetFolder);
+            if (sourceVolume.CompareNoCase(targetVolume) == 0 &&
+                FsMoveFileEx(source, target, mayReplace ? MOVEFILE_REPLACE_EXISTING : 0, nullptr, m_pElevated)) {
+                *deleteSource = 0;
+                break;
+            }
+        }
+        CopyProgressData data;
+        data.engine = this;
+        data.base = m_nDoneBytes;
+        data.startTicks = ::GetTickCount();
+        BOOL cancel = FALSE;
+        if (CopyFileWithFlags(source, target, &CopyProgressRoutine, &data, &cancel,
+                              mayReplace ? 0 : COPY_FILE_FAIL_IF_EXISTS)) {
+            m_nDoneBytes = base + size;
+            break;
+        }
+        DWORD error = ::GetLastError();
+        // Under User Account Control a refused copy goes to the elevated helper; a name
+        // that must stay free is not handed over once it is taken.
+        if (m_pElevated && error == ERROR_ACCESS_DENIED && (mayReplace || IsFreeName(target))) {
+            ULONGLONG copied = 0;
+            if (m_pElevated->CopyWithProgress(source, target, nullptr, nullptr, &copied)) {
+                m_nDoneBytes = base + copied;
+                break;
+            }
+            error = ::GetLastError();
+        }
+        int answer = ShowCopyError(target, error);
+        if (answer == kFileErrorSkip || answer == kFileErrorIgnoreAll) {
+            *deleteSource = 0;
+            return 1;
+        }
+        if (answer != kFileErrorRetry)
+            return 0;
+    }
+    if (*deleteSource)
+        CopyTimesAndAttributes(source, target, m_bClearReadOnly, m_bFatFolderTime, nullptr, m_pElevated);
+    return 1;
+}
+
+int CDlgCopyProg::ShowCopyError(LPCWSTR target, DWORD error)
+{
+    if (m_bIgnoreAllErrors)
+        return kFileErrorSkip;
+    StopAnimation();
+    CString message;
+    message.LoadString(IDS_COPY_FAILED_SKIP);
+    int answer = RunFileErrorPrompt(m_hWnd, target, message, GetSystemErrorText(error));
+    StartAnimation();
+    if (answer == kFileErrorIgnoreAll)
+        m_bIgnoreAllErrors = 1;
+    return answer;
+}
+
+BOOL CDlgCopyProg::CheckTargetSpace(LPCWSTR source, LPCWSTR target)
+{
+    if (!m_bRemovableTarget)
+        return TRUE;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    // A source that cannot be found is left to the copy, which reports it.
+    if (!FsGetFileAttributesEx(source, &data))
+        return TRUE;
+    const ULONGLONG size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    const ULONGLONG needed = CDlgChgMedia::NeededSpace(size, m_nClusterSize);
+    ULONGLONG free = ShowTargetFreeSpace(target);
+    if (free >= needed)
+        return TRUE;
+    StopAnimation();
+    CString root;
+    GetRootPath(root, target);
+    while (free < needed) {
+        CDlgChgMedia dialog(this);
+        dialog.m_nFree = free;
+        dialog.m_nNeeded = needed;
+        dialog.m_nFileSize = size;
+        dialog.m_strPath = source;
+        dialog.m_strRoot = root;
+        if (dialog.DoModal() != IDOK) {
+            StartAnimation();
+            return FALSE;
+        }
+        free = ShowTargetFreeSpace(target);
+    }
+    StartAnimation();
+    CString parentFolder;
+    GetParentPath(target, parentFolder);
+    return fops::CreateFolderTree(parentFolder);
+}
+
+DWORD CALLBACK CDlgCopyProg::CopyProgressRoutine(LARGE_INTEGER total, LARGE_INTEGER transferred, LARGE_INTEGER,
+                                                 LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE, LPVOID data)
+{
+    auto* record = static_cast<CopyProgressData*>(data);
+    if (!record || !record->engine)
+        return PROGRESS_CONTINUE;
+    return record->engine->OnCopyProgress(*record, static_cast<ULONGLONG>(total.QuadPart),
+                                          static_cast<ULONGLONG>(transferred.QuadPart));
+}
+
+DWORD CDlgCopyProg::OnCopyProgress(CopyProgressData& data, ULONGLONG total, ULONGLONG transferred)
+{
+    if (PumpMessages())
+        return PROGRESS_CANCEL;
+    int percent = PercentOf(transferred, total);
+    if (percent < data.nextPercent)
+        return PROGRESS_CONTINUE;
+    data.nextPercent = percent + 2 > 100 ? 100 : percent + 2;
+    if (m_bTotalProgress) {
+        m_nDoneBytes = data.base + transferred;
+        percent = PercentOf(m_nDoneBytes, m_nTotalBytes);
+    }
+    m_progress.SetPos(percent);
+
+    wchar_t totalText[64];
+    FormatTransferSize(total, totalText, 64);
+    const DWORD elapsed = ::GetTickCount() - data.startTicks;
+    if (transferred < 1024 || elapsed <= 100)
+        return PROGRESS_CONTINUE;
+    const double speed = static_cast<double>(transferred / 1024) / (elapsed / 1000.0);
+    if (m_bShowRemaining)
+        m_dSpeed = speed;
+    wchar_t doneText[64];
+    FormatTransferSize(transferred, doneText, 64);
+    wchar_t remaining[64] = L"";
+    if (data.showRemaining && speed > 0.0) {
+        auto seconds = static_cast<ULONGLONG>(static_cast<double>(total - transferred) / (speed * 1024.0) + 0.5);
+        if (seconds >= 5)
+            FormatRemainingTime(remaining, 64, seconds);
+        else
+            data.showRemaining = 0;
+    }
+    SetItemText(IDC_FO_TRANSFER, FormatTransferLine(doneText, totalText, speed, remaining));
+    return PROGRESS_CONTINUE;
+}
+
+int CopyTimesAndAttributes(LPCWSTR source, LPCWSTR target, BOOL clearReadOnly, BOOL forceFolderTimes,
+                           const WIN32_FIND_DATAW* found, CElevatedFileOps* ops)
+{
+    WIN32_FIND_DATAW own{};
+    if (!found) {
+        HANDLE find = FsFindFirstFile(source, &own);
+        if (find == INVALID_HANDLE_VALUE)
+            return 0;
+        ::FindClose(find);
+        found = &own;
+    }
+    const bool folder = (found->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!folder || forceFolderTimes || IsNtfsOrUdf(target)) {
+        DWORD flags = folder ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL;
+        HANDLE handle = FsCreateFile(target, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags);
+        DWORD targetAttributes = INVALID_FILE_ATTRIBUTES;
+        if (handle == INVALID_HANDLE_VALUE) {
+            // A read-only copy takes its times with the attribute off for a moment.
+            targetAttributes = FsGetFileAttributes(target);
+            if (targetAttributes != INVALID_FILE_ATTRIBUTES && (targetAttributes & FILE_ATTRIBUTE_READONLY) &&
+                FsSetFileAttributes(target, targetAttributes & ~FILE_ATTRIBUTE_READONLY, -1, ops))
+                handle = FsCreateFile(target, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      flags);
+            else
+                targetAttributes = INVALID_FILE_ATTRIBUTES;
+        }
+        if (handle != INVALID_HANDLE_VALUE) {
+            ::SetFileTime(handle, &found->ftCreationTime, &found->ftLastAccessTime, &found->ftLastWriteTime);
+            ::CloseHandle(handle);
+        }
+        if (targetAttributes != INVALID_FILE_ATTRIBUTES)
+            FsSetFileAttributes(target, targetAttributes, -1, ops);
+    }
+    if (found->dwFileAttributes & FILE_ATTRIBUTE_NORMAL)
+        return 0;
+    DWORD attributes = found->dwFileAttributes & kSettableAttributes;
+    if (clearReadOnly)
+        attributes &= ~FILE_ATTRIBUTE_READONLY;
+    return FsSetFileAttributes(target, attributes ? attributes : FILE_ATTRIBUTE_NORMAL, -1, ops) ? 1 : 0;
+}

@@ -1,0 +1,151 @@
+// The copy and move engine, which is also its own modeless progress window (dialog 159).
+// One object runs one operation through one of its three entries and deletes itself when
+// its window is gone; the caller never touches it after the entry returns.
+#pragma once
+#include "ElevatedFileOps.h"
+#include "Framework.h"
+
+#include <vector>
+
+// One item of a mirror copy as the engine reads it: the path relative to both folders and
+// the source's attributes (folder or file).
+struct MirrorCopyItem {
+    CString relativePath;
+    DWORD sourceAttributes = 0;
+};
+
+class CDlgCopyProg : public CDialog {
+public:
+    // The record of one file's transfer that the system's copy routine hands back.
+    struct CopyProgressData {
+        CDlgCopyProg* engine = nullptr;
+        int nextPercent = 2;
+        ULONGLONG base = 0;
+        DWORD startTicks = 0;
+        int showRemaining = 1;
+    };
+
+    CDlgCopyProg();
+    ~CDlgCopyProg() override;
+
+    // Names relative to the source folder; an attribute with FILE_ATTRIBUTE_DIRECTORY
+    // marks a folder. Each entry returns 0 when the copy mutex was not had or the
+    // operation was cancelled, else 1; the object is gone afterwards.
+    int CopyFolderItems(CWnd* parent, LPCWSTR sourceFolder, LPCWSTR targetFolder, const CStringArray& names,
+                        const CDWordArray& attributes);
+    // Full paths; each one's parent folder is its source folder.
+    int CopyPathList(CWnd* parent, const CStringArray& paths, LPCWSTR targetFolder);
+    // A mirror copy: existing targets are replaced only by newer sources, nobody is asked.
+    int CopyMirrorItems(CWnd* parent, LPCWSTR sourceFolder, LPCWSTR targetFolder,
+                        const std::vector<MirrorCopyItem>& items);
+
+    // The process has an engine holding the copy mutex.
+    static BOOL IsCopyRunning();
+
+    // The system's copy routine calls this; so do the tests, as Wine never does.
+    static DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER total, LARGE_INTEGER transferred, LARGE_INTEGER streamSize,
+                                              LARGE_INTEGER streamTransferred, DWORD stream, DWORD reason,
+                                              HANDLE source, HANDLE target, LPVOID data);
+
+    // Options, set by the caller between construction and the entry.
+    int m_bAskName = 0;
+    int m_bTotalProgress = 0;
+    ULONGLONG m_nTotalBytes = 0;
+    ULONGLONG m_nDoneBytes = 0;
+    ULONGLONG m_nDoneFiles = 0;
+    ULONGLONG m_nTotalFiles = 0;
+    int m_bSound = 0;
+    int m_bStructureOnly = 0;
+    LPCWSTR m_pszInclude = nullptr;
+    LPCWSTR m_pszExclude = nullptr;
+    UINT* m_pRunning = nullptr;
+    int m_bCancel = 0;
+    int m_bMove = 0;
+    int m_bClearReadOnly = 0;
+    int m_bExistingOnly = 0;
+    int m_bRecycleMoved = 0;
+    int m_bRecycleOverwritten = 0;
+
+    // State of the operation.
+    CMutex m_mutex;
+    CProgressCtrl m_progress;
+    CAnimateCtrl m_animate;
+    int m_bAnimOpen = 0;
+    int m_bAnimPlaying = 0;
+    int m_bSameVolume = 0;
+    int m_nSameChoice = -1;
+    int m_bSameForRest = 0;
+    int m_bIgnoreAllErrors = 0;
+    int m_bFatFolderTime = 0;
+    int m_bRemovableTarget = 0;
+    int m_bMoveStructure = 0;
+    WIN32_FIND_DATAW m_findSrc{};
+    WIN32_FIND_DATAW m_findDst{};
+    UINT m_nFilesSeen = 0;
+    CStringArray m_movedSources;
+    UINT m_nClusterSize = 0;
+    int m_bShowRemaining = 1;
+    double m_dSpeed = 0.0;
+    DWORD m_nRemainTicks = 0;
+    UINT m_nPumpCountdown = 20;
+    HRESULT m_hrCom = E_FAIL;
+    CElevatedFileOps* m_pElevated = nullptr;
+    CElevatedFileOps m_elevated;
+
+    // The steps, public for the engine's own tests.
+    int CopyFolder(LPCWSTR sourceFolder, LPCWSTR targetFolder);
+    int CopyOneFile(LPCWSTR source, LPCWSTR target, const WIN32_FIND_DATAW* found);
+    int AskOverwriteChoice(LPCWSTR source, LPCWSTR target);
+    int TransferFile(LPCWSTR source, LPCWSTR target, int* deleteSource, BOOL mayReplace = TRUE);
+    int CopyFileWithProgress(LPCWSTR source, LPCWSTR target, int* deleteSource, BOOL mayReplace = TRUE);
+    int ShowCopyError(LPCWSTR target, DWORD error);
+    BOOL CheckTargetSpace(LPCWSTR source, LPCWSTR target);
+    int PumpMessages();
+    void UpdateItemCounter();
+    void ShowCurrentFile(LPCWSTR source, LPCWSTR target);
+    ULONGLONG ShowTargetFreeSpace(LPCWSTR path);
+    void UpdateTotalRemaining();
+    DWORD OnCopyProgress(CopyProgressData& data, ULONGLONG total, ULONGLONG transferred);
+
+    int AskNameForItem(LPCWSTR source, CString& target);
+    int CopyUnderNewName(LPCWSTR source, LPCWSTR target, int* deleteSource);
+    int RenameExistingTarget(LPCWSTR target);
+    int RenameFolderTarget(LPCWSTR sourceFolder, CString& target);
+    int DeleteMovedSource(LPCWSTR path);
+
+    void StopAnimation();
+    void StartAnimation();
+
+    // The window of the operation is shown on this thread.
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void PostNcDestroy() override;
+    void OnDestroy();
+
+private:
+    enum class Entry { Items, Paths, Mirror };
+    // Start and end of every entry; FALSE when the mutex was not had (the object is gone).
+    BOOL BeginEntry(CWnd* parent, Entry entry, LPCWSTR targetFolder);
+    int EndEntry(CWnd* parent, Entry entry, const CStringArray& topLevel, int lastStep);
+    void BeginOperation();
+    void OpenAnimation();
+    void SetBarToOperation();
+    void SetItemText(int id, LPCWSTR text) { ::SetDlgItemTextW(m_hWnd, id, text); }
+    int CountedMove(LPCWSTR source, LPCWSTR target, BOOL mayReplace);
+    int PrepareTarget(LPCWSTR target);
+    BOOL MatchesMasks(LPCWSTR name) const;
+    int CopyToFreeName(LPCWSTR source, LPCWSTR target, int* deleteSource);
+
+    CWaitCursor* m_pWait = nullptr;
+    // A file was left out of the walk (masks, unreadable folders): the top-level items are
+    // then not sent to the recycle bin whole.
+    BOOL m_bLeftOut = FALSE;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// Times and attributes of a copied file or walked folder onto the target; `found` is the
+// source's find record or null. The result is that of setting the attributes.
+int CopyTimesAndAttributes(LPCWSTR source, LPCWSTR target, BOOL clearReadOnly, BOOL forceFolderTimes,
+                           const WIN32_FIND_DATAW* found, CElevatedFileOps* ops);
