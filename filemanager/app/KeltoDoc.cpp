@@ -1,0 +1,302 @@
+// CKeltoDoc: its life as the framework's document, the path name, and the volume of the
+// current folder.
+#include "KeltoDoc.h"
+
+#include "AppHelperLinks.h"
+#include "AppProfile.h"
+#include "DocumentCommands.h"
+#include "DocumentHost.h"
+#include "ElevatedHelper.h"
+#include "FsWrappers.h"
+#include "PathForms.h"
+
+#include <winnetwk.h>
+
+std::atomic<bool> g_copyInProgress{false};
+
+namespace {
+
+constexpr int kDriveSlots = 27;
+
+// InitOption\DisplayMask: 1 hides hidden and system entries, 2 hidden, 3 system.
+DWORD HideMaskFromSetting(int setting)
+{
+    switch (setting) {
+    case 1:
+        return FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    case 2:
+        return FILE_ATTRIBUTE_HIDDEN;
+    case 3:
+        return FILE_ATTRIBUTE_SYSTEM;
+    default:
+        return 0;
+    }
+}
+
+// "C:\" of the drive that holds the Windows folder.
+CString WindowsDriveRoot()
+{
+    wchar_t windows[MAX_PATH] = {};
+    UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (length < 3 || length >= MAX_PATH)
+        return CString(L"C:\\");
+    return CString(windows, 3);
+}
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CKeltoDoc, CDocument)
+
+// The drive, history and command-prompt commands join this table with their handlers.
+BEGIN_MESSAGE_MAP(CKeltoDoc, CDocument)
+    ON_COMMAND(kCmdRefresh, &CKeltoDoc::OnRefresh)
+    ON_UPDATE_COMMAND_UI(kCmdRefresh, &CKeltoDoc::OnUpdateReload)
+    ON_COMMAND(kCmdReload, &CKeltoDoc::Reload)
+    ON_UPDATE_COMMAND_UI(kCmdReload, &CKeltoDoc::OnUpdateReload)
+END_MESSAGE_MAP()
+
+CKeltoDoc::CKeltoDoc()
+{
+    m_driveFolders.SetSize(kDriveSlots);
+    IDocumentHost& host = DocumentHost();
+    host.SetDriveFolders(&m_driveFolders);
+    m_pColorTable = host.GetColorTable();
+
+    m_hideAttributes = HideMaskFromSetting(ProfileInt(L"InitOption", L"DisplayMask", 0));
+    host.SetHiddenAttributeMask(m_hideAttributes);
+    g_folderMark = ProfileString(L"ListView", L"FolderMark", L"< DIR >");
+    m_iconOverlayShared = ProfileInt(L"ListView", L"IconOverlayShared", 1);
+    m_tagClearReload = ProfileInt(L"ListView", L"TagClearReload", 0);
+    m_quickKeyCustom = ProfileInt(L"KeyAssign\\QuickKey", L"CustomSet", 0);
+    LoadSortSettings(nullptr);
+    m_sortKey = m_storedSortKey;
+    m_sortDirection = m_storedDirection;
+}
+
+CKeltoDoc::~CKeltoDoc()
+{
+    SaveArchiveOptions();
+    SaveExtractOptions();
+    FreeItems();
+    delete[] m_infoText;
+    // The application must not keep a pointer into a document that is gone.
+    DocumentHost().SetDriveFolders(nullptr);
+}
+
+void CKeltoDoc::SetPathName(LPCTSTR path, BOOL addToMRU)
+{
+    if (!path)
+        return;
+    if (!m_isShellFolder) {
+        if (path[0] == L'\\' && path[1] == L'\\')
+            applink::EnsureNetworkConnection(path);
+        if (!FsSetCurrentDirectory(path)) {
+            applink::ShowErrorMessage(path, 0, 0);
+            return;
+        }
+    }
+    CString name = path;
+    if (name.GetLength() >= 3 && name[0] >= L'a' && name[0] <= L'z' && name[1] == L':')
+        name.SetAt(0, static_cast<wchar_t>(name[0] - L'a' + L'A'));
+    m_strPathName = name;
+
+    SHFILEINFOW info{};
+    CString title;
+    if (FsGetFileInfo(name, 0, &info, sizeof info, SHGFI_DISPLAYNAME) && info.szDisplayName[0])
+        title = info.szDisplayName;
+    else if (name.GetLength() <= 256)
+        title = name;
+    SetTitle(title);
+
+    if (addToMRU && name.GetLength() < kLongPathThreshold)
+        if (CWinApp* app = AfxGetApp())
+            app->AddToRecentFileList(name);
+
+    if (HasDriveLetter(name)) {
+        wchar_t letter = name[0];
+        m_currentDrive = (letter >= L'a' ? letter - L'a' : letter - L'A');
+        m_driveFolders[m_currentDrive] = name;
+    } else {
+        m_currentDrive = -1;
+    }
+    m_isRoot = IsRootPath(name);
+
+    if (m_navigateMode) {
+        if (m_pfnTreeGetPath) {
+            CString treePath;
+            m_pfnTreeGetPath(treePath, m_pTreeContext);
+            AddHistory(treePath);
+        }
+    } else {
+        AddHistory(name);
+    }
+}
+
+BOOL CKeltoDoc::IsModified()
+{
+    return CDocument::IsModified();
+}
+
+void CKeltoDoc::SetModifiedFlag(BOOL modified)
+{
+    CDocument::SetModifiedFlag(modified);
+}
+
+BOOL CKeltoDoc::OnNewDocument()
+{
+    CString root = WindowsDriveRoot();
+    m_strPathName = root;
+    DocumentHost().SetCurrentDocument(this);
+    if (m_navigateMode || g_copyInProgress)
+        return TRUE;
+    if (RunFolderChange(root, true) == FolderChange::Entered) {
+        SendHint(kHintRebuild, 0);
+        AnnounceFolder(root);
+    }
+    return TRUE;
+}
+
+BOOL CKeltoDoc::OpenDocumentFolder(LPCWSTR path)
+{
+    if (!path || !*path)
+        return FALSE;
+    if (IsRootPath(path)) {
+        // Only a drive letter that exists: a server share root falls back.
+        wchar_t letter = static_cast<wchar_t>(towupper(path[0]));
+        if (letter < L'A' || letter > L'Z' || !(GetLogicalDrives() & (1u << (letter - L'A'))))
+            return FALSE;
+    } else {
+        DWORD attributes = GetFileAttributesW(path);
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return FALSE;
+    }
+    if (!SetCurrentDirectoryW(path))
+        return FALSE;
+    wchar_t current[kFullPathChars];
+    DWORD length = GetCurrentDirectoryW(kFullPathChars, current);
+    if (length == 0 || length >= static_cast<DWORD>(kFullPathChars))
+        return FALSE;
+    m_strPathName = current;
+    return TRUE;
+}
+
+BOOL CKeltoDoc::OnOpenDocument(LPCTSTR path)
+{
+    DocumentHost().SetCurrentDocument(this);
+    BOOL opened = OpenDocumentFolder(path) || OpenDocumentFolder(WindowsDriveRoot());
+    // Without a folder to stand in there is nothing to read.
+    if (!opened || m_navigateMode || g_copyInProgress)
+        return opened;
+    CString target = GetPathName();
+    if (RunFolderChange(target, true) == FolderChange::Entered) {
+        SendHint(kHintRebuild, 0);
+        AnnounceFolder(target);
+    }
+    return opened;
+}
+
+BOOL CKeltoDoc::CanCloseFrame(CFrameWnd* frame)
+{
+    if (m_busyCount > 0 || m_backgroundCopies > 0)
+        return FALSE;
+    return CDocument::CanCloseFrame(frame);
+}
+
+BOOL CKeltoDoc::SaveModified()
+{
+    return CDocument::SaveModified();
+}
+
+CString& CKeltoDoc::GetFolderPath(CString& path, BOOL shortForm)
+{
+    path = GetPathName();
+    AddTrailingBackslash(path);
+    if (shortForm) {
+        wchar_t shortPath[kFullPathChars];
+        DWORD length = GetShortPathNameW(path, shortPath, kFullPathChars);
+        if (length > 0 && length < static_cast<DWORD>(kFullPathChars))
+            path = shortPath;
+    }
+    return path;
+}
+
+CString& GetVolumeRootPath(CString& root, LPCWSTR path)
+{
+    root.Empty();
+    if (!path)
+        return root;
+    wchar_t volume[kFullPathChars];
+    if (GetVolumePathNameW(path, volume, kFullPathChars)) {
+        root = volume;
+        return root;
+    }
+    std::wstring buffer(std::max<size_t>(wcslen(path) + 2, kFullPathChars), L'\0');
+    GetRootPathBuf(path, buffer.data());
+    root = buffer.c_str();
+    return root;
+}
+
+BOOL CKeltoDoc::UpdateVolumeInfo(LPCWSTR path, BOOL isShellFolder)
+{
+    if (isShellFolder) {
+        m_volumeLabel = kVirtualFolderLabel;
+        return TRUE;
+    }
+    m_volumeLabel.Empty();
+    CString root;
+    GetVolumeRootPath(root, path);
+    if (root.IsEmpty()) {
+        m_isNtfs = m_isUdf = FALSE;
+        return FALSE;
+    }
+    // "\\server\share" becomes "\\server\share\".
+    if (root.GetLength() > 2 && root[0] == L'\\' && root[1] == L'\\') {
+        int separators = 0;
+        for (int i = 0; i < root.GetLength(); ++i)
+            separators += root[i] == L'\\';
+        if (separators == 3)
+            root += L'\\';
+    }
+    wchar_t label[MAX_PATH + 1] = {};
+    wchar_t fileSystem[MAX_PATH + 1] = {};
+    if (!GetVolumeInformationW(root, label, MAX_PATH + 1, nullptr, nullptr, nullptr, fileSystem, MAX_PATH + 1)) {
+        m_isNtfs = m_isUdf = FALSE;
+        return FALSE;
+    }
+    m_volumeLabel = label;
+    m_volumeLabelKnown = TRUE;
+    if (!label[0] && root.GetLength() >= 2 && root[1] == L':' && GetDriveTypeW(root) == DRIVE_REMOTE) {
+        // A mapped drive without a label shows its share.
+        wchar_t drive[3] = {root[0], L':', 0};
+        std::wstring remote(MAX_PATH + 1, L'\0');
+        DWORD size = static_cast<DWORD>(remote.size());
+        DWORD result = WNetGetConnectionW(drive, remote.data(), &size);
+        if (result == ERROR_MORE_DATA) {
+            remote.assign(size + 1, L'\0');
+            size = static_cast<DWORD>(remote.size());
+            result = WNetGetConnectionW(drive, remote.data(), &size);
+        }
+        if (result == NO_ERROR)
+            m_volumeLabel = remote.c_str();
+    }
+    m_isNtfs = lstrcmpiW(fileSystem, L"NTFS") == 0;
+    m_isUdf = lstrcmpiW(fileSystem, L"UDFFS") == 0;
+    return TRUE;
+}
+
+BOOL CKeltoDoc::SetVolumeLabel(LPCWSTR root, LPCWSTR label)
+{
+    InterlockedIncrement(&m_busyCount);
+    BOOL done = SetVolumeLabelElevated(root, label);
+    if (!done) {
+        applink::ShowErrorMessage(L"ボリュームラベルの設定", 0, 0);
+    } else {
+        wchar_t stored[264] = {};
+        if (GetVolumeInformationW(root, stored, 264, nullptr, nullptr, nullptr, nullptr, 0))
+            m_volumeLabel = stored;
+        DocumentHost().InfoPaneSetFolder(GetPathName(), m_isShellFolder);
+    }
+    if (InterlockedDecrement(&m_busyCount) < 0)
+        InterlockedExchange(&m_busyCount, 0);
+    return done;
+}

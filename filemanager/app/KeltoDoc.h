@@ -1,0 +1,346 @@
+// The folder document: the current folder of the main window with its entries, display
+// mask, sort, marks and their totals, the volume of its drive, the last folder of every
+// drive, the back/forward history and the links to the folder tree. The file list and
+// the folder tree are its views; it tells them through UpdateAllViews (hints below) and
+// reaches the application, the main window and its panes only through DocumentHost().
+//
+// Only the UI thread changes the entry lists. The icon workers of the file list read the
+// shown list under m_listMutex; the folder's item id is guarded by m_itemIdMutex; the two
+// are never held together.
+#pragma once
+#include "Framework.h"
+
+#include "ArchiveOptions.h"
+#include "FileObject.h"
+
+#include <atomic>
+#include <shlobj.h>
+
+class CKeltoView;
+class CLeftView;
+class CChgAttrProgress;
+class CElevatedFileOps;
+struct ColorTable;
+
+// Set by the copy engine while it holds the instance copy mutex; every folder change
+// is refused meanwhile.
+extern std::atomic<bool> g_copyInProgress;
+
+// Update hints of the document; the hint object carries the value (HintValue).
+enum DocumentHint : LPARAM {
+    kHintInitial = 0,     // the framework's initial update only
+    kHintNavigate = 1,    // navigate mode: the tree selects the folder, or goes to the text
+    kHintRebuild = 2,     // the shown list changed; the value is 0 or the cursor index
+    kHintRefreshTree = 3,
+    kHintCloseDrive = 4,  // the value is the drive index whose notification is closed
+};
+inline INT_PTR HintValue(CObject* hintObject) { return reinterpret_cast<INT_PTR>(hintObject); }
+
+// Sort keys and the count of stored sort settings.
+enum SortKey : int { kSortName = 0, kSortExtension = 1, kSortTime = 2, kSortSize = 3, kSortNone = 4 };
+constexpr int kSortSettingCount = 7;
+
+// The per-folder sort file.
+constexpr wchar_t kSortFileName[] = L"~~~KZQ32.SRT";
+// The label of a shell-namespace folder.
+constexpr wchar_t kVirtualFolderLabel[] = L"仮想 フォルダ";
+
+// The volume root of a path: the mount point, else the root.
+CString& GetVolumeRootPath(CString& root, LPCWSTR path);
+// A column text fitted into `width` characters ("…" or "~" when cut); padding to a width.
+BOOL FitText(int width, LPCWSTR text, LPWSTR buffer, int size);
+LPWSTR PadWithBlanks(int width, LPWSTR buffer);
+
+class CKeltoDoc : public CDocument {
+    DECLARE_DYNCREATE(CKeltoDoc)
+public:
+    // The file list's cursor callback: (context, index, notify). Notify 1 puts the list's
+    // cursor on the entry and redraws; 0 shows which entry an operation works on.
+    using CursorCallback = void (*)(void* context, INT_PTR index, BOOL notify);
+    // The tree pane's callbacks of navigate mode.
+    using TreeGoToPath = void (*)(void* context, LPCWSTR path);
+    using TreeGetPath = void (*)(CString& path, void* context);
+    using TreeGetSelectedItem = BOOL (*)(void* context, IShellFolder** parent, LPITEMIDLIST* absoluteId);
+
+    CKeltoDoc();
+    ~CKeltoDoc() override;
+
+    // Framework overrides.
+    void SetPathName(LPCTSTR path, BOOL addToMRU = TRUE) override;
+    BOOL IsModified() override;
+    void SetModifiedFlag(BOOL modified = TRUE) override;
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(LPCTSTR path) override;
+    BOOL CanCloseFrame(CFrameWnd* frame) override;
+    BOOL SaveModified() override;
+
+    // Folder change and volume.
+    BOOL ChangeFolder(LPCWSTR path, BOOL reloadIfSame);
+    void OpenItem(INT_PTR index);
+    BOOL CanEnterFolder(LPCWSTR path);
+    CString& GetFolderPath(CString& path, BOOL shortForm);
+    BOOL UpdateVolumeInfo(LPCWSTR path, BOOL isShellFolder);
+    BOOL SetVolumeLabel(LPCWSTR root, LPCWSTR label);
+
+    // Reading folders.
+    INT_PTR ReadFolder(LPCWSTR path);
+    INT_PTR RereadFolder();
+    void OpenShellFolder(HWND owner, LPCWSTR text, IShellFolder* folder, LPITEMIDLIST absoluteId);
+    INT_PTR ReadShellFolder(HWND owner, IShellFolder* folder, LPCITEMIDLIST absoluteId);
+    void MarkSharedFolders(LPCWSTR path);
+    void FreeItems();
+    IShellFolder* GetFolderShellFolder(HWND owner);
+    INT_PTR GetSelectionItemIds(HWND owner, IShellFolder* folder, CArray<LPITEMIDLIST, LPITEMIDLIST>& ids);
+    static int __cdecl CompareShellItems(const void* a, const void* b);
+
+    // Display mask and filtering.
+    INT_PTR FilterItems();
+    void GetMaskSettings(CString& pattern, INT64& from, INT64& to);
+    void SetMask(LPCWSTR pattern, BOOL dateFilter, const INT64* from, const INT64* to, DWORD shownAttributes,
+                 BOOL patternOnFolders);
+    int MarkByMask(LPCWSTR pattern, BOOL dateFilter, const INT64* from, const INT64* to, DWORD attributes,
+                   BOOL includeFolders);
+    void SetHiddenSystemFilter(BOOL showSystem, BOOL showHidden);
+    void ApplyDisplayMaskSetting(BOOL refilter, BOOL rereadSetting);
+    void ApplyDisplayMask(BOOL sortChanged, BOOL maskChanged) { ApplyDisplayMaskSetting(sortChanged, maskChanged); }
+
+    // Sorting. Settings in the order key, direction, style, no-case, rapid, continue,
+    // folders-without-extension.
+    void SortItems(int key, int direction, BOOL update);
+    static int __cdecl CompareItems(const void* a, const void* b);
+    void LoadSortSettings(int* settings /* kSortSettingCount, or null */);
+    BOOL SaveSortSettings(const int* settings /* kSortSettingCount */);
+
+    // Entry accessors by shown index; -1 is the cursor entry where it says so.
+    CFileObject* GetItem(INT_PTR index);
+    INT_PTR FindItemIndex(const CFileObject* item);
+    LPCWSTR GetItemName(INT_PTR index);
+    LPCSTR GetItemNameAnsi(INT_PTR index);
+    int GetItemNameAnsiLength(INT_PTR index);
+    LPCWSTR GetItemDisplayName(INT_PTR index);
+    LPCWSTR GetItemExtension(INT_PTR index);
+    LPCWSTR GetItemShortName(INT_PTR index);
+    DWORD GetItemAttributes(INT_PTR index);
+    DWORD GetItemExtraFlags(INT_PTR index);
+    COLORREF GetItemColor(INT_PTR index);
+    BOOL IsItemVirtual(INT_PTR index);
+    BOOL IsItemFolder(INT_PTR index);
+    BOOL IsParentEntry(INT_PTR index);
+    BOOL IsItemHidden(INT_PTR index);
+    BOOL IsItemEmpty(INT_PTR index);
+    BOOL IsItemMarked(INT_PTR index);
+    void SetCursorIndex(INT_PTR index);
+    LPWSTR BuildItemPath(INT_PTR index, LPWSTR buffer, int size);
+    CString& GetItemPath(CString& path, INT_PTR index);
+    CString& GetCursorTimestampText(CString& text, BOOL lastWrite);
+    CString& GetSelectionBaseName(CString& name);
+    INT_PTR FindItemByName(LPCWSTR name, BOOL fullPath);
+
+    // Selection: the marked shown entries in shown order, else the cursor entry.
+    INT_PTR GetSelectedIndices(CArray<INT64, INT64>& indices);
+    INT_PTR GetSelectedPaths(CStringArray& names, CDWordArray& attributes, BOOL fullPath);
+    INT_PTR GetSelectedLongShortNames(CStringArray& longNames, CStringArray& shortNames, CDWordArray& attributes);
+    INT_PTR GetSelectedNames(CStringArray& names, BOOL longNames, BOOL skipFolders);
+    INT_PTR GetShownNames(CStringArray& names);
+    INT_PTR GetFirstMarkedIndex();
+    LPCWSTR GetFirstMarkedName();
+
+    // Marks.
+    void SetItemMark(INT_PTR index, BOOL on);
+    void ToggleItemMark(INT_PTR index);
+    void MarkAll(BOOL includeFolders);
+    void InvertMarks();
+
+    // Tooltip and row texts. A display-mode record is the file list's 17 fields.
+    LPCWSTR GetItemInfoText(INT_PTR index, BOOL withName, BOOL allDetails);
+    BOOL GetShellInfoTip(INT_PTR index, LPWSTR buffer, int size, int request);
+    int FormatItemRow(INT_PTR index, LPWSTR buffer, int size, const int* displayMode, int dateKind, BOOL* needsTooltip);
+    int FormatItemDetails(INT_PTR index, LPWSTR buffer, const int* displayMode, int dateKind);
+    void MeasureNameWidths(INT64* nameWidth, INT64* extensionWidth, BOOL recompute, BOOL separateExtension,
+                           BOOL foldersWhole);
+
+    // History, recent folders, reload, drives, web and navigate mode.
+    void Reload();
+    void OnRefresh();
+    void OnUpdateReload(CCmdUI* ui);
+    void OnDriveCommand(UINT id);
+    void OnUpdateDriveCommand(CCmdUI* ui);
+    LPCWSTR GetDriveLastFolder(int drive);
+    BOOL ChangeDrive(int drive);
+    void GoToHistory(UINT id);
+    void OnUpdateBack(CCmdUI* ui);
+    void OnUpdateForward(CCmdUI* ui);
+    INT_PTR AddHistory(LPCWSTR path);
+    void PruneHistory();
+    BOOL GetBackList(CArray<LPCWSTR, LPCWSTR>& folders);
+    BOOL GetForwardList(CArray<LPCWSTR, LPCWSTR>& folders);
+    void OpenRecentFolder(LPCWSTR path);
+    void SetWebMode(BOOL on);
+    void OnWebNavigated(LPCWSTR location);
+    void SetNavigateMode(BOOL on);
+
+    // Quick-key folder slots of the tree pane.
+    void LoadQuickKeys(CStringArray& slots);
+    void SaveQuickKeys(const CStringArray& slots);
+    BOOL GoToQuickKey(int slot);
+
+    // File operations on the selection.
+    BOOL DeleteMarkedFiles(CKeltoView* view);
+    BOOL DeleteFileRetry(LPCWSTR path);
+    BOOL RenameMarked(CKeltoView* view);
+    INT_PTR RenameInPlace(LPCWSTR oldName, LPCWSTR newName, BOOL addToHistory);
+    BOOL CreateHardLinks(CWnd* owner, LPCWSTR targetFolder);
+    BOOL ChangeMarkedTimestamps(CKeltoView* view);
+    int ClassifySelection(const CArray<INT64, INT64>& indices);
+    void ScanMarkedAttributes(DWORD* common, DWORD* mixed);
+    BOOL CanEncryptMarked();
+    BOOL ChangeMarkedAttributes(DWORD attributes, DWORD keepMask, BOOL intoSubFolders, BOOL notFolderItself);
+    BOOL ApplyAttributes(LPCWSTR path, DWORD oldAttributes, DWORD newAttributes, DWORD keepMask, BOOL intoSubFolders,
+                         BOOL notFolderItself, CChgAttrProgress* progress);
+    BOOL SetCompressionOf(LPCWSTR path, BOOL isFolder, BOOL compress);
+    BOOL SetEncryptionOf(LPCWSTR path, BOOL encrypt);
+    BOOL HasMarkedFolder();
+    CString& GetMarkedSummaryText(CString& text, BOOL withSize, int* files, ULONGLONG* bytes);
+    INT_PTR CreateNewItem(BOOL folder);
+    void ChangeMarkedNameCase(BOOL upper);
+    void BatchRename(BOOL changeName, BOOL reuseExisting, LPCWSTR nameText, int nameDigits, int nameStart,
+                     int numberPosition, BOOL changeExtension, LPCWSTR extensionText, int extensionDigits,
+                     int extensionStart);
+    void BatchRenameViaTempNames(BOOL changeName, BOOL reuseExisting, LPCWSTR nameText, int nameDigits, int nameStart,
+                                 int numberPosition, BOOL changeExtension, LPCWSTR extensionText, int extensionDigits,
+                                 int extensionStart);
+    void ReplaceInMarkedNames(CKeltoView* view, LPCWSTR findText, LPCWSTR replaceText);
+    BOOL RefreshItem(INT_PTR index, LPCWSTR path);
+    BOOL CopyMarkedInfoToClipboard(CWnd* owner, BOOL keepOtherFormats, int mode);
+    int CalcMarkedFolderSizes();
+    void OnCommandPrompt();
+    void OnUpdateCommandPrompt(CCmdUI* ui);
+
+    // Archives.
+    void LoadArchiveOptions();
+    void SaveArchiveOptions();
+    void LoadExtractOptions();
+    void SaveExtractOptions();
+    int GetArchiverType(LPCWSTR path);
+    BOOL IsArchiveOfType(int type, LPCWSTR path);
+    int GetCursorArchiverType();
+    void BuildArchiveSwitches(int type, BOOL move, LPWSTR buffer, int size);
+    BOOL WriteArchiveListFile(CString& listPath, int type, BOOL utf16, LPCWSTR baseFolder, LPCWSTR subFolder,
+                              BOOL writeBase);
+    BOOL AddToArchive(CWnd* owner, LPCWSTR archive, LPCWSTR baseFolder, LPCWSTR subFolder, int type, BOOL move,
+                      BOOL elevate, BOOL selfExtract);
+    BOOL ArchiveEachItem(CWnd* owner, LPCWSTR targetFolder, int type, BOOL move);
+    BOOL StampArchiveTime(int type, LPCWSTR archive);
+    BOOL ExtractArchive(LPCWSTR archive, LPCWSTR targetFolder, BOOL ignoreTime, BOOL keepFolders, BOOL noConfirmation,
+                        BOOL acceptWarnings, BOOL elevate);
+    CString GetExtractConfirmSwitches(int type, const tagExtractOptions& options);
+    void MakeSelfExtractor(LPCWSTR archive, LPCWSTR outputFolder, int kind, BOOL large, int type, BOOL english,
+                           BOOL settingsDialog);
+
+    // Display mask.
+    CString m_maskPattern;
+    BOOL m_maskOnFolders = FALSE;
+    BOOL m_dateFilter = FALSE;
+    INT64 m_dateFrom = 0;
+    INT64 m_dateTo = 0;
+    DWORD m_hideAttributes = 0;
+
+    // Volume.
+    CString m_volumeLabel;
+    BOOL m_volumeLabelKnown = FALSE;
+
+    // Entries: all as read (owned) and the shown ones in display order (borrowed).
+    CArray<CFileObject*, CFileObject*> m_allItems;
+    CArray<CFileObject*, CFileObject*> m_shownItems;
+    CMutex m_listMutex;
+    CMutex m_itemIdMutex;
+    ColorTable* m_pColorTable = nullptr;
+
+    // Counts and totals over the shown list.
+    int m_entryCount = 0;  // shown entries other than ".." (a shell folder: all)
+    INT64 m_cursor = 0;
+    ULONGLONG m_shownBytes = 0;
+    ULONGLONG m_markedBytes = 0;
+    int m_markedCount = 0;
+    int m_markedFiles = 0;
+    int m_markedFolders = 0;
+
+    BOOL m_isShellFolder = FALSE;
+    BOOL m_isRoot = FALSE;
+    BOOL m_isNtfs = FALSE;
+    BOOL m_isUdf = FALSE;
+    BOOL m_navigateMode = FALSE;
+    LPITEMIDLIST m_folderItemId = nullptr;  // owned; guarded by m_itemIdMutex
+
+    CStringArray m_driveFolders;  // 27, index 0 = A
+    int m_currentDrive = -1;
+    CStringArray m_sharedFolders;
+    BOOL m_iconOverlayShared = TRUE;
+    BOOL m_tagClearReload = FALSE;
+    CStringArray m_quickKeys;
+    BOOL m_quickKeyCustom = FALSE;
+
+    // Sort: stored settings and the sort in force for the current folder.
+    int m_storedSortKey = 0;
+    int m_storedDirection = 0;
+    int m_sortKey = 0;
+    int m_sortDirection = 0;
+    int m_sortStyle = 0;
+    BOOL m_compareNoCase = TRUE;
+    BOOL m_rapidSort = FALSE;
+    BOOL m_sortContinue = TRUE;
+    BOOL m_foldersWithoutExtension = TRUE;
+    BOOL m_sortFromFile = FALSE;
+
+    INT64 m_nameWidth = 0;
+    INT64 m_extensionWidth = 0;
+
+    tagArchiveOptions m_archiveOptions;
+    tagExtractOptions m_extractOptions;
+    // The connection of the running attribute command, or null.
+    CElevatedFileOps* m_pAttributeOps = nullptr;
+
+    // Callbacks of the tree pane (navigate mode) and of the file list (cursor).
+    TreeGoToPath m_pfnTreeGoToPath = nullptr;
+    TreeGetPath m_pfnTreeGetPath = nullptr;
+    TreeGetSelectedItem m_pfnTreeGetSelectedItem = nullptr;
+    void* m_pTreeContext = nullptr;
+    CursorCallback m_pfnCursorCallback = nullptr;
+    void* m_pCursorContext = nullptr;
+
+    BOOL m_webMode = FALSE;
+    CString m_webLocation;
+
+    // Raised by the document's own long operations and by the engines it hands it to;
+    // background copies count themselves in the other (both with Interlocked calls).
+    volatile LONG m_busyCount = 0;
+    volatile LONG m_backgroundCopies = 0;
+    int m_infoTextNesting = 0;
+
+    CString m_typedPrefix;
+    INT64 m_typedPrefixTime = 0;
+    CLeftView* m_pLinkedTree = nullptr;
+
+    CStringArray m_history;  // oldest first, at most 10
+    INT64 m_historyPosition = -1;
+    LPWSTR m_infoText = nullptr;  // 1024 units, made on first use
+
+protected:
+    // How a folder change ends.
+    enum class FolderChange { Refused, Reloaded, Entered };
+    // The folder-change sequence from its reload shortcut on, for every way of entering.
+    FolderChange RunFolderChange(LPCWSTR path, bool reloadShortcut);
+    void ApplySortFile(LPCWSTR path);
+    void AnnounceFolder(LPCWSTR path);
+    // The path of ".." of the current folder.
+    CString ParentOfCurrent(LPCWSTR name);
+    // Lists the pattern into the all-entries array (".", ".." at a root, synthetic "..").
+    void ListFolder(LPCWSTR pattern, BOOL root);
+    // Empties both entry arrays and deletes the entries; the folder's id stays.
+    void DeleteEntries();
+    void SendHint(LPARAM hint, INT_PTR value) { UpdateAllViews(nullptr, hint, reinterpret_cast<CObject*>(value)); }
+    void AddMarkToTotals(const CFileObject* item);
+    BOOL OpenDocumentFolder(LPCWSTR path);
+
+    DECLARE_MESSAGE_MAP()
+};

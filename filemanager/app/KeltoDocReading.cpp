@@ -1,0 +1,347 @@
+// CKeltoDoc: reading a disk folder or a shell-namespace folder into fresh entries, the
+// re-read that keeps the marks, freeing the entries, and the shell identities of the
+// folder and of the selection.
+#include "KeltoDoc.h"
+
+#include "AppHelperLinks.h"
+#include "ComRef.h"
+#include "DocumentHost.h"
+#include "FsWrappers.h"
+#include "PathForms.h"
+
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kReadingTitle[] = L"読み込み中...";
+// The entry arrays start each read with room for this many entries.
+constexpr INT_PTR kEntryGrowth = 100;
+// Candidate paths of the shared-folder test are cut to this many units.
+constexpr int kCandidateChars = 512;
+
+// The main window's title says that a folder is being read, and comes back afterwards.
+class CReadingTitle {
+public:
+    explicit CReadingTitle(HWND window) : m_window(window && IsWindow(window) ? window : nullptr)
+    {
+        if (!m_window)
+            return;
+        int length = GetWindowTextLengthW(m_window);
+        std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+        GetWindowTextW(m_window, text.data(), length + 1);
+        m_saved = text.c_str();
+        SetWindowTextW(m_window, kReadingTitle);
+    }
+    ~CReadingTitle()
+    {
+        if (m_window)
+            SetWindowTextW(m_window, m_saved);
+    }
+    CReadingTitle(const CReadingTitle&) = delete;
+    CReadingTitle& operator=(const CReadingTitle&) = delete;
+
+private:
+    HWND m_window;
+    CString m_saved;
+};
+
+CString SearchPattern(LPCWSTR path)
+{
+    CString pattern = path;
+    AddTrailingBackslash(pattern);
+    pattern += L"*.*";
+    return pattern;
+}
+
+}  // namespace
+
+void CKeltoDoc::ListFolder(LPCWSTR pattern, BOOL root)
+{
+    m_allItems.SetSize(0, kEntryGrowth);
+    bool sawParent = false;
+    WIN32_FIND_DATAW found;
+    HANDLE find = FsFindFirstFile(pattern, &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        CWaitCursor wait;
+        CReadingTitle title(DocumentHost().GetMainWindow());
+        do {
+            if (wcscmp(found.cFileName, L".") == 0)
+                continue;
+            if (wcscmp(found.cFileName, L"..") == 0) {
+                sawParent = true;
+                if (root)
+                    continue;
+            }
+            m_allItems.Add(new CFileObject(m_allItems.GetSize(), &found, nullptr, nullptr, nullptr));
+        } while (FindNextFileW(find, &found));
+        FindClose(find);
+    }
+    if (root || sawParent)
+        return;
+    // So that the user can always go up, ".." is made from the folder's own find data.
+    CString folder = pattern;
+    int cut = folder.ReverseFind(L'\\');
+    if (cut <= 0)
+        return;
+    folder = folder.Left(cut);
+    find = FsFindFirstFile(folder, &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    FindClose(find);
+    lstrcpyW(found.cFileName, L"..");
+    found.cAlternateFileName[0] = 0;
+    m_allItems.InsertAt(0, new CFileObject(m_allItems.GetSize(), &found, nullptr, nullptr, nullptr));
+}
+
+INT_PTR CKeltoDoc::ReadFolder(LPCWSTR path)
+{
+    if (!path)
+        return 0;
+    // A read makes fresh entries; any left from before go first.
+    if (m_allItems.GetSize() > 0)
+        FreeItems();
+    m_entryCount = 0;
+    m_shownBytes = m_markedBytes = 0;
+    m_markedCount = m_markedFiles = m_markedFolders = 0;
+    ListFolder(SearchPattern(path), IsRootPath(path));
+    m_allItems.FreeExtra();
+    MarkSharedFolders(path);
+    FilterItems();
+    SortItems(m_sortKey, m_sortDirection, FALSE);
+    return m_allItems.GetSize();
+}
+
+INT_PTR CKeltoDoc::RereadFolder()
+{
+    std::vector<CString> marked;
+    if (!m_tagClearReload) {
+        for (CFileObject* item : m_allItems)
+            if (item->m_marked && item->GetName())
+                marked.emplace_back(item->GetName());
+    }
+    FreeItems();
+    CString path = GetPathName();
+    ListFolder(SearchPattern(path), IsRootPath(path));
+    m_allItems.FreeExtra();
+    MarkSharedFolders(path);
+    m_isRoot = IsRootPath(path);
+    if (m_allItems.IsEmpty())
+        return 0;
+    FilterItems();
+    SortItems(m_sortKey, m_sortDirection, FALSE);
+
+    // Each remembered name marks one entry at most; the names compare exactly.
+    bool any = false;
+    for (CFileObject* item : m_allItems) {
+        LPCWSTR name = item->GetName();
+        if (!name)
+            continue;
+        for (CString& remembered : marked) {
+            if (!remembered.IsEmpty() && lstrcmpW(name, remembered) == 0) {
+                item->m_marked = TRUE;
+                remembered.Empty();
+                any = true;
+                break;
+            }
+        }
+    }
+    // The totals count what is shown; a mark of an entry the mask hides waits for it.
+    if (any) {
+        m_markedCount = m_markedFiles = m_markedFolders = 0;
+        m_markedBytes = 0;
+        for (CFileObject* item : m_shownItems)
+            if (item->m_marked)
+                AddMarkToTotals(item);
+    }
+    return m_allItems.GetSize();
+}
+
+void CKeltoDoc::AddMarkToTotals(const CFileObject* item)
+{
+    ++m_markedCount;
+    if (item->IsFolder()) {
+        ++m_markedFolders;
+    } else {
+        ++m_markedFiles;
+        m_markedBytes += item->GetSize();
+    }
+}
+
+void CKeltoDoc::MarkSharedFolders(LPCWSTR path)
+{
+    if (!m_iconOverlayShared)
+        return;
+    if (!applink::ListDiskShares(m_sharedFolders, nullptr))
+        return;
+    CString prefix;
+    if (path && !m_isShellFolder) {
+        prefix = path;
+        AddTrailingBackslash(prefix);
+    }
+    for (CFileObject* item : m_allItems) {
+        if (!item->IsFolder() || item->m_isParentEntry)
+            continue;
+        LPCWSTR name = item->m_parsingPath && item->m_parsingPath[0] ? item->m_parsingPath : item->GetName();
+        if (!name)
+            continue;
+        CString candidate = prefix + name;
+        if (candidate.GetLength() >= kCandidateChars)
+            candidate = candidate.Left(kCandidateChars - 1);
+        if (!path && !IsFullPath(candidate))
+            continue;
+        for (const CString& shared : m_sharedFolders) {
+            if (candidate.CompareNoCase(shared) == 0) {
+                item->m_extraFlags |= kExtraFlagShared;
+                break;
+            }
+        }
+    }
+}
+
+void CKeltoDoc::OpenShellFolder(HWND owner, LPCWSTR text, IShellFolder* folder, LPITEMIDLIST absoluteId)
+{
+    IDocumentHost& host = DocumentHost();
+    host.SetCurrentDocument(this);
+    FreeItems();
+    m_isShellFolder = TRUE;
+    if (ReadShellFolder(owner, folder, absoluteId) == 0)
+        host.InfoPaneUpdateFileInfo();
+    {
+        CSingleLock lock(&m_itemIdMutex, TRUE);
+        m_folderItemId = absoluteId;
+    }
+    SetPathName(text ? text : L"", FALSE);
+    UpdateVolumeInfo(text, TRUE);
+    host.InfoPaneSetFolder(GetPathName(), TRUE);
+    int reader = host.GetActiveReaderKind();
+    if (reader == 1 || reader == 2)
+        host.Speak(GetPathName());
+    SendHint(kHintRebuild, 0);
+}
+
+INT_PTR CKeltoDoc::ReadShellFolder(HWND owner, IShellFolder* folder, LPCITEMIDLIST absoluteId)
+{
+    m_entryCount = 0;
+    m_shownBytes = m_markedBytes = 0;
+    m_markedCount = m_markedFiles = m_markedFolders = 0;
+    if (m_allItems.GetSize() > 0)
+        DeleteEntries();
+    if (folder) {
+        CWaitCursor wait;
+        CReadingTitle title(DocumentHost().GetMainWindow());
+        m_allItems.SetSize(0, kEntryGrowth);
+        ComRef<IEnumIDList> items;
+        if (SUCCEEDED(folder->EnumObjects(owner, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN,
+                                          items.Out())) &&
+            items) {
+            LPITEMIDLIST item = nullptr;
+            ULONG fetched = 0;
+            while (items->Next(1, &item, &fetched) == S_OK && fetched == 1 && item) {
+                m_allItems.Add(new CFileObject(m_allItems.GetSize(), nullptr, folder, absoluteId, item));
+                item = nullptr;
+            }
+        }
+    }
+    m_allItems.FreeExtra();
+    MarkSharedFolders(nullptr);
+    FilterItems();
+    // The shell's own order; the document's sort settings do not apply here.
+    if (m_shownItems.GetSize() > 1) {
+        CSingleLock lock(&m_listMutex, TRUE);
+        qsort(m_shownItems.GetData(), static_cast<size_t>(m_shownItems.GetSize()), sizeof(CFileObject*),
+              &CKeltoDoc::CompareShellItems);
+    }
+    for (CFileObject* item : m_allItems)
+        item->m_pParentFolder = nullptr;
+    m_entryCount = static_cast<int>(m_allItems.GetSize());
+    return m_allItems.GetSize();
+}
+
+int __cdecl CKeltoDoc::CompareShellItems(const void* a, const void* b)
+{
+    const CFileObject* first = *static_cast<CFileObject* const*>(a);
+    const CFileObject* second = *static_cast<CFileObject* const*>(b);
+    if (!first->m_pParentFolder)
+        return 0;
+    HRESULT result = first->m_pParentFolder->CompareIDs(0, first->m_relativeId, second->m_relativeId);
+    return static_cast<short>(HRESULT_CODE(result));
+}
+
+void CKeltoDoc::DeleteEntries()
+{
+    {
+        // Once the shown list is empty no icon worker can reach an entry.
+        CSingleLock lock(&m_listMutex, TRUE);
+        m_shownItems.RemoveAll();
+        m_shownItems.FreeExtra();
+    }
+    for (CFileObject* item : m_allItems)
+        delete item;
+    m_allItems.RemoveAll();
+    m_allItems.FreeExtra();
+}
+
+void CKeltoDoc::FreeItems()
+{
+    DeleteEntries();
+    {
+        CSingleLock lock(&m_itemIdMutex, TRUE);
+        CoTaskMemFree(m_folderItemId);
+        m_folderItemId = nullptr;
+    }
+    m_entryCount = 0;
+    m_shownBytes = m_markedBytes = 0;
+    m_markedCount = m_markedFiles = m_markedFolders = 0;
+    m_isRoot = FALSE;
+    m_nameWidth = m_extensionWidth = 0;
+}
+
+IShellFolder* CKeltoDoc::GetFolderShellFolder(HWND owner)
+{
+    ComRef<IShellFolder> desktop;
+    if (FAILED(SHGetDesktopFolder(desktop.Out())) || !desktop)
+        return nullptr;
+    // Bound under the lock: an icon worker may ask while the UI thread frees the id.
+    CSingleLock lock(&m_itemIdMutex, TRUE);
+    if (!m_folderItemId) {
+        wchar_t name[kFullPathChars];
+        lstrcpynW(name, GetPathName(), kFullPathChars);
+        LPITEMIDLIST parsed = nullptr;
+        if (name[0] && SUCCEEDED(desktop->ParseDisplayName(owner, nullptr, name, nullptr, &parsed, nullptr)))
+            m_folderItemId = parsed;
+    }
+    // No id, or the empty id of the desktop itself: the desktop is the folder.
+    if (!m_folderItemId || applink::PidlSize(m_folderItemId) <= sizeof(USHORT))
+        return desktop.Detach();
+    IShellFolder* folder = nullptr;
+    if (FAILED(desktop->BindToObject(m_folderItemId, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&folder))))
+        return nullptr;
+    return folder;
+}
+
+INT_PTR CKeltoDoc::GetSelectionItemIds(HWND owner, IShellFolder* folder, CArray<LPITEMIDLIST, LPITEMIDLIST>& ids)
+{
+    ids.RemoveAll();
+    if (m_shownItems.IsEmpty())
+        return 0;
+    ids.SetSize(0, m_markedCount > 0 ? m_markedCount : 1);
+    auto add = [&](CFileObject* item) {
+        // ".." is never part of the selection.
+        if (item->m_isParentEntry)
+            return;
+        LPCITEMIDLIST id = m_isShellFolder ? item->m_relativeId : item->GetItemId(owner, folder);
+        if (LPITEMIDLIST copy = id ? applink::CopyPidl(id) : nullptr)
+            ids.Add(copy);
+    };
+    if (m_markedCount == 0) {
+        if (m_cursor >= 0 && m_cursor < m_shownItems.GetSize())
+            add(m_shownItems[m_cursor]);
+    } else {
+        for (CFileObject* item : m_shownItems)
+            if (item->m_marked)
+                add(item);
+    }
+    if (ids.IsEmpty())
+        ids.FreeExtra();
+    return ids.GetSize();
+}

@@ -1,0 +1,232 @@
+// CKeltoDoc: ordering the shown list by key and direction, with the groups and name
+// comparisons of the sort style, and the stored sort settings.
+#include "KeltoDoc.h"
+
+#include "AppProfile.h"
+#include "DocumentHost.h"
+#include "PathForms.h"
+
+#include <shlwapi.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Names compared by the locale are copied and upper-cased up to this many units.
+constexpr int kLocaleCompareChars = 300;
+
+using RankFunction = int (*)(DWORD attributes, int direction);
+
+int AttributeRank(DWORD attributes, int system, int hidden, int readOnly)
+{
+    if (attributes & FILE_ATTRIBUTE_SYSTEM)
+        return system;
+    if (attributes & FILE_ATTRIBUTE_HIDDEN)
+        return hidden;
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        return readOnly;
+    return 0;
+}
+
+bool IsFolderAttribute(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+
+int RankFoldersThenAttributes(DWORD attributes, int)
+{
+    return AttributeRank(attributes, 4, 2, 1) + (IsFolderAttribute(attributes) ? 8 : 0);
+}
+
+int RankFoldersFirst(DWORD attributes, int direction)
+{
+    bool folder = IsFolderAttribute(attributes);
+    return direction ? (folder ? 0 : 8) : (folder ? 8 : 0);
+}
+
+int RankAttributesThenFolders(DWORD attributes, int)
+{
+    int rank = AttributeRank(attributes, 8, 4, 2);
+    return rank ? rank : (IsFolderAttribute(attributes) ? 1 : 0);
+}
+
+int RankAttributesFoldersFirst(DWORD attributes, int)
+{
+    return AttributeRank(attributes, 8, 4, 2) + (IsFolderAttribute(attributes) ? 1 : 0);
+}
+
+// What the comparison reads while a sort runs (the UI thread only sorts).
+struct SortContext {
+    int key = kSortName;
+    int direction = 0;
+    BOOL foldersWithoutExtension = TRUE;
+    RankFunction rank = RankFoldersThenAttributes;
+    int style = 1;
+    bool foldUpper = false;
+} g_sort;
+
+int CompareNamesByLocale(LPCWSTR a, LPCWSTR b)
+{
+    wchar_t first[kLocaleCompareChars];
+    wchar_t second[kLocaleCompareChars];
+    lstrcpynW(first, a, kLocaleCompareChars);
+    lstrcpynW(second, b, kLocaleCompareChars);
+    CharUpperW(first);
+    CharUpperW(second);
+    return CompareStringW(LOCALE_SYSTEM_DEFAULT, SORT_STRINGSORT, first, -1, second, -1) - CSTR_EQUAL;
+}
+
+int CompareCodeUnits(LPCWSTR a, LPCWSTR b)
+{
+    for (;; ++a, ++b) {
+        auto x = static_cast<unsigned>(*a);
+        auto y = static_cast<unsigned>(*b);
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (!x)
+            return 0;
+    }
+}
+
+int CompareByStyle(LPCWSTR a, LPCWSTR b)
+{
+    switch (g_sort.style) {
+    case 1:
+        return g_sort.foldUpper ? CompareCodeUnits(a, b) : CompareNamesByLocale(a, b);
+    case 4:
+        return lstrcmpW(a, b);
+    case 5:
+    case 6:
+        return StrCmpLogicalW(a, b);
+    default:
+        return CompareCodeUnits(a, b);
+    }
+}
+
+LPCWSTR OrEmpty(LPCWSTR text) { return text ? text : L""; }
+
+}  // namespace
+
+int __cdecl CKeltoDoc::CompareItems(const void* a, const void* b)
+{
+    CFileObject* first = *static_cast<CFileObject* const*>(a);
+    CFileObject* second = *static_cast<CFileObject* const*>(b);
+    if (first == second)
+        return 0;
+    if (first->m_isParentEntry)
+        return -1;
+    if (second->m_isParentEntry)
+        return 1;
+    LPCWSTR firstName = OrEmpty(g_sort.foldUpper ? first->GetUpperName() : first->GetName());
+    LPCWSTR secondName = OrEmpty(g_sort.foldUpper ? second->GetUpperName() : second->GetName());
+
+    int firstRank = g_sort.rank(first->m_findData.dwFileAttributes, g_sort.direction);
+    int secondRank = g_sort.rank(second->m_findData.dwFileAttributes, g_sort.direction);
+    if (firstRank != secondRank)
+        return secondRank - firstRank;
+
+    int result = 0;
+    switch (g_sort.key) {
+    case kSortExtension:
+        if (g_sort.style == 6) {
+            result = StrCmpLogicalW(OrEmpty(first->GetSortExtension(g_sort.foldersWithoutExtension)),
+                                    OrEmpty(second->GetSortExtension(g_sort.foldersWithoutExtension)));
+        } else {
+            auto extension = [](CFileObject* item, LPCWSTR name) {
+                if (g_sort.foldersWithoutExtension && item->IsFolder())
+                    return L"";
+                return OrEmpty(FindExtension(name));
+            };
+            result = CompareByStyle(extension(first, firstName), extension(second, secondName));
+        }
+        break;
+    case kSortTime:
+        result = CompareFileTime(&first->m_findData.ftLastWriteTime, &second->m_findData.ftLastWriteTime);
+        break;
+    case kSortSize: {
+        ULONGLONG x = first->GetSize();
+        ULONGLONG y = second->GetSize();
+        result = x < y ? -1 : (x > y ? 1 : 0);
+        break;
+    }
+    default:
+        break;
+    }
+    if (result)
+        return g_sort.direction ? -result : result;
+
+    if (g_sort.style == 1 && !g_sort.foldUpper) {
+        result = CompareNamesByLocale(firstName, secondName);
+        if (!result)
+            result = CompareCodeUnits(firstName, secondName);
+    } else if (g_sort.style == 6) {
+        result = StrCmpLogicalW(OrEmpty(first->GetName()), OrEmpty(second->GetName()));
+    } else {
+        result = CompareByStyle(firstName, secondName);
+    }
+    return g_sort.direction ? -result : result;
+}
+
+void CKeltoDoc::SortItems(int key, int direction, BOOL update)
+{
+    if (key == kSortNone) {
+        FilterItems();
+    } else {
+        const bool noCase = m_compareNoCase != FALSE;
+        const int logical = noCase ? (m_rapidSort ? 6 : 5) : 4;
+        const int byLocale = noCase ? 1 : 2;
+        g_sort.key = key;
+        g_sort.direction = direction;
+        g_sort.foldersWithoutExtension = m_foldersWithoutExtension;
+        switch (m_sortStyle) {
+        case 1:
+            g_sort.rank = key == kSortTime || key == kSortSize ? RankFoldersFirst : RankFoldersThenAttributes;
+            g_sort.style = logical;
+            break;
+        case 2:
+            g_sort.rank = RankAttributesThenFolders;
+            g_sort.style = byLocale;
+            break;
+        case 3:
+            g_sort.rank = RankAttributesFoldersFirst;
+            g_sort.style = byLocale;
+            break;
+        case 4:
+            g_sort.rank = RankFoldersFirst;
+            g_sort.style = logical;
+            break;
+        default:  // 0, and values the settings do not know
+            g_sort.rank = RankFoldersThenAttributes;
+            g_sort.style = byLocale;
+            break;
+        }
+        g_sort.foldUpper = g_sort.style == 1 && noCase && m_rapidSort;
+        CSingleLock lock(&m_listMutex, TRUE);
+        if (m_shownItems.GetSize() > 1)
+            qsort(m_shownItems.GetData(), static_cast<size_t>(m_shownItems.GetSize()), sizeof(CFileObject*),
+                  &CKeltoDoc::CompareItems);
+    }
+    if (update) {
+        SendHint(kHintRebuild, static_cast<INT_PTR>(m_cursor));
+        IDocumentHost& host = DocumentHost();
+        host.InfoPaneUpdateFileInfo();
+        host.InfoPaneUpdateMarkInfo();
+    }
+    m_sortKey = key;
+    m_sortDirection = direction;
+}
+
+void CKeltoDoc::LoadSortSettings(int* settings)
+{
+    if (settings) {
+        const int values[kSortSettingCount] = {m_storedSortKey, m_storedDirection, m_sortStyle,
+                                               m_compareNoCase,  m_rapidSort,       m_sortContinue,
+                                               m_foldersWithoutExtension};
+        std::copy(values, values + kSortSettingCount, settings);
+        return;
+    }
+    m_storedSortKey = ProfileInt(L"Parameter", L"SortType", 0);
+    m_storedDirection = ProfileInt(L"Parameter", L"Ascending", 0);
+    m_sortStyle = ProfileInt(L"Parameter", L"SortStyle", 0);
+    m_compareNoCase = ProfileInt(L"Parameter", L"CompareNoCase", 1);
+    m_rapidSort = ProfileInt(L"Parameter", L"RapidSort", 0);
+    m_sortContinue = ProfileInt(L"Parameter", L"SortContinue", 1);
+    m_foldersWithoutExtension = ProfileInt(L"Parameter", L"NotUseFoderExt", 1);
+}
