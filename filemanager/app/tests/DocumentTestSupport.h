@@ -92,6 +92,7 @@ protected:
     // A document with the settings written so far, and the recording view attached.
     CKeltoDoc& MakeDocument()
     {
+        doc.reset();
         doc = std::make_unique<CKeltoDoc>();
         doc->m_bAutoDelete = FALSE;
         doc->AddView(&view);
