@@ -37,6 +37,8 @@ BOOL IsUacActive()
     LONG cached = g_uacActive.load();
     if (cached != -1)
         return cached != 0;
+    // Asked between a failed call and the report of its error: leave that error alone.
+    const DWORD lastError = GetLastError();
     g_uacActive.store(0);
     BOOL vista = IsWindowsVistaOrLater();
     BOOL admin = vista ? IsUserAnAdmin() : FALSE;
@@ -51,6 +53,7 @@ BOOL IsUacActive()
     }
     BOOL active = DecideUacActive(vista, admin, read ? &value : nullptr);
     g_uacActive.store(active ? 1 : 0);
+    SetLastError(lastError);
     return active;
 }
 

@@ -171,3 +171,20 @@ TEST_F(ElevatedFileOpsTest, ArchiverCommandsRunOnlyWithKnownLibraries)
                                      L"KZExtractFile"}))
         << "the current folder always goes first";
 }
+
+TEST_F(ElevatedFileOpsTest, AFailedConnectionIsTriedAgainAtTheNextRequest)
+{
+    CElevatedFileOps ops;
+    const std::wstring folder = m_folder / L"later";
+    const int before = ElevatedTestSeam::Activations();
+    ASSERT_EQ(RunAndWait(HelperExe(), L"/UnregServer"), 0u);
+    BOOL created = ops.CreateDirectory(folder.c_str());
+    DWORD error = GetLastError();
+    ASSERT_EQ(RunAndWait(HelperExe(), L"/RegServer"), 0u);
+    EXPECT_FALSE(created);
+    EXPECT_EQ(error, static_cast<DWORD>(REGDB_E_CLASSNOTREG)) << "the HRESULT itself";
+    EXPECT_FALSE(ops.IsConnected());
+    EXPECT_TRUE(ops.CreateDirectory(folder.c_str()));
+    EXPECT_TRUE(Exists(folder));
+    EXPECT_EQ(ElevatedTestSeam::Activations(), before + 2) << "the prompt shows again";
+}
