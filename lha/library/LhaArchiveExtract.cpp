@@ -176,6 +176,7 @@ bool CLhaArchive::MatchSpec(const std::wstring& name, const std::wstring& spec) 
 
 std::wstring CLhaArchive::MakeOutputPath(const std::wstring& entryName) const
 {
+    m_bUnsafeName = false;
     std::wstring name = entryName;
     for (wchar_t& c : name) {
         if (c == L'/' || c == 0xFFFF)

@@ -249,7 +249,7 @@ int CLhaArchive::ReportSystemError(DWORD code, const wchar_t* text, UINT flags)
         PrintfW(L"%s\n", system.GetString());
     PrintfW(L"***********************************\n");
     if (flags == 0 || m_bNoMsgBox)
-        return (flags & (MB_OKCANCEL | MB_ABORTRETRYIGNORE | MB_YESNOCANCEL)) ? IDYES : IDOK;
+        return (flags & 0x7) ? IDYES : IDOK;
     CString box;
     if (text && *text)
         box.Format(L"%s\n%s", text, system.GetString());
