@@ -391,3 +391,47 @@ TEST(LhaArchiveExtract, SpecsThatMatchNothing)
     EXPECT_EQ(RunW(L"t -n -gm " + Q(FixturePath(L"three-l2.lzh")) + L" A.TXT", &output), 0);
     EXPECT_NE(output.find(L"testing: a.txt"), std::wstring::npos);
 }
+
+TEST(LhaArchiveExtract, DamagedArchivesNeverEscapeOrCrash)
+{
+    TempFolder folder;
+    const std::vector<uint8_t> original = ReadBytes(FixturePath(L"three-l2.lzh"));
+    uint32_t seed = 2024;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const std::wstring box = folder / L"box";
+    const std::wstring arc = box + L"\\damaged.lzh";
+    for (int round = 0; round < 150; ++round) {
+        std::vector<uint8_t> bytes = original;
+        const int changes = 1 + static_cast<int>(next() % 4);
+        for (int i = 0; i < changes; ++i) {
+            const std::size_t at = next() % std::min<std::size_t>(bytes.size(), 200);
+            bytes[at] = static_cast<uint8_t>(next());
+        }
+        if (round % 5 == 0)
+            bytes.resize(next() % bytes.size());
+        WriteBytes(arc, bytes);
+        Dll().UnlhaCheckArchiveW(arc.c_str(), 3);
+        Dll().UnlhaGetFileCountW(arc.c_str());
+        if (HARC handle = Dll().UnlhaOpenArchiveW(nullptr, arc.c_str(), 0)) {
+            tagArchiveEntryInfoW info;
+            for (int r = Dll().UnlhaFindFirstW(handle, L"*", &info), n = 0; r == 0 && n < 100;
+                 r = Dll().UnlhaFindNextW(handle, &info), ++n) {
+            }
+            Dll().UnlhaCloseArchive(handle);
+        }
+        RunW(L"x -n -gm -y -ga1 " + Q(arc) + L" " + Q(box + L"\\out\\"));
+        RunW(L"l -n -gm " + Q(arc));
+        std::vector<uint8_t> block(4096);
+        Dll().UnlhaExtractMemW(nullptr, (L"x " + Q(arc)).c_str(), block.data(), 4096, nullptr, nullptr, nullptr);
+    }
+    // Whatever was written stays in the box.
+    for (const auto& item : std::filesystem::directory_iterator(std::filesystem::path(folder.Path())))
+        EXPECT_EQ(item.path().filename().wstring(), L"box");
+    for (const auto& item : std::filesystem::directory_iterator(std::filesystem::path(box))) {
+        const std::wstring name = item.path().filename().wstring();
+        EXPECT_TRUE(name == L"damaged.lzh" || name == L"out") << Narrow(name);
+    }
+}
