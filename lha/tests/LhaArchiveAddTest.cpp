@@ -150,6 +150,19 @@ TEST(LhaArchiveAdd, EveryMethodAndHeaderLevel)
     }
 }
 
+TEST(LhaArchiveAdd, MethodCodesWithoutAnEncoderFailAndWriteNothing)
+{
+    TempFolder folder;
+    MakeSources(folder);
+    for (const wchar_t* method : {L"-jm5", L"-jm6", L"-jm7", L"-jm8"}) {
+        EXPECT_EQ(RunW(L"a -n -gm " + std::wstring(method) + L" " + Q(folder / L"none.lzh") + L" " +
+                       Q(folder / L"src\\") + L" a.txt"),
+                  -1)
+            << Narrow(method);
+        EXPECT_FALSE(Exists(folder / L"none.lzh"));
+    }
+}
+
 TEST(LhaArchiveAdd, UpdateReplacesNewerFilesInPlace)
 {
     TempFolder folder;
