@@ -1,0 +1,173 @@
+#include "ShellVerbs.h"
+
+#include "ShellBinding.h"
+#include "ShellMenu.h"
+
+#include <string>
+
+namespace {
+
+constexpr UINT kFirstVerbId = 1;
+constexpr UINT kLastVerbId = 32767;
+
+template <class T>
+struct ComPtr {
+    T* p = nullptr;
+    ~ComPtr()
+    {
+        if (p)
+            p->Release();
+    }
+    T** operator&() { return &p; }
+    T* operator->() const { return p; }
+    explicit operator bool() const { return p != nullptr; }
+};
+
+struct PopupMenu {
+    HMENU menu = ::CreatePopupMenu();
+    ~PopupMenu()
+    {
+        if (menu)
+            ::DestroyMenu(menu);
+    }
+};
+
+HRESULT InvokeOffset(IContextMenu* context, HWND owner, UINT offset, int show, LPCSTR folder = nullptr)
+{
+    CMINVOKECOMMANDINFO info = {};
+    info.cbSize = sizeof info;
+    info.hwnd = owner;
+    info.lpVerb = MAKEINTRESOURCEA(offset);
+    info.lpDirectory = folder;
+    info.nShow = show;
+    return context->InvokeCommand(&info);
+}
+
+// The Recycle Bin's context menu, queried into the popup.
+bool RecycleBinMenu(HWND owner, ComPtr<IContextMenu>& context, PopupMenu& popup)
+{
+    if (!popup.menu)
+        return false;
+    PIDLIST_ABSOLUTE bin = nullptr;
+    if (FAILED(SHGetFolderLocation(owner, CSIDL_BITBUCKET, nullptr, 0, &bin)) || !bin)
+        return false;
+    ComPtr<IShellFolder> parent;
+    PCUITEMID_CHILD child = nullptr;
+    HRESULT hr = SHBindToParent(bin, IID_IShellFolder, reinterpret_cast<void**>(&parent), &child);
+    if (SUCCEEDED(hr))
+        hr = parent->GetUIObjectOf(owner, 1, &child, IID_IContextMenu, nullptr, reinterpret_cast<void**>(&context));
+    CoTaskMemFree(bin);
+    if (FAILED(hr) || !context)
+        return false;
+    return SUCCEEDED(context->QueryContextMenu(popup.menu, 0, kFirstVerbId, kLastVerbId, CMF_NORMAL));
+}
+
+}  // namespace
+
+IDataObject* GetShellDataObject(HWND owner, const CStringList& paths)
+{
+    ComPtr<IShellFolder> folder;
+    CChildItemIds items;
+    if (!ParsePathItems(owner, paths, MAX_PATH, &folder, items))
+        return nullptr;
+    IDataObject* data = nullptr;
+    if (FAILED(folder->GetUIObjectOf(owner, items.GetCount(), items.GetArray(), IID_IDataObject, nullptr,
+                                     reinterpret_cast<void**>(&data))))
+        return nullptr;
+    return data;
+}
+
+BOOL InvokeVerbOnPaths(HWND owner, LPCSTR verb, const CStringList& paths)
+{
+    ComPtr<IShellFolder> folder;
+    CChildItemIds items;
+    if (!ParsePathItems(owner, paths, MAX_PATH, &folder, items))
+        return FALSE;
+    ComPtr<IContextMenu> context;
+    if (FAILED(folder->GetUIObjectOf(owner, items.GetCount(), items.GetArray(), IID_IContextMenu, nullptr,
+                                     reinterpret_cast<void**>(&context))) ||
+        !context)
+        return FALSE;
+    PopupMenu popup;
+    if (!popup.menu || FAILED(context->QueryContextMenu(popup.menu, 0, kFirstVerbId, kLastVerbId, CMF_NORMAL)))
+        return FALSE;
+    int offset = CShellMenu::FindVerb(context.p, popup.menu, kFirstVerbId, verb);
+    if (offset < 0)
+        return FALSE;
+    return SUCCEEDED(InvokeOffset(context.p, owner, static_cast<UINT>(offset), SW_SHOWNORMAL));
+}
+
+BOOL InvokeDefaultVerbOnPath(HWND owner, LPCWSTR path, LPCWSTR workingFolder)
+{
+    if (!path)
+        return FALSE;
+    CStringList paths;
+    paths.AddTail(path);
+    ComPtr<IShellFolder> folder;
+    CChildItemIds items;
+    if (!ParsePathItems(owner, paths, kBindPathChars, &folder, items))
+        return FALSE;
+    ComPtr<IContextMenu> context;
+    if (FAILED(folder->GetUIObjectOf(owner, 1, items.GetArray(), IID_IContextMenu, nullptr,
+                                     reinterpret_cast<void**>(&context))) ||
+        !context)
+        return FALSE;
+    PopupMenu popup;
+    if (!popup.menu || FAILED(context->QueryContextMenu(popup.menu, 0, kFirstVerbId, kLastVerbId, CMF_DEFAULTONLY)))
+        return FALSE;
+    UINT id = ::GetMenuDefaultItem(popup.menu, FALSE, 0);
+    if (id == static_cast<UINT>(-1) || id < kFirstVerbId)
+        return FALSE;
+    std::string folderText;
+    if (workingFolder && *workingFolder) {
+        int length = WideCharToMultiByte(CP_THREAD_ACP, 0, workingFolder, -1, nullptr, 0, nullptr, nullptr);
+        if (length > 0) {
+            folderText.resize(length);
+            WideCharToMultiByte(CP_THREAD_ACP, 0, workingFolder, -1, folderText.data(), length, nullptr, nullptr);
+        }
+    }
+    return SUCCEEDED(InvokeOffset(context.p, owner, id - kFirstVerbId, SW_SHOW,
+                                  folderText.empty() ? nullptr : folderText.c_str()));
+}
+
+BOOL InvokeRecycleBinVerb(HWND owner, BOOL invoke, LPCSTR verb)
+{
+    if (!verb || !*verb)
+        return FALSE;
+    ComPtr<IContextMenu> context;
+    PopupMenu popup;
+    if (!RecycleBinMenu(owner, context, popup))
+        return FALSE;
+    int count = ::GetMenuItemCount(popup.menu);
+    for (int position = 0; position < count; ++position) {
+        UINT id = ::GetMenuItemID(popup.menu, position);
+        if (id == 0 || id == static_cast<UINT>(-1) || id < kFirstVerbId)
+            continue;
+        char name[128] = {};
+        if (FAILED(context->GetCommandString(id - kFirstVerbId, GCS_VERBA, nullptr, name, sizeof name)))
+            continue;
+        name[sizeof name - 1] = 0;
+        if (static_cast<unsigned char>(name[0]) >= 0x80 || lstrcmpiA(name, verb) != 0)
+            continue;
+        UINT state = ::GetMenuState(popup.menu, position, MF_BYPOSITION);
+        if (state & (MF_GRAYED | MF_DISABLED))
+            return FALSE;
+        if (!invoke)
+            return TRUE;
+        return SUCCEEDED(InvokeOffset(context.p, owner, id - kFirstVerbId, SW_SHOWNORMAL));
+    }
+    return FALSE;
+}
+
+BOOL ShowRecycleBinMenu(HWND window, POINT point)
+{
+    ComPtr<IContextMenu> context;
+    PopupMenu popup;
+    if (!RecycleBinMenu(window, context, popup))
+        return FALSE;
+    UINT id = ::TrackPopupMenu(popup.menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, point.x, point.y, 0,
+                               window, nullptr);
+    if (id < kFirstVerbId)
+        return FALSE;
+    return SUCCEEDED(InvokeOffset(context.p, window, id - kFirstVerbId, SW_SHOWNORMAL));
+}
