@@ -133,7 +133,9 @@ int Run()
     MSG msg;
     PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);  // the thread's queue
     g_thread = GetCurrentThreadId();
-    hr = CoRegisterClassObject(CLSID_KZExtApi, &g_factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &g_registration);
+    // Single use: the system hands the class object to one activation, and a later client
+    // starts an instance of its own (the factory refuses anyone after the first as well).
+    hr = CoRegisterClassObject(CLSID_KZExtApi, &g_factory, CLSCTX_LOCAL_SERVER, REGCLS_SINGLEUSE, &g_registration);
     if (FAILED(hr)) {
         CoUninitialize();
         return static_cast<int>(hr);
