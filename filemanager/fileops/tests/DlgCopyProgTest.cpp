@@ -1,0 +1,649 @@
+#include "DlgCopyProg.h"
+
+#include "CopyPrompts.h"
+#include "ElevatedHelperFixture.h"
+#include "FileOpsResource.h"
+#include "FileOpsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using namespace fo_test;
+
+class ScopedNamePrompt {
+public:
+    explicit ScopedNamePrompt(CopyNamePromptHandler handler) : m_previous(SetCopyNamePromptHandler(std::move(handler))) {}
+    ~ScopedNamePrompt() { SetCopyNamePromptHandler(m_previous); }
+
+private:
+    CopyNamePromptHandler m_previous;
+};
+
+class ScopedErrorPrompt {
+public:
+    explicit ScopedErrorPrompt(FileErrorPromptHandler handler) : m_previous(SetFileErrorPromptHandler(std::move(handler))) {}
+    ~ScopedErrorPrompt() { SetFileErrorPromptHandler(m_previous); }
+
+private:
+    FileErrorPromptHandler m_previous;
+};
+
+using Options = std::function<void(CDlgCopyProg&)>;
+
+int CopyPaths(const std::vector<std::wstring>& sources, const std::wstring& target, const Options& options = {})
+{
+    auto* engine = new CDlgCopyProg;
+    if (options)
+        options(*engine);
+    CStringArray paths;
+    for (const std::wstring& source : sources)
+        paths.Add(source.c_str());
+    return engine->CopyPathList(nullptr, paths, target.c_str());
+}
+
+int CopyItems(const std::wstring& source, const std::wstring& target, const std::vector<std::wstring>& names,
+              const Options& options = {})
+{
+    auto* engine = new CDlgCopyProg;
+    if (options)
+        options(*engine);
+    CStringArray list;
+    CDWordArray attributes;
+    for (const std::wstring& name : names) {
+        list.Add(name.c_str());
+        attributes.Add(Attributes(source + L"\\" + name));
+    }
+    return engine->CopyFolderItems(nullptr, source.c_str(), target.c_str(), list, attributes);
+}
+
+class CopyEngineTest : public testing::Test {
+protected:
+    void SetUp() override { m_host.profile[L"FileCopy\\Animation"] = 1; }
+    void TearDown() override { EXPECT_FALSE(CDlgCopyProg::IsCopyRunning()); }
+
+    FakeHost m_host;
+    MainWindow m_main;
+    TestFolder m_source{L"src"};
+    TestFolder m_target{L"dst"};
+};
+
+TEST_F(CopyEngineTest, TreeWithJapaneseNamesAndDeepPathsArrivesIdentical)
+{
+    MakeSampleTree(m_source / L"tree");
+    const auto before = Listing(m_source / L"tree");
+    ASSERT_GT(before.size(), 8u);
+    UINT running = 0;
+    EXPECT_EQ(CopyPaths({m_source / L"tree"}, m_target.Path(), [&](CDlgCopyProg& e) { e.m_pRunning = &running; }), 1);
+    EXPECT_EQ(Listing(m_target / L"tree"), before);
+    EXPECT_EQ(Listing(m_source / L"tree"), before);
+    EXPECT_EQ(running, 0u);
+    EXPECT_EQ(m_main.Reloads(), 0);
+
+    // The same by names inside one folder, into another volume.
+    TestFolder unix(L"dst-unix", UnixTempFolder());
+    EXPECT_EQ(CopyItems(m_source.Path(), unix.Path(), {L"tree"}), 1);
+    EXPECT_EQ(Listing(unix / L"tree"), before);
+}
+
+TEST_F(CopyEngineTest, MoveWithinOneVolumeRenamesTheFolderAndAsksForAReload)
+{
+    MakeSampleTree(m_source / L"tree");
+    const auto before = Listing(m_source / L"tree");
+    EXPECT_EQ(CopyItems(m_source.Path(), m_target.Path(), {L"tree"}, [](CDlgCopyProg& e) { e.m_bMove = 1; }), 1);
+    EXPECT_EQ(Listing(m_target / L"tree"), before);
+    EXPECT_FALSE(Exists(m_source / L"tree"));
+    EXPECT_EQ(m_main.Reloads(), 1);
+}
+
+TEST_F(CopyEngineTest, MoveToAnotherVolumeCopiesThenRemovesTheSources)
+{
+    MakeSampleTree(m_source / L"tree");
+    WriteFile(m_source / L"single.txt", "one");
+    const auto before = Listing(m_source / L"tree");
+    TestFolder unix(L"move-unix", UnixTempFolder());
+    EXPECT_EQ(CopyPaths({m_source / L"tree", m_source / L"single.txt"}, unix.Path(),
+                        [](CDlgCopyProg& e) { e.m_bMove = 1; }),
+              1);
+    EXPECT_EQ(Listing(unix / L"tree"), before);
+    EXPECT_EQ(ReadFile(unix / L"single.txt"), "one");
+    EXPECT_FALSE(Exists(m_source / L"tree"));
+    EXPECT_FALSE(Exists(m_source / L"single.txt"));
+    EXPECT_EQ(m_main.Reloads(), 1);
+}
+
+TEST_F(CopyEngineTest, StructureOnlyMakesEveryFolderAndNoFile)
+{
+    MakeSampleTree(m_source / L"tree");
+    EXPECT_EQ(CopyPaths({m_source / L"tree"}, m_target.Path(), [](CDlgCopyProg& e) { e.m_bStructureOnly = 1; }), 1);
+    std::vector<std::string> folders;
+    for (const std::string& entry : Listing(m_source / L"tree")) {
+        if (entry.back() == '/')
+            folders.push_back(entry);
+    }
+    EXPECT_EQ(Listing(m_target / L"tree"), folders);
+}
+
+TEST_F(CopyEngineTest, MasksChooseTheFilesInsideFolders)
+{
+    MakeFolders(m_source / L"f\\sub");
+    WriteFile(m_source / L"f\\a.txt", "a");
+    WriteFile(m_source / L"f\\b.doc", "b");
+    WriteFile(m_source / L"f\\sub\\c.txt", "c");
+    WriteFile(m_source / L"f\\sub\\c.bak.txt", "d");
+    EXPECT_EQ(CopyPaths({m_source / L"f"}, m_target.Path(),
+                        [](CDlgCopyProg& e) {
+                            e.m_pszInclude = L"*.txt";
+                            e.m_pszExclude = L"*.bak.txt";
+                        }),
+              1);
+    EXPECT_EQ(Listing(m_target / L"f"),
+              (std::vector<std::string>{"a.txt = a", "sub/", "sub/c.txt = c"}));
+}
+
+// One conflict: the source a.txt ("new") meets the target a.txt ("old").
+struct ChoiceCase {
+    const char* name;
+    int button;
+    bool move;
+    int sourceAge;  // seconds against the target
+    std::vector<std::string> target;
+    bool sourceStays;
+};
+
+class OverwriteChoiceTest : public CopyEngineTest, public testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(OverwriteChoiceTest, EachChoiceDoesWhatItSays)
+{
+    const ChoiceCase& c = GetParam();
+    WriteFile(m_source / L"a.txt", "new");
+    SetWriteTimeOffset(m_source / L"a.txt", -1000 + c.sourceAge);
+    ScopedNamePrompt names([&](CopyNamePrompt& prompt) -> INT_PTR {
+        prompt.name = c.button == IDC_FO_RENAME_COPY ? L"b.txt" : L"old.txt";
+        return IDOK;
+    });
+    DialogScript script;
+    script.Then(L"複写・移動の方法", [&](HWND dialog) { Press(dialog, c.button); });
+    // The copy goes to the other volume, so that a move is a copy and a delete.
+    TestFolder unix(L"choice", UnixTempFolder());
+    WriteFile(unix / L"a.txt", "old");
+    SetWriteTimeOffset(unix / L"a.txt", -1000);
+    EXPECT_EQ(CopyPaths({m_source / L"a.txt"}, unix.Path(), [&](CDlgCopyProg& e) { e.m_bMove = c.move; }), 1);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(Listing(unix.Path()), c.target) << c.name;
+    EXPECT_EQ(Exists(m_source / L"a.txt"), c.sourceStays) << c.name;
+}
+
+const ChoiceCase kChoiceCases[] = {
+    {"newer copy, source newer", IDOK, false, 100, {"a.txt = new"}, true},
+    {"newer copy, source older", IDOK, false, -100, {"a.txt = old"}, true},
+    {"overwrite", IDC_FO_OVERWRITE, false, -100, {"a.txt = new"}, true},
+    {"rename the copy", IDC_FO_RENAME_COPY, false, 0, {"a.txt = old", "b.txt = new"}, true},
+    {"rename the existing", IDC_FO_RENAME_EXISTING, false, 0, {"a.txt = new", "old.txt = old"}, true},
+    {"move newer", IDC_FO_NEWER_MOVE, true, 100, {"a.txt = new"}, false},
+    {"older source deleted", IDC_FO_NEWER_MOVE, true, -100, {"a.txt = old"}, false},
+    {"skip", IDC_FO_SKIP, false, 100, {"a.txt = old"}, true},
+    {"skip in a move keeps the source", IDC_FO_SKIP, true, 100, {"a.txt = old"}, true},
+    {"automatic name", IDC_FO_AUTO_COPY, false, 0, {"a (2).txt = new", "a.txt = old"}, true},
+    {"automatic name in a move", IDC_FO_AUTO_COPY, true, 0, {"a (2).txt = new", "a.txt = old"}, false},
+    {"automatic name of the existing", IDC_FO_AUTO_EXISTING, false, 0, {"a.txt = new", "a_org.txt = old"}, true},
+    {"abort", IDCANCEL, false, 100, {"a.txt = old"}, true},
+};
+INSTANTIATE_TEST_SUITE_P(Choices, OverwriteChoiceTest, testing::ValuesIn(kChoiceCases));
+
+TEST_F(CopyEngineTest, RememberedChoiceAnswersEveryLaterConflictAndIsStored)
+{
+    for (LPCWSTR name : {L"1.txt", L"2.txt", L"3.txt"}) {
+        WriteFile(m_source / name, "new");
+        WriteFile(m_target / name, "old");
+    }
+    DialogScript script;
+    bool tickedAtStart = true;
+    script.Then(L"複写・移動の方法", [&](HWND dialog) {
+        tickedAtStart = IsDlgButtonChecked(dialog, IDC_FO_SAME_REST) == BST_CHECKED;
+        CheckDlgButton(dialog, IDC_FO_SAME_REST, BST_CHECKED);
+        Press(dialog, IDC_FO_OVERWRITE);
+    });
+    EXPECT_EQ(CopyItems(m_source.Path(), m_target.Path(), {L"1.txt", L"2.txt", L"3.txt"}), 1);
+    EXPECT_FALSE(tickedAtStart);
+    EXPECT_EQ(script.Answered().size(), 1u);
+    EXPECT_EQ(Listing(m_target.Path()), (std::vector<std::string>{"1.txt = new", "2.txt = new", "3.txt = new"}));
+    EXPECT_EQ(m_host.Get(L"Parameter\\CopyStyle"), 1);
+}
+
+TEST_F(CopyEngineTest, AbortEndsTheOperationButItStillCountsAsRun)
+{
+    for (LPCWSTR name : {L"1.txt", L"2.txt"}) {
+        WriteFile(m_source / name, "new");
+        WriteFile(m_target / name, "old");
+    }
+    WriteFile(m_source / L"3.txt", "three");
+    DialogScript script;
+    script.Then(L"複写・移動の方法", [](HWND dialog) { Press(dialog, IDCANCEL); });
+    EXPECT_EQ(CopyItems(m_source.Path(), m_target.Path(), {L"1.txt", L"2.txt", L"3.txt"},
+                        [](CDlgCopyProg& e) { e.m_bMove = 1; }),
+              1);
+    EXPECT_FALSE(Exists(m_target / L"3.txt"));
+    EXPECT_EQ(m_main.Reloads(), 1);
+}
+
+TEST_F(CopyEngineTest, CopyIntoTheSameFolderMakesAFreeNumberedName)
+{
+    WriteFile(m_source / L"name.txt", "original");
+    WriteFile(m_source / L"name (2).txt", "already there");
+    std::vector<CopyNamePrompt> asked;
+    ScopedNamePrompt names([&](CopyNamePrompt& prompt) -> INT_PTR {
+        asked.push_back(prompt);
+        return IDOK;  // the offered name
+    });
+    EXPECT_EQ(CopyPaths({m_source / L"name.txt"}, m_source.Path()), 1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].proposeAutoName);
+    EXPECT_STREQ(asked[0].name, L"name (3).txt");
+    EXPECT_EQ(ReadFile(m_source / L"name (2).txt"), "already there");
+    EXPECT_EQ(ReadFile(m_source / L"name (3).txt"), "original");
+
+    // Deep in the tree the existing numbered copy is seen as well.
+    std::wstring deep = m_source.DeepFolder(290);
+    WriteFile(deep + L"\\d.txt", "deep");
+    WriteFile(deep + L"\\d (2).txt", "kept");
+    EXPECT_EQ(CopyPaths({deep + L"\\d.txt"}, deep), 1);
+    EXPECT_EQ(ReadFile(deep + L"\\d (2).txt"), "kept");
+    EXPECT_EQ(ReadFile(deep + L"\\d (3).txt"), "deep");
+}
+
+TEST_F(CopyEngineTest, ATypedNameThatExistsNeedsConfirmation)
+{
+    WriteFile(m_source / L"a.txt", "new");
+    WriteFile(m_target / L"a.txt", "old");
+    WriteFile(m_target / L"taken.txt", "taken");
+    int prompts = 0;
+    ScopedNamePrompt names([&](CopyNamePrompt& prompt) -> INT_PTR {
+        ++prompts;
+        if (prompts == 3)
+            return IDCANCEL;
+        prompt.name = L"taken.txt";
+        return IDOK;
+    });
+    DialogScript script;
+    script.Then(L"複写・移動の方法", [](HWND d) { Press(d, IDC_FO_RENAME_COPY); })
+        .Then(L"ファイルの上書き確認", [](HWND d) {
+            EXPECT_EQ(LOWORD(SendMessageW(d, DM_GETDEFID, 0, 0)), IDC_FO_NO);
+            Screenshot(d, L"overwrite-confirm");
+            Press(d, IDC_FO_NO);
+        })
+        .Then(L"ファイルの上書き確認", [](HWND d) { Press(d, IDOK); });
+    WriteFile(m_source / L"b.txt", "b");
+    WriteFile(m_target / L"b.txt", "old b");
+    script.Then(L"複写・移動の方法", [](HWND d) { Press(d, IDC_FO_RENAME_COPY); });
+    EXPECT_EQ(CopyItems(m_source.Path(), m_target.Path(), {L"a.txt", L"b.txt"}), 1);
+    EXPECT_TRUE(script.Done());
+    // Yes replaced the typed name; Cancel in the second name prompt ended the operation.
+    EXPECT_EQ(ReadFile(m_target / L"taken.txt"), "new");
+    EXPECT_EQ(ReadFile(m_target / L"b.txt"), "old b");
+    EXPECT_EQ(prompts, 3);
+}
+
+TEST_F(CopyEngineTest, PerItemNamesRenameSkipOrKeep)
+{
+    for (LPCWSTR name : {L"1.txt", L"2.txt", L"3.txt"})
+        WriteFile(m_source / name, "x");
+    int item = 0;
+    ScopedNamePrompt names([&](CopyNamePrompt& prompt) -> INT_PTR {
+        ++item;
+        if (item == 1) {
+            prompt.name = L"一.txt";
+            return IDOK;
+        }
+        if (item == 2) {
+            prompt.skip = TRUE;
+            return IDOK;
+        }
+        return IDCANCEL;
+    });
+    EXPECT_EQ(CopyItems(m_source.Path(), m_target.Path(), {L"1.txt", L"2.txt", L"3.txt"},
+                        [](CDlgCopyProg& e) { e.m_bAskName = 1; }),
+              1);
+    EXPECT_EQ(Listing(m_target.Path()), (std::vector<std::string>{"3.txt = x", "一.txt = x"}));
+}
+
+TEST_F(CopyEngineTest, AFolderCopiedOntoItselfAsksForANewNameAndSkipEndsTheOperation)
+{
+    MakeFolders(m_source / L"dir");
+    WriteFile(m_source / L"dir\\f.txt", "f");
+    WriteFile(m_source / L"later.txt", "later");
+    std::vector<BOOL> collisionTests;
+    int answer = 0;
+    ScopedNamePrompt names([&](CopyNamePrompt& prompt) -> INT_PTR {
+        collisionTests.push_back(prompt.testCollision);
+        if (answer++ == 0) {
+            prompt.name = L"dir2";
+            return IDOK;
+        }
+        prompt.skip = TRUE;
+        return IDOK;
+    });
+    EXPECT_EQ(CopyPaths({m_source / L"dir"}, m_source.Path()), 1);
+    EXPECT_EQ(ReadFile(m_source / L"dir2\\f.txt"), "f");
+    EXPECT_EQ(CopyPaths({m_source / L"dir", m_source / L"later.txt"}, m_source.Path()), 1);
+    EXPECT_EQ(collisionTests, (std::vector<BOOL>{TRUE, TRUE}));
+    EXPECT_FALSE(Exists(m_source / L"later (2).txt"));
+}
+
+TEST_F(CopyEngineTest, AFolderMeetingAFileOfItsName)
+{
+    MakeFolders(m_source / L"same");
+    WriteFile(m_source / L"same\\in.txt", "in");
+    WriteFile(m_target / L"same", "a file");
+    DialogScript script;
+    CString line;
+    script.Then(L"フォルダのコピー", [&](HWND d) {
+        line = ItemText(d, IDC_FO_MESSAGE);
+        Screenshot(d, L"folder-conflict");
+        Press(d, IDC_FO_SKIP);
+    });
+    EXPECT_EQ(CopyPaths({m_source / L"same"}, m_target.Path()), 1);
+    EXPECT_EQ(ReadFile(m_target / L"same"), "a file");
+    EXPECT_STREQ(line, L"フォルダ 'same' と同名のファイルが存在します。");
+
+    script.Then(L"フォルダのコピー", [](HWND d) { Press(d, IDOK); });
+    EXPECT_EQ(CopyPaths({m_source / L"same"}, m_target.Path()), 1);
+    EXPECT_EQ(ReadFile(m_target / L"same\\in.txt"), "in");
+}
+
+TEST_F(CopyEngineTest, MirrorCopyReplacesOnlyByNewerSourcesWithoutAsking)
+{
+    MakeFolders(m_source / L"m");
+    WriteFile(m_source / L"m\\newer.txt", "new");
+    WriteFile(m_source / L"m\\older.txt", "new");
+    WriteFile(m_source / L"m\\added.txt", "added");
+    MakeFolders(m_target / L"m");
+    WriteFile(m_target / L"m\\newer.txt", "old");
+    WriteFile(m_target / L"m\\older.txt", "old");
+    SetWriteTimeOffset(m_target / L"m\\newer.txt", -500);
+    SetWriteTimeOffset(m_target / L"m\\older.txt", 500);
+    WriteFile(m_source / L"outside.txt", "must stay");
+    std::vector<MirrorCopyItem> items = {
+        {L"m\\newer.txt", 0}, {L"m\\older.txt", 0}, {L"m\\added.txt", 0}, {L"..\\outside.txt", 0}};
+    auto* engine = new CDlgCopyProg;
+    EXPECT_EQ(engine->CopyMirrorItems(nullptr, m_source.Path().c_str(), (m_target / L"").c_str(), items), 1);
+    EXPECT_EQ(Listing(m_target / L"m"),
+              (std::vector<std::string>{"added.txt = added", "newer.txt = new", "older.txt = old"}));
+    EXPECT_EQ(m_host.Get(L"Parameter\\CopyStyle"), -12345);
+    EXPECT_EQ(m_main.Reloads(), 0);
+}
+
+TEST_F(CopyEngineTest, ErrorPromptSkipsRetriesAndIgnoresAll)
+{
+    WriteFile(m_source / L"1.txt", "1");
+    WriteFile(m_source / L"2.txt", "2");
+    WriteFile(m_source / L"3.txt", "3");
+    auto lock = [&](LPCWSTR name) {
+        return CreateFileW((m_source / name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    };
+    HANDLE locked1 = lock(L"1.txt");
+    HANDLE locked2 = lock(L"2.txt");
+    ASSERT_NE(locked1, INVALID_HANDLE_VALUE);
+    std::vector<std::wstring> paths;
+    CString message;
+    ScopedErrorPrompt errors([&](HWND owner, LPCWSTR path, LPCWSTR text, LPCWSTR errorText) {
+        paths.push_back(path);
+        message = text;
+        EXPECT_NE(*errorText, L'\0');
+        if (paths.size() == 1) {
+            Screenshot(owner, L"copy-progress");
+            CloseHandle(locked1);  // the retry succeeds
+            return static_cast<int>(kFileErrorRetry);
+        }
+        return static_cast<int>(kFileErrorIgnoreAll);
+    });
+    EXPECT_EQ(CopyItems(m_source.Path(), m_target.Path(), {L"1.txt", L"2.txt", L"3.txt"}), 1);
+    CloseHandle(locked2);
+    EXPECT_EQ(paths, (std::vector<std::wstring>{m_target / L"1.txt", m_target / L"2.txt"}));
+    EXPECT_STREQ(message, L"ファイルのコピーに失敗しました。\nこのファイルを無視して作業を続けますか？");
+    EXPECT_EQ(Listing(m_target.Path()), (std::vector<std::string>{"1.txt = 1", "3.txt = 3"}));
+
+    // Stop ends the operation there; a skipped file of a move keeps its source.
+    locked1 = lock(L"1.txt");
+    paths.clear();
+    TestFolder second(L"dst2", UnixTempFolder());
+    ScopedErrorPrompt stop([&](HWND, LPCWSTR path, LPCWSTR, LPCWSTR) {
+        paths.push_back(path);
+        return static_cast<int>(paths.size() == 1 ? kFileErrorSkip : kFileErrorStop);
+    });
+    HANDLE locked3 = lock(L"3.txt");
+    EXPECT_EQ(CopyItems(m_source.Path(), second.Path(), {L"1.txt", L"2.txt", L"3.txt"},
+                        [](CDlgCopyProg& e) { e.m_bMove = 1; }),
+              1);
+    CloseHandle(locked1);
+    CloseHandle(locked3);
+    EXPECT_TRUE(Exists(m_source / L"1.txt"));
+    EXPECT_FALSE(Exists(m_source / L"2.txt"));
+    EXPECT_EQ(paths.size(), 2u);
+    EXPECT_EQ(Listing(second.Path()), (std::vector<std::string>{"2.txt = 2"}));
+}
+
+TEST_F(CopyEngineTest, ARefusedFileGoesThroughTheElevatedHelper)
+{
+    ASSERT_TRUE(EnsureHelperRegistered());
+    ElevatedSeam seam;
+    WriteFile(m_source / L"保護.txt", "protected");
+    WriteFile(m_source / L"plain.txt", "plain");
+    FsRefusePath((m_source / L"保護.txt").c_str());
+    EXPECT_EQ(CopyItems(m_source.Path(), m_target.Path(), {L"保護.txt", L"plain.txt"}), 1);
+    EXPECT_EQ(ReadFile(m_target / L"保護.txt"), "protected");
+    EXPECT_EQ(ReadFile(m_target / L"plain.txt"), "plain");
+    auto requests = ElevatedTestSeam::Requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), std::wstring(L"KZCopyProgress")), 1);
+}
+
+TEST_F(CopyEngineTest, AnEngineThatCannotHaveTheMutexTellsTheUser)
+{
+    WriteFile(m_source / L"a.txt", "a");
+    HANDLE held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread other([&] {
+        CMutex mutex(FALSE, m_host.GetCopyMutexName());
+        mutex.Lock();
+        SetEvent(held);
+        WaitForSingleObject(release, INFINITE);
+        mutex.Unlock();
+    });
+    WaitForSingleObject(held, INFINITE);
+    CMessageBoxAnswers answers;
+    UINT running = 0;
+    DWORD start = GetTickCount();
+    EXPECT_EQ(CopyPaths({m_source / L"a.txt"}, m_target.Path(), [&](CDlgCopyProg& e) { e.m_pRunning = &running; }), 0);
+    DWORD waited = GetTickCount() - start;
+    SetEvent(release);
+    other.join();
+    CloseHandle(held);
+    CloseHandle(release);
+    EXPECT_GE(waited, 4900u);
+    ASSERT_EQ(answers.GetCount(), 1u);
+    EXPECT_NE(answers.GetShown()[0].text.Find(L"実行中"), -1);
+    EXPECT_FALSE(Exists(m_target / L"a.txt"));
+    EXPECT_EQ(running, 0u);
+}
+
+TEST_F(CopyEngineTest, RecycledMovesSendTheSelectedItemsWhole)
+{
+    MakeSampleTree(m_source / L"tree");
+    const auto before = Listing(m_source / L"tree");
+    TestFolder unix(L"recycle", UnixTempFolder());
+    EXPECT_EQ(CopyPaths({m_source / L"tree"}, unix.Path(),
+                        [](CDlgCopyProg& e) {
+                            e.m_bMove = 1;
+                            e.m_bRecycleMoved = 1;
+                        }),
+              1);
+    EXPECT_EQ(Listing(unix / L"tree"), before);
+    EXPECT_FALSE(Exists(m_source / L"tree"));
+}
+
+TEST_F(CopyEngineTest, RecycledMovesKeepWhatTheMasksLeftOut)
+{
+    MakeFolders(m_source / L"f");
+    WriteFile(m_source / L"f\\a.txt", "a");
+    WriteFile(m_source / L"f\\keep.doc", "keep");
+    TestFolder unix(L"recycle-mask", UnixTempFolder());
+    EXPECT_EQ(CopyPaths({m_source / L"f"}, unix.Path(),
+                        [](CDlgCopyProg& e) {
+                            e.m_bMove = 1;
+                            e.m_bRecycleMoved = 1;
+                            e.m_pszInclude = L"*.txt";
+                        }),
+              1);
+    EXPECT_EQ(Listing(unix / L"f"), (std::vector<std::string>{"a.txt = a"}));
+    EXPECT_EQ(Listing(m_source / L"f"), (std::vector<std::string>{"keep.doc = keep"}));
+}
+
+// Wine's copy never calls the progress routine: the routine is driven here as the system would.
+class CopyProgressTest : public CopyEngineTest {
+protected:
+    void SetUp() override
+    {
+        CopyEngineTest::SetUp();
+        m_engine = new CDlgCopyProg;
+    }
+    void TearDown() override
+    {
+        m_engine->DestroyWindow();
+        CopyEngineTest::TearDown();
+    }
+    DWORD Progress(CDlgCopyProg::CopyProgressData& data, LONGLONG total, LONGLONG done)
+    {
+        LARGE_INTEGER t{}, d{}, zero{};
+        t.QuadPart = total;
+        d.QuadPart = done;
+        return CDlgCopyProg::CopyProgressRoutine(t, d, zero, zero, 1, CALLBACK_CHUNK_FINISHED, nullptr, nullptr, &data);
+    }
+    CString Line() { return ItemText(m_engine->m_hWnd, IDC_FO_TRANSFER); }
+
+    CDlgCopyProg* m_engine = nullptr;
+};
+
+TEST_F(CopyProgressTest, TheRoutineWorksEveryTwoPercentAndShowsSpeedAndTime)
+{
+    CDlgCopyProg::CopyProgressData data;
+    data.engine = m_engine;
+    data.startTicks = GetTickCount() - 2000;
+    m_engine->m_bShowRemaining = 1;
+    EXPECT_EQ(Progress(data, 100 * 1048576, 1048576 / 2), static_cast<DWORD>(PROGRESS_CONTINUE));
+    EXPECT_EQ(data.nextPercent, 2);
+    EXPECT_STREQ(Line(), L"");
+    EXPECT_EQ(Progress(data, 100 * 1048576, 10 * 1048576), static_cast<DWORD>(PROGRESS_CONTINUE));
+    EXPECT_EQ(data.nextPercent, 12);
+    EXPECT_EQ(m_engine->m_progress.GetPos(), 10);
+    // 10 MB in about 2 s: about 5 MB/s, and about 18 s to go.
+    CString line = Line();
+    EXPECT_EQ(line.Find(L"   10.0MB/ 100MB ("), 0) << line.GetString();
+    EXPECT_NE(line.Find(L"MB/秒)  残り"), -1) << line.GetString();
+    EXPECT_NEAR(m_engine->m_dSpeed, 5120.0, 100.0);
+    EXPECT_EQ(data.showRemaining, 1);
+
+    // Below 5 seconds the file's remaining time goes for good.
+    EXPECT_EQ(Progress(data, 100 * 1048576, 99 * 1048576), static_cast<DWORD>(PROGRESS_CONTINUE));
+    EXPECT_EQ(data.showRemaining, 0);
+    EXPECT_EQ(Line().Find(L"残り"), -1);
+}
+
+TEST_F(CopyProgressTest, TheBarShowsTheWholeOperationWhenItWasCounted)
+{
+    m_engine->m_bTotalProgress = 1;
+    m_engine->m_nTotalBytes = 4000;
+    m_engine->m_nDoneBytes = 1000;
+    CDlgCopyProg::CopyProgressData data;
+    data.engine = m_engine;
+    data.base = 1000;
+    data.startTicks = GetTickCount();
+    Progress(data, 2000, 1000);
+    EXPECT_EQ(m_engine->m_nDoneBytes, 2000u);
+    EXPECT_EQ(m_engine->m_progress.GetPos(), 50);
+    // Less than 100 ms in: the bar moves, the figures wait.
+    EXPECT_STREQ(Line(), L"");
+}
+
+TEST_F(CopyProgressTest, CancelAndTheEscapeKeyAbandonTheFile)
+{
+    CDlgCopyProg::CopyProgressData data;
+    data.engine = m_engine;
+    m_engine->ShowWindow(SW_SHOW);
+    PostMessageW(GetDlgItem(m_engine->m_hWnd, IDCANCEL), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(Progress(data, 100, 50), static_cast<DWORD>(PROGRESS_CANCEL));
+    EXPECT_EQ(m_engine->m_bCancel, 1);
+
+    CDlgCopyProg* other = new CDlgCopyProg;
+    data.engine = other;
+    SendMessageW(other->m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_EQ(other->m_bCancel, 1);
+    EXPECT_TRUE(IsWindow(other->m_hWnd));  // Cancel asks; the operation ends the window
+    EXPECT_EQ(Progress(data, 100, 50), static_cast<DWORD>(PROGRESS_CANCEL));
+    other->DestroyWindow();
+}
+
+TEST_F(CopyProgressTest, AnEmptyFileShowsNoTransferLine)
+{
+    CDlgCopyProg::CopyProgressData data;
+    data.engine = m_engine;
+    data.startTicks = GetTickCount() - 5000;
+    EXPECT_EQ(Progress(data, 0, 0), static_cast<DWORD>(PROGRESS_CONTINUE));
+    EXPECT_STREQ(Line(), L"");
+}
+
+TEST_F(CopyProgressTest, AFreeNameIsCopiedWithoutReplacingWhatAppearedMeanwhile)
+{
+    WriteFile(m_source / L"a.txt", "new");
+    WriteFile(m_target / L"a (2).txt", "appeared");
+    DWORD reported = 0;
+    ScopedErrorPrompt errors([&](HWND, LPCWSTR, LPCWSTR, LPCWSTR) {
+        reported = 1;
+        return static_cast<int>(kFileErrorSkip);
+    });
+    int deleteSource = 1;
+    EXPECT_EQ(m_engine->TransferFile((m_source / L"a.txt").c_str(), (m_target / L"a (2).txt").c_str(), &deleteSource,
+                                     FALSE),
+              1);
+    EXPECT_EQ(reported, 1u);
+    EXPECT_EQ(deleteSource, 0);
+    EXPECT_EQ(ReadFile(m_target / L"a (2).txt"), "appeared");
+}
+
+TEST_F(CopyProgressTest, TheItemCounterNeverRunsPastItsTotal)
+{
+    m_engine->m_nTotalFiles = 2;
+    m_engine->UpdateItemCounter();
+    EXPECT_STREQ(ItemText(m_engine->m_hWnd, IDC_FO_ITEM_COUNTER), L"1 / 2");
+    m_engine->UpdateItemCounter();
+    m_engine->UpdateItemCounter();
+    EXPECT_STREQ(ItemText(m_engine->m_hWnd, IDC_FO_ITEM_COUNTER), L"3 / 3");
+}
+
+TEST_F(CopyEngineTest, TimesAndAttributesFollowTheCopy)
+{
+    WriteFile(m_source / L"ro.txt", "r");
+    SetWriteTimeOffset(m_source / L"ro.txt", -86400);
+    SetFileAttributesW((m_source / L"ro.txt").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+    MakeFolders(m_source / L"dated");
+    SetWriteTimeOffset(m_source / L"dated", -3 * 86400);
+    EXPECT_EQ(CopyItems(m_source.Path(), m_target.Path(), {L"ro.txt", L"dated"}), 1);
+    MakeFolders(m_target / L"clear");
+    EXPECT_EQ(CopyItems(m_source.Path(), m_target / L"clear", {L"ro.txt"}, [](CDlgCopyProg& e) {
+                  e.m_bClearReadOnly = 1;
+              }),
+              1);
+    WIN32_FILE_ATTRIBUTE_DATA source{}, copy{}, folder{}, folderCopy{};
+    GetFileAttributesExW((m_source / L"ro.txt").c_str(), GetFileExInfoStandard, &source);
+    GetFileAttributesExW((m_target / L"ro.txt").c_str(), GetFileExInfoStandard, &copy);
+    GetFileAttributesExW((m_source / L"dated").c_str(), GetFileExInfoStandard, &folder);
+    GetFileAttributesExW((m_target / L"dated").c_str(), GetFileExInfoStandard, &folderCopy);
+    EXPECT_EQ(CompareFileTime(&source.ftLastWriteTime, &copy.ftLastWriteTime), 0);
+    EXPECT_TRUE(copy.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(CompareFileTime(&folder.ftLastWriteTime, &folderCopy.ftLastWriteTime), 0);
+    EXPECT_FALSE(Attributes(m_target / L"clear\\ro.txt") & FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesW((m_source / L"ro.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace

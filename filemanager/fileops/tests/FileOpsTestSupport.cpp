@@ -1,0 +1,371 @@
+#include "FileOpsTestSupport.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+class CFileOpsTestApp : public CWinApp {
+public:
+    CFileOpsTestApp() : CWinApp(L"FileOpsTests") {}
+};
+
+CFileOpsTestApp theApp;
+
+std::set<HWND> g_answeredWindows;
+std::vector<fo_test::DialogScript*> g_scripts;
+
+}  // namespace
+
+namespace fo_test {
+
+int FakeHost::GetProfileInt(LPCWSTR section, LPCWSTR entry, int defaultValue)
+{
+    auto found = profile.find(std::wstring(section) + L"\\" + entry);
+    return found != profile.end() ? found->second : defaultValue;
+}
+
+BOOL FakeHost::WriteProfileInt(LPCWSTR section, LPCWSTR entry, int value)
+{
+    profile[std::wstring(section) + L"\\" + entry] = value;
+    return TRUE;
+}
+
+int FakeHost::Get(const std::wstring& key, int missing) const
+{
+    auto found = profile.find(key);
+    return found != profile.end() ? found->second : missing;
+}
+
+MainWindow::MainWindow()
+{
+    CreateEx(0, AfxRegisterWndClass(0), L"fileops test main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr);
+    m_previous = AfxGetThread()->m_pMainWnd;
+    AfxGetThread()->m_pMainWnd = this;
+}
+
+MainWindow::~MainWindow()
+{
+    AfxGetThread()->m_pMainWnd = m_previous;
+    DestroyWindow();
+}
+
+LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND && LOWORD(wParam) == 33110)
+        ++m_reloads;
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+int MainWindow::Reloads()
+{
+    Pump(20);
+    return m_reloads;
+}
+
+std::wstring Long(const std::wstring& path)
+{
+    return path.rfind(L"\\\\?\\", 0) == 0 ? path : L"\\\\?\\" + path;
+}
+
+bool MakeFolders(const std::wstring& path)
+{
+    for (size_t at = 3; at <= path.size(); ++at) {
+        if (at == path.size() || path[at] == L'\\')
+            CreateDirectoryW(Long(path.substr(0, at)).c_str(), nullptr);
+    }
+    return Attributes(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool WriteFile(const std::wstring& path, const std::string& data)
+{
+    HANDLE file = CreateFileW(Long(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    BOOL ok = data.empty() || ::WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
+    CloseHandle(file);
+    return ok != FALSE;
+}
+
+std::string ReadFile(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(Long(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "<missing>";
+    std::string data;
+    char buffer[8192];
+    DWORD read = 0;
+    while (::ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read)
+        data.append(buffer, read);
+    CloseHandle(file);
+    return data;
+}
+
+DWORD Attributes(const std::wstring& path) { return GetFileAttributesW(Long(path).c_str()); }
+bool Exists(const std::wstring& path) { return Attributes(path) != INVALID_FILE_ATTRIBUTES; }
+
+void RemoveTree(const std::wstring& path)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(Long(path + L"\\*").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            std::wstring child = path + L"\\" + name;
+            SetFileAttributesW(Long(child).c_str(), found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY
+                                                        ? FILE_ATTRIBUTE_DIRECTORY
+                                                        : FILE_ATTRIBUTE_NORMAL);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(child);
+            else
+                DeleteFileW(Long(child).c_str());
+        } while (FindNextFileW(find, &found));
+        FindClose(find);
+    }
+    SetFileAttributesW(Long(path).c_str(), FILE_ATTRIBUTE_DIRECTORY);
+    RemoveDirectoryW(Long(path).c_str());
+    DeleteFileW(Long(path).c_str());
+}
+
+bool SetWriteTimeOffset(const std::wstring& path, int seconds)
+{
+    HANDLE file = CreateFileW(Long(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER value{{now.dwLowDateTime, now.dwHighDateTime}};
+    value.QuadPart += static_cast<LONGLONG>(seconds) * 10000000LL;
+    FILETIME time{value.LowPart, value.HighPart};
+    BOOL ok = SetFileTime(file, nullptr, nullptr, &time);
+    CloseHandle(file);
+    return ok != FALSE;
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    int length = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string result(length > 0 ? length - 1 : 0, '\0');
+    if (length > 1)
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, result.data(), length, nullptr, nullptr);
+    return result;
+}
+
+namespace {
+
+void ListInto(const std::wstring& folder, const std::wstring& relative, std::vector<std::string>& out)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(Long(folder + L"\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        std::wstring child = relative.empty() ? name : relative + L"/" + name;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            out.push_back(Narrow(child) + "/");
+            ListInto(folder + L"\\" + name, child, out);
+        } else {
+            out.push_back(Narrow(child) + " = " + ReadFile(folder + L"\\" + name));
+        }
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+}
+
+}  // namespace
+
+std::vector<std::string> Listing(const std::wstring& folder)
+{
+    std::vector<std::string> out;
+    ListInto(folder, L"", out);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TestFolder::TestFolder(const std::wstring& name, const std::wstring& base)
+{
+    std::wstring root = base;
+    if (root.empty()) {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        wchar_t stored[MAX_PATH];
+        DWORD length = GetLongPathNameW(temp, stored, MAX_PATH);
+        root = length && length < MAX_PATH ? stored : temp;
+    }
+    if (root.back() == L'\\')
+        root.pop_back();
+    m_path = root + L"\\Kfo-" + name + L"-" + std::to_wstring(GetCurrentProcessId());
+    RemoveTree(m_path);
+    MakeFolders(m_path);
+}
+
+TestFolder::~TestFolder()
+{
+    wchar_t keep[8];
+    if (!GetEnvironmentVariableW(L"FO_KEEP_FOLDERS", keep, 8))
+        RemoveTree(m_path);
+}
+
+std::wstring TestFolder::DeepFolder(size_t length, const std::wstring& under) const
+{
+    std::wstring path = under.empty() ? m_path : under;
+    for (int level = 0; path.size() < length; ++level)
+        path += L"\\深い階層" + std::to_wstring(level) + L"-0123456789abcdefghijklmnopqrstuvwxyz";
+    MakeFolders(path);
+    return path;
+}
+
+std::wstring UnixTempFolder()
+{
+    wchar_t value[MAX_PATH];
+    DWORD length = GetEnvironmentVariableW(L"KELTO_UNIX_TEMP", value, MAX_PATH);
+    if (length && length < MAX_PATH)
+        return value;
+    return L"Z:\\tmp";
+}
+
+void MakeSampleTree(const std::wstring& root)
+{
+    MakeFolders(root + L"\\日本語フォルダ\\空のフォルダ");
+    MakeFolders(root + L"\\sub\\inner");
+    WriteFile(root + L"\\readme.txt", "top level\r\n");
+    WriteFile(root + L"\\日本語のファイル.txt", "\xe3\x81\x82\xe3\x81\x84");
+    WriteFile(root + L"\\日本語フォルダ\\メモ.dat", std::string(5000, 'x'));
+    WriteFile(root + L"\\sub\\a.bin", std::string("\0\1\2\3", 4));
+    WriteFile(root + L"\\sub\\inner\\empty.txt", "");
+    std::wstring deep = root + L"\\長いパス";
+    while (deep.size() < 280)
+        deep += L"\\階層フォルダ0123456789abcdefghij";
+    MakeFolders(deep);
+    WriteFile(deep + L"\\深いファイル.txt", "deep data");
+}
+
+DialogScript::DialogScript()
+{
+    g_scripts.push_back(this);
+    m_timer = SetTimer(nullptr, 0, 15, &DialogScript::Tick);
+}
+
+DialogScript::~DialogScript()
+{
+    KillTimer(nullptr, m_timer);
+    g_scripts.erase(std::remove(g_scripts.begin(), g_scripts.end(), this), g_scripts.end());
+}
+
+DialogScript& DialogScript::Then(const std::wstring& caption, Action action)
+{
+    m_steps.push_back({caption, std::move(action)});
+    return *this;
+}
+
+void CALLBACK DialogScript::Tick(HWND, UINT, UINT_PTR id, DWORD)
+{
+    for (DialogScript* script : g_scripts) {
+        if (script->m_timer == id)
+            script->Poll();
+    }
+}
+
+void DialogScript::Poll()
+{
+    if (m_running || m_steps.empty())
+        return;
+    struct Search {
+        const std::wstring* caption;
+        HWND found;
+    } search{&m_steps.front().caption, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            wchar_t text[256];
+            GetWindowTextW(window, text, 256);
+            if (IsWindowVisible(window) && IsWindowEnabled(window) && *s->caption == text &&
+                !g_answeredWindows.count(window)) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (!search.found)
+        return;
+    Step step = std::move(m_steps.front());
+    m_steps.erase(m_steps.begin());
+    g_answeredWindows.insert(search.found);
+    m_answered.push_back(step.caption);
+    m_running = true;
+    step.action(search.found);
+    m_running = false;
+}
+
+void Press(HWND dialog, int id)
+{
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+CString ItemText(HWND dialog, int id)
+{
+    wchar_t text[1024] = L"";
+    GetDlgItemTextW(dialog, id, text, 1024);
+    return text;
+}
+
+void Pump(DWORD ms)
+{
+    DWORD end = GetTickCount() + ms;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (static_cast<LONG>(end - GetTickCount()) <= 0)
+            return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+}
+
+void Screenshot(HWND window, LPCWSTR name)
+{
+    wchar_t folder[MAX_PATH];
+    if (!GetEnvironmentVariableW(L"FO_SCREENSHOT_DIR", folder, MAX_PATH))
+        return;
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
+    Pump(150);
+    RECT r;
+    GetWindowRect(window, &r);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, old);
+    DWORD stride = (w * 3 + 3) & ~3u, size = stride * h;
+    BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof file + sizeof info.bmiHeader + size), 0, 0,
+                          static_cast<DWORD>(sizeof file + sizeof info.bmiHeader)};
+    std::wstring path = std::wstring(folder) + L"\\" + name + L".bmp";
+    HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written;
+    ::WriteFile(out, &file, sizeof file, &written, nullptr);
+    ::WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr);
+    ::WriteFile(out, bits, size, &written, nullptr);
+    CloseHandle(out);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+}  // namespace fo_test
