@@ -80,20 +80,6 @@ BOOL EnsureNetworkConnection(LPCWSTR path)
     return TRUE;
 }
 
-int ShowErrorMessage(LPCWSTR text, UINT type, DWORD error)
-{
-    if (error == 0)
-        error = GetLastError();
-    LPWSTR system = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   error, 0, reinterpret_cast<LPWSTR>(&system), 0, nullptr);
-    CString message;
-    message.Format(L"%s\n\n%s", text ? text : L"", system ? system : L"");
-    if (system)
-        LocalFree(system);
-    return AfxMessageBox(message, (type ? type : MB_OK) | MB_ICONEXCLAMATION);
-}
-
 BOOL FormatNetworkDriveCaption(LPCWSTR drive, LPWSTR buffer, int size)
 {
     if (!drive || lstrlenW(drive) < 2 || !buffer || size <= 0)

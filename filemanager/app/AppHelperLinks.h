@@ -1,7 +1,7 @@
 // Common helpers that the document calls and that the helper library does not have yet:
-// network connections, the error box, volume sizes and texts, disk shares and item-id
-// copies. Each keeps the contract of the helper of the same name; once
-// the helper library has it, the body here becomes a call of that helper.
+// network connections, volume sizes and texts, disk shares and item-id copies. Each keeps
+// the contract of the helper of the same name; once the helper library has it, the body
+// here becomes a call of that helper.
 #pragma once
 #include "Framework.h"
 
@@ -12,10 +12,6 @@ namespace applink {
 // TRUE at once for a path that is not UNC; otherwise connects its share (silently, then
 // with the system's credential prompt) unless it is the share connected last.
 BOOL EnsureNetworkConnection(LPCWSTR path);
-
-// "%s\n\n%s" of the text and the system's message for the code (0: the thread's last
-// error) in the application's box with the exclamation icon; the button pressed.
-int ShowErrorMessage(LPCWSTR text, UINT type, DWORD error);
 
 // "share (\\server) (X:)" of a mapped network drive; FALSE when the drive is not one.
 BOOL FormatNetworkDriveCaption(LPCWSTR drive, LPWSTR buffer, int size);

@@ -6,6 +6,7 @@
 #include "AppProfile.h"
 #include "DocumentCommands.h"
 #include "DocumentHost.h"
+#include "ErrorMessage.h"
 #include "ElevatedHelper.h"
 #include "FsWrappers.h"
 #include "PathForms.h"
@@ -91,7 +92,7 @@ void CKeltoDoc::SetPathName(LPCTSTR path, BOOL addToMRU)
         if (path[0] == L'\\' && path[1] == L'\\')
             applink::EnsureNetworkConnection(path);
         if (!FsSetCurrentDirectory(path)) {
-            applink::ShowErrorMessage(path, 0, 0);
+            ShowErrorMessage(path, 0, 0);
             return;
         }
     }
@@ -289,7 +290,7 @@ BOOL CKeltoDoc::SetVolumeLabel(LPCWSTR root, LPCWSTR label)
     InterlockedIncrement(&m_busyCount);
     BOOL done = SetVolumeLabelElevated(root, label);
     if (!done) {
-        applink::ShowErrorMessage(L"ボリュームラベルの設定", 0, 0);
+        ShowErrorMessage(L"ボリュームラベルの設定", 0, 0);
     } else {
         wchar_t stored[264] = {};
         if (GetVolumeInformationW(root, stored, 264, nullptr, nullptr, nullptr, nullptr, 0))

@@ -135,6 +135,8 @@ public:
     CString& GetCursorTimestampText(CString& text, BOOL lastWrite);
     CString& GetSelectionBaseName(CString& name);
     INT_PTR FindItemByName(LPCWSTR name, BOOL fullPath);
+    // The incremental search by typed letters of the file list.
+    INT64 FindByTypedPrefix(wchar_t character);
 
     // Selection: the marked shown entries in shown order, else the cursor entry.
     INT_PTR GetSelectedIndices(CArray<INT64, INT64>& indices);

@@ -4,6 +4,7 @@
 
 #include "AppHelperLinks.h"
 #include "DocumentHost.h"
+#include "ErrorMessage.h"
 #include "FsWrappers.h"
 #include "PathForms.h"
 
@@ -48,7 +49,7 @@ CKeltoDoc::FolderChange CKeltoDoc::RunFolderChange(LPCWSTR path, bool reloadShor
     if (!applink::EnsureNetworkConnection(target) || !CanEnterFolder(target))
         return FolderChange::Refused;
     if (!FsSetCurrentDirectory(target)) {
-        applink::ShowErrorMessage(target, 0, 0);
+        ShowErrorMessage(target, 0, 0);
         return FolderChange::Refused;
     }
     IDocumentHost& host = DocumentHost();
@@ -228,7 +229,7 @@ BOOL CKeltoDoc::CanEnterFolder(LPCWSTR path)
     }
     DWORD error = GetLastError();
     if (error == ERROR_ACCESS_DENIED) {
-        applink::ShowErrorMessage(path, 0, error);
+        ShowErrorMessage(path, 0, error);
         return FALSE;
     }
     // Any other answer (an empty root among them) lets the folder be entered.
