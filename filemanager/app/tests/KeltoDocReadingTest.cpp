@@ -116,6 +116,35 @@ TEST_F(FolderReading, AParentEntryIsMadeWhenTheFolderDoesNotListOne)
     EXPECT_EQ(document.m_allItems.GetSize(), 0);
 }
 
+std::vector<std::wstring> g_titles;
+
+LRESULT CALLBACK TitleRecorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETTEXT)
+        g_titles.emplace_back(reinterpret_cast<LPCWSTR>(lParam));
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(FolderReading, TheMainWindowsTitleSaysSoWhileAFolderIsRead)
+{
+    WNDCLASSW type{};
+    type.lpfnWndProc = TitleRecorder;
+    type.hInstance = GetModuleHandleW(nullptr);
+    type.lpszClassName = L"KeltoTitleRecorder";
+    RegisterClassW(&type);
+    HWND window = CreateWindowW(L"KeltoTitleRecorder", L"Kelto", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+                                type.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    host.mainWindow = window;
+    g_titles.clear();
+    AppTestFolder folder(L"title");
+    CKeltoDoc& document = MakeDocument();
+    ASSERT_TRUE(document.ChangeFolder(folder.c_str(), FALSE));
+    EXPECT_EQ(g_titles, (std::vector<std::wstring>{L"読み込み中...", L"Kelto"}));
+    host.mainWindow = nullptr;
+    DestroyWindow(window);
+}
+
 TEST_F(FolderReading, FreeingEmptiesEverything)
 {
     AppTestFolder folder(L"free");

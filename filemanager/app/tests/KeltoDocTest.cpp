@@ -213,6 +213,15 @@ TEST_F(Document, ReloadAndRefreshComeThroughTheMessageMap)
     CTestCmdUI ui;
     ui.m_nID = kCmdReload;
     EXPECT_TRUE(document.OnCmdMsg(kCmdReload, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+    EXPECT_TRUE(ui.m_bEnableChanged && ui.m_bEnabled);
+
+    // With the tree linked a refresh tells it too.
+    document.m_navigateMode = TRUE;
+    view.updates.clear();
+    document.OnRefresh();
+    ASSERT_EQ(view.updates.size(), 2u);
+    EXPECT_EQ(view.updates[0].hint, kHintRebuild);
+    EXPECT_EQ(view.updates[1].hint, kHintRefreshTree);
 }
 
 }  // namespace
