@@ -1,4 +1,18 @@
 // The application framework layer: include this one header.
+//
+// Notes for code written against it:
+// - Message tables: DECLARE_MESSAGE_MAP() in the class, BEGIN_MESSAGE_MAP(Class, Base) ...
+//   END_MESSAGE_MAP() in its file, entries as ON_COMMAND(id, &Class::OnX) or directly as
+//   fw::OnCommand<&Class::OnX>(id). Each entry is checked against the handler's type.
+// - A program gets wWinMain and a library DllMain from the framework when it has none of
+//   its own; the library's CWinApp then runs InitInstance when it is loaded.
+// - Every module (program, library) has its own application object, resources and prompt
+//   handler. Message boxes go through AfxShowMessageBox; tests answer them with
+//   CMessageBoxAnswers.
+// - CWnd::FromHandle and GetDlgItem may give temporary objects: they stay valid while the
+//   current message is handled and go at the next idle time of the thread's loop.
+// - Exceptions are thrown as pointers (CFileException* ...) and freed with Delete().
+// - Format takes CString arguments as their text; printf rules are the Windows runtime's.
 #pragma once
 #include "FrameworkDefs.h"
 #include "CString.h"

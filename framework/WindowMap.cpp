@@ -79,16 +79,12 @@ UINT PreTranslateRequestMessage()
 
 BOOL OfferToOtherModule(HWND window, MSG* msg)
 {
-    // Only windows of this thread whose procedure belongs to another module's framework.
+    // Windows of this thread whose procedure is not ours; a window without a framework
+    // behind it answers the registered message with 0, as for any message it does not know.
     if (::GetWindowThreadProcessId(window, nullptr) != ::GetCurrentThreadId())
         return FALSE;
     auto procedure = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(window, GWLP_WNDPROC));
     if (!procedure || procedure == &AfxWndProc)
-        return FALSE;
-    HMODULE owner = nullptr;
-    if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                              reinterpret_cast<LPCWSTR>(procedure), &owner) ||
-        !::GetProcAddress(owner, "FwModulePreTranslate"))
         return FALSE;
     return ::SendMessageW(window, PreTranslateRequestMessage(), 0, reinterpret_cast<LPARAM>(msg)) != 0;
 }
@@ -149,9 +145,3 @@ void RepositionBars(CWnd* parent, UINT idFirst, UINT idLast, UINT idLeftOver, UI
 }
 
 }  // namespace fw
-
-// Marks a module whose windows answer the pre-translation offer of other modules.
-extern "C" __declspec(dllexport) int FwModulePreTranslate()
-{
-    return 1;
-}

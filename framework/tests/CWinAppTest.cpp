@@ -1,4 +1,5 @@
 #include "TestApp.h"
+#include "TestLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,37 @@ TEST(CWinApp, ALibraryHasAnApplicationObjectOfItsOwn)
     // Its own name, its own resources, and its InitInstance ran when it was loaded.
     EXPECT_STREQ(text, L"FwTestLibrary|\u30e9\u30a4\u30d6\u30e9\u30ea\u306e\u6587\u5b57\u5217|1");
     EXPECT_EQ(AfxGetApp(), &theTestApp);
+    FreeLibrary(library);
+}
+
+TEST(CWinApp, ALibrarysWindowsTakePartInTheProgramsLoop)
+{
+    HMODULE library = LoadLibraryExW(L"framework_testdll.dll", nullptr, 0);
+    ASSERT_NE(library, nullptr);
+    auto make = reinterpret_cast<HWND (*)(HWND)>(GetProcAddress(library, "MakeLibraryWindows"));
+    auto count = reinterpret_cast<void (*)(int*, int*)>(GetProcAddress(library, "CountLibraryEvents"));
+    auto destroy = reinterpret_cast<void (*)()>(GetProcAddress(library, "DestroyLibraryWindows"));
+    ASSERT_TRUE(make && count && destroy);
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
+    HWND child = make(parent.m_hWnd);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(CWnd::FromHandlePermanent(child), nullptr);  // not an object of this module
+
+    // The program's pre-translation reaches the library's window, and its idle work the
+    // library's frame and bar.
+    MSG key{child, WM_KEYDOWN, VK_F9, 0x00430001};
+    EXPECT_TRUE(AfxGetThread()->PreTranslateMessage(&key));
+    MSG other{child, WM_KEYDOWN, VK_F8, 0x00420001};
+    EXPECT_FALSE(AfxGetThread()->PreTranslateMessage(&other));
+    AfxGetThread()->OnIdle(0);
+    int keys = 0, updates = 0;
+    count(&keys, &updates);
+    EXPECT_EQ(keys, 1);
+    EXPECT_GE(updates, 1);
+    destroy();
+    parent.DestroyWindow();
+    test::Pump();
     FreeLibrary(library);
 }
 
