@@ -88,6 +88,17 @@ void CKeltoDoc::SetPathName(LPCTSTR path, BOOL addToMRU)
 {
     if (!path)
         return;
+    // After an open the framework names the path it was given; the document keeps the
+    // folder it actually entered (the Windows drive's root when that path failed).
+    CString opened;
+    if (!m_pendingOpenPath.IsEmpty()) {
+        bool fromOpen = m_pendingOpenPath == path;
+        m_pendingOpenPath.Empty();
+        if (fromOpen) {
+            opened = GetPathName();
+            path = opened;
+        }
+    }
     if (!m_isShellFolder) {
         if (path[0] == L'\\' && path[1] == L'\\')
             applink::EnsureNetworkConnection(path);
@@ -177,7 +188,10 @@ BOOL CKeltoDoc::OpenDocumentFolder(LPCWSTR path)
     DWORD length = GetCurrentDirectoryW(kFullPathChars, current);
     if (length == 0 || length >= static_cast<DWORD>(kFullPathChars))
         return FALSE;
-    m_strPathName = current;
+    // Some systems keep the final separator they were given; the path name has none.
+    CString name = current;
+    RemoveTrailingBackslash(name);
+    m_strPathName = name;
     return TRUE;
 }
 
@@ -186,13 +200,14 @@ BOOL CKeltoDoc::OnOpenDocument(LPCTSTR path)
     DocumentHost().SetCurrentDocument(this);
     BOOL opened = OpenDocumentFolder(path) || OpenDocumentFolder(WindowsDriveRoot());
     // Without a folder to stand in there is nothing to read.
-    if (!opened || m_navigateMode || g_copyInProgress)
-        return opened;
-    CString target = GetPathName();
-    if (RunFolderChange(target, true) == FolderChange::Entered) {
-        SendHint(kHintRebuild, 0);
-        AnnounceFolder(target);
+    if (opened && !m_navigateMode && !g_copyInProgress) {
+        CString target = GetPathName();
+        if (RunFolderChange(target, true) == FolderChange::Entered) {
+            SendHint(kHintRebuild, 0);
+            AnnounceFolder(target);
+        }
     }
+    m_pendingOpenPath = opened && path ? path : L"";
     return opened;
 }
 

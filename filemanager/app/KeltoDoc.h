@@ -343,6 +343,8 @@ protected:
     void SendHint(LPARAM hint, INT_PTR value) { UpdateAllViews(nullptr, hint, reinterpret_cast<CObject*>(value)); }
     void AddMarkToTotals(const CFileObject* item);
     BOOL OpenDocumentFolder(LPCWSTR path);
+    // The path OnOpenDocument was given, until the framework sets it as the path name.
+    CString m_pendingOpenPath;
 
     DECLARE_MESSAGE_MAP()
 };

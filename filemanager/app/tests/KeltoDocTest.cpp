@@ -119,15 +119,23 @@ TEST_F(Document, OpeningAFolderFallsBackToTheWindowsDrive)
     AppTestFolder folder(L"open");
     ASSERT_TRUE(AppTestFolder::MakeFile(folder / L"inside.txt"));
     CKeltoDoc& document = MakeDocument();
-    ASSERT_TRUE(document.OnOpenDocument(folder.c_str()));
+    std::wstring typed = folder.Path() + L"\\";
+    ASSERT_TRUE(document.OnOpenDocument(typed.c_str()));
+    document.SetPathName(typed.c_str());
     EXPECT_STREQ(document.GetPathName(), folder.c_str());
     EXPECT_NE(Shown(L"inside.txt"), nullptr);
+    EXPECT_EQ(document.m_history.GetSize(), 1);
 
     for (LPCWSTR path : {L"\\\\server\\share", L"Q:\\no\\such\\folder"}) {
         CKeltoDoc& fallback = MakeDocument();
+        CMessageBoxAnswers answers;
         EXPECT_TRUE(fallback.OnOpenDocument(path)) << path;
+        // As the framework does after a successful open.
+        fallback.SetPathName(path);
         EXPECT_STREQ(fallback.GetPathName(), WindowsRoot().c_str()) << path;
         EXPECT_TRUE(fallback.m_isRoot);
+        EXPECT_EQ(answers.GetCount(), 0u) << path;
+        EXPECT_EQ(fallback.m_history.GetSize(), 1);
     }
 }
 
