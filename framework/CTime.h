@@ -4,6 +4,11 @@
 
 #include <ctime>
 
+// The member of that name stands in for the system's macro.
+#ifdef GetCurrentTime
+#undef GetCurrentTime
+#endif
+
 class CTimeSpan {
 public:
     CTimeSpan() = default;

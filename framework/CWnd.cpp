@@ -362,6 +362,9 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
             fw::MsgCall call{message, wParam, lParam, 0, 0, nullptr};
             entry->pfn(this, call);
             *result = call.result;
+            // A control that gives no brush leaves its colours to the parent.
+            if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
+                return call.result != 0;
             return TRUE;
         }
         return FALSE;
@@ -750,6 +753,7 @@ void CWnd::OnPaletteChanged(CWnd*) { Default(); }
 BOOL CWnd::OnQueryNewPalette() { return static_cast<BOOL>(Default()); }
 BOOL CWnd::OnHelpInfo(HELPINFO*) { return static_cast<BOOL>(Default()); }
 LRESULT CWnd::OnThemeChanged() { return Default(); }
+BOOL CWnd::OnNcCreate(LPCREATESTRUCT) { return static_cast<BOOL>(Default()); }
 
 namespace fw {
 

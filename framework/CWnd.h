@@ -345,6 +345,7 @@ public:
     BOOL OnQueryNewPalette();
     BOOL OnHelpInfo(HELPINFO* info);
     LRESULT OnThemeChanged();
+    BOOL OnNcCreate(LPCREATESTRUCT cs);
 
     HWND m_hWndOwner = nullptr;
     UINT m_nFlags = 0;

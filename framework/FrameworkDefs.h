@@ -21,6 +21,11 @@
 #define TRACE(...) ((void)0)
 #endif
 
+// Marks message handlers in class declarations; it has no effect.
+#ifndef afx_msg
+#define afx_msg
+#endif
+
 // The effect of a drop (DROPEFFECT_*).
 typedef DWORD DROPEFFECT;
 

@@ -125,6 +125,16 @@ FW_CRACKER(WmPaletteChanged, WM_PALETTECHANGED, (w->*Fn)(TempWnd(reinterpret_cas
 FW_CRACKER(WmQueryNewPalette, WM_QUERYNEWPALETTE, c.result = (w->*Fn)())
 FW_CRACKER(WmHelpInfo, WM_HELP, c.result = (w->*Fn)(reinterpret_cast<HELPINFO*>(c.lParam)))
 FW_CRACKER(WmThemeChanged, WM_THEMECHANGED, c.result = (w->*Fn)())
+FW_CRACKER(WmNcCreate, WM_NCCREATE, c.result = (w->*Fn)(reinterpret_cast<LPCREATESTRUCT>(c.lParam)))
+
+// Messages a parent sends back to the control they concern.
+FW_CRACKER(WmCtlColorReflect, WM_REFLECT_BASE + WM_CTLCOLOR_ANY,
+           c.result = reinterpret_cast<LRESULT>(
+               (w->*Fn)(TempDC(reinterpret_cast<HDC>(c.wParam)), c.message - WM_CTLCOLORMSGBOX)))
+FW_CRACKER(WmHScrollReflect, WM_REFLECT_BASE + WM_HSCROLL,
+           (w->*Fn)(LOWORD(c.wParam), static_cast<short>(HIWORD(c.wParam))))
+FW_CRACKER(WmVScrollReflect, WM_REFLECT_BASE + WM_VSCROLL,
+           (w->*Fn)(LOWORD(c.wParam), static_cast<short>(HIWORD(c.wParam))))
 
 #undef FW_CRACKER
 
@@ -208,3 +218,9 @@ FW_CRACKER(WmThemeChanged, WM_THEMECHANGED, c.result = (w->*Fn)())
 #define ON_WM_QUERYNEWPALETTE() fw::WmQueryNewPalette<&ThisClass::OnQueryNewPalette>(),
 #define ON_WM_HELPINFO() fw::WmHelpInfo<&ThisClass::OnHelpInfo>(),
 #define ON_WM_THEMECHANGED() fw::WmThemeChanged<&ThisClass::OnThemeChanged>(),
+#define ON_WM_NCCREATE() fw::WmNcCreate<&ThisClass::OnNcCreate>(),
+// HBRUSH CtlColor(CDC*, UINT ctlType) of the control itself.
+#define ON_WM_CTLCOLOR_REFLECT() fw::WmCtlColorReflect<&ThisClass::CtlColor>(),
+// void HScroll(UINT code, UINT pos) and VScroll of the control itself.
+#define ON_WM_HSCROLL_REFLECT() fw::WmHScrollReflect<&ThisClass::HScroll>(),
+#define ON_WM_VSCROLL_REFLECT() fw::WmVScrollReflect<&ThisClass::VScroll>(),

@@ -47,6 +47,22 @@ BEGIN_MESSAGE_MAP(CReflectingButton, CButton)
     ON_NOTIFY_REFLECT(NM_CLICK, &CReflectingButton::OnNotifyClick)
 END_MESSAGE_MAP()
 
+// An edit that colours itself, or not, as the program's name edits do.
+class CColouredEdit : public CEdit {
+public:
+    HBRUSH CtlColor(CDC* dc, UINT ctlType)
+    {
+        m_type = ctlType;
+        return m_colour ? static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)) : nullptr;
+    }
+    bool m_colour = true;
+    UINT m_type = 0;
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CColouredEdit, CEdit)
+    ON_WM_CTLCOLOR_REFLECT()
+END_MESSAGE_MAP()
+
 class CDerivedWnd : public CBaseWnd {
 public:
     int OnCreate(LPCREATESTRUCT cs)
@@ -128,6 +144,21 @@ TEST_F(Window, NotificationsReachTheControlBeforeItsParent)
     NMHDR second{other.m_hWnd, 501, static_cast<UINT>(NM_CLICK)};
     EXPECT_EQ(wnd.SendMessage(WM_NOTIFY, 501, reinterpret_cast<LPARAM>(&second)), 3);
     EXPECT_EQ(g_log, (std::vector<std::string>{"control notify", "parent notify"}));
+}
+
+TEST_F(Window, AControlGivesItsOwnColoursOrLeavesThemToItsParent)
+{
+    CColouredEdit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE, CRect(0, 0, 100, 20), &wnd, 600));
+    HDC dc = ::GetDC(edit.m_hWnd);
+    LRESULT brush = wnd.SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(edit.m_hWnd));
+    EXPECT_EQ(brush, reinterpret_cast<LRESULT>(::GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(edit.m_type, UINT(CTLCOLOR_EDIT));
+    edit.m_colour = false;
+    brush = wnd.SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(edit.m_hWnd));
+    EXPECT_NE(brush, 0);  // the default handling's brush
+    EXPECT_NE(brush, reinterpret_cast<LRESULT>(::GetStockObject(BLACK_BRUSH)));
+    ::ReleaseDC(edit.m_hWnd, dc);
 }
 
 TEST_F(Window, SubclassingTakesAnExistingWindowsMessages)
