@@ -42,6 +42,12 @@ int CHelperAppDefaults::GetProfileInt(LPCWSTR section, LPCWSTR entry, int defaul
     return defaultValue;
 }
 
+CStringArray& IHelperApp::GetKnownUncShares()
+{
+    static CStringArray shares;
+    return shares;
+}
+
 IHelperApp& HelperApp()
 {
     static CHelperAppDefaults defaults;

@@ -20,6 +20,10 @@ public:
     // The application's own connection to the elevated helper, or null.
     virtual CElevatedFileOps* GetElevatedFileOps() = 0;
     virtual int GetProfileInt(LPCWSTR section, LPCWSTR entry, int defaultValue) = 0;
+    // The known network shares ("\\SERVER\share\" as the network listed them), read and
+    // appended to by the share-name lookup; UI thread only. Unless overridden, one list
+    // for the process.
+    virtual CStringArray& GetKnownUncShares();
 };
 
 // Answers without an application: drive roots of the existing drives, share roots as
