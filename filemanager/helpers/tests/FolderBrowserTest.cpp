@@ -1,0 +1,53 @@
+#include "FolderBrowser.h"
+
+#include "PathTestFolder.h"
+#include "ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::wstring CurrentFolder()
+{
+    wchar_t folder[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, folder);
+    return folder;
+}
+
+class FolderBrowserTest : public ::testing::Test {
+protected:
+    shelltest::ComScope com;
+    PathTestFolder folder{L"browse"};
+};
+
+TEST_F(FolderBrowserTest, TheDialogStartsAtTheGivenFolderAndGivesThePick)
+{
+    std::wstring start = folder.MakeFolders(L"\u958b\u59cb");
+    std::wstring before = CurrentFolder();
+    std::wstring shownAt;
+    shelltest::DialogStep step(nullptr, [&](HWND dialog) {
+        shownAt = CurrentFolder();
+        shelltest::SaveWindowPicture(dialog, L"folder-browser");
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    CString chosen = start.c_str();
+    EXPECT_TRUE(BrowseForFolder(nullptr, chosen, L"\u30d5\u30a9\u30eb\u30c0\u306e\u9078\u629e"));
+    EXPECT_TRUE(step.Ran());
+    EXPECT_EQ(_wcsicmp(chosen, start.c_str()), 0) << shelltest::Narrow(chosen.str());
+    // The start folder was current while the dialog ran, and the old one is current again.
+    EXPECT_EQ(_wcsicmp(shownAt.c_str(), start.c_str()), 0) << shelltest::Narrow(shownAt);
+    EXPECT_EQ(CurrentFolder(), before);
+}
+
+TEST_F(FolderBrowserTest, CancellingLeavesTheFolderAsItWas)
+{
+    std::wstring before = CurrentFolder();
+    shelltest::DialogStep step(nullptr, [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+    CString chosen = folder.Path().c_str();
+    EXPECT_FALSE(BrowseForFolder(nullptr, chosen, L"title"));
+    EXPECT_TRUE(step.Ran());
+    EXPECT_STREQ(chosen, folder.Path().c_str());
+    EXPECT_EQ(CurrentFolder(), before);
+}
+
+}  // namespace
