@@ -1,0 +1,166 @@
+#include "UncShares.h"
+
+#include "HelperApp.h"
+#include "NetConnections.h"
+#include "NetworkApi.h"
+#include "PathForms.h"
+
+#include <cwchar>
+#include <vector>
+
+namespace {
+
+constexpr int kShareChars = 264;
+constexpr DWORD kEnumBufferBytes = 16384;
+// Network, provider, domain, server, share.
+constexpr int kSearchDepth = 4;
+
+CString WithoutFinalSeparator(const CString& text)
+{
+    int length = text.GetLength();
+    if (length > 2 && (text[length - 1] == L'\\' || text[length - 1] == L'/'))
+        return text.Left(length - 1);
+    return text;
+}
+
+bool IsShareRoot(LPCWSTR path) { return path && path[0] == L'\\' && path[1] == L'\\' && IsRootPath(path); }
+
+bool CopyOut(const CString& name, LPWSTR buffer)
+{
+    if (name.GetLength() >= kShareChars)
+        return false;
+    wmemcpy(buffer, name.GetString(), static_cast<size_t>(name.GetLength()) + 1);
+    return true;
+}
+
+// Collects the connectable disk entries below a container whose names begin with prefix,
+// descending into containers while depth lasts.
+void CollectShares(INetworkApi& net, NETRESOURCEW* container, const CString& prefix, int depth, CStringArray& shares)
+{
+    HANDLE enumeration = nullptr;
+    if (net.OpenEnum(RESOURCE_GLOBALNET, RESOURCETYPE_DISK, 0, container, &enumeration) != NO_ERROR)
+        return;
+    std::vector<DWORD> buffer(kEnumBufferBytes / sizeof(DWORD));
+    for (;;) {
+        DWORD count = static_cast<DWORD>(-1);
+        DWORD size = kEnumBufferBytes;
+        if (net.EnumResource(enumeration, &count, buffer.data(), &size) != NO_ERROR)
+            break;
+        auto entries = reinterpret_cast<NETRESOURCEW*>(buffer.data());
+        for (DWORD i = 0; i < count; ++i) {
+            NETRESOURCEW& entry = entries[i];
+            LPCWSTR name = entry.lpRemoteName;
+            if (!name || !name[0])
+                continue;
+            if ((entry.dwUsage & RESOURCEUSAGE_CONNECTABLE) && entry.dwType == RESOURCETYPE_DISK &&
+                _wcsnicmp(name, prefix, static_cast<size_t>(prefix.GetLength())) == 0 &&
+                name[prefix.GetLength()] != L'\0') {
+                shares.Add(name);
+            } else if ((entry.dwUsage & RESOURCEUSAGE_CONTAINER) && depth > 1) {
+                CollectShares(net, &entry, prefix, depth - 1, shares);
+            }
+        }
+    }
+    net.CloseEnum(enumeration);
+}
+
+}  // namespace
+
+BOOL SearchServerShares(int option, LPCWSTR server, CStringArray& shares)
+{
+    shares.RemoveAll();
+    if (!server || !server[0])
+        return FALSE;
+    CWaitCursor wait;
+    CString prefix = server;
+    AddTrailingBackslash(prefix);
+    INetworkApi& net = NetworkApi();
+    if (option == 1) {
+        CollectShares(net, nullptr, prefix, kSearchDepth, shares);
+    } else {
+        NETRESOURCEW below = {};
+        below.dwScope = RESOURCE_GLOBALNET;
+        below.dwType = RESOURCETYPE_DISK;
+        below.dwDisplayType = RESOURCEDISPLAYTYPE_SERVER;
+        below.dwUsage = RESOURCEUSAGE_CONTAINER;
+        below.lpRemoteName = const_cast<LPWSTR>(server);
+        CollectShares(net, &below, prefix, 1, shares);
+    }
+    return shares.GetSize() > 0;
+}
+
+BOOL ResolveUncShareName(int option, LPCWSTR path, LPWSTR buffer)
+{
+    if (!path || !buffer || wcslen(path) >= kShareChars - 1)
+        return FALSE;
+    CWaitCursor wait;
+    CString copy = path;
+    AddTrailingBackslash(copy);
+
+    CStringArray& known = HelperApp().GetKnownUncShares();
+    for (INT_PTR i = 0; i < known.GetSize(); ++i) {
+        if (known[i].CompareNoCase(copy) == 0) {
+            CString entry = known[i];
+            return EnsureNetworkConnection(entry) && CopyOut(entry, buffer);
+        }
+    }
+
+    if (copy.GetLength() < 3 || copy[0] != L'\\' || copy[1] != L'\\')
+        return FALSE;
+    int serverEnd = copy.Find(L'\\', 2);
+    CString server = serverEnd > 2 ? copy.Left(serverEnd) : CString();
+    if (server.IsEmpty())
+        return FALSE;
+    server.MakeUpper();
+
+    CStringArray listed;
+    if (option == 1 || !NetworkApi().ListDiskShares(listed, server))
+        SearchServerShares(option == 1 ? 1 : 0, server, listed);
+    if (listed.GetSize() == 0)
+        return FALSE;
+
+    BOOL result = FALSE;
+    bool decided = false;
+    for (INT_PTR i = 0; i < listed.GetSize(); ++i) {
+        CString name = listed[i];
+        AddTrailingBackslash(name);
+        listed[i] = name;
+        if (!decided && name.CompareNoCase(copy) == 0) {
+            decided = true;
+            result = EnsureNetworkConnection(name) && CopyOut(name, buffer);
+        }
+    }
+    for (INT_PTR i = 0; i < listed.GetSize(); ++i)
+        known.Add(listed[i]);
+    return result;
+}
+
+CString& NormalizeUncRoot(CString& listed, LPCWSTR path)
+{
+    listed.Empty();
+    if (!IsShareRoot(path))
+        return listed;
+    CString given = path;
+    bool finalBackslash = given[given.GetLength() - 1] == L'\\';
+    CString bare = WithoutFinalSeparator(given);
+
+    // The known shares are kept with their final '\': compare both without it.
+    CStringArray& known = HelperApp().GetKnownUncShares();
+    for (INT_PTR i = 0; i < known.GetSize(); ++i) {
+        CString entry = WithoutFinalSeparator(known[i]);
+        if (entry.CompareNoCase(bare) == 0) {
+            listed = entry;
+            if (finalBackslash)
+                listed += L'\\';
+            return listed;
+        }
+    }
+
+    int option = HelperApp().GetProfileInt(L"Parameter", L"NetConnect", 0);
+    if (option != 1)
+        option = 0;
+    wchar_t found[kShareChars] = {};
+    if (ResolveUncShareName(option, path, found))
+        listed = found;
+    return listed;
+}
