@@ -1,0 +1,14 @@
+// Deleting a folder with everything in it. The walk makes each folder the process's current
+// folder while it empties it, so no other thread may rely on the current folder meanwhile.
+#pragma once
+#include "Framework.h"
+
+// Deletes a file, or a folder with its contents (read-only entries too). A junction or a
+// symbolic link is removed as a link, never followed; a folder that cannot be entered is
+// not searched. With foldersOnly a file is left alone (FALSE) and a read-only folder keeps
+// its attribute. The result is that of removing the path itself.
+BOOL DeleteFolderTree(LPCWSTR path, BOOL foldersOnly);
+
+// Removes a junction or symbolic link itself, whatever it points to. FALSE, leaving it in
+// place, when the system can only reach the link's target (ERROR_NOT_SUPPORTED).
+BOOL RemoveLinkEntry(LPCWSTR path, BOOL isFolder);
