@@ -1,0 +1,90 @@
+// Shared pieces of the tests of the volume and shell helpers: COM for one test, steps run
+// on a dialog of the test's thread once it shows, pictures of windows, and, under Wine,
+// Unix commands and paths for the cases that only the host can set up (symbolic links,
+// the trash folder, the shell-link reader).
+#pragma once
+#include "Framework.h"
+
+#include <functional>
+#include <string>
+
+namespace shelltest {
+
+// OleInitialize for the life of the object.
+class ComScope {
+public:
+    ComScope() : m_result(OleInitialize(nullptr)) {}
+    ~ComScope()
+    {
+        if (SUCCEEDED(m_result))
+            OleUninitialize();
+    }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+
+private:
+    HRESULT m_result;
+};
+
+// Runs step once on the first visible window of this thread whose caption is caption (any
+// caption when null), from whatever message loop runs then. Gives up after timeoutMs.
+// Keep the object alive until the loop has ended.
+class DialogStep {
+public:
+    DialogStep(LPCWSTR caption, std::function<void(HWND)> step, DWORD timeoutMs = 15000);
+    ~DialogStep();
+    DialogStep(const DialogStep&) = delete;
+    DialogStep& operator=(const DialogStep&) = delete;
+    bool Ran() const { return m_ran; }
+
+private:
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD);
+    void Poll();
+
+    std::wstring m_caption;
+    bool m_anyCaption;
+    std::function<void(HWND)> m_step;
+    DWORD m_deadline;
+    UINT_PTR m_timer = 0;
+    bool m_ran = false;
+};
+
+// Clicks a button of a dialog as the user would (BN_CLICKED from the control).
+void PressButton(HWND dialog, int id);
+// The text of a dialog's control.
+std::wstring ControlText(HWND dialog, int id);
+
+// Saves the window's picture as <name>.bmp into the folder named by HELPERS_SCREENSHOT_DIR
+// (a Windows path) when that is set; for a person to look at.
+void SaveWindowPicture(HWND window, LPCWSTR name);
+
+bool IsWine();
+// The Unix path of a Windows path (Wine only), or empty.
+std::string UnixPath(const std::wstring& path);
+// Runs a shell command line on the host (Wine only) and waits for it; its exit code, or
+// -1 when it could not run or did not end within timeoutMs.
+int RunHostCommand(const std::string& command, std::string* output = nullptr, DWORD timeoutMs = 20000);
+// Quotes a text for the host's shell.
+std::string ShellQuote(const std::string& text);
+
+// A symbolic link to a folder: made by the system where it can, else by the host. Removed
+// (the link only) when the object ends. Made() false when neither could make it.
+class FolderLink {
+public:
+    FolderLink(const std::wstring& link, const std::wstring& target);
+    ~FolderLink();
+    FolderLink(const FolderLink&) = delete;
+    FolderLink& operator=(const FolderLink&) = delete;
+    bool Made() const { return m_made; }
+    bool ByHost() const { return m_byHost; }
+
+private:
+    std::wstring m_link;
+    bool m_made = false;
+    bool m_byHost = false;
+};
+
+// A text of the test's own in UTF-8 for messages.
+std::string Narrow(const std::wstring& text);
+
+}  // namespace shelltest
