@@ -229,6 +229,22 @@ TEST_F(CopyEngineTest, AbortEndsTheOperationButItStillCountsAsRun)
     EXPECT_EQ(m_main.Reloads(), 1);
 }
 
+TEST_F(CopyEngineTest, EscapeOnTheProgressWindowCancelsBeforeTheNextTransfer)
+{
+    for (LPCWSTR name : {L"a.txt", L"b.txt", L"c.txt"})
+        WriteFile(m_source / name, "x");
+    WriteFile(m_target / L"a.txt", "old");
+    DialogScript script;
+    script.Then(L"複写・移動の方法", [](HWND d) {
+        PostMessageW(GetWindow(d, GW_OWNER), WM_KEYDOWN, VK_ESCAPE, 0);
+        Press(d, IDC_FO_SKIP);
+    });
+    EXPECT_EQ(CopyItems(m_source.Path(), m_target.Path(), {L"a.txt", L"b.txt", L"c.txt"},
+                        [](CDlgCopyProg& e) { e.m_bSound = 1; }),
+              0);
+    EXPECT_EQ(Listing(m_target.Path()), (std::vector<std::string>{"a.txt = old"}));
+}
+
 TEST_F(CopyEngineTest, CopyIntoTheSameFolderMakesAFreeNumberedName)
 {
     WriteFile(m_source / L"name.txt", "original");

@@ -72,6 +72,7 @@ TEST_F(DeleteEngineTest, TheFolderQuestionAndTheNonEmptyQuestion)
             questions.push_back(ItemText(d, IDC_FO_MESSAGE));
             if (questions.size() == 2) {
                 Screenshot(d, L"delete-query");
+                SetWindowPos(d, nullptr, 700, 700, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
                 Screenshot(GetWindow(d, GW_OWNER), L"delete-progress");
             }
             Press(d, button);

@@ -183,7 +183,7 @@ void ListInto(const std::wstring& folder, const std::wstring& relative, std::vec
 std::vector<std::string> Listing(const std::wstring& folder)
 {
     std::vector<std::string> out;
-    ListInto(folder, L"", out);
+    ListInto(folder, std::wstring(), out);
     std::sort(out.begin(), out.end());
     return out;
 }

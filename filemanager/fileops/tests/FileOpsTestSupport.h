@@ -50,7 +50,7 @@ private:
 // A folder of its own below the temporary folder (or below `base`), removed afterwards.
 class TestFolder {
 public:
-    explicit TestFolder(const std::wstring& name, const std::wstring& base = L"");
+    explicit TestFolder(const std::wstring& name, const std::wstring& base = std::wstring());
     ~TestFolder();
     TestFolder(const TestFolder&) = delete;
     TestFolder& operator=(const TestFolder&) = delete;
@@ -58,7 +58,7 @@ public:
     const std::wstring& Path() const { return m_path; }
     std::wstring operator/(const std::wstring& relative) const { return m_path + L"\\" + relative; }
     // A folder path below this one of at least `length` characters, created.
-    std::wstring DeepFolder(size_t length, const std::wstring& under = L"") const;
+    std::wstring DeepFolder(size_t length, const std::wstring& under = std::wstring()) const;
 
 private:
     std::wstring m_path;
