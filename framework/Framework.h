@@ -23,6 +23,7 @@
 #include "CFileException.h"
 #include "CTime.h"
 #include "CFile.h"
+#include "CFileFind.h"
 #include "CMutex.h"
 #include "CSingleLock.h"
 #include "CCmdTarget.h"
