@@ -46,6 +46,59 @@ CFile::~CFile()
         Abort();
 }
 
+CFile::CreateArgs CFile::CreateArgsFor(UINT openFlags)
+{
+    CreateArgs args{};
+    switch (openFlags & 3) {
+    case modeRead:
+        args.access = GENERIC_READ;
+        break;
+    case modeWrite:
+        args.access = GENERIC_WRITE;
+        break;
+    case modeReadWrite:
+        args.access = GENERIC_READ | GENERIC_WRITE;
+        break;
+    }
+    switch (openFlags & 0x70) {
+    case shareDenyWrite:
+        args.share = FILE_SHARE_READ;
+        break;
+    case shareDenyRead:
+        args.share = FILE_SHARE_WRITE;
+        break;
+    case shareDenyNone:
+        args.share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+        break;
+    }
+    args.inherit = (openFlags & modeNoInherit) ? FALSE : TRUE;
+    args.disposition = OPEN_EXISTING;
+    if (openFlags & modeCreate)
+        args.disposition = (openFlags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
+    args.flags = FILE_ATTRIBUTE_NORMAL;
+    if (openFlags & osNoBuffer)
+        args.flags |= FILE_FLAG_NO_BUFFERING;
+    if (openFlags & osWriteThrough)
+        args.flags |= FILE_FLAG_WRITE_THROUGH;
+    if (openFlags & osRandomAccess)
+        args.flags |= FILE_FLAG_RANDOM_ACCESS;
+    if (openFlags & osSequentialScan)
+        args.flags |= FILE_FLAG_SEQUENTIAL_SCAN;
+    return args;
+}
+
+BOOL CFile::FailOpen(CFileException* error, DWORD code, LPCTSTR fileName)
+{
+    if (error) {
+        error->m_lOsError = static_cast<LONG>(code);
+        error->m_cause = CFileException::OsErrorToException(static_cast<LONG>(code));
+        error->m_strFileName = fileName;
+    }
+    m_strFileName.Empty();
+    SetLastError(code);
+    return FALSE;
+}
+
 BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
 {
     m_hFile = hFileNull;
@@ -56,56 +109,11 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
     DWORD n = GetFullPathNameW(fileName, MAX_PATH * 2, full, nullptr);
     m_strFileName = (n > 0 && n < MAX_PATH * 2) ? full : fileName;
 
-    DWORD access = 0;
-    switch (openFlags & 3) {
-    case modeRead:
-        access = GENERIC_READ;
-        break;
-    case modeWrite:
-        access = GENERIC_WRITE;
-        break;
-    case modeReadWrite:
-        access = GENERIC_READ | GENERIC_WRITE;
-        break;
-    }
-    DWORD share = 0;
-    switch (openFlags & 0x70) {
-    case shareDenyWrite:
-        share = FILE_SHARE_READ;
-        break;
-    case shareDenyRead:
-        share = FILE_SHARE_WRITE;
-        break;
-    case shareDenyNone:
-        share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-        break;
-    }
-    SECURITY_ATTRIBUTES security{sizeof security, nullptr, (openFlags & modeNoInherit) ? FALSE : TRUE};
-    DWORD disposition = OPEN_EXISTING;
-    if (openFlags & modeCreate)
-        disposition = (openFlags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
-    DWORD flags = FILE_ATTRIBUTE_NORMAL;
-    if (openFlags & osNoBuffer)
-        flags |= FILE_FLAG_NO_BUFFERING;
-    if (openFlags & osWriteThrough)
-        flags |= FILE_FLAG_WRITE_THROUGH;
-    if (openFlags & osRandomAccess)
-        flags |= FILE_FLAG_RANDOM_ACCESS;
-    if (openFlags & osSequentialScan)
-        flags |= FILE_FLAG_SEQUENTIAL_SCAN;
-
-    HANDLE file = CreateFileW(fileName, access, share, &security, disposition, flags, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        DWORD code = GetLastError();
-        if (error) {
-            error->m_lOsError = static_cast<LONG>(code);
-            error->m_cause = CFileException::OsErrorToException(static_cast<LONG>(code));
-            error->m_strFileName = fileName;
-        }
-        m_strFileName.Empty();
-        SetLastError(code);
-        return FALSE;
-    }
+    const CreateArgs args = CreateArgsFor(openFlags);
+    SECURITY_ATTRIBUTES security{sizeof security, nullptr, args.inherit};
+    HANDLE file = CreateFileW(fileName, args.access, args.share, &security, args.disposition, args.flags, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return FailOpen(error, GetLastError(), fileName);
     m_hFile = file;
     m_bCloseOnDelete = TRUE;
     return TRUE;

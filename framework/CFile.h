@@ -89,4 +89,17 @@ public:
 
 protected:
     [[noreturn]] void ThrowLastError() const;
+
+    // The CreateFileW arguments that the open flags stand for; shared by classes
+    // that open through another call.
+    struct CreateArgs {
+        DWORD access;
+        DWORD share;
+        DWORD disposition;
+        DWORD flags;
+        BOOL inherit;
+    };
+    static CreateArgs CreateArgsFor(UINT openFlags);
+    // Records a failed open as Open reports it, leaving the object closed.
+    BOOL FailOpen(CFileException* error, DWORD code, LPCTSTR fileName);
 };

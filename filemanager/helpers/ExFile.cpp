@@ -67,47 +67,11 @@ BOOL CExFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
     }
     m_strFileName = full;
 
-    DWORD access = 0;
-    switch (openFlags & 3) {
-    case modeRead:
-        access = GENERIC_READ;
-        break;
-    case modeWrite:
-        access = GENERIC_WRITE;
-        break;
-    case modeReadWrite:
-        access = GENERIC_READ | GENERIC_WRITE;
-        break;
-    }
-    DWORD share = 0;
-    switch (openFlags & 0x70) {
-    case shareDenyWrite:
-        share = FILE_SHARE_READ;
-        break;
-    case shareDenyRead:
-        share = FILE_SHARE_WRITE;
-        break;
-    case shareDenyNone:
-        share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-        break;
-    }
-    SECURITY_ATTRIBUTES security{sizeof security, nullptr, (openFlags & modeNoInherit) ? FALSE : TRUE};
-    DWORD disposition = OPEN_EXISTING;
-    if (openFlags & modeCreate)
-        disposition = (openFlags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
-
-    HANDLE file = FsCreateFile(fileName, access, share, &security, disposition, FILE_ATTRIBUTE_NORMAL);
-    if (file == INVALID_HANDLE_VALUE) {
-        DWORD code = GetLastError();
-        if (error) {
-            error->m_lOsError = static_cast<LONG>(code);
-            error->m_cause = CFileException::OsErrorToException(static_cast<LONG>(code));
-            error->m_strFileName = fileName;
-        }
-        m_strFileName.Empty();
-        SetLastError(code);
-        return FALSE;
-    }
+    const CreateArgs args = CreateArgsFor(openFlags);
+    SECURITY_ATTRIBUTES security{sizeof security, nullptr, args.inherit};
+    HANDLE file = FsCreateFile(fileName, args.access, args.share, &security, args.disposition, FILE_ATTRIBUTE_NORMAL);
+    if (file == INVALID_HANDLE_VALUE)
+        return FailOpen(error, GetLastError(), fileName);
     m_hFile = file;
     m_bCloseOnDelete = TRUE;
     return TRUE;
