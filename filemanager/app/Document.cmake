@@ -1,0 +1,21 @@
+# The folder document and its entries.
+list(APPEND APP_SOURCES
+    AppHelperLinks.cpp
+    DocumentHost.cpp
+    FileObject.cpp
+    FileObjectTexts.cpp
+    KeltoDoc.cpp
+    KeltoDocAccessors.cpp
+    KeltoDocArchiveOptions.cpp
+    KeltoDocFiltering.cpp
+    KeltoDocFolderChange.cpp
+    KeltoDocHistory.cpp
+    KeltoDocReading.cpp
+    KeltoDocSorting.cpp)
+list(APPEND APP_TEST_SOURCES
+    tests/FileObjectTest.cpp
+    tests/FileObjectTextsTest.cpp
+    tests/KeltoDocArchiveOptionsTest.cpp
+    tests/KeltoDocFolderChangeTest.cpp
+    tests/KeltoDocReadingTest.cpp
+    tests/KeltoDocTest.cpp)

@@ -1,0 +1,1 @@
+# The main frame: bars, layout, instances, notification-area icon and its commands.
