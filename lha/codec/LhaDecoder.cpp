@@ -164,6 +164,8 @@ uint32_t CLhaDecoder::WriteBlock(const uint8_t* bytes, std::size_t count)
         if (m_progress && !m_progress->Continue(m_produced))
             return LhaResult::kCancelled;
         m_pump = 4;
+        if (m_progress && !m_progress->TakeInput())
+            return LhaResult::kCancelled;
     }
     m_crc = UpdateCrc16(m_crc, bytes, count);
     uint32_t result = 0;

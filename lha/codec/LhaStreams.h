@@ -52,4 +52,8 @@ class LhaProgress {
 public:
     virtual ~LhaProgress() = default;
     virtual bool Continue(uint64_t bytesDone) = 0;
+    // The decoder's pump point, right after Continue: the platform side takes the user's
+    // waiting input here, so that a key press or a click can stop a long extraction even
+    // without a dialog. False cancels. Nothing waits by default.
+    virtual bool TakeInput() { return true; }
 };

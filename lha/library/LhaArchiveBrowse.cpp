@@ -1,6 +1,7 @@
 // Opening and walking an archive: the browsing functions, the check and the count.
 #include "LhaArchive.h"
 
+#include "LhaDecodeInput.h"
 #include "LhaDecoder.h"
 #include "LhaMethods.h"
 #include "LhaText.h"
@@ -309,7 +310,8 @@ int CLhaArchive::DecodeCurrentEntry(LhaByteSink* output)
     params.nMethod = method->nCode;
     params.wCrc = m_header.m_wFileCrc;
     CLhaDecoder decoder;
-    return static_cast<int>(decoder.DecodeToFile(Progress(), m_arcStream, output, params));
+    CLhaDecodeInput input(m_pDlg);
+    return static_cast<int>(decoder.DecodeToFile(&input, m_arcStream, output, params));
 }
 
 int CLhaArchive::TestEntryData()

@@ -3,6 +3,7 @@
 #include "LhaArchive.h"
 
 #include "DlgExtMsg.h"
+#include "LhaDecodeInput.h"
 #include "LhaDecoder.h"
 #include "LhaMethods.h"
 #include "LhaPrompts.h"
@@ -510,7 +511,9 @@ int CLhaArchive::DecodeEntryToMemory(void* block, uint64_t size, uint64_t* writt
     params.wCrc = m_header.m_wFileCrc;
     CLhaDecoder decoder;
     uint64_t count = 0;
-    const uint32_t r = decoder.DecodeToMemory(m_arcStream, block, size, &count, params, Progress());
+    // Extraction to memory has no dialog; the user's input still stops it.
+    CLhaDecodeInput input(nullptr);
+    const uint32_t r = decoder.DecodeToMemory(m_arcStream, block, size, &count, params, &input);
     if (written)
         *written = count;
     return static_cast<int>(r);

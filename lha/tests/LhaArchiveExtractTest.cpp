@@ -435,3 +435,56 @@ TEST(LhaArchiveExtract, DamagedArchivesNeverEscapeOrCrash)
         EXPECT_TRUE(name == L"damaged.lzh" || name == L"out") << Narrow(name);
     }
 }
+
+// Input that waits on the caller's thread while an entry is decoded: keys and clicks stop
+// the command, the arrow keys are dropped, a quit request is left for the caller's loop.
+TEST(LhaArchiveExtract, KeysAndClicksDuringDecodingCancel)
+{
+    TempFolder folder;
+    std::vector<BuiltEntry> entries(2);
+    entries[0].name = "first.txt";
+    entries[0].data = Bytes("decoded before any input is looked at");
+    entries[1].name = "large.bin";
+    entries[1].data = PatternBytes(1 << 20, 7);
+    WriteBytes(folder / L"large.lzh", BuildArchive(entries));
+    const std::wstring arc = Q(folder / L"large.lzh");
+
+    struct Case {
+        UINT message;
+        WPARAM key;
+        int expected;
+    } cases[] = {
+        {WM_KEYDOWN, 'A', 0x8020},  {WM_LBUTTONDOWN, 0, 0x8020}, {WM_RBUTTONDOWN, 0, 0x8020},
+        {WM_KEYDOWN, VK_DOWN, 0},   {WM_KEYDOWN, VK_UP, 0},      {WM_QUIT, 3, 0},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "message " << c.message << " key " << c.key);
+        const std::wstring out = folder / (L"out" + std::to_wstring(round++));
+        ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), c.message, c.key, 0));
+        EXPECT_EQ(RunW(L"e -n -gm " + arc + L" " + Q(out + L"\\")), c.expected);
+        EXPECT_EQ(ReadBytes(out + L"\\first.txt"), entries[0].data);
+        if (c.expected) {
+            // The entry that was cut off is not left behind as if it were whole.
+            EXPECT_FALSE(Exists(out + L"\\large.bin"));
+        } else {
+            EXPECT_EQ(ReadBytes(out + L"\\large.bin"), entries[1].data);
+        }
+        MSG left;
+        const bool waiting = PeekMessageW(&left, nullptr, c.message, c.message, PM_REMOVE) != FALSE;
+        EXPECT_EQ(waiting, c.message == WM_QUIT);
+    }
+
+    // Extraction to memory has no dialog and is stopped the same way.
+    std::vector<uint8_t> block(entries[1].data.size());
+    DWORD written = 0;
+    ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, VK_SPACE, 0));
+    EXPECT_EQ(Dll().UnlhaExtractMemW(nullptr, (L"x " + arc + L" large.bin").c_str(), block.data(),
+                                     static_cast<DWORD>(block.size()), nullptr, nullptr, &written),
+              0x8020);
+    ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, VK_DOWN, 0));
+    EXPECT_EQ(Dll().UnlhaExtractMemW(nullptr, (L"x " + arc + L" large.bin").c_str(), block.data(),
+                                     static_cast<DWORD>(block.size()), nullptr, nullptr, &written),
+              0);
+    EXPECT_EQ(block, entries[1].data);
+}

@@ -207,8 +207,15 @@ public:
         points.push_back(done);
         return points.size() < cancelAt;
     }
+    bool TakeInput() override
+    {
+        ++inputTaken;
+        return inputTaken < inputCancelAt;
+    }
     std::vector<uint64_t> points;
     std::size_t cancelAt = SIZE_MAX;
+    std::size_t inputTaken = 0;
+    std::size_t inputCancelAt = SIZE_MAX;
 };
 
 TEST(LhaDecoder, ProgressComesAfterEightWindowsThenEveryFourAndCanCancel)
@@ -232,6 +239,36 @@ TEST(LhaDecoder, ProgressComesAfterEightWindowsThenEveryFourAndCanCancel)
                                    DecodeParams(5, small.size(), lh5.data.size(), lh5.params.wCrc)),
               LhaResult::kCancelled);
     EXPECT_EQ(cancel.points, (std::vector<uint64_t>{7 * 8192, 11 * 8192}));
+    // A cancelled dialog stops before the input is looked at.
+    EXPECT_EQ(cancel.inputTaken, 1u);
+}
+
+TEST(LhaDecoder, InputTakenAtEachPumpPointCancelsFileAndMemoryDecoding)
+{
+    const auto text = TextBytes(200 * 1024);
+    const Packed lh5 = Encode(5, text);
+    const auto params = DecodeParams(5, text.size(), lh5.data.size(), lh5.params.wCrc);
+    CLhaDecoder decoder;
+
+    Recorder all;
+    LhaMemorySource whole(lh5.data);
+    EXPECT_EQ(decoder.DecodeToFile(&all, whole, nullptr, params), 0u);
+    EXPECT_EQ(all.inputTaken, all.points.size());
+
+    Recorder file;
+    file.inputCancelAt = 2;
+    LhaMemorySource source(lh5.data);
+    EXPECT_EQ(decoder.DecodeToFile(&file, source, nullptr, params), LhaResult::kCancelled);
+    EXPECT_EQ(file.points.size(), 2u);
+
+    // Extraction to memory pumps after sixteen windows.
+    Recorder memory;
+    memory.inputCancelAt = 1;
+    std::vector<uint8_t> dest(text.size());
+    LhaMemorySource source2(lh5.data);
+    EXPECT_EQ(decoder.DecodeToMemory(source2, dest.data(), dest.size(), nullptr, params, &memory),
+              LhaResult::kCancelled);
+    EXPECT_EQ(memory.points, (std::vector<uint64_t>{15 * 8192}));
 }
 
 }  // namespace
