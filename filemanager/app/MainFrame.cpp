@@ -1,9 +1,428 @@
 #include "MainFrame.h"
 
+#include "MainFrameApp.h"
+#include "MainFrameResource.h"
+#include "VersionTests.h"
+#include "CommandIds.h"
+
+#include <shlobj.h>
+
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
-BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
-END_MESSAGE_MAP()
+namespace {
+
+const UINT kIndicators[] = {ID_SEPARATOR,      ID_INDICATOR_SEARCH, ID_INDICATOR_KANA,
+                            ID_INDICATOR_CAPS, ID_INDICATOR_NUM,    ID_INDICATOR_SCRL};
+
+// Stand-in contents of the bars whose own classes fill them from the drives, the launch
+// folders and the command table.
+const UINT kCommandBarButtons[] = {ID_GO_BACK, ID_GO_FORWARD, ID_GO_UP_FOLDER, ID_SEPARATOR, ID_FILE_COPY,
+                                   ID_FILE_MOVE, ID_FILE_DELETE, ID_SEPARATOR, ID_VIEW_FOLDER_TREE};
+const LPCWSTR kCommandBarTexts[] = {L"戻る", L"進む", L"上へ", nullptr, L"コピー", L"移動", L"削除", nullptr, L"ツリー"};
+
+// The work area of the monitor that holds (or is nearest to) the point.
+CRect WorkAreaAtPoint(POINT point)
+{
+    CRect area;
+    if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0))
+        area.SetRect(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+    if (!area.PtInRect(point) && ::GetSystemMetrics(SM_CMONITORS) >= 2) {
+        MONITORINFO info{sizeof info};
+        if (::GetMonitorInfoW(::MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info))
+            area = info.rcWork;
+    }
+    area.NormalizeRect();
+    return area;
+}
+
+CRect PrimaryWorkArea()
+{
+    CRect area;
+    if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0))
+        area.SetRect(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+    area.NormalizeRect();
+    return area;
+}
+
+}  // namespace
+
+CRect ComputeMainWindowRect(const MainFramePlacement& placement, int instance)
+{
+    CRect rect;
+    if (placement.width > 0 || placement.height > 0) {
+        CRect area = WorkAreaAtPoint(CPoint(placement.left, placement.top));
+        int width = std::min(placement.width, area.Width());
+        int height = std::min(placement.height, area.Height());
+        int left = placement.left, top = placement.top;
+        if (left < area.left)
+            left = area.left;
+        else if (left >= area.right - width)
+            left = area.right - width;
+        if (top < area.top)
+            top = area.top;
+        else if (top >= area.bottom - height)
+            top = area.bottom - height;
+        rect.SetRect(left, top, left + width, top + height);
+        return rect;
+    }
+    CRect area = PrimaryWorkArea();
+    int width = area.Width() / 3 * 2, height = area.Height() / 3 * 2;
+    if (instance > 0 && AfxGetApp()) {
+        int storedWidth = static_cast<int>(AfxGetApp()->GetProfileInt(L"MainFrame", L"Width", 0));
+        int storedHeight = static_cast<int>(AfxGetApp()->GetProfileInt(L"MainFrame", L"Height", 0));
+        if (storedWidth && storedHeight) {
+            width = storedWidth;
+            height = storedHeight;
+        }
+    }
+    width = std::min(std::max(width, 640), area.Width());
+    height = std::min(std::max(height, 480), area.Height());
+    int left = area.left + (area.Width() - width) / 2, top = area.top + (area.Height() - height) / 2;
+    rect.SetRect(left, top, left + width, top + height);
+    return rect;
+}
 
 CMainFrame::CMainFrame() = default;
 CMainFrame::~CMainFrame() = default;
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    MainFramePlacement& placement = MainFrameApp().Placement();
+    CRect rect = ComputeMainWindowRect(placement, MainFrameApp().GetInstanceNumber());
+    cs.x = rect.left;
+    cs.y = rect.top;
+    cs.cx = rect.Width();
+    cs.cy = rect.Height();
+    BOOL result = CFrameWnd::PreCreateWindow(cs);
+    if (placement.state == 2) {
+        placement.left = rect.left;
+        placement.top = rect.top;
+        placement.width = rect.Width();
+        placement.height = rect.Height();
+        cs.style |= WS_MAXIMIZE;
+    }
+    return result;
+}
+
+BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* context)
+{
+    if (!m_wndSplitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST))
+        return FALSE;
+    if (CWinApp* app = AfxGetApp())
+        app->m_pMainWnd = this;
+
+    CWinApp* app = AfxGetApp();
+    m_bLayered = FALSE;
+    m_nTransparentMode = static_cast<int>(app->GetProfileInt(L"MainFrame", L"Transparent", 2));
+    m_nAlpha = static_cast<int>(app->GetProfileInt(L"MainFrame", L"Alphablend", 192));
+    if (MainFrameApp().IsHighColor() && app->GetProfileInt(L"MainFrame", L"EnableLayered", 0)) {
+        if (SetLayeredWindow(m_hWnd, MainFrameApp().GetBackgroundColor(), static_cast<BYTE>(m_nAlpha),
+                             static_cast<DWORD>(m_nTransparentMode)))
+            m_bLayered = TRUE;
+    }
+    m_bTreeShown = app->GetProfileInt(InstanceSection(L"TreeView"), L"Visible", 0) != 0;
+    m_bInfoBox = app->GetProfileInt(InstanceSection(L"InfoView"), L"Visible", 1) != 0;
+    m_bKeyGuide = app->GetProfileInt(InstanceSection(L"InfoView"), L"KeyGuidance", 1) != 0;
+
+    const MainFramePlacement& placement = MainFrameApp().Placement();
+    if (!m_wndSplitter.CreateView(0, 0, TreePaneRuntimeClass(), CSize(placement.treeWidth, placement.treeHeight),
+                                  context) ||
+        !m_wndSplitter.CreateView(0, 1, FileListRuntimeClass(), CSize(100, 100), context)) {
+        m_wndSplitter.DestroyWindow();
+        return FALSE;
+    }
+    m_wndSplitter.SetActivePane(0, 1);
+    if (!m_bTreeShown) {
+        if (CWnd* tree = m_wndSplitter.GetPane(0, 0))
+            tree->ModifyStyle(WS_VISIBLE, 0);
+        m_wndSplitter.SetColumnInfo(0, 0, 0);
+    }
+    return TRUE;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CFrameWnd::OnCreate(cs) == -1)
+        return -1;
+    MainFrameApp().ShowSplash(this);
+    m_strReBarSection = InstanceSection(L"MainFrame") + L"\\ReBar";
+    m_bReBar = IsReBarEnabled();
+    if (!CreateBars())
+        return -1;
+    if (m_bReBar) {
+        if (!LayOutBands())
+            return -1;
+    } else {
+        LayOutDocking();
+    }
+    if (CWinApp* app = AfxGetApp())
+        app->m_pMainWnd = this;
+    if (IsWindowsVistaOrLater() && ::IsUserAnAdmin())
+        m_strTitle += L" (Administrator)";
+    CWinApp* app = AfxGetApp();
+    if (app->GetProfileInt(L"Parameter", L"TaskbarTray", 0))
+        AddTrayIcon();
+    m_bAlwaysOnTop = app->GetProfileInt(InstanceSection(L"MainFrame"), L"AllwaysOnTop", 0) != 0;
+    if (m_bAlwaysOnTop)
+        PlaceTopmost(TRUE);
+    return 0;
+}
+
+BOOL CMainFrame::IsReBarEnabled()
+{
+    if (IsWindowsXPOrLater())
+        return TRUE;
+    if (GetComctl32VersionNumber() >= 472)
+        return AfxGetApp()->GetProfileInt(L"MainFrame", L"EnableReBar", 1) != 0;
+    return FALSE;
+}
+
+BOOL CMainFrame::HasBandChevrons()
+{
+    return GetWindowsVersion() >= 0x50000 && GetComctl32VersionNumber() >= 580;
+}
+
+BOOL CMainFrame::CreateBars()
+{
+    const UINT drives[] = {ID_DRIVE_FIRST + 2, ID_DRIVE_FIRST + 3};
+    const LPCWSTR driveTexts[] = {L"C:", L"D:"};
+    const UINT launch[] = {ID_LAUNCH1_FIRST};
+    const LPCWSTR launchTexts[] = {L"ページ 1"};
+    const UINT launch2[] = {ID_LAUNCH2_FIRST};
+    if (!m_wndCommandBar.CreateBar(this, m_bReBar, IDW_COMMAND_BAR_WINDOW, kCommandBarButtons,
+                                   static_cast<int>(std::size(kCommandBarButtons)), kCommandBarTexts) ||
+        !m_wndDriveBar.CreateBar(this, m_bReBar, IDW_DRIVE_BAR, drives, 2, driveTexts) ||
+        !m_wndLaunchBar1.CreateBar(this, m_bReBar, IDW_LAUNCH_BAR1, launch, 1, launchTexts) ||
+        !m_wndLaunchBar2.CreateBar(this, m_bReBar, IDW_LAUNCH_BAR2, launch2, 1, launchTexts))
+        return FALSE;
+    if (!CreateSortBar())
+        return FALSE;
+    if (!m_bReBar) {
+        if (!CreateExplorerBar())
+            return FALSE;
+    }
+    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, IDW_STATUS_BAR) ||
+        !m_wndStatusBar.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators))))
+        return FALSE;
+    return TRUE;
+}
+
+namespace {
+
+BOOL CreateFrameToolBar(CToolBar& bar, CFrameWnd* frame, BOOL rebar, UINT id, UINT resource, DWORD buttonStyle,
+                        LPCWSTR caption)
+{
+    DWORD style = WS_CHILD | CBRS_ALIGN_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | (rebar ? 0 : CBRS_GRIPPER);
+    if (IsWindowsXPOrLater())
+        buttonStyle |= TBSTYLE_TRANSPARENT;
+    CRect borders = GetComctl32VersionNumber() >= 600 ? CRect(0, 0, 0, 0) : CRect(2, 2, 2, 2);
+    if (!bar.CreateEx(frame, buttonStyle, style, borders, id) || !bar.LoadToolBar(resource))
+        return FALSE;
+    if (!rebar)
+        bar.SetWindowText(caption);
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL CMainFrame::CreateSortBar()
+{
+    if (m_wndSortBar.m_hWnd)
+        return TRUE;
+    return CreateFrameToolBar(m_wndSortBar, this, m_bReBar, IDW_SORT_BAR, IDR_SORT_BAR,
+                              TBSTYLE_FLAT | CCS_ADJUSTABLE, L"ソート バー");
+}
+
+BOOL CMainFrame::CreateExplorerBar()
+{
+    if (m_wndExplorerBar.m_hWnd)
+        return TRUE;
+    // The bar's resource names the commands; its pictures are a bitmap of their own.
+    if (!CreateFrameToolBar(m_wndExplorerBar, this, m_bReBar, IDW_EXPLORER_BAR, IDR_EXPLORER_BAR,
+                            TBSTYLE_FLAT | CCS_ADJUSTABLE | CCS_NOPARENTALIGN, L"エクスプローラ バー"))
+        return FALSE;
+    CToolBarCtrl& control = m_wndExplorerBar.GetToolBarCtrl();
+    control.SetExtendedStyle(control.GetExtendedStyle() | TBSTYLE_EX_DRAWDDARROWS);
+    HIMAGELIST images = ImageList_LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDB_EXPLORER_BAR), 16, 0,
+                                             CLR_DEFAULT, IMAGE_BITMAP, LR_CREATEDIBSECTION | LR_LOADTRANSPARENT);
+    if (images) {
+        ImageList_SetBkColor(images, CLR_NONE);
+        HIMAGELIST previous =
+            reinterpret_cast<HIMAGELIST>(control.SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images)));
+        if (previous && previous != images)
+            ImageList_Destroy(previous);
+    }
+    for (UINT id : {static_cast<UINT>(ID_WEB_FAVORITES), static_cast<UINT>(ID_WEB_TEXT_SIZE)}) {
+        int index = m_wndExplorerBar.CommandToIndex(id);
+        if (index >= 0)
+            m_wndExplorerBar.SetButtonStyle(index, m_wndExplorerBar.GetButtonStyle(index) | TBBS_DROPDOWN);
+    }
+    return TRUE;
+}
+
+CToolBar* CMainFrame::GetBandBar(int number)
+{
+    switch (number) {
+    case 1: return &m_wndCommandBar;
+    case 2: return &m_wndDriveBar;
+    case 3: return &m_wndLaunchBar1;
+    case 4: return &m_wndLaunchBar2;
+    case 5: return &m_wndSortBar;
+    default: return nullptr;
+    }
+}
+
+BOOL CMainFrame::LayOutBands()
+{
+    if (!m_wndReBar.Create(this, RBS_BANDBORDERS | RBS_DBLCLKTOGGLE,
+                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM,
+                           IDW_REBAR))
+        return FALSE;
+    m_wndDriveBar.Refresh();
+    m_wndLaunchBar1.Refresh();
+    m_wndLaunchBar2.Refresh();
+    CWinApp* app = AfxGetApp();
+    int saved = static_cast<int>(app->GetProfileInt(m_strReBarSection, L"BarCount", 0));
+
+    m_nBandHeight = 18;
+    for (int number = 1; number <= kBandBarCount; ++number) {
+        CRect rect;
+        GetBandBar(number)->GetWindowRect(&rect);
+        CSize size = GetBandBar(number)->CalcFixedLayout(FALSE, TRUE);
+        m_nBandHeight = std::max({m_nBandHeight, rect.Height(), static_cast<int>(size.cy)});
+    }
+    bool placed[kBandBarCount] = {};
+    int hidden[kBandBarCount] = {0, 0, 0, 1, 1};
+    BOOL chevrons = HasBandChevrons();
+    CReBarCtrl& bands = m_wndReBar.GetReBarCtrl();
+    int position = 0;
+    for (int k = 0; k < saved; ++k) {
+        REBARBANDINFOW info{};
+        int id = LoadBandInfo(k, info);
+        // A record of an unknown bar, or of one already placed, is left out.
+        if (id < 1 || id > kBandBarCount || placed[id - 1])
+            continue;
+        CToolBar* bar = GetBandBar(id);
+        if (position < kBandBarCount)
+            hidden[position] = (info.fStyle & RBBS_HIDDEN) ? 1 : 0;
+        info.fMask |= RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_IDEALSIZE;
+        info.fStyle &= ~RBBS_HIDDEN;
+        info.hwndChild = bar->m_hWnd;
+        int count = bar->GetCount();
+        CRect first, last;
+        if (count > 0) {
+            bar->GetItemRect(0, &first);
+            bar->GetItemRect(count - 1, &last);
+        }
+        info.cxMinChild = static_cast<UINT>(first.Width());
+        info.cyMinChild = static_cast<UINT>(m_nBandHeight);
+        info.cxIdeal = static_cast<UINT>(count > 0 ? last.right + 4 - first.left : 0);
+        if (chevrons)
+            info.fStyle |= RBBS_USECHEVRON;
+        if (!bands.InsertBand(static_cast<UINT>(position), &info))
+            continue;
+        ++position;
+        placed[id - 1] = true;
+    }
+    for (int number = 1; number <= kBandBarCount; ++number) {
+        if (placed[number - 1])
+            continue;
+        REBARBANDINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = RBBIM_STYLE | RBBIM_CHILD | RBBIM_ID;
+        info.fStyle = RBBS_GRIPPERALWAYS | RBBS_FIXEDBMP | ((number == 2 || number == 5) ? RBBS_BREAK : 0);
+        info.hwndChild = GetBandBar(number)->m_hWnd;
+        info.wID = static_cast<UINT>(position + 1);
+        if (!bands.InsertBand(static_cast<UINT>(-1), &info))
+            return FALSE;
+        SetBandSizes(position, GetBandBar(number), m_nBandHeight);
+        ++position;
+    }
+    for (int i = 0; i < kBandBarCount; ++i)
+        if (hidden[i])
+            bands.ShowBand(static_cast<UINT>(i), FALSE);
+    if (!app->GetProfileInt(m_strReBarSection, L"StatusBar", 0))
+        ShowControlBar(&m_wndStatusBar, FALSE, FALSE);
+    return TRUE;
+}
+
+void CMainFrame::LayOutDocking()
+{
+    CControlBar* bars[] = {&m_wndCommandBar, &m_wndDriveBar, &m_wndLaunchBar1, &m_wndLaunchBar2, &m_wndSortBar,
+                           &m_wndExplorerBar};
+    EnableDocking(CBRS_ALIGN_ANY);
+    for (CControlBar* bar : bars) {
+        bar->EnableDocking(CBRS_ALIGN_ANY);
+        DockControlBar(bar);
+    }
+    CString name;
+    name.Format(L"ToolBars%d", 1);
+    LoadBarState(name);
+    if (m_wndDriveBar.IsWindowVisible())
+        m_wndDriveBar.Refresh();
+    if (m_wndLaunchBar1.IsWindowVisible())
+        m_wndLaunchBar1.Refresh();
+    if (m_wndLaunchBar2.IsWindowVisible())
+        m_wndLaunchBar2.Refresh();
+    ShowControlBar(&m_wndExplorerBar, FALSE, FALSE);
+}
+
+void CMainFrame::SetBandSizes(int band, CToolBar* bar, int height)
+{
+    REBARBANDINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = RBBIM_CHILDSIZE | RBBIM_IDEALSIZE | RBBIM_SIZE;
+    int count = bar->GetCount();
+    CRect first, last;
+    if (count > 0) {
+        bar->GetItemRect(0, &first);
+        bar->GetItemRect(count - 1, &last);
+    }
+    info.cxMinChild = static_cast<UINT>(first.Width());
+    info.cyMinChild = static_cast<UINT>(height);
+    info.cxIdeal = static_cast<UINT>(count > 0 ? last.right + 4 - first.left : 0);
+    info.cx = info.cxIdeal + 14;
+    m_wndReBar.GetReBarCtrl().SetBandInfo(static_cast<UINT>(band), &info);
+}
+
+int CMainFrame::LoadBandInfo(int band, REBARBANDINFOW& info)
+{
+    CString key;
+    key.Format(L"%s\\Band%d", m_strReBarSection.GetString(), band);
+    CWinApp* app = AfxGetApp();
+    if (!app->GetProfileInt(key, L"Saved", 0))
+        return 0;
+    info.cbSize = sizeof info;
+    info.fMask = RBBIM_STYLE | RBBIM_SIZE | RBBIM_ID;
+    info.fStyle = app->GetProfileInt(key, L"Style", RBBS_FIXEDBMP);
+    info.cx = app->GetProfileInt(key, L"Width", 0);
+    info.wID = app->GetProfileInt(key, L"ControlID", 0);
+    return static_cast<int>(info.wID);
+}
+
+void CMainFrame::SaveBandInfo(int band, const REBARBANDINFOW& info)
+{
+    CString key;
+    key.Format(L"%s\\Band%d", m_strReBarSection.GetString(), band);
+    CWinApp* app = AfxGetApp();
+    app->WriteProfileInt(key, L"Saved", 1);
+    app->WriteProfileInt(key, L"Style", static_cast<int>(info.fStyle));
+    app->WriteProfileInt(key, L"Width", static_cast<int>(info.cx));
+    app->WriteProfileInt(key, L"ControlID", static_cast<int>(info.wID));
+}
+
+TreePaneClass* CMainFrame::GetTreePane() const
+{
+    if (!m_wndSplitter.m_hWnd)
+        return nullptr;
+    CWnd* pane = m_wndSplitter.GetPane(0, 0);
+    return pane && pane->IsKindOf(TreePaneRuntimeClass()) ? static_cast<TreePaneClass*>(pane) : nullptr;
+}
+
+FileListClass* CMainFrame::GetFileList() const
+{
+    if (!m_wndSplitter.m_hWnd)
+        return nullptr;
+    CWnd* pane = m_wndSplitter.GetPane(0, 1);
+    return pane && pane->IsKindOf(FileListRuntimeClass()) ? static_cast<FileListClass*>(pane) : nullptr;
+}

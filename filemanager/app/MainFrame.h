@@ -1,6 +1,27 @@
-// The main window: splitter with the tree pane and the file list, bars, status bar.
+// The main window: a splitter with the folder tree and the file list, five bars in the bands
+// of a rebar (or docked at the edges), the status bar, the notification-area icon, the
+// window's placement and its commands.
 #pragma once
 #include "Framework.h"
+#include "MainFramePanes.h"
+
+#include <functional>
+
+// The private messages of the frame.
+constexpr UINT WM_TRAY_NOTIFY = WM_USER + 3;
+constexpr UINT WM_EXIT_CHOICE = WM_USER + 4;
+
+// The frame's address box: an editable drop-down list shown with the web viewer.
+class CAddressBoxPlain : public CComboBoxEx {};
+
+struct MainFramePlacement;
+
+// Gives the window the layered style when it lacks it and sets its colour key and opacity
+// (flags: LWA_COLORKEY, LWA_ALPHA); the system's result.
+BOOL SetLayeredWindow(HWND window, COLORREF key, BYTE alpha, DWORD flags);
+// Where the main window opens: the stored placement kept inside its work area, or a
+// default size centred on the primary work area.
+CRect ComputeMainWindowRect(const MainFramePlacement& placement, int instance);
 
 class CMainFrame : public CFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
@@ -8,5 +29,155 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
+    static constexpr int kBandBarCount = 5;
+
+    // Creation, bars and layout.
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override;
+    BOOL DestroyWindow() override;
+    int OnCreate(LPCREATESTRUCT cs);
+    static BOOL IsReBarEnabled();
+    static BOOL HasBandChevrons();
+    BOOL CreateSortBar();
+    BOOL CreateExplorerBar();
+    BOOL CreateAddressBox();
+    BOOL ShowExplorerBar(BOOL show);
+    void SetBandSizes(int band, CToolBar* bar, int height);
+    int LoadBandInfo(int band, REBARBANDINFOW& info);
+    void SaveBandInfo(int band, const REBARBANDINFOW& info);
+    void SetTransparency(int mode, int alpha);
+    TreePaneClass* GetTreePane() const;
+    FileListClass* GetFileList() const;
+
+    // The bar of rebar band number 1 to 5 (command, drive, launch 1, launch 2, sort).
+    CToolBar* GetBandBar(int number);
+    BOOL IsReBarInUse() const { return m_bReBar; }
+    CReBar& GetReBar() { return m_wndReBar; }
+    CStatusBar& GetStatusBar() { return m_wndStatusBar; }
+    CToolBar& GetExplorerBar() { return m_wndExplorerBar; }
+    CWnd& GetAddressBox() { return m_wndAddressBox; }
+    CSplitterWnd& GetSplitter() { return m_wndSplitter; }
+    BOOL IsTrayIconShown() const { return m_bTrayIcon; }
+    BOOL IsAlwaysOnTop() const { return m_bAlwaysOnTop; }
+    BOOL IsLayered() const { return m_bLayered; }
+    BOOL IsTreeShown() const { return m_bTreeShown; }
+    BOOL IsInfoBoxShown() const { return m_bInfoBox; }
+    BOOL IsKeyGuideShown() const { return m_bKeyGuide; }
+    const CString& GetReBarSection() const { return m_strReBarSection; }
+
+    // Instances, notification-area icon, placement and closing.
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    static void GetRememberedWindowRect(int instance, CRect& rect);
+    // Replaceable for tests: the way the system is suspended.
+    static std::function<BOOL(BOOL hibernate)> s_suspend;
+    // The icon menu's choice (1 close, 2 close all, 0 none).
+    static std::function<int(HMENU menu, POINT at)> s_trackTrayMenu;
+    static int DefaultTrackTrayMenu(HMENU menu, POINT at, HWND owner);
+
+    // The frame's key-text step for menu items (set by the key assignments).
+    static std::function<void(CCmdUI* ui)> s_setMenuKeyText;
+    static void SetMenuKeyText(CCmdUI* ui);
+
+    void OnSizing(UINT edge, LPRECT rect);
+    LRESULT OnDisplayChange(WPARAM wParam, LPARAM lParam);
+    void OnPaletteChanged(CWnd* focus);
+    void OnMove(int x, int y);
+    void OnSize(UINT type, int cx, int cy);
+    void OnClose();
+    BOOL OnQueryEndSession();
+    BOOL OnDeviceChange(UINT event, DWORD_PTR data);
+    LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    LRESULT OnExitChoice(WPARAM wParam, LPARAM lParam);
+
+    // Commands: panes and information box.
+    void OnNextPane();
+    void OnListPane();
+    void OnGoUpFolder();
+    void OnUpdateGoUpFolder(CCmdUI* ui);
+    void OnViewInfoBox();
+    void OnUpdateViewInfoBox(CCmdUI* ui);
+    void OnViewKeyGuidance();
+    void OnUpdateViewKeyGuidance(CCmdUI* ui);
+    void OnViewFileMask();
+    void OnUpdateViewFileMask(CCmdUI* ui);
+    void OnViewTakmireTitle();
+    void OnUpdateViewTakmireTitle(CCmdUI* ui);
+    void OnViewFolderTree();
+    void OnUpdateViewFolderTree(CCmdUI* ui);
+    void OnUpdateInitialSearch(CCmdUI* ui);
+    void OnUpdateAlwaysEnabled(CCmdUI* ui);
+    void OnUpdateKeyTextOnly(CCmdUI* ui);
+    // Bars.
+    void OnViewBar(UINT id);
+    void OnUpdateViewBar(CCmdUI* ui);
+    void OnCustomizeCommandBar();
+    void OnUpdateCustomizeCommandBar(CCmdUI* ui);
+    void OnLaunchBarIconSize(UINT id);
+    void OnUpdateLaunchBarIconSize(CCmdUI* ui);
+    // Window.
+    void OnAlwaysOnTop();
+    void OnUpdateAlwaysOnTop(CCmdUI* ui);
+    void OnTransparent();
+    void OnUpdateTransparent(CCmdUI* ui);
+    void OnExitChoiceCommand();
+    void OnMinimizeWindow();
+    void OnCloseAll();
+    void OnMinimizeAll();
+    void OnRestoreSize();
+    void OnRememberSize();
+    void OnInstance(UINT id);
+    void OnNextInstance();
+    void OnPreviousInstance();
+    // Network drives and recycle bin.
+    void OnNetConnect();
+    void OnNetDisconnect();
+    void OnRecycleOpen();
+    void OnRecycleEmpty();
+    void OnUpdateRecycleEmpty(CCmdUI* ui);
+    // Special folders, web viewer and the rest.
+    void OnUpdateWebCommand(CCmdUI* ui);
+    void OnWebTextSize() {}
+    void OnIgnoredCommand() {}
+
+protected:
+    BOOL CreateBars();
+    BOOL LayOutBands();
+    void LayOutDocking();
+    void SaveBarLayout();
+    void BringInstanceToFront(int instance);
+    void StepInstance(int step);
+    void PlaceTopmost(BOOL topmost);
+    // A band bar is shown when its band is (or, docked, its window).
+    BOOL IsBarShown(CToolBar* bar) const;
+    void ShowBar(CToolBar* bar, BOOL show);
+    int TrackTrayMenu(HMENU menu, POINT at);
+
+    CSplitterWnd m_wndSplitter;
+    BOOL m_bTrayIcon = FALSE;
+    BOOL m_bAlwaysOnTop = FALSE;
+    BOOL m_bLayered = FALSE;
+    int m_nTransparentMode = 2;
+    int m_nAlpha = 192;
+    BOOL m_bReBar = FALSE;
+    CStatusBar m_wndStatusBar;
+    CommandBarClass m_wndCommandBar;
+    DriveBarClass m_wndDriveBar;
+    LaunchBarClass m_wndLaunchBar1;
+    LaunchBarClass m_wndLaunchBar2;
+    CToolBar m_wndExplorerBar;
+    CToolBar m_wndSortBar;
+    CReBar m_wndReBar;
+    CAddressBoxPlain m_wndAddressBox;
+    CString m_strReBarSection;
+    int m_nBandHeight = 18;
+    // The splitter's flags until the information box has a class of its own.
+    BOOL m_bTreeShown = FALSE;
+    BOOL m_bInfoBox = TRUE;
+    BOOL m_bKeyGuide = TRUE;
+    BOOL m_bDispAttributes = FALSE;
+    BOOL m_bLabelLanguage = FALSE;
+    // The transparency command's availability, decided at its first update.
+    int m_nTransparencyAvailable = -1;
     DECLARE_MESSAGE_MAP()
 };

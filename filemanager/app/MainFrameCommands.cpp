@@ -1,0 +1,402 @@
+// The commands of the window as a whole and their update handlers.
+#include "MainFrame.h"
+
+#include "CommandIds.h"
+#include "MainFrameApp.h"
+#include "MainFrameResource.h"
+#include "ShellVerbs.h"
+#include "VersionTests.h"
+
+#include <winnetwk.h>
+
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_SIZING()
+    ON_MESSAGE(WM_DISPLAYCHANGE, &CMainFrame::OnDisplayChange)
+    ON_WM_PALETTECHANGED()
+    ON_WM_MOVE()
+    ON_WM_SIZE()
+    ON_WM_CLOSE()
+    ON_WM_QUERYENDSESSION()
+    ON_WM_DEVICECHANGE()
+    ON_MESSAGE(WM_TRAY_NOTIFY, &CMainFrame::OnTrayNotify)
+    ON_MESSAGE(WM_EXIT_CHOICE, &CMainFrame::OnExitChoice)
+    // Panes and information box.
+    ON_COMMAND(ID_NEXT_PANE_KEY, &CMainFrame::OnNextPane)
+    ON_UPDATE_COMMAND_UI(ID_NEXT_PANE_KEY, &CMainFrame::OnUpdateAlwaysEnabled)
+    ON_COMMAND(ID_LIST_PANE_KEY, &CMainFrame::OnListPane)
+    ON_COMMAND(ID_GO_UP_FOLDER, &CMainFrame::OnGoUpFolder)
+    ON_UPDATE_COMMAND_UI(ID_GO_UP_FOLDER, &CMainFrame::OnUpdateGoUpFolder)
+    ON_COMMAND(ID_VIEW_INFO_BOX, &CMainFrame::OnViewInfoBox)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_INFO_BOX, &CMainFrame::OnUpdateViewInfoBox)
+    ON_COMMAND(ID_VIEW_KEY_GUIDANCE, &CMainFrame::OnViewKeyGuidance)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_KEY_GUIDANCE, &CMainFrame::OnUpdateViewKeyGuidance)
+    ON_COMMAND(ID_VIEW_FILE_MASK, &CMainFrame::OnViewFileMask)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_FILE_MASK, &CMainFrame::OnUpdateViewFileMask)
+    ON_COMMAND(ID_VIEW_TAKMIRE_TITLE, &CMainFrame::OnViewTakmireTitle)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_TAKMIRE_TITLE, &CMainFrame::OnUpdateViewTakmireTitle)
+    ON_COMMAND(ID_VIEW_FOLDER_TREE, &CMainFrame::OnViewFolderTree)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_FOLDER_TREE, &CMainFrame::OnUpdateViewFolderTree)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_SEARCH, &CMainFrame::OnUpdateInitialSearch)
+    // Bars: the command bar, drive bar, launch bars and sort bar are bands of the rebar.
+    ON_COMMAND_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_TOOLBAR, &CMainFrame::OnViewBar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, &CMainFrame::OnUpdateViewBar)
+    ON_COMMAND_RANGE(ID_VIEW_DRIVE_BAR, ID_VIEW_DRIVE_BAR, &CMainFrame::OnViewBar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_DRIVE_BAR, &CMainFrame::OnUpdateViewBar)
+    ON_COMMAND_RANGE(ID_VIEW_LAUNCH_BAR1, ID_VIEW_LAUNCH_BAR1, &CMainFrame::OnViewBar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_LAUNCH_BAR1, &CMainFrame::OnUpdateViewBar)
+    ON_COMMAND_RANGE(ID_VIEW_LAUNCH_BAR2, ID_VIEW_LAUNCH_BAR2, &CMainFrame::OnViewBar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_LAUNCH_BAR2, &CMainFrame::OnUpdateViewBar)
+    ON_COMMAND_RANGE(ID_VIEW_SORT_BAR, ID_VIEW_SORT_BAR, &CMainFrame::OnViewBar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_SORT_BAR, &CMainFrame::OnUpdateViewBar)
+    ON_COMMAND(ID_VIEW_CUSTOMIZE_COMMAND_BAR, &CMainFrame::OnCustomizeCommandBar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_CUSTOMIZE_COMMAND_BAR, &CMainFrame::OnUpdateCustomizeCommandBar)
+    ON_COMMAND_RANGE(ID_LAUNCH_BAR1_ICON_SMALL, ID_LAUNCH_BAR1_ICON_LARGE, &CMainFrame::OnLaunchBarIconSize)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_LAUNCH_BAR1_ICON_SMALL, ID_LAUNCH_BAR1_ICON_LARGE, &CMainFrame::OnUpdateLaunchBarIconSize)
+    ON_COMMAND_RANGE(ID_LAUNCH_BAR2_ICON_SMALL, ID_LAUNCH_BAR2_ICON_LARGE, &CMainFrame::OnLaunchBarIconSize)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_LAUNCH_BAR2_ICON_SMALL, ID_LAUNCH_BAR2_ICON_LARGE, &CMainFrame::OnUpdateLaunchBarIconSize)
+    // Window.
+    ON_COMMAND(ID_WINDOW_ALWAYS_ON_TOP, &CMainFrame::OnAlwaysOnTop)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_ALWAYS_ON_TOP, &CMainFrame::OnUpdateAlwaysOnTop)
+    ON_COMMAND(ID_WINDOW_TRANSPARENT, &CMainFrame::OnTransparent)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_TRANSPARENT, &CMainFrame::OnUpdateTransparent)
+    ON_COMMAND(ID_WINDOW_EXIT_CHOICE, &CMainFrame::OnExitChoiceCommand)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_EXIT_CHOICE, &CMainFrame::OnUpdateAlwaysEnabled)
+    ON_COMMAND(ID_WINDOW_MINIMIZE, &CMainFrame::OnMinimizeWindow)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_MINIMIZE, &CMainFrame::OnUpdateKeyTextOnly)
+    ON_COMMAND(ID_WINDOW_CLOSE_ALL, &CMainFrame::OnCloseAll)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_CLOSE_ALL, &CMainFrame::OnUpdateKeyTextOnly)
+    ON_COMMAND(ID_WINDOW_MINIMIZE_ALL, &CMainFrame::OnMinimizeAll)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_MINIMIZE_ALL, &CMainFrame::OnUpdateKeyTextOnly)
+    ON_COMMAND(ID_WINDOW_RESTORE_SIZE, &CMainFrame::OnRestoreSize)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_RESTORE_SIZE, &CMainFrame::OnUpdateKeyTextOnly)
+    ON_COMMAND(ID_WINDOW_REMEMBER_SIZE, &CMainFrame::OnRememberSize)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_REMEMBER_SIZE, &CMainFrame::OnUpdateKeyTextOnly)
+    ON_COMMAND_RANGE(ID_INSTANCE_FIRST, ID_INSTANCE_LAST, &CMainFrame::OnInstance)
+    ON_COMMAND(ID_INSTANCE_NEXT, &CMainFrame::OnNextInstance)
+    ON_COMMAND(ID_INSTANCE_PREVIOUS, &CMainFrame::OnPreviousInstance)
+    // Network drives and recycle bin.
+    ON_COMMAND(ID_TOOL_NET_CONNECT, &CMainFrame::OnNetConnect)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_NET_CONNECT, &CMainFrame::OnUpdateKeyTextOnly)
+    ON_COMMAND(ID_TOOL_NET_DISCONNECT, &CMainFrame::OnNetDisconnect)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_NET_DISCONNECT, &CMainFrame::OnUpdateKeyTextOnly)
+    ON_COMMAND(ID_RECYCLE_BIN_BUTTON, &CMainFrame::OnRecycleOpen)
+    ON_COMMAND(ID_RECYCLE_OPEN, &CMainFrame::OnRecycleOpen)
+    ON_UPDATE_COMMAND_UI(ID_RECYCLE_OPEN, &CMainFrame::OnUpdateKeyTextOnly)
+    ON_COMMAND(ID_RECYCLE_EMPTY, &CMainFrame::OnRecycleEmpty)
+    ON_UPDATE_COMMAND_UI(ID_RECYCLE_EMPTY, &CMainFrame::OnUpdateRecycleEmpty)
+    // The web viewer's navigation needs the file list's browser.
+    ON_UPDATE_COMMAND_UI_RANGE(ID_WEB_BACK, ID_WEB_HOME, &CMainFrame::OnUpdateWebCommand)
+    ON_UPDATE_COMMAND_UI(ID_WEB_PRINT, &CMainFrame::OnUpdateWebCommand)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_WEB_VIEWER, &CMainFrame::OnUpdateWebCommand)
+    ON_COMMAND(ID_WEB_TEXT_SIZE, &CMainFrame::OnWebTextSize)
+    ON_UPDATE_COMMAND_UI(ID_WEB_TEXT_SIZE, &CMainFrame::OnUpdateAlwaysEnabled)
+    ON_COMMAND(IDOK, &CMainFrame::OnIgnoredCommand)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_EXT, &CMainFrame::OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_OVR, &CMainFrame::OnUpdateAlwaysEnabled)
+END_MESSAGE_MAP()
+
+std::function<void(CCmdUI*)> CMainFrame::s_setMenuKeyText;
+
+void CMainFrame::SetMenuKeyText(CCmdUI* ui)
+{
+    if (!ui->m_pMenu || !s_setMenuKeyText)
+        return;
+    MENUITEMINFOW info{sizeof info};
+    info.fMask = MIIM_FTYPE;
+    if (::GetMenuItemInfoW(ui->m_pMenu->m_hMenu, ui->m_nIndex, TRUE, &info) && (info.fType & MFT_OWNERDRAW))
+        return;
+    s_setMenuKeyText(ui);
+}
+
+void CMainFrame::OnUpdateAlwaysEnabled(CCmdUI* ui)
+{
+    ui->Enable(TRUE);
+}
+
+void CMainFrame::OnUpdateKeyTextOnly(CCmdUI* ui)
+{
+    SetMenuKeyText(ui);
+}
+
+// Panes and information box.
+
+void CMainFrame::OnNextPane()
+{
+    if (m_bTreeShown)
+        if (CWnd* tree = GetTreePane())
+            m_wndSplitter.SetActivePane(0, 0, tree);
+}
+
+void CMainFrame::OnListPane()
+{
+    if (GetFileList())
+        m_wndSplitter.SetActivePane(0, 1);
+}
+
+void CMainFrame::OnGoUpFolder()
+{
+    // The tree pane and the file list go up themselves once they have their own classes.
+}
+
+void CMainFrame::OnUpdateGoUpFolder(CCmdUI* ui)
+{
+    ui->Enable(m_wndSplitter.m_hWnd != nullptr && GetFileList() != nullptr);
+}
+
+void CMainFrame::OnViewInfoBox()
+{
+    m_bInfoBox = !m_bInfoBox;
+    AfxGetApp()->WriteProfileInt(InstanceSection(L"InfoView"), L"Visible", m_bInfoBox);
+    m_wndSplitter.RecalcLayout();
+}
+
+void CMainFrame::OnUpdateViewInfoBox(CCmdUI* ui)
+{
+    ui->SetCheck(m_bInfoBox ? 1 : 0);
+    SetMenuKeyText(ui);
+}
+
+void CMainFrame::OnViewKeyGuidance()
+{
+    if (!m_bInfoBox)
+        return;
+    m_bKeyGuide = !m_bKeyGuide;
+    AfxGetApp()->WriteProfileInt(InstanceSection(L"InfoView"), L"KeyGuidance", m_bKeyGuide);
+    m_wndSplitter.RecalcLayout();
+}
+
+void CMainFrame::OnUpdateViewKeyGuidance(CCmdUI* ui)
+{
+    ui->Enable(m_bInfoBox);
+    ui->SetCheck(m_bKeyGuide ? 1 : 0);
+    SetMenuKeyText(ui);
+}
+
+void CMainFrame::OnViewFileMask()
+{
+    if (!m_bInfoBox)
+        return;
+    m_bDispAttributes = !m_bDispAttributes;
+    AfxGetApp()->WriteProfileInt(L"InfoView", L"DispAttributes", m_bDispAttributes);
+    m_wndSplitter.Invalidate();
+}
+
+void CMainFrame::OnUpdateViewFileMask(CCmdUI* ui)
+{
+    ui->Enable(m_bInfoBox);
+    ui->SetCheck(m_bDispAttributes ? 1 : 0);
+    SetMenuKeyText(ui);
+}
+
+void CMainFrame::OnViewTakmireTitle()
+{
+    if (!m_bInfoBox)
+        return;
+    m_bLabelLanguage = !m_bLabelLanguage;
+    AfxGetApp()->WriteProfileInt(L"InfoView", L"Language", m_bLabelLanguage);
+    m_wndSplitter.Invalidate();
+}
+
+void CMainFrame::OnUpdateViewTakmireTitle(CCmdUI* ui)
+{
+    ui->Enable(m_bInfoBox);
+    ui->SetCheck(m_bLabelLanguage ? 1 : 0);
+}
+
+void CMainFrame::OnViewFolderTree()
+{
+    m_bTreeShown = !m_bTreeShown;
+    if (CWnd* tree = m_wndSplitter.GetPane(0, 0)) {
+        tree->ShowWindow(m_bTreeShown ? SW_SHOW : SW_HIDE);
+        m_wndSplitter.SetColumnInfo(0, m_bTreeShown ? MainFrameApp().Placement().treeWidth : 0, 0);
+        m_wndSplitter.RecalcLayout();
+    }
+    AfxGetApp()->WriteProfileInt(InstanceSection(L"TreeView"), L"Visible", m_bTreeShown);
+}
+
+void CMainFrame::OnUpdateViewFolderTree(CCmdUI* ui)
+{
+    ui->SetCheck(m_bTreeShown ? 1 : 0);
+}
+
+void CMainFrame::OnUpdateInitialSearch(CCmdUI* ui)
+{
+    // The file list's typed-prefix search shows here once the list has it.
+    ui->SetText(L"");
+}
+
+// Bars.
+
+namespace {
+
+UINT BarNumberOfCommand(UINT id)
+{
+    switch (id) {
+    case ID_VIEW_TOOLBAR: return 1;
+    case ID_VIEW_DRIVE_BAR: return 2;
+    case ID_VIEW_LAUNCH_BAR1: return 3;
+    case ID_VIEW_LAUNCH_BAR2: return 4;
+    case ID_VIEW_SORT_BAR: return 5;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+BOOL CMainFrame::IsBarShown(CToolBar* bar) const
+{
+    if (!bar || !bar->m_hWnd)
+        return FALSE;
+    if (m_bReBar && m_wndReBar.m_hWnd) {
+        CReBarCtrl& bands = m_wndReBar.GetReBarCtrl();
+        for (UINT band = 0; band < bands.GetBandCount(); ++band) {
+            REBARBANDINFOW info{};
+            info.cbSize = sizeof info;
+            info.fMask = RBBIM_CHILD | RBBIM_STYLE;
+            if (bands.GetBandInfo(band, &info) && info.hwndChild == bar->m_hWnd)
+                return !(info.fStyle & RBBS_HIDDEN);
+        }
+    }
+    return bar->IsWindowVisible();
+}
+
+void CMainFrame::ShowBar(CToolBar* bar, BOOL show)
+{
+    if (m_bReBar && m_wndReBar.m_hWnd) {
+        CReBarCtrl& bands = m_wndReBar.GetReBarCtrl();
+        for (UINT band = 0; band < bands.GetBandCount(); ++band) {
+            REBARBANDINFOW info{};
+            info.cbSize = sizeof info;
+            info.fMask = RBBIM_CHILD;
+            if (bands.GetBandInfo(band, &info) && info.hwndChild == bar->m_hWnd) {
+                bands.ShowBand(band, show);
+                DelayRecalcLayout();
+                return;
+            }
+        }
+    }
+    ShowControlBar(bar, show, TRUE);
+}
+
+void CMainFrame::OnViewBar(UINT id)
+{
+    CToolBar* bar = GetBandBar(static_cast<int>(BarNumberOfCommand(id)));
+    if (!bar || !bar->m_hWnd)
+        return;
+    BOOL show = !IsBarShown(bar);
+    if (show && (bar == &m_wndDriveBar || bar == &m_wndLaunchBar1 || bar == &m_wndLaunchBar2)) {
+        CWaitCursor wait;
+        if (bar == &m_wndDriveBar) {
+            if (m_wndDriveBar.RebuildButtons()) {
+                RecalcLayout();
+                bar->Invalidate();
+            }
+        } else {
+            static_cast<LaunchBarClass*>(bar)->Refresh();
+        }
+    }
+    ShowBar(bar, show);
+}
+
+void CMainFrame::OnUpdateViewBar(CCmdUI* ui)
+{
+    ui->SetCheck(IsBarShown(GetBandBar(static_cast<int>(BarNumberOfCommand(ui->m_nID)))) ? 1 : 0);
+}
+
+void CMainFrame::OnCustomizeCommandBar()
+{
+    if (IsBarShown(&m_wndCommandBar))
+        m_wndCommandBar.GetToolBarCtrl().Customize();
+}
+
+void CMainFrame::OnUpdateCustomizeCommandBar(CCmdUI* ui)
+{
+    ui->Enable(IsBarShown(&m_wndCommandBar));
+    SetMenuKeyText(ui);
+}
+
+void CMainFrame::OnLaunchBarIconSize(UINT id)
+{
+    // The launch bars size their icons themselves once they have their own class.
+    (void)id;
+}
+
+void CMainFrame::OnUpdateLaunchBarIconSize(CCmdUI* ui)
+{
+    CToolBar* bar = ui->m_nID <= ID_LAUNCH_BAR1_ICON_LARGE ? static_cast<CToolBar*>(&m_wndLaunchBar1)
+                                                           : static_cast<CToolBar*>(&m_wndLaunchBar2);
+    // In a rebar the band's height is fixed: the icon size stays.
+    ui->Enable(!m_bReBar && IsBarShown(bar));
+}
+
+// Window.
+
+void CMainFrame::PlaceTopmost(BOOL topmost)
+{
+    ::SetWindowPos(m_hWnd, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void CMainFrame::OnAlwaysOnTop()
+{
+    m_bAlwaysOnTop = !m_bAlwaysOnTop;
+    PlaceTopmost(m_bAlwaysOnTop);
+    AfxGetApp()->WriteProfileInt(InstanceSection(L"MainFrame"), L"AllwaysOnTop", m_bAlwaysOnTop);
+}
+
+void CMainFrame::OnUpdateAlwaysOnTop(CCmdUI* ui)
+{
+    ui->SetCheck(m_bAlwaysOnTop ? 1 : 0);
+}
+
+void CMainFrame::OnTransparent()
+{
+    if (!MainFrameApp().IsHighColor() || !IsWindows2000OrLater())
+        return;
+    m_bLayered = !m_bLayered;
+    SetTransparency(m_bLayered ? m_nTransparentMode : 0, m_nAlpha);
+    AfxGetApp()->WriteProfileInt(L"MainFrame", L"EnableLayered", m_bLayered);
+}
+
+void CMainFrame::OnUpdateTransparent(CCmdUI* ui)
+{
+    if (m_nTransparencyAvailable < 0)
+        m_nTransparencyAvailable = MainFrameApp().IsHighColor() && IsWindows2000OrLater() ? 1 : 0;
+    ui->Enable(m_nTransparencyAvailable == 1);
+    if (m_nTransparencyAvailable == 1)
+        ui->SetCheck(m_bLayered ? 1 : 0);
+}
+
+// Network drives and recycle bin.
+
+void CMainFrame::OnNetConnect()
+{
+    ::WNetConnectionDialog(m_hWnd, RESOURCETYPE_DISK);
+}
+
+void CMainFrame::OnNetDisconnect()
+{
+    ::WNetDisconnectDialog(m_hWnd, RESOURCETYPE_DISK);
+}
+
+void CMainFrame::OnRecycleOpen()
+{
+    InvokeRecycleBinVerb(m_hWnd, TRUE, "open");
+}
+
+void CMainFrame::OnRecycleEmpty()
+{
+    InvokeRecycleBinVerb(m_hWnd, TRUE, "empty");
+}
+
+void CMainFrame::OnUpdateRecycleEmpty(CCmdUI* ui)
+{
+    SetMenuKeyText(ui);
+    ui->Enable(InvokeRecycleBinVerb(m_hWnd, FALSE, "empty"));
+}
+
+void CMainFrame::OnUpdateWebCommand(CCmdUI* ui)
+{
+    // Without the file list's browser there is nothing to navigate.
+    ui->Enable(FALSE);
+}

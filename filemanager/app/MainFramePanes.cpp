@@ -1,0 +1,18 @@
+#include "MainFramePanes.h"
+
+IMPLEMENT_DYNCREATE(CFramePlainTreeView, CTreeView)
+IMPLEMENT_DYNCREATE(CFramePlainListView, CListView)
+
+BOOL CFramePlainBar::CreateBar(CFrameWnd* frame, BOOL rebar, UINT id, const UINT* commands, int count,
+                               const LPCWSTR* texts)
+{
+    DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | (rebar ? 0 : CBRS_GRIPPER);
+    if (!CreateEx(frame, TBSTYLE_FLAT | TBSTYLE_LIST | CCS_ADJUSTABLE, style, CRect(0, 0, 0, 0), id))
+        return FALSE;
+    if (count && !SetButtons(commands, count))
+        return FALSE;
+    for (int i = 0; texts && i < count; ++i)
+        if (texts[i])
+            SetButtonText(i, texts[i]);
+    return TRUE;
+}
