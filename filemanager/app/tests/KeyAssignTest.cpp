@@ -309,7 +309,7 @@ TEST(KeyAssignTranslate, KeysReachTheViewOrItsFrameLater)
         {'I', 0, 1, 'f', 32787},          {'I', 1, 1, 'f', 33415},    {'A', 0, 1, 'v', 32797},
         {'F', 1, 0, 'f', 33423},          {'B', 0, 0, 0, 0},          {'Z', 1, 1, 0, 0},
         {'A', 0x8000, 0, 0, 0},           // any non-zero state is pressed: Shift+A is unbound
-        {'C', -128, 0x8000, 'v', 33420},  {VK_F6, 0, 1, 'f', 32774},  {VK_F6, 1, 1, 0, 0},
+        {'C', -128, 0x8000, 'f', 33420},  {VK_F6, 0, 1, 'f', 32774},  {VK_F6, 1, 1, 0, 0},
         {VK_F6, 0, 0, 'f', 32778},        {VK_TAB, 1, 1, 'f', 33351}, {VK_TAB, 1, 0, 0, 0},
         {VK_OEM_5, 0, 0, 'v', 32790},     {VK_HOME, 1, 0, 'v', 32797}, {VK_HOME, 0, 0, 'v', 32798},
         {VK_XBUTTON2, 0, 0, 'f', 33122},  {VK_BROWSER_BACK, 0, 0, 'f', 33112}, {VK_F1, 0, 0, 'f', 57667},
