@@ -1,0 +1,67 @@
+#include "KeltoAppLinks.h"
+
+#include "KeltoApp.h"
+
+CKeltoAppLinks::~CKeltoAppLinks()
+{
+    Uninstall();
+}
+
+void CKeltoAppLinks::Install()
+{
+    SetDocumentHost(this);
+    SetHelperApp(this);
+    SetDataFilePaths(this);
+    m_installed = true;
+}
+
+void CKeltoAppLinks::Uninstall()
+{
+    if (!m_installed)
+        return;
+    m_installed = false;
+    SetDocumentHost(nullptr);
+    SetHelperApp(nullptr);
+    SetDataFilePaths(nullptr);
+}
+
+void CKeltoAppLinks::SetDriveFolders(CStringArray* folders)
+{
+    m_app.m_driveFolders = folders;
+}
+
+void CKeltoAppLinks::SetHiddenAttributeMask(DWORD mask)
+{
+    m_app.m_hiddenAttributes = mask;
+}
+
+HWND CKeltoAppLinks::GetMainWindow()
+{
+    CWnd* main = m_app.m_pMainWnd;
+    return main ? main->GetSafeHwnd() : nullptr;
+}
+
+LPCWSTR CKeltoAppLinks::GetDriveLastFolder(int drive)
+{
+    return m_app.GetDriveLastFolder(drive);
+}
+
+CElevatedFileOps* CKeltoAppLinks::GetElevatedFileOps()
+{
+    return &m_app.m_elevatedFileOps;
+}
+
+int CKeltoAppLinks::GetProfileInt(LPCWSTR section, LPCWSTR entry, int defaultValue)
+{
+    return static_cast<int>(m_app.GetProfileInt(section, entry, defaultValue));
+}
+
+CStringArray& CKeltoAppLinks::GetKnownUncShares()
+{
+    return m_app.m_knownUncShares;
+}
+
+CString CKeltoAppLinks::GetDataFilePath(LPCWSTR extension)
+{
+    return m_app.GetDataFilePath(extension);
+}

@@ -1,0 +1,35 @@
+// How the helpers and the folder document reach the application object: one object that
+// answers the three link interfaces by asking CKeltoApp. Installed at start-up.
+#pragma once
+#include "DataFilePaths.h"
+#include "DocumentHost.h"
+#include "HelperApp.h"
+
+class CKeltoApp;
+
+class CKeltoAppLinks : public IDocumentHost, public CHelperAppDefaults, public IDataFilePaths {
+public:
+    explicit CKeltoAppLinks(CKeltoApp& app) : m_app(app) {}
+    ~CKeltoAppLinks() override;
+
+    void Install();
+    void Uninstall();
+
+    // The document.
+    void SetDriveFolders(CStringArray* folders) override;
+    void SetHiddenAttributeMask(DWORD mask) override;
+    HWND GetMainWindow() override;
+
+    // The helpers.
+    LPCWSTR GetDriveLastFolder(int drive) override;
+    CElevatedFileOps* GetElevatedFileOps() override;
+    int GetProfileInt(LPCWSTR section, LPCWSTR entry, int defaultValue) override;
+    CStringArray& GetKnownUncShares() override;
+
+    // The list files.
+    CString GetDataFilePath(LPCWSTR extension) override;
+
+private:
+    CKeltoApp& m_app;
+    bool m_installed = false;
+};
