@@ -1,16 +1,19 @@
 # The folder document and its entries.
 list(APPEND APP_SOURCES
-    AppHelperLinks.cpp
     DocumentHost.cpp
     FileObject.cpp
     FileObjectTexts.cpp
     KeltoDoc.cpp
     KeltoDocAccessors.cpp
     KeltoDocArchiveOptions.cpp
+    KeltoDocCommandPrompt.cpp
+    KeltoDocDrives.cpp
     KeltoDocFiltering.cpp
     KeltoDocFolderChange.cpp
     KeltoDocHistory.cpp
     KeltoDocReading.cpp
+    KeltoDocRowTexts.cpp
+    KeltoDocSelection.cpp
     KeltoDocSorting.cpp)
 list(APPEND APP_TEST_SOURCES
     tests/FileObjectTest.cpp

@@ -1,9 +1,10 @@
 // CFileObject: making an entry from find data or from a shell item, and its shell identity.
 #include "FileObject.h"
 
-#include "AppHelperLinks.h"
 #include "ComRef.h"
 #include "FsWrappers.h"
+#include "ItemIdLists.h"
+#include "NetConnections.h"
 #include "PathForms.h"
 
 #include <cwctype>
@@ -117,7 +118,7 @@ void CFileObject::InitShellItem(IShellFolder* folder)
                 m_driveType = GetDriveTypeW(m_parsingPath);
                 if (m_driveType == DRIVE_REMOTE && IsRootPath(m_parsingPath)) {
                     wchar_t caption[MAX_PATH];
-                    if (applink::FormatNetworkDriveCaption(m_parsingPath, caption, MAX_PATH))
+                    if (FormatNetworkDriveCaption(m_parsingPath, caption, MAX_PATH))
                         lstrcpynW(m_findData.cFileName, caption, MAX_PATH);
                 }
             } else {
@@ -209,10 +210,8 @@ LPCITEMIDLIST CFileObject::GetItemId(HWND owner, IShellFolder* folder)
 
 LPITEMIDLIST CFileObject::GetAbsoluteItemId() const
 {
-    UINT parent = applink::PidlSize(m_parentId);
-    UINT relative = applink::PidlSize(m_relativeId);
-    parent = parent ? parent - sizeof(USHORT) : 0;
-    relative = relative ? relative - sizeof(USHORT) : 0;
+    UINT parent = GetPidlSize(m_parentId);
+    UINT relative = GetPidlSize(m_relativeId);
     if (parent + relative == 0)
         return nullptr;
     auto* joined = static_cast<BYTE*>(CoTaskMemAlloc(parent + relative + sizeof(USHORT)));
@@ -238,7 +237,7 @@ bool CFileObject::GetShellIconIndices(int* systemIcon, int* overlay)
     ComRef<IShellFolder> folder;
     if (FAILED(SHGetDesktopFolder(folder.Out())) || !folder)
         return false;
-    if (m_parentId && applink::PidlSize(m_parentId) > sizeof(USHORT)) {
+    if (GetPidlSize(m_parentId) > 0) {
         ComRef<IShellFolder> bound;
         if (FAILED(folder->BindToObject(m_parentId, nullptr, IID_IShellFolder, bound.OutVoid())) || !bound)
             return false;

@@ -1,8 +1,9 @@
 // CFileObject: the texts that the file list, the information pane and the clipboard print.
 #include "FileObject.h"
 
-#include "AppHelperLinks.h"
+#include "FreeSpace.h"
 #include "PathForms.h"
+#include "SizeTexts.h"
 
 #include <string>
 
@@ -27,21 +28,19 @@ int ToAnsi(LPCWSTR text, LPSTR buffer, int size)
 
 LPWSTR FormatShortSize(ULONGLONG size, LPWSTR buffer)
 {
-    wchar_t text[applink::kNumberChars];
+    wchar_t text[kGroupedNumberChars];
     if (size <= 999999) {
-        applink::FormatUInt64(size, text);
+        FormatUInt64(size, text);
     } else if (size <= 0x100000) {
-        applink::FormatUInt32(static_cast<DWORD>(size >> 10), text);
+        FormatUInt32(static_cast<DWORD>(size >> 10), text);
         wcscat(text, L"KB");
     } else if ((size >> 20) >= 100) {
-        applink::FormatUInt64(size >> 20, text);
+        FormatUInt64(size >> 20, text);
         wcscat(text, L"MB");
     } else {
-        wchar_t fraction[applink::kNumberChars];
-        _snwprintf(fraction, applink::kNumberChars, L"%.3lf", static_cast<double>(size >> 10) * (1.0 / 1024.0));
-        fraction[applink::kNumberChars - 1] = 0;
-        _snwprintf(text, applink::kNumberChars, L"%-4.4sMB", fraction);
-        text[applink::kNumberChars - 1] = 0;
+        CString fraction = FormatUnitFraction(static_cast<double>(size >> 10) * (1.0 / 1024.0));
+        _snwprintf(text, kGroupedNumberChars, L"%-4.4sMB", fraction.GetString());
+        text[kGroupedNumberChars - 1] = 0;
     }
     lstrcpynW(buffer, text, kShortSizeChars);
     return buffer;
@@ -206,14 +205,14 @@ int CFileObject::FormatSize(LPWSTR buffer, BOOL narrow, int width) const
         wcscpy(format, narrow ? L"%10.10s" : L"%14.14s");
     format[31] = 0;
 
-    wchar_t number[applink::kNumberChars];
+    wchar_t number[kGroupedNumberChars];
     LPCWSTR value;
     if (m_isShellItem) {
         value = L"***,***,***";
     } else if (IsFolder() && !m_sizeOverride) {
         value = g_folderMark;
     } else {
-        applink::FormatUInt64(GetSize(), number);
+        FormatUInt64(GetSize(), number);
         int length = lstrlenW(number);
         if ((narrow || (width && length > width)) && length > 9)
             FormatShortSize(GetSize(), number);
@@ -290,7 +289,7 @@ CString& CFileObject::GetTypeText(CString& text) const
         break;
     case DRIVE_FIXED: {
         ULONGLONG total = 0, free = 0;
-        if (m_parsingPath && applink::GetDiskSpace(m_parsingPath, &total, &free)) {
+        if (m_parsingPath && GetDiskSpace(m_parsingPath, &total, &free)) {
             wchar_t freeText[kShortSizeChars], totalText[kShortSizeChars];
             text.Format(L"%8s/%9s", FormatShortSize(free, freeText), FormatShortSize(total, totalText));
         }

@@ -2,13 +2,13 @@
 // current folder.
 #include "KeltoDoc.h"
 
-#include "AppHelperLinks.h"
 #include "AppProfile.h"
 #include "DocumentCommands.h"
 #include "DocumentHost.h"
 #include "ErrorMessage.h"
 #include "ElevatedHelper.h"
 #include "FsWrappers.h"
+#include "NetConnections.h"
 #include "PathForms.h"
 
 #include <winnetwk.h>
@@ -48,12 +48,18 @@ CString WindowsDriveRoot()
 
 IMPLEMENT_DYNCREATE(CKeltoDoc, CDocument)
 
-// The drive, history and command-prompt commands join this table with their handlers.
 BEGIN_MESSAGE_MAP(CKeltoDoc, CDocument)
     ON_COMMAND(kCmdRefresh, &CKeltoDoc::OnRefresh)
     ON_UPDATE_COMMAND_UI(kCmdRefresh, &CKeltoDoc::OnUpdateReload)
     ON_COMMAND(kCmdReload, &CKeltoDoc::Reload)
     ON_UPDATE_COMMAND_UI(kCmdReload, &CKeltoDoc::OnUpdateReload)
+    ON_COMMAND_RANGE(kCmdDriveA, kCmdDriveZ, &CKeltoDoc::OnDriveCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdDriveA, kCmdDriveZ, &CKeltoDoc::OnUpdateDriveCommand)
+    ON_COMMAND_RANGE(kCmdBack1, kCmdForward10, &CKeltoDoc::GoToHistory)
+    ON_UPDATE_COMMAND_UI(kCmdBack1, &CKeltoDoc::OnUpdateBack)
+    ON_UPDATE_COMMAND_UI(kCmdForward1, &CKeltoDoc::OnUpdateForward)
+    ON_COMMAND(kCmdCommandPrompt, &CKeltoDoc::OnCommandPrompt)
+    ON_UPDATE_COMMAND_UI(kCmdCommandPrompt, &CKeltoDoc::OnUpdateCommandPrompt)
 END_MESSAGE_MAP()
 
 CKeltoDoc::CKeltoDoc()
@@ -101,7 +107,7 @@ void CKeltoDoc::SetPathName(LPCTSTR path, BOOL addToMRU)
     }
     if (!m_isShellFolder) {
         if (path[0] == L'\\' && path[1] == L'\\')
-            applink::EnsureNetworkConnection(path);
+            EnsureNetworkConnection(path);
         if (!FsSetCurrentDirectory(path)) {
             ShowErrorMessage(path, 0, 0);
             return;

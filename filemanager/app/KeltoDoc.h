@@ -14,7 +14,9 @@
 #include "FileObject.h"
 
 #include <atomic>
+#include <functional>
 #include <shlobj.h>
+#include <vector>
 
 class CKeltoView;
 class CLeftView;
@@ -114,6 +116,10 @@ public:
     // Entry accessors by shown index; -1 is the cursor entry where it says so.
     CFileObject* GetItem(INT_PTR index);
     INT_PTR FindItemIndex(const CFileObject* item);
+    // For worker threads: runs `store` on the entry under the list mutex, only while it is
+    // still the entry at `index`; FALSE when it is not. A copy of the name under the mutex.
+    BOOL StoreIfItemAt(INT_PTR index, const CFileObject* item, const std::function<void(CFileObject&)>& store);
+    BOOL CopyItemName(INT_PTR index, CString& name);
     LPCWSTR GetItemName(INT_PTR index);
     LPCSTR GetItemNameAnsi(INT_PTR index);
     int GetItemNameAnsiLength(INT_PTR index);
@@ -342,6 +348,14 @@ protected:
     void DeleteEntries();
     void SendHint(LPARAM hint, INT_PTR value) { UpdateAllViews(nullptr, hint, reinterpret_cast<CObject*>(value)); }
     void AddMarkToTotals(const CFileObject* item);
+    void RemoveMarkFromTotals(const CFileObject* item);
+    // The mark totals counted afresh over the shown list.
+    void RecountMarks();
+    // The selection's entries, ".." left out.
+    std::vector<CFileObject*> SelectedEntries();
+    // After the mask changed: filter, sort, keep the cursor in the list, tell the panes,
+    // the views and the application.
+    void RefilterAndShow();
     BOOL OpenDocumentFolder(LPCWSTR path);
     // The path OnOpenDocument was given, until the framework sets it as the path name.
     CString m_pendingOpenPath;

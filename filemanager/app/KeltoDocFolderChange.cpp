@@ -2,10 +2,10 @@
 // its checks, the per-folder sort file and what the views and the screen reader are told.
 #include "KeltoDoc.h"
 
-#include "AppHelperLinks.h"
 #include "DocumentHost.h"
 #include "ErrorMessage.h"
 #include "FsWrappers.h"
+#include "NetConnections.h"
 #include "PathForms.h"
 
 #include <cstdio>
@@ -46,7 +46,7 @@ CKeltoDoc::FolderChange CKeltoDoc::RunFolderChange(LPCWSTR path, bool reloadShor
         AfxMessageBox(kLongPathQuestion, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return FolderChange::Refused;
     // Both show their own messages.
-    if (!applink::EnsureNetworkConnection(target) || !CanEnterFolder(target))
+    if (!EnsureNetworkConnection(target) || !CanEnterFolder(target))
         return FolderChange::Refused;
     if (!FsSetCurrentDirectory(target)) {
         ShowErrorMessage(target, 0, 0);
@@ -216,7 +216,7 @@ BOOL CKeltoDoc::CanEnterFolder(LPCWSTR path)
 {
     if (!path)
         return FALSE;
-    if (IsUncPath(path) && !applink::EnsureNetworkConnection(path))
+    if (IsUncPath(path) && !EnsureNetworkConnection(path))
         return FALSE;
     CString pattern = path;
     AddTrailingBackslash(pattern);

@@ -1,9 +1,12 @@
-// CKeltoDoc: reload and refresh of the current folder, and the record of visited folders.
+// CKeltoDoc: reload and refresh of the current folder, the record of visited folders with
+// back and forward, the recent folders, and the web and navigate modes.
 #include "KeltoDoc.h"
 
 #include "ComRef.h"
+#include "DocumentCommands.h"
 #include "DocumentHost.h"
 #include "FsWrappers.h"
+#include "PathForms.h"
 
 namespace {
 
@@ -93,4 +96,109 @@ void CKeltoDoc::PruneHistory()
     }
     if (m_historyPosition > m_history.GetSize() - 1)
         m_historyPosition = m_history.GetSize() - 1;
+}
+
+void CKeltoDoc::GoToHistory(UINT id)
+{
+    if (id < kCmdBack1 || id > kCmdForward10)
+        return;
+    PruneHistory();
+    const INT64 last = m_history.GetSize() - 1;
+    const INT64 target = id <= kCmdBack10 ? m_historyPosition - (id - kCmdBack1 + 1)
+                                          : m_historyPosition + (id - kCmdForward1 + 1);
+    if (target < 0 || target > last || m_historyPosition < 0)
+        return;
+    const CString path = m_history[static_cast<INT_PTR>(target)];
+    const INT64 previous = m_historyPosition;
+    if (m_navigateMode && m_pfnTreeGoToPath) {
+        // The tree changes the folder and reports it; the history then finds it in place.
+        m_historyPosition = target;
+        m_pfnTreeGoToPath(m_pTreeContext, path);
+        return;
+    }
+    // The folder change records the target at the position it finds it; a change that is
+    // refused leaves the history where it was.
+    m_historyPosition = target;
+    if (!ChangeFolder(path, TRUE))
+        m_historyPosition = previous;
+}
+
+void CKeltoDoc::OnUpdateBack(CCmdUI* ui)
+{
+    ui->Enable(m_busyCount == 0 && !m_webMode && m_historyPosition >= 1);
+}
+
+void CKeltoDoc::OnUpdateForward(CCmdUI* ui)
+{
+    ui->Enable(m_busyCount == 0 && !m_webMode && m_historyPosition >= 0 &&
+               m_historyPosition < m_history.GetSize() - 1);
+}
+
+BOOL CKeltoDoc::GetBackList(CArray<LPCWSTR, LPCWSTR>& folders)
+{
+    PruneHistory();
+    folders.RemoveAll();
+    for (INT64 i = m_historyPosition - 1; i >= 0; --i)
+        folders.Add(m_history[static_cast<INT_PTR>(i)].GetString());
+    return m_navigateMode;
+}
+
+BOOL CKeltoDoc::GetForwardList(CArray<LPCWSTR, LPCWSTR>& folders)
+{
+    PruneHistory();
+    folders.RemoveAll();
+    for (INT64 i = m_historyPosition + 1; i >= 0 && i < m_history.GetSize(); ++i)
+        folders.Add(m_history[static_cast<INT_PTR>(i)].GetString());
+    return m_navigateMode;
+}
+
+void CKeltoDoc::OpenRecentFolder(LPCWSTR path)
+{
+    if (!path || !*path)
+        return;
+    if (m_navigateMode && m_pfnTreeGoToPath) {
+        m_pfnTreeGoToPath(m_pTreeContext, path);
+        return;
+    }
+    ChangeFolder(path, TRUE);
+}
+
+void CKeltoDoc::SetWebMode(BOOL on)
+{
+    m_webMode = on;
+    if (!on) {
+        m_webLocation.Empty();
+        SetTitle(GetPathName());
+    }
+    IDocumentHost& host = DocumentHost();
+    host.InfoPaneUpdateFileInfo();
+    host.InfoPaneUpdateMarkInfo();
+}
+
+void CKeltoDoc::OnWebNavigated(LPCWSTR location)
+{
+    m_webLocation = location ? location : L"";
+    IDocumentHost& host = DocumentHost();
+    host.InfoPaneUpdateFileInfo();
+    host.InfoPaneUpdateMarkInfo();
+    if (IsFullPath(m_webLocation)) {
+        if (m_webLocation.CompareNoCase(GetPathName()) != 0) {
+            m_strPathName = m_webLocation;
+            if (m_navigateMode)
+                SendHint(kHintNavigate, 0);
+        }
+    } else {
+        m_entryCount = 0;
+        m_shownBytes = m_markedBytes = 0;
+        m_markedCount = m_markedFiles = m_markedFolders = 0;
+        SendHint(kHintNavigate, reinterpret_cast<INT_PTR>(m_webLocation.GetString()));
+    }
+    host.InfoPaneSetFolder(m_webLocation, TRUE);
+}
+
+void CKeltoDoc::SetNavigateMode(BOOL on)
+{
+    m_navigateMode = on;
+    m_history.RemoveAll();
+    m_historyPosition = -1;
 }

@@ -3,10 +3,11 @@
 // folder and of the selection.
 #include "KeltoDoc.h"
 
-#include "AppHelperLinks.h"
 #include "ComRef.h"
 #include "DocumentHost.h"
 #include "FsWrappers.h"
+#include "ItemIdLists.h"
+#include "NetworkApi.h"
 #include "PathForms.h"
 
 #include <vector>
@@ -171,7 +172,7 @@ void CKeltoDoc::MarkSharedFolders(LPCWSTR path)
 {
     if (!m_iconOverlayShared)
         return;
-    if (!applink::ListDiskShares(m_sharedFolders, nullptr))
+    if (!NetworkApi().ListDiskShares(m_sharedFolders, nullptr))
         return;
     CString prefix;
     if (path && !m_isShellFolder) {
@@ -269,12 +270,11 @@ int __cdecl CKeltoDoc::CompareShellItems(const void* a, const void* b)
 
 void CKeltoDoc::DeleteEntries()
 {
-    {
-        // Once the shown list is empty no icon worker can reach an entry.
-        CSingleLock lock(&m_listMutex, TRUE);
-        m_shownItems.RemoveAll();
-        m_shownItems.FreeExtra();
-    }
+    // Deleted under the lock: a worker that found an entry under it is done with it
+    // before the entry goes, and afterwards no worker can find it.
+    CSingleLock lock(&m_listMutex, TRUE);
+    m_shownItems.RemoveAll();
+    m_shownItems.FreeExtra();
     for (CFileObject* item : m_allItems)
         delete item;
     m_allItems.RemoveAll();
@@ -311,7 +311,7 @@ IShellFolder* CKeltoDoc::GetFolderShellFolder(HWND owner)
             m_folderItemId = parsed;
     }
     // No id, or the empty id of the desktop itself: the desktop is the folder.
-    if (!m_folderItemId || applink::PidlSize(m_folderItemId) <= sizeof(USHORT))
+    if (GetPidlSize(m_folderItemId) == 0)
         return desktop.Detach();
     IShellFolder* folder = nullptr;
     if (FAILED(desktop->BindToObject(m_folderItemId, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&folder))))
@@ -330,7 +330,7 @@ INT_PTR CKeltoDoc::GetSelectionItemIds(HWND owner, IShellFolder* folder, CArray<
         if (item->m_isParentEntry)
             return;
         LPCITEMIDLIST id = m_isShellFolder ? item->m_relativeId : item->GetItemId(owner, folder);
-        if (LPITEMIDLIST copy = id ? applink::CopyPidl(id) : nullptr)
+        if (LPITEMIDLIST copy = id ? CopyPidl(const_cast<LPITEMIDLIST>(id), FALSE) : nullptr)
             ids.Add(copy);
     };
     if (m_markedCount == 0) {

@@ -230,3 +230,35 @@ void CKeltoDoc::LoadSortSettings(int* settings)
     m_sortContinue = ProfileInt(L"Parameter", L"SortContinue", 1);
     m_foldersWithoutExtension = ProfileInt(L"Parameter", L"NotUseFoderExt", 1);
 }
+
+BOOL CKeltoDoc::SaveSortSettings(const int* settings)
+{
+    if (!settings)
+        return FALSE;
+    struct Setting {
+        int* value;
+        LPCWSTR key;
+    };
+    int noCase = m_compareNoCase, rapid = m_rapidSort, carry = m_sortContinue, bare = m_foldersWithoutExtension;
+    const Setting order[kSortSettingCount] = {
+        {&m_storedSortKey, L"SortType"}, {&m_storedDirection, L"Ascending"}, {&m_sortStyle, L"SortStyle"},
+        {&noCase, L"CompareNoCase"},     {&rapid, L"RapidSort"},            {&carry, L"SortContinue"},
+        {&bare, L"NotUseFoderExt"}};
+    BOOL changed = FALSE;
+    for (int i = 0; i < kSortSettingCount; ++i) {
+        if (*order[i].value == settings[i])
+            continue;
+        *order[i].value = settings[i];
+        WriteProfileInt(L"Parameter", order[i].key, settings[i]);
+        changed = TRUE;
+        if (i == 0)
+            m_sortKey = settings[i];
+        else if (i == 1)
+            m_sortDirection = settings[i];
+    }
+    m_compareNoCase = noCase;
+    m_rapidSort = rapid;
+    m_sortContinue = carry;
+    m_foldersWithoutExtension = bare;
+    return changed;
+}
