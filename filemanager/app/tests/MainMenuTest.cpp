@@ -355,12 +355,15 @@ public:
         SetMenuKeyText(ui, m_keys);
     }
     void OnUpdateFixed(CCmdUI* ui) { SetMenuAccelText(ui, FALSE, FALSE, m_fixedLetter); }
+    void OnUpdateRecent(CCmdUI* ui) { m_recent.UpdateMenu(ui); }
     CKeyAssign m_keys;
+    CRecentFileList m_recent{ID_FILE_MRU_FILE1, L"Recent File List", L"File%d", 4};
     WCHAR m_fixedLetter = 0;
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CMenuTestFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_GO_PATROL, &CMenuTestFrame::OnUpdateFixed)
+    ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, &CMenuTestFrame::OnUpdateRecent)
     ON_UPDATE_COMMAND_UI_RANGE(0x8000, 0xEFFF, &CMenuTestFrame::OnUpdateAny)
 END_MESSAGE_MAP()
 
@@ -442,6 +445,26 @@ TEST_F(MenuFrame, LongTextsKeepTheirTail)
     wchar_t text[200] = L"";
     GetMenuStringW(file, ID_FILE_MOVE, text, 200, MF_BYCOMMAND);
     EXPECT_EQ(std::wstring(text), std::wstring(90, L'長') + L"(&Z)\tM");
+}
+
+TEST_F(MenuFrame, RecentSlotListsUpToFourFolders)
+{
+    HMENU file = Open(L"ファイル");
+    EXPECT_EQ(GetMenuState(file, ID_FILE_MRU_FILE1, MF_BYCOMMAND) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+    for (LPCWSTR folder : {L"C:\\one", L"C:\\two", L"C:\\three", L"C:\\four", L"C:\\five"})
+        frame->m_recent.Add(folder);
+    Open(L"ファイル");
+    std::vector<std::wstring> shown;
+    for (UINT id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_LAST; ++id) {
+        if (GetMenuState(file, id, MF_BYCOMMAND) != static_cast<UINT>(-1))
+            shown.push_back(ItemText(file, id));
+    }
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_NE(shown[0].find(L"five"), std::wstring::npos);
+    EXPECT_NE(shown[3].find(L"two"), std::wstring::npos);
+    // The exit item still follows the list.
+    int count = GetMenuItemCount(file);
+    EXPECT_EQ(GetMenuItemID(file, count - 1), static_cast<UINT>(ID_APP_EXIT));
 }
 
 // Shows the frame with its File popup open; KELTO_MENU_SHOT_MS keeps it open for a screenshot.
