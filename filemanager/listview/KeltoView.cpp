@@ -1,0 +1,444 @@
+// The file list's creation, settings, document protocol and commands.
+#include "KeltoView.h"
+
+#include "AppProfile.h"
+#include "CommandIds.h"
+#include "DocumentHost.h"
+#include "HkcuDefaultString.h"
+#include "KeyAssign.h"
+#include "ListViewResource.h"
+#include "ListViewServices.h"
+#include "ShellMenu.h"
+#include "VersionTests.h"
+
+#include <mmsystem.h>
+
+IMPLEMENT_DYNCREATE(CKeltoView, CView)
+
+BEGIN_MESSAGE_MAP(CKeltoView, CView)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_SIZE()
+    ON_WM_ERASEBKGND()
+    ON_WM_KEYDOWN()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+    ON_MESSAGE(WM_NOTIFY, &CKeltoView::OnNotifyMessage)
+    ON_COMMAND(ID_GO_INITIAL_SEARCH, &CKeltoView::OnInitialSearch)
+    ON_COMMAND(ID_FILE_OPEN, &CKeltoView::OnFileOpen)
+    ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, &CKeltoView::OnUpdateFileOpen)
+    ON_COMMAND(ID_TOOL_TEXT_VIEWER, &CKeltoView::OnTextViewer)
+    ON_COMMAND(ID_TOOL_IMAGE_VIEWER, &CKeltoView::OnPictureViewer)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_TEXT_VIEWER, &CKeltoView::OnUpdateViewerCommand)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_IMAGE_VIEWER, &CKeltoView::OnUpdateViewerCommand)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr wchar_t kBackImageSection[] = L"ListView\\BackImage";
+constexpr wchar_t kDefaultArchiverExtensions[] =
+    L".lzh;.zip;.cab;.rar;.arj;.tar;.gz;.tgz;.taz;.Z;.bz2;.xz;.lzma;.gca;.gza;.bza;.yz1;.7z";
+constexpr wchar_t kDefaultPictureExtensions[] = L".bmp;.gif;.jpg;.jpeg;.tif;.png";
+
+}  // namespace
+
+CKeltoView::CKeltoView()
+{
+    LoadSettings();
+    m_silentFolderChanges = IsWindowsXPOrLater() ? 1 : 2;
+    ReadHkcuDefaultString(IsWindowsXPOrLater() ? IDS_NAVIGATION_SOUND_KEY : IDS_NAVIGATION_SOUND_KEY_OLD,
+                          m_navigationSound);
+}
+
+CKeltoView::~CKeltoView()
+{
+    FreeBackImage();
+    if (m_viewerLibrary)
+        ::FreeLibrary(m_viewerLibrary);
+}
+
+void CKeltoView::LoadSettings()
+{
+    m_scrollBarType = ProfileInt(kSection, L"ScrollBarType", 0);
+    if (m_scrollBarType != 0 && m_scrollBarType != 1)
+        m_scrollBarType = -1;
+    m_scrollBarPresent = m_scrollBarType >= 0;
+    m_maxExtensionLength = ProfileInt(kSection, L"MaxExtLen", 16);
+    m_toolTipType = ProfileInt(kSection, L"ToolTipType", 2);
+    m_ownFont = ProfileInt(kSection, L"FontEnable", 0) != 0;
+    if (m_ownFont) {
+        BYTE* data = nullptr;
+        UINT bytes = 0;
+        CWinApp* app = AfxGetApp();
+        if (app && app->GetProfileBinary(kSection, L"DisplayFontW", &data, &bytes) && bytes == sizeof(LOGFONTW))
+            memcpy(&m_listFont, data, sizeof(LOGFONTW));
+        else
+            m_ownFont = FALSE;
+        delete[] data;
+    }
+    m_lineGap = ProfileInt(kSection, L"LineGap", 0);
+    m_markType = ProfileInt(kSection, L"TagMarkType", 0);
+    m_cursorPageChange = ProfileInt(kSection, L"CorsorPageChange", 1) != 0;
+    m_cursorWrapAround = ProfileInt(kSection, L"CorsorRapAround", 0) != 0;
+    m_iconsVisible = ProfileInt(kSection, L"IconVisible", 1) != 0;
+    m_homeKeyAction = ProfileInt(kSection, L"HomeKeyAction", 0);
+    m_endKeyAction = ProfileInt(kSection, L"EndKeyAction", 0);
+    m_escKeyAction = ProfileInt(kSection, L"EscKeyAction", 0);
+    m_iconSize = ProfileInt(kSection, L"IconSize", 16) == 16 ? 16 : 32;
+    m_iconColumnWidth = m_iconsVisible ? m_iconSize + 4 : 0;
+    m_diamondCursor = ProfileInt(kParameterSection, L"DiamondCursor", 0) != 0;
+    m_useTextViewer = ProfileInt(kParameterSection, L"UseTextViewer", 1) != 0;
+    m_usePictViewer = ProfileInt(kParameterSection, L"UsePictViewer", 1) != 0;
+    m_typedSearchShift = ProfileInt(L"Parameter\\InitSearch", L"ShiftKey", 0);
+    m_archiverExtensions = ProfileString(kSection, L"ExternArchiverExt", kDefaultArchiverExtensions);
+    m_pictureExtensions = ProfileString(kSection, L"ExternPictureExt", kDefaultPictureExtensions);
+    LoadEnterKeySettings();
+}
+
+void CKeltoView::LoadEnterKeySettings()
+{
+    static constexpr int kDefaultActions[4] = {0, 2, 3, 1};
+    for (int k = 0; k < 4; ++k) {
+        CString name;
+        name.Format(L"EnterKey%d", k);
+        m_enterAction[k] = ProfileInt(kParameterSection, name, kDefaultActions[k]);
+        name.Format(L"ShellOpenMode%d", k);
+        m_shellOpenMode[k] = ProfileInt(kParameterSection, name, 1);
+    }
+}
+
+BOOL CKeltoView::LoadModeRecord(int n)
+{
+    CString entry;
+    entry.Format(L"LineSetting-%d", n + 1);
+    BYTE* data = nullptr;
+    UINT bytes = 0;
+    CWinApp* app = AfxGetApp();
+    BOOL taken = FALSE;
+    if (app && app->GetProfileBinary(kSection, entry, &data, &bytes) && bytes == sizeof(DisplayModeRecord)) {
+        memcpy(&m_records[n], data, sizeof(DisplayModeRecord));
+        // The size field must say what was read, or the record could not be stored again.
+        m_records[n].v[kModeSize] = sizeof(DisplayModeRecord);
+        taken = TRUE;
+    }
+    delete[] data;
+    return taken;
+}
+
+BOOL CKeltoView::SaveModeRecord(int n)
+{
+    CString entry;
+    entry.Format(L"LineSetting-%d", n + 1);
+    CWinApp* app = AfxGetApp();
+    return app && app->WriteProfileBinary(kSection, entry, reinterpret_cast<LPBYTE>(&m_records[n]),
+                                          sizeof(DisplayModeRecord));
+}
+
+BOOL CKeltoView::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!CView::PreCreateWindow(cs))
+        return FALSE;
+    cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
+    cs.style &= ~(WS_VSCROLL | WS_HSCROLL);
+    if (m_scrollBarPresent)
+        cs.style |= m_scrollBarType == 1 ? WS_VSCROLL : WS_HSCROLL;
+    return TRUE;
+}
+
+int CKeltoView::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CView::OnCreate(cs) == -1)
+        return -1;
+    for (int n = 0; n < kDisplayModeCount; ++n)
+        if (!LoadModeRecord(n))
+            m_records[n] = BuiltInDisplayMode(n);
+
+    if (m_scrollBarPresent) {
+        int bar = m_scrollBarType == 1 ? SB_VERT : SB_HORZ;
+        ::SetScrollRange(m_hWnd, bar, 0, 0, FALSE);
+        ::EnableScrollBar(m_hWnd, bar, ESB_DISABLE_BOTH);
+        ::ShowScrollBar(m_hWnd, bar, TRUE);
+        m_scrollBarEnabled = FALSE;
+    }
+
+    m_toolTip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
+                                  AfxGetInstanceHandle(), nullptr);
+    if (m_toolTip) {
+        ::SendMessageW(m_toolTip, TTM_SETMAXTIPWIDTH, 0, 400);
+        RECT margins = {4, 4, 4, 4};
+        ::SendMessageW(m_toolTip, TTM_SETMARGIN, 0, reinterpret_cast<LPARAM>(&margins));
+        ::SendMessageW(m_toolTip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 5000);
+        ::SendMessageW(m_toolTip, TTM_SETDELAYTIME, TTDT_RESHOW, 500);
+        ::SendMessageW(m_toolTip, TTM_ACTIVATE, TRUE, 0);
+    }
+    m_toolShortened.clear();
+    m_toolCount = 0;
+
+    // The viewer library comes from the program's own folder only: the current folder is
+    // the folder being browsed, and a library planted there or on the path must never load.
+    wchar_t libraryPath[MAX_PATH + 16];
+    DWORD length = ::GetModuleFileNameW(nullptr, libraryPath, MAX_PATH);
+    LPWSTR fileName = length && length < MAX_PATH ? wcsrchr(libraryPath, L'\\') : nullptr;
+    if (fileName) {
+        lstrcpyW(fileName + 1, kViewerLibraryName);
+        if (::GetFileAttributesW(libraryPath) != INVALID_FILE_ATTRIBUTES)
+            m_viewerLibrary = ::LoadLibraryExW(libraryPath, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        if (m_viewerLibrary && !::GetProcAddress(m_viewerLibrary, "GetPavixVersion")) {
+            DWORD error = ::GetLastError();
+            if (error != 0) {
+                LPWSTR text = nullptr;
+                ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                     FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+                AfxMessageBox(text ? text : kViewerLibraryName, MB_OK | MB_ICONERROR);
+                ::LocalFree(text);
+            }
+            ::FreeLibrary(m_viewerLibrary);
+            m_viewerLibrary = nullptr;
+        }
+    }
+
+    if (ProfileInt(kBackImageSection, L"Enable", 0)) {
+        CString path;
+        int brightness = 0;
+        if (ReadBackImageSettings(path, brightness) && !path.IsEmpty())
+            m_backImageOn = LoadBackImage(path, brightness);
+    }
+
+    m_initialDisplayMode = ProfileInt(kSection, L"InitDispMode", 1);
+    // A stored mode below the first record selects the first one.
+    if (m_initialDisplayMode < 0)
+        m_initialDisplayMode = 0;
+    m_displayMode = m_initialDisplayMode + 1;
+    return 0;
+}
+
+void CKeltoView::OnDestroy()
+{
+    if (m_toolTip) {
+        ::DestroyWindow(m_toolTip);
+        m_toolTip = nullptr;
+    }
+    if (m_viewerLibrary) {
+        ::FreeLibrary(m_viewerLibrary);
+        m_viewerLibrary = nullptr;
+        m_pfnOpenPavix = m_pfnOpenGView = m_pfnIsPicture = m_pfnIsPicture2 = m_pfnSetEditorName = nullptr;
+    }
+    if (CKeltoDoc* doc = GetDocument())
+        if (doc->m_pCursorContext == this) {
+            doc->m_pfnCursorCallback = nullptr;
+            doc->m_pCursorContext = nullptr;
+        }
+    CView::OnDestroy();
+}
+
+void CKeltoView::OnSize(UINT type, int cx, int cy)
+{
+    CView::OnSize(type, cx, cy);
+    if (!m_firstUpdatePending) {
+        Relayout();
+        UpdatePages();
+    }
+}
+
+void CKeltoView::OnInitialUpdate()
+{
+    Relayout();
+    if (CKeltoDoc* doc = GetDocument()) {
+        doc->m_pfnCursorCallback = &CKeltoView::DocumentCursorCallback;
+        doc->m_pCursorContext = this;
+    }
+    CView::OnInitialUpdate();
+}
+
+void CKeltoView::DocumentCursorCallback(void* context, INT_PTR index, BOOL notify)
+{
+    static_cast<CKeltoView*>(context)->SetCursor(index, notify, FALSE);
+}
+
+void CKeltoView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
+{
+    if (hint != kHintInitial && hint != kHintRebuild)
+        return;
+    CKeltoDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    INT_PTR value = hint == kHintRebuild ? HintValue(hintObject) : 0;
+    CString folder;
+    doc->GetFolderPath(folder, FALSE);
+    INT64 count = ShownCount();
+    bool laidOut = false;
+
+    if (value != 0) {
+        if (value > 0)
+            m_cursor = value;
+    } else {
+        if (m_previousFolder.IsEmpty()) {
+            m_cursor = 0;
+        } else {
+            bool wentUp = folder.GetLength() > 0 && m_previousFolder.GetLength() >= folder.GetLength() &&
+                          folder.CompareNoCase(m_previousFolder.Left(folder.GetLength())) == 0;
+            bool virtualFolder = folder.GetLength() < 2 || (folder[1] != L':' && folder.Left(2) != L"\\\\");
+            if (m_returnToPrevious || virtualFolder || wentUp) {
+                m_cursor = 0;
+                for (INT64 i = 0; i < count; ++i)
+                    if (ItemPath(i).CompareNoCase(m_previousFolder) == 0) {
+                        m_cursor = i;
+                        break;
+                    }
+                m_previousFolder.Empty();
+                m_returnToPrevious = FALSE;
+            } else {
+                m_cursor = 0;
+            }
+        }
+        if (m_cursor >= count)
+            m_cursor = count > 0 ? count - 1 : 0;
+        if (m_cursor < 0)
+            m_cursor = 0;
+        doc->SetCursorIndex(static_cast<INT_PTR>(m_cursor));
+        DocumentHost().InfoPaneUpdateFileInfo();
+    }
+    if (m_cursor >= count)
+        m_cursor = count > 0 ? count - 1 : 0;
+
+    if (value == 0) {
+        if (!m_previousFolder.IsEmpty() && m_previousFolder == folder) {
+            // A reload: no sound, the previous folder stays.
+        } else {
+            if (m_silentFolderChanges != 0)
+                --m_silentFolderChanges;
+            else if (ProfileInt(kParameterSection, L"PlayEventSound", 0) && !m_navigationSound.IsEmpty())
+                ::PlaySoundW(m_navigationSound, nullptr, SND_FILENAME | SND_NODEFAULT | SND_ASYNC);
+            m_previousFolder = folder;
+        }
+        if (!m_firstUpdatePending && m_modeKind == 2) {
+            Relayout();
+            laidOut = true;
+        }
+    }
+
+    BOOL wasFirst = m_firstUpdatePending;
+    if (m_firstUpdatePending) {
+        m_firstUpdatePending = FALSE;
+        Relayout();
+        laidOut = true;
+    }
+    if (!laidOut && (m_modeKind == 2 || m_displayMode >= kAutomaticDisplayMode))
+        Relayout();
+    UpdatePages();
+    if (!wasFirst) {
+        Invalidate(TRUE);
+        SpeakEntry(m_cursor);
+    }
+}
+
+INT64 CKeltoView::ShownCount() const
+{
+    CKeltoDoc* doc = GetDocument();
+    return doc ? doc->m_shownItems.GetSize() : 0;
+}
+
+BOOL CKeltoView::HasEntriesBesidesParent() const
+{
+    CKeltoDoc* doc = GetDocument();
+    INT64 count = ShownCount();
+    return count > 1 || (count == 1 && !doc->IsParentEntry(0));
+}
+
+HWND CKeltoView::MainWindow() const
+{
+    if (CFrameWnd* frame = GetParentFrame())
+        return frame->GetSafeHwnd();
+    return DocumentHost().GetMainWindow();
+}
+
+void CKeltoView::PostToMain(UINT command) const
+{
+    if (HWND main = MainWindow())
+        ::PostMessageW(main, WM_COMMAND, command, 0);
+}
+
+CString CKeltoView::ItemPath(INT64 index)
+{
+    CString path;
+    if (CKeltoDoc* doc = GetDocument())
+        doc->GetItemPath(path, static_cast<INT_PTR>(index));
+    return path;
+}
+
+COLORREF CKeltoView::Color(int slot) const
+{
+    return ListViewServices().GetColor(slot);
+}
+
+LRESULT CKeltoView::OnNotifyMessage(WPARAM wParam, LPARAM lParam)
+{
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    LRESULT result = 0;
+    if (header && header->hwndFrom == m_toolTip && header->code == TTN_NEEDTEXTW)
+        OnToolTipNeedText(header, &result);
+    else
+        result = Default();
+    return result;
+}
+
+void CKeltoView::OnInitialSearch()
+{
+    m_typedSearch = !m_typedSearch;
+}
+
+void CKeltoView::OnFileOpen()
+{
+    OpenShellItem(m_cursor);
+}
+
+void CKeltoView::OnUpdateFileOpen(CCmdUI* ui)
+{
+    CKeltoDoc* doc = GetDocument();
+    ui->Enable(doc && HasEntriesBesidesParent() && doc->m_busyCount == 0);
+}
+
+void CKeltoView::OnTextViewer()
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc || doc->IsItemFolder(static_cast<INT_PTR>(m_cursor)))
+        return;
+    OpenTextViewer(ItemPath(m_cursor));
+}
+
+void CKeltoView::OnPictureViewer()
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    CArray<INT64, INT64> indices;
+    doc->GetSelectedIndices(indices);
+    if (m_usePictViewer && indices.GetSize() == 1) {
+        CFileObject* item = doc->GetItem(static_cast<INT_PTR>(indices[0]));
+        if (item && item->GetSize() != 0) {
+            CString path = ItemPath(indices[0]);
+            if (!path.IsEmpty() && m_viewerLibrary && IsPictureFile(path))
+                OpenPictureViewer(path);
+        }
+        return;
+    }
+    for (INT_PTR i = 0; i < indices.GetSize(); ++i) {
+        CFileObject* item = doc->GetItem(static_cast<INT_PTR>(indices[i]));
+        if (!item || item->IsFolder() || item->GetSize() == 0)
+            continue;
+        CString path = ItemPath(indices[i]);
+        if (IsPictureName(path) && !OpenPictureViewer(path))
+            break;
+    }
+}
+
+void CKeltoView::OnUpdateViewerCommand(CCmdUI* ui)
+{
+    if (CKeyAssign* keys = ListViewServices().GetKeyAssign())
+        SetMenuKeyText(ui, *keys);
+    CKeltoDoc* doc = GetDocument();
+    ui->Enable(doc && HasEntriesBesidesParent() && !doc->IsItemFolder(static_cast<INT_PTR>(m_cursor)) &&
+               !doc->IsItemVirtual(static_cast<INT_PTR>(m_cursor)) && doc->m_busyCount == 0);
+}

@@ -1,0 +1,280 @@
+// The file list: the own-drawn view of the folder document in the right-hand pane. It
+// lays the shown entries out in pages of columns and rows after one of five display-mode
+// records, draws every row itself, moves a cursor with the keys, searches by typed
+// prefix and opens entries (folders, shortcuts, programs, the viewer library's text and
+// picture viewers, the configured external tools).
+//
+// The frame names it by its run-time class, RUNTIME_CLASS(CKeltoView).
+#pragma once
+#include "Framework.h"
+
+#include "KeltoDoc.h"
+#include "ListGeometry.h"
+
+#include <commctrl.h>
+
+class CShellMenu;
+
+#include <memory>
+#include <vector>
+
+// The record a viewer window hands to the navigation callback; its layout crosses into
+// the viewer library.
+#pragma pack(push, 4)
+struct PavixCallbackData {
+    wchar_t path[260];
+    UINT64 reserved;
+    INT32 filter;  // -1 any file; anything else: pictures only
+    BYTE spare[4];
+};
+#pragma pack(pop)
+static_assert(sizeof(PavixCallbackData) == 536, "the viewer's record is 536 bytes");
+
+// The viewer library's file name; it is loaded from the program's folder only.
+constexpr wchar_t kViewerLibraryName[] = L"Pavix64.dll";
+
+class CKeltoView : public CView {
+    DECLARE_DYNCREATE(CKeltoView)
+public:
+    CKeltoView();
+    ~CKeltoView() override;
+
+    CKeltoDoc* GetDocument() const { return static_cast<CKeltoDoc*>(m_pDocument); }
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+    void OnDraw(CDC* dc) override;
+
+    // Settings.
+    void LoadSettings();
+    void LoadEnterKeySettings();
+    BOOL LoadModeRecord(int n);
+    BOOL SaveModeRecord(int n);
+
+    // Layout.
+    void MeasureFont();
+    void Relayout();
+    void ApplyDisplayMode(int mode);
+    int LayoutColumns(const DisplayModeRecord& record);
+    void UpdatePages();
+    void UpdateScrollBar();
+    void SyncScrollPos();
+    int GetDisplayModes(BYTE** buffer);
+    void SetDisplayModes(BYTE* buffer, int initialMode);
+    void SetScrollBarType(int type);
+    void SetListFont(const LOGFONTW* font, int lineGap);
+    const LOGFONTW* GetListFont();
+
+    // Drawing.
+    void DrawPage(INT64 page);
+    BOOL DrawEntry(CDC* dc, INT64 index, BOOL flag);
+    void DrawMarkArea(CDC* dc, INT64 index);
+    void DrawPageMarks();
+    void FillBackground(CDC* dc, LPCRECT rect);
+    BOOL LoadBackImage(LPCWSTR path, int brightness);
+    BOOL ReadBackImageSettings(CString& path, int& brightness);
+    void SetBackImage(BOOL enable, LPCWSTR path, int brightness);
+    void EnableBackImage(BOOL on);
+
+    // Keys and cursor.
+    static BOOL TranslateDiamondKey(UINT& key, BOOL& shift, BOOL& ctrl);
+    BOOL TypedSearchKey(UINT key);
+    void SetCursor(INT64 index, BOOL notify, BOOL forceRedraw);
+    BOOL MoveCursorTo(INT64 index);
+    void SpeakEntry(INT64 index);
+
+    // Opening entries.
+    BOOL OpenEntry(INT64 index, BOOL shift, BOOL ctrl);
+    BOOL OpenFolderItem(INT64 index);
+    BOOL OpenShellItem(INT64 index);
+    BOOL RunByRunList(LPCWSTR extension);
+    BOOL IsOpenWithApplication(LPCWSTR name);
+    BOOL IsArchiverFile(LPCWSTR name);
+    BOOL IsExternPictureFile(LPCWSTR name);
+    BOOL OpenTextViewer(LPCWSTR path);
+    BOOL OpenPictureViewer(LPCWSTR path);
+    BOOL RunExternalViewer(int kind, LPCWSTR path);
+    BOOL IsPictureName(LPCWSTR name);
+    BOOL IsPictureFile(LPCWSTR path);
+    BOOL OpenShortcut(INT64 index);
+    static int __cdecl ViewerFileCallBack(void* context, int action, PavixCallbackData* data);
+    static int __cdecl ViewerDirCallBack(void* context, LPWSTR buffer, int size);
+
+    // The document's cursor callback.
+    static void DocumentCursorCallback(void* context, INT_PTR index, BOOL notify);
+
+    // State the frame, the commands and the tests read.
+    INT64 GetCursorIndex() const { return m_cursor; }
+    INT64 GetPage() const { return m_page; }
+    INT64 GetPageCount() const { return m_pageCount; }
+    int GetRowsPerColumn() const { return m_rowsPerColumn; }
+    INT64 GetColumnsPerPage() const { return m_columnsPerPage; }
+    INT64 GetEntriesPerPage() const { return m_entriesPerPage; }
+    int GetDisplayMode() const { return m_displayMode; }
+    const DisplayModeRecord* GetCurrentRecord() const { return m_currentRecord; }
+    const DisplayModeRecord& GetModeRecord(int n) const { return m_records[n]; }
+    INT64 GetCellWidth() const { return m_cellWidth; }
+    int GetLineHeight() const { return m_lineHeight; }
+    int GetCharWidth() const { return m_charWidth; }
+    int GetColumnCount() const { return m_columnCount; }
+    POINT GetColumnSpan(int column) const { return m_columnSpans[column]; }
+    int GetAttributeColumn() const { return m_attributeColumn; }
+    HMODULE GetViewerLibrary() const { return m_viewerLibrary; }
+    BOOL IsTypedSearchOn() const { return m_typedSearch; }
+    HWND GetToolTip() const { return m_toolTip; }
+    // The cell of an entry in client coordinates (on its page).
+    CRect GetCellRect(INT64 index) const;
+
+    // Profile sections.
+    static constexpr wchar_t kSection[] = L"ListView";
+    static constexpr wchar_t kParameterSection[] = L"Parameter";
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs);
+    void OnDestroy();
+    void OnSize(UINT type, int cx, int cy);
+    BOOL OnEraseBkgnd(CDC* dc);
+    void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    void OnSetFocus(CWnd* old);
+    void OnKillFocus(CWnd* next);
+    void OnToolTipNeedText(NMHDR* header, LRESULT* result);
+    LRESULT OnNotifyMessage(WPARAM wParam, LPARAM lParam);
+    void OnInitialSearch();
+    void OnFileOpen();
+    void OnUpdateFileOpen(CCmdUI* ui);
+    void OnTextViewer();
+    void OnPictureViewer();
+    void OnUpdateViewerCommand(CCmdUI* ui);
+
+    // Helpers of the parts above.
+    INT64 ShownCount() const;
+    BOOL HasEntriesBesidesParent() const;
+    HWND MainWindow() const;
+    void PostToMain(UINT command) const;
+    void SelectListFont(CDC* dc);
+    COLORREF Color(int slot) const;
+    COLORREF CursorBarColor(INT64 index) const;
+    int TextStart(const CRect& cell) const;
+    void DrawRowTexts(CDC* dc, INT64 index, const CRect& cell, BOOL& shortened);
+    void DrawMark(CDC* dc, int x, int y, COLORREF color);
+    void RegisterTool(INT64 index, const CRect& cell, BOOL shortened);
+    void RemoveTools();
+    void DrawEntries(CDC* dc, INT64* stoppedAt);
+    void RedrawEntry(INT64 index);
+    void FinishCursorMove(INT64 oldCursor, INT64 newCursor, INT64 newPage, BOOL marksChanged, UINT key);
+    CString ItemPath(INT64 index);
+    FARPROC ViewerExport(FARPROC& slot, LPCSTR name);
+    BOOL ShellOpen(LPCWSTR file, LPCWSTR parameters, LPCWSTR folder, int show);
+    void FreeBackImage();
+
+    // Metrics.
+    int m_charWidth = 0;
+    int m_lineHeight = 0;
+    int m_textHeight = 0;
+    int m_lineGap = 0;
+    BOOL m_ownFont = FALSE;
+    BOOL m_metricsMeasured = FALSE;
+    LOGFONTW m_listFont{};
+    CFont m_font;
+    BOOL m_firstUpdatePending = TRUE;
+
+    // Grid.
+    INT64 m_cursor = 0;
+    INT64 m_page = 0;
+    INT64 m_pageCount = 1;
+    int m_charsPerLine = 0;
+    int m_rowsPerColumn = 0;
+    INT64 m_columnsPerPage = 0;
+    INT64 m_entriesPerPage = 0;
+    BOOL m_drawBeyondPage = FALSE;
+
+    // Keys and opening.
+    BOOL m_diamondCursor = FALSE;
+    int m_enterAction[4] = {0, 2, 3, 1};
+    int m_shellOpenMode[4] = {1, 1, 1, 1};
+    BOOL m_useTextViewer = TRUE;
+    BOOL m_usePictViewer = TRUE;
+    BOOL m_hasFocus = TRUE;
+    BOOL m_typedSearch = FALSE;
+    int m_typedSearchShift = 0;
+
+    // Display mode and columns.
+    int m_initialDisplayMode = -1;
+    INT64 m_cellWidth = 0;
+    int m_displayMode = 1;
+    int m_modeKind = 0;
+    INT64 m_nameChars = 16;
+    INT64 m_extensionChars = 5;
+    int m_nameColumnsWidth = 0;
+    int m_spaceWidth = 0;
+    int m_dateKind = 1;
+    BOOL m_hasDateOrTime = FALSE;
+    int m_attributeColumn = -1;
+    int m_maxExtensionLength = 16;
+    std::vector<int> m_attributeLetterWidths;
+    int m_homeKeyAction = 0;
+    int m_endKeyAction = 0;
+    int m_escKeyAction = 0;
+    DisplayModeRecord m_records[kDisplayModeCount]{};
+    const DisplayModeRecord* m_currentRecord = nullptr;
+    int m_columnCount = 0;
+    INT64 m_columnChars[10] = {};
+    POINT m_columnSpans[10] = {};  // x = start, y = end
+    WORD m_sampleWidths[6] = {};
+
+    // Icons (fetched by the icon workers; until they run, the rows keep the icon column).
+    BOOL m_iconsVisible = TRUE;
+    int m_iconColumnWidth = 0;
+    int m_iconSize = 16;
+
+    // Marks.
+    int m_markColumnWidth = 0;
+    ArrowPoint m_markArrow[8] = {};
+    int m_markType = 0;
+
+    BOOL m_cursorPageChange = TRUE;
+    BOOL m_cursorWrapAround = FALSE;
+    CRect m_innerClient;
+    CString m_previousFolder;
+    BOOL m_returnToPrevious = FALSE;
+
+    // Scroll bar.
+    BOOL m_scrollBarEnabled = FALSE;
+    int m_scrollBarType = 0;
+    BOOL m_scrollBarPresent = TRUE;
+
+    // Tooltip.
+    HWND m_toolTip = nullptr;
+    std::unique_ptr<wchar_t[]> m_toolTipBuffer;
+    std::vector<int> m_toolShortened;
+    int m_toolCount = 0;
+    int m_toolTipType = 2;
+
+    // Navigation sound.
+    CString m_navigationSound;
+    int m_silentFolderChanges = 1;
+
+    // Viewer library and its entry points, looked up on first need.
+    HMODULE m_viewerLibrary = nullptr;
+    FARPROC m_pfnOpenPavix = nullptr;
+    FARPROC m_pfnOpenGView = nullptr;
+    FARPROC m_pfnIsPicture = nullptr;
+    FARPROC m_pfnIsPicture2 = nullptr;
+    FARPROC m_pfnSetEditorName = nullptr;
+    BOOL m_editorNameKnown = FALSE;
+    CShellMenu* m_pShellMenu = nullptr;
+
+    // Extension lists, loaded once.
+    CString m_pictureExtensions;
+    CString m_archiverExtensions;
+
+    // Background picture.
+    BOOL m_backImageOn = FALSE;
+    HBITMAP m_backBitmap = nullptr;
+    HPALETTE m_backPalette = nullptr;
+    SIZE m_backSize{};
+    BOOL m_paletteRealizePending = FALSE;
+
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,50 @@
+// What the file list asks of the parts of the program around it that it does not own:
+// the colour table, the key-assignment tables, the configured external tools, the
+// per-user data files, the run rules with their macros, the archiver commands and the
+// media preview. The application installs its own services at start-up; until then, and
+// in tests that install none, the defaults answer: system colours, no key assigned, no
+// tool configured, and "not available" for the rest.
+#pragma once
+#include "Framework.h"
+
+class CKeyAssign;
+
+// External tool kinds as the application numbers them.
+enum ListToolKind : int {
+    kToolTextEditor = 1,
+    kToolBinaryEditor = 2,
+    kToolTextViewer = 3,
+    kToolPictureViewer = 4,
+    kToolArchiver = 5,
+};
+
+// Colour slots of the list.
+enum ListColorSlot : int { kColorBackground = 0, kColorArchive = 2 };
+
+class IListViewServices {
+public:
+    virtual ~IListViewServices() = default;
+
+    virtual COLORREF GetColor(int slot);
+    // The application's key-assignment tables; null: no key is assigned.
+    virtual CKeyAssign* GetKeyAssign() { return nullptr; }
+    // The configured tool of a kind: its program (empty: none), option text and whether it
+    // takes long file names.
+    virtual CString GetToolProgram(int kind) { return CString(); }
+    virtual CString GetToolOptions(int kind) { return CString(); }
+    virtual BOOL GetToolLongNames(int kind) { return TRUE; }
+    // The per-user data file with this extension (such as ".RUN"); empty when unknown.
+    virtual CString GetDataFilePath(LPCWSTR extension) { return CString(); }
+    // A run-rule command text with its $ macros; FALSE: not available or failed.
+    virtual BOOL RunCommandMacro(HWND owner, LPCWSTR commandText) { return FALSE; }
+    // The archiver (tool kind 5) started on the cursor entry; FALSE: not available.
+    virtual BOOL RunArchiverOnCursor(HWND owner) { return FALSE; }
+    // Media playback of a file; FALSE: not a playable file or not available.
+    virtual BOOL PlayMedia(HWND owner, LPCWSTR path) { return FALSE; }
+    // Lets the user pick one of several run-rule commands; -1 when cancelled.
+    virtual int ChooseCommand(HWND owner, const CStringArray& commands) { return -1; }
+};
+
+IListViewServices& ListViewServices();
+// Installs services (null restores the defaults) and returns the previous ones.
+IListViewServices* SetListViewServices(IListViewServices* services);

@@ -1,0 +1,108 @@
+// What the file list's window tests share: the test program's settings key, a frame with
+// the list on a real folder document, test folders, held modifier keys and the stand-in
+// tools and viewer library beside the test program.
+#pragma once
+#include "KeltoView.h"
+
+#include "KeyAssign.h"
+#include "ListViewServices.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct ComInit {
+    ComInit() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    ~ComInit() { CoUninitialize(); }
+};
+
+// The settings key of the test program, emptied around every test.
+void ClearListTestProfile();
+void WriteListProfileInt(LPCWSTR section, LPCWSTR entry, int value);
+
+// The folder of the test program, with a trailing backslash.
+std::wstring TestProgramFolder();
+// Handles the waiting messages (and those that arrive within ms).
+void PumpMessages(DWORD ms = 0);
+// Saves the window's picture as "<name>.bmp" into LISTVIEW_SCREENSHOT_DIR when it is set.
+void SaveScreenshot(HWND window, LPCWSTR name);
+
+// A folder of its own for one test, removed with its contents.
+class ListTestFolder {
+public:
+    explicit ListTestFolder(LPCWSTR name);
+    ~ListTestFolder();
+    ListTestFolder(const ListTestFolder&) = delete;
+    ListTestFolder& operator=(const ListTestFolder&) = delete;
+    const std::wstring& Path() const { return m_path; }
+    std::wstring operator/(const std::wstring& relative) const { return m_path + L"\\" + relative; }
+    std::wstring AddFile(const std::wstring& name, size_t bytes = 16) const;
+    std::wstring AddFolder(const std::wstring& name) const;
+
+private:
+    std::wstring m_path;
+};
+
+// Holds modifier keys down in the thread's key state while it lives.
+class HeldKeys {
+public:
+    explicit HeldKeys(std::initializer_list<int> keys);
+    ~HeldKeys();
+
+private:
+    BYTE m_saved[256];
+};
+
+// Services with a configured tool for each kind.
+class TestListServices : public IListViewServices {
+public:
+    TestListServices() : m_previous(SetListViewServices(this)) {}
+    ~TestListServices() override { SetListViewServices(m_previous); }
+    TestListServices(const TestListServices&) = delete;
+    TestListServices& operator=(const TestListServices&) = delete;
+
+    COLORREF GetColor(int slot) override { return slot == kColorBackground ? RGB(255, 255, 255) : RGB(0, 128, 0); }
+    CString GetToolProgram(int kind) override { return tools[kind].program.c_str(); }
+    CString GetToolOptions(int kind) override { return tools[kind].options.c_str(); }
+    BOOL GetToolLongNames(int kind) override { return TRUE; }
+    CKeyAssign* GetKeyAssign() override { return keys.get(); }
+
+    struct Tool {
+        std::wstring program, options;
+    };
+    Tool tools[6];
+    std::unique_ptr<CKeyAssign> keys;
+
+private:
+    IListViewServices* m_previous;
+};
+
+// The main window of the tests: it carries out the up-one-folder command as the program's
+// main window does and records every other command posted to it.
+class CListTestFrame : public CFrameWnd {
+public:
+    CKeltoView* m_view = nullptr;
+    std::vector<UINT> m_commands;
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+};
+
+class ListViewTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A frame of this client size with the list on a new document.
+    void MakeView(int width = 640, int height = 400);
+    void DestroyView();
+    void Open(const std::wstring& folder);
+    void Key(UINT key);
+    std::wstring FolderOfDocument();
+    INT64 IndexOf(LPCWSTR name);
+
+    ComInit com;
+    TestListServices services;
+    std::unique_ptr<CKeltoDoc> doc;
+    CListTestFrame* frame = nullptr;
+    CKeltoView* view = nullptr;
+};
