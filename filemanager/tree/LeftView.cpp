@@ -1,0 +1,331 @@
+// CLeftView: the window, its settings and timers, the link with the document (navigate
+// mode, callbacks, update hints) and switching the pane on and off.
+#include "LeftView.h"
+
+#include "ComRef.h"
+#include "KeltoDoc.h"
+#include "PathForms.h"
+#include "ShellItemIds.h"
+#include "VersionTests.h"
+
+namespace {
+
+constexpr wchar_t kSection[] = L"TreeView";
+constexpr int kChildNameLimit = 260;
+
+int ProfileInt(LPCWSTR section, LPCWSTR entry, int defaultValue)
+{
+    CWinApp* app = AfxGetApp();
+    return app ? static_cast<int>(app->GetProfileInt(section, entry, defaultValue)) : defaultValue;
+}
+
+// Navigate mode of the document: on while the pane is linked; a switch starts a fresh
+// history, since its entries are text paths in one mode and folders in the other.
+void SetDocumentNavigateMode(CKeltoDoc* doc, BOOL on)
+{
+    doc->m_navigateMode = on;
+    doc->m_history.RemoveAll();
+    doc->m_historyPosition = -1;
+}
+
+// "C:\" of the drive that holds the Windows folder.
+CString WindowsDriveRoot()
+{
+    wchar_t windows[MAX_PATH] = {};
+    UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (length < 3 || length >= MAX_PATH)
+        return CString(L"C:\\");
+    return CString(windows, 3);
+}
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CLeftView, CTreeView)
+
+BEGIN_MESSAGE_MAP(CLeftView, CTreeView)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_TIMER()
+    ON_NOTIFY_REFLECT(TVN_ITEMEXPANDINGW, &CLeftView::OnItemExpanding)
+    ON_NOTIFY_REFLECT(TVN_ITEMEXPANDEDW, &CLeftView::OnItemExpanded)
+    ON_NOTIFY_REFLECT(TVN_SELCHANGINGW, &CLeftView::OnSelChanging)
+    ON_NOTIFY_REFLECT(TVN_SELCHANGEDW, &CLeftView::OnSelChanged)
+    ON_NOTIFY_REFLECT(TVN_DELETEITEMW, &CLeftView::OnDeleteItem)
+END_MESSAGE_MAP()
+
+CLeftView::CLeftView()
+{
+    m_bShowIcons = ProfileInt(kSection, L"DisplayIcon", 1) != 0;
+    m_bGlobalNet = ProfileInt(kSection, L"GlobalNet", 1) != 0;
+}
+
+CLeftView::~CLeftView() = default;
+
+CKeltoDoc* CLeftView::GetDocument() const
+{
+    return DYNAMIC_DOWNCAST(CKeltoDoc, CTreeView::GetDocument());
+}
+
+BOOL CLeftView::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!CTreeView::PreCreateWindow(cs))
+        return FALSE;
+    cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
+    return TRUE;
+}
+
+int CLeftView::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CTreeView::OnCreate(cs) == -1)
+        return -1;
+    DWORD style = TVS_HASBUTTONS | TVS_INFOTIP | TVS_NONEVENHEIGHT | TVS_SHOWSELALWAYS;
+    if (ProfileInt(kSection, L"HasLines", 0))
+        style |= TVS_HASLINES;
+    if (ProfileInt(kSection, L"TrackSelect", 0))
+        style |= TVS_TRACKSELECT;
+    if (IsWindowsVistaOrLater()) {
+        constexpr DWORD kExtended = TVS_EX_DOUBLEBUFFER | TVS_EX_AUTOHSCROLL | TVS_EX_FADEINOUTEXPANDOS;
+        SendMessage(TVM_SETEXTENDEDSTYLE, kExtended, kExtended);
+        style |= TVS_TRACKSELECT;
+    }
+    ModifyStyle(0, style);
+    return 0;
+}
+
+void CLeftView::OnDestroy()
+{
+    StopDriveWatch(-1);
+    KillTimer(kKeySelectionTimer);
+    m_bKeySelPending = FALSE;
+    // The document outlives its views: it must not call back into a pane that is gone.
+    if (CKeltoDoc* doc = GetDocument(); doc && doc->m_pLinkedTree == this)
+        InstallDocumentLinks(FALSE);
+    CTreeView::OnDestroy();
+}
+
+void CLeftView::OnTimer(UINT_PTR id)
+{
+    if (id == kKeySelectionTimer) {
+        KillTimer(kKeySelectionTimer);
+        if (!m_bKeySelPending)
+            return;
+        m_bKeySelPending = FALSE;
+        NMTREEVIEWW change = m_pendingSelChange;
+        if (CheckSelectionChange(change))
+            NavigateToItem(change.itemNew.hItem);
+        else if (change.itemOld.hItem)
+            GetTreeCtrl().SelectItem(change.itemOld.hItem);
+        return;
+    }
+    if (id == kDriveWatchTimer) {
+        CKeltoDoc* doc = GetDocument();
+        if (doc && doc->m_busyCount)
+            return;
+        int drive = PollDriveWatches();
+        if (drive < 0)
+            return;
+        StopDriveWatch(drive);
+        if (!m_bBusy && m_hDriveItem[drive]) {
+            CWaitCursor wait;
+            m_bBusy = TRUE;
+            SetRedraw(FALSE);
+            HTREEITEM select = SyncChildren(m_hDriveItem[drive]);
+            SetRedraw(TRUE);
+            m_bBusy = FALSE;
+            if (select)
+                GetTreeCtrl().SelectItem(select);
+        }
+        StartWatchTimer(drive);
+        return;
+    }
+    Default();
+}
+
+void CLeftView::InstallDocumentLinks(BOOL install)
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    doc->m_pfnTreeGoToPath = install ? &CLeftView::GoToPathCallback : nullptr;
+    doc->m_pfnTreeGetPath = install ? &CLeftView::GetPathCallback : nullptr;
+    doc->m_pfnTreeGetSelectedItem = install ? &CLeftView::GetSelectionCallback : nullptr;
+    doc->m_pTreeContext = install ? this : nullptr;
+    doc->m_pLinkedTree = install ? this : nullptr;
+}
+
+void CLeftView::OnInitialUpdate()
+{
+    if (!m_bFilled && m_bActive) {
+        FillRoot();
+        m_bFilled = TRUE;
+        if (CKeltoDoc* doc = GetDocument()) {
+            SetDocumentNavigateMode(doc, TRUE);
+            InstallDocumentLinks(TRUE);
+        }
+    }
+    CTreeView::OnInitialUpdate();
+}
+
+void CLeftView::OnUpdate(CView*, LPARAM hint, CObject* hintObject)
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    switch (hint) {
+    case kHintInitial:
+    case kHintNavigate: {
+        CKeltoDoc* doc = GetDocument();
+        if (!m_bActive || !doc || !m_hWnd)
+            return;
+        auto name = reinterpret_cast<LPCWSTR>(HintValue(hintObject));
+        if (!name) {
+            CString folder = doc->GetPathName();
+            bool unc = folder.GetLength() >= 2 && folder[0] == L'\\' && folder[1] == L'\\';
+            bool drive = folder.GetLength() >= 3 && folder[1] == L':' && folder[2] == L'\\';
+            if (!unc && !drive)
+                return;  // a virtual folder has no file-system path to select
+            if (drive && IsRootPath(folder))
+                CheckRemovableMedia(folder);
+            SelectPath(folder);
+            if (m_bExpandFirst) {
+                if (HTREEITEM selected = tree.GetSelectedItem()) {
+                    EnsureChildren(selected, FALSE);
+                    tree.Expand(selected, TVE_EXPAND);
+                }
+                m_bExpandFirst = FALSE;
+            }
+            return;
+        }
+        HTREEITEM selected = tree.GetSelectedItem();
+        if (!selected)
+            return;
+        if (lstrcmpW(name, L"..") == 0) {
+            // The document's parent entry: the tree's parent item.
+            if (HTREEITEM parent = tree.GetParentItem(selected))
+                tree.SelectItem(parent);
+            return;
+        }
+        if (tree.GetChildItem(selected)) {
+            EnsureChildren(selected, FALSE);
+            if (!(tree.GetItemState(selected, TVIS_EXPANDED) & TVIS_EXPANDED))
+                tree.Expand(selected, TVE_EXPAND);
+            if (HTREEITEM child = FindChildByText(selected, name)) {
+                tree.SelectItem(child);
+                if (m_bExpandFirst) {
+                    EnsureChildren(child, FALSE);
+                    tree.Expand(child, TVE_EXPAND);
+                    m_bExpandFirst = FALSE;
+                }
+                return;
+            }
+        }
+        CString childName = CString(name).Left(kChildNameLimit);
+        ComRef<IShellFolder> folder(GetItemFolder(selected));
+        LPITEMIDLIST parsed = nullptr;
+        if (!folder || FAILED(folder->ParseDisplayName(m_hWnd, nullptr, const_cast<LPWSTR>(childName.GetString()),
+                                                       nullptr, &parsed, nullptr)) ||
+            !parsed) {
+            return;
+        }
+        TaskMem<ITEMIDLIST> child(parsed);
+        CString shown;
+        GetDisplayNameOf(folder.Get(), child.Get(), SHGDN_INFOLDER, shown);
+        HTREEITEM item = shown.IsEmpty() ? nullptr : FindChildByText(selected, shown);
+        if (!item) {
+            item = InsertChildItem(selected, folder.Get(), child.Get());
+            SortChildrenOf(selected, folder.Get());
+        }
+        if (item)
+            tree.SelectItem(item);
+        return;
+    }
+    case kHintRefreshTree:
+        RefreshDrives();
+        return;
+    case kHintCloseDrive:
+        CollapseDrive(static_cast<int>(HintValue(hintObject)));
+        return;
+    default:
+        return;
+    }
+}
+
+void CLeftView::DetachImageLists()
+{
+    TreeView_SetImageList(m_hWnd, nullptr, TVSIL_NORMAL);
+    TreeView_SetImageList(m_hWnd, nullptr, TVSIL_STATE);
+    m_hSysImageList = nullptr;
+}
+
+void CLeftView::LeaveVirtualFolder()
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc || !doc->m_isShellFolder || g_copyInProgress)
+        return;
+    // When the root cannot be entered the document stays where it is.
+    doc->ChangeFolder(WindowsDriveRoot(), TRUE);
+}
+
+void CLeftView::ActivateTree(BOOL on)
+{
+    on = on ? TRUE : FALSE;
+    if (on == m_bActive)
+        return;
+    CWaitCursor wait;
+    m_bActive = on;
+    CKeltoDoc* doc = GetDocument();
+    if (doc)
+        SetDocumentNavigateMode(doc, on);
+    CTreeCtrl& tree = GetTreeCtrl();
+    if (on) {
+        SetRedraw(FALSE);
+        FillRoot();
+        m_bFilled = TRUE;
+        if (doc && !doc->GetPathName().IsEmpty()) {
+            SelectPath(doc->GetPathName());
+            if (HTREEITEM selected = tree.GetSelectedItem()) {
+                EnsureChildren(selected, FALSE);
+                tree.Expand(selected, TVE_EXPAND);
+            }
+        }
+        InstallDocumentLinks(TRUE);
+        SetRedraw(TRUE);
+        return;
+    }
+    LeaveVirtualFolder();
+    if (m_bFilled) {
+        tree.DeleteAllItems();
+        DetachImageLists();
+        InstallDocumentLinks(FALSE);
+        m_bFilled = FALSE;
+    }
+}
+
+void CLeftView::GoToPathCallback(void* context, LPCWSTR path)
+{
+    if (auto* pane = static_cast<CLeftView*>(context))
+        pane->SelectTextPath(path);
+}
+
+void CLeftView::GetPathCallback(CString& path, void* context)
+{
+    path.Empty();
+    if (auto* pane = static_cast<CLeftView*>(context))
+        path = pane->GetTextPath(pane->GetTreeCtrl().GetSelectedItem());
+}
+
+BOOL CLeftView::GetSelectionCallback(void* context, IShellFolder** parent, LPITEMIDLIST* itemId)
+{
+    if (parent)
+        *parent = nullptr;
+    if (itemId)
+        *itemId = nullptr;
+    auto* pane = static_cast<CLeftView*>(context);
+    if (!pane || !parent || !itemId)
+        return FALSE;
+    CTreeCtrl& tree = pane->GetTreeCtrl();
+    HTREEITEM selected = tree.GetSelectedItem();
+    if (!selected)
+        return FALSE;
+    *parent = pane->GetItemFolder(tree.GetParentItem(selected));
+    *itemId = CopyFirstItemId(reinterpret_cast<LPCITEMIDLIST>(tree.GetItemData(selected)));
+    return TRUE;
+}

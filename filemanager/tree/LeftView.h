@@ -1,0 +1,152 @@
+// The folder tree pane: a tree over the shell namespace rooted at the desktop, filled one
+// level at a time on first expansion, and kept in step with the folder document in both
+// directions (a selection changes the document's folder; the document's hints 0 and 1
+// select its folder in the tree).
+//
+// Every item's data is a one-level item id list in the task allocator, freed when the item
+// is deleted; the root holds the desktop's own (empty) list. A child "." without data marks
+// a level that has not been filled yet.
+#pragma once
+#include "Framework.h"
+
+#include <shlobj.h>
+
+#include <vector>
+
+class CKeltoDoc;
+class CShellMenu;
+struct ColorTable;
+
+class CLeftView : public CTreeView {
+    DECLARE_DYNCREATE(CLeftView)
+public:
+    // Timers of the pane's window.
+    static constexpr UINT_PTR kDriveWatchTimer = 4500;
+    static constexpr UINT_PTR kKeySelectionTimer = 4510;
+    static constexpr UINT_PTR kRecycleIconTimer = 4520;
+    static constexpr UINT kKeySelectionDelay = 500;
+    static constexpr UINT kDriveWatchPeriod = 3000;
+    // How long a selection change waits for a running copy's mutex.
+    static constexpr DWORD kCopyMutexWait = 500;
+
+    CLeftView();
+    ~CLeftView() override;
+
+    CKeltoDoc* GetDocument() const;
+
+    // Called by the frame and the document.
+    void ActivateTree(BOOL on);
+    BOOL IsTreeActive() const { return m_bActive; }
+    void SelectSpecialFolder(int csidl);
+
+    // Navigate-mode callbacks installed in the document while the pane is active.
+    static void GoToPathCallback(void* context, LPCWSTR path);
+    static void GetPathCallback(CString& path, void* context);
+    static BOOL GetSelectionCallback(void* context, IShellFolder** parent, LPITEMIDLIST* itemId);
+
+    // Filling.
+    void FillRoot();
+    void FillChildren(IShellFolder* folder, HTREEITEM parent);
+    HTREEITEM InsertChildItem(HTREEITEM parent, IShellFolder* parentFolder, LPCITEMIDLIST child);
+    void EnsureChildren(HTREEITEM item, BOOL force);
+    void SortChildrenOf(HTREEITEM item, IShellFolder* folder);
+
+    // Selecting and navigating.
+    void SelectPath(LPCWSTR path);
+    int SelectTextPath(LPCWSTR textPath);
+    BOOL NavigateToItem(HTREEITEM item);
+
+    // What an item stands for. The caller releases the folder and frees the list.
+    IShellFolder* GetItemFolder(HTREEITEM item);
+    LPITEMIDLIST BuildItemIdList(HTREEITEM item, LPCITEMIDLIST child = nullptr);
+    // Empty when the item has none.
+    CString GetItemParsePath(HTREEITEM item);
+    CString GetTextPath(HTREEITEM item);
+    int GetItemIcon(LPCITEMIDLIST absoluteId, BOOL open, int* overlay = nullptr);
+
+    // Drive watch and device changes.
+    void RefreshDrives();
+    void StopDriveWatch(int drive);
+    BOOL StartDriveWatch(int drive);
+    void StartWatchTimer(int drive);
+    int PollDriveWatches();
+    HTREEITEM SyncChildren(HTREEITEM item);
+    void PruneDriveItems();
+    void CheckRemovableMedia(LPCWSTR root);
+    void CollapseDrive(int drive);
+
+    // The item registered for a drive letter (0 = A), or null.
+    HTREEITEM GetDriveItem(int drive) const { return drive >= 0 && drive < 26 ? m_hDriveItem[drive] : nullptr; }
+    HTREEITEM GetRecycleItem(int drive) const { return drive >= 0 && drive < 26 ? m_hRecycleItem[drive] : nullptr; }
+    // TRUE when the folder can be listed and made the current folder.
+    static BOOL ProbeFolderAccess(LPCWSTR path);
+
+    // Framework overrides.
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+
+    ColorTable* m_pColors = nullptr;
+    HIMAGELIST m_hSysImageList = nullptr;  // not owned
+    CFont m_font;
+    BOOL m_bFilled = FALSE;
+    BOOL m_bBusy = FALSE;
+    BOOL m_bActive = TRUE;
+    BOOL m_bExpandFirst = TRUE;
+    BOOL m_bShowIcons = TRUE;
+    BOOL m_bKeySelPending = FALSE;
+    NMTREEVIEWW m_pendingSelChange{};
+    BOOL m_bWatchTimer = FALSE;
+    HANDLE m_hDriveWatch[26] = {};
+    int m_nWatchPolls[26] = {};
+    int m_nWatchLimit[26] = {};
+    HTREEITEM m_hDriveItem[26] = {};
+    HTREEITEM m_hRecycleItem[26] = {};
+    DWORD m_dwVolumeSerial[26] = {};
+    int m_nRecycleIconNew = -1;
+    int m_nRecycleIconOld = -1;
+    DWORD m_dwItemAttributes = 0;
+    DWORD m_dwDriveMask = 0xFFFFFFFF;
+    BOOL m_bGlobalNet = TRUE;
+    CShellMenu* m_pShellMenu = nullptr;
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs);
+    void OnDestroy();
+    void OnTimer(UINT_PTR id);
+    void OnItemExpanding(NMHDR* header, LRESULT* result);
+    void OnItemExpanded(NMHDR* header, LRESULT* result);
+    void OnSelChanging(NMHDR* header, LRESULT* result);
+    void OnSelChanged(NMHDR* header, LRESULT* result);
+    void OnDeleteItem(NMHDR* header, LRESULT* result);
+
+    // The checks of a requested selection change; TRUE allows it.
+    BOOL CheckSelectionChange(NMTREEVIEWW& change);
+    // Waits for the copy mutex at most kCopyMutexWait; TRUE when no copy holds it.
+    BOOL CopyMutexFree();
+    void InstallDocumentLinks(BOOL install);
+    void DetachImageLists();
+    // The child of the root whose text is the special folder's display name, or null.
+    HTREEITEM FindRootChildOf(int csidl);
+    HTREEITEM FindChildByText(HTREEITEM parent, LPCWSTR text);
+    // Registers an item under the computer as a drive, or a RECYCLED folder as a recycle
+    // item, from its parse name.
+    void RegisterDriveItem(HTREEITEM item, LPCWSTR parseName, BOOL fileSystem, BOOL depthTwo);
+    void RegisterRecycleItem(HTREEITEM item, LPCWSTR parseName);
+    // Leaves navigate mode from a virtual folder: the document goes to the Windows drive.
+    void LeaveVirtualFolder();
+    // The shell's icon of an item into the item's images (and overlay).
+    void SetInsertIcons(TVINSERTSTRUCTW& insert, LPCITEMIDLIST absoluteId);
+    void EnsureImageList(HIMAGELIST list);
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// Growing prefixes of a drive path: "X:\", then each further level without a trailing
+// backslash, the whole path last unless it is the last prefix.
+std::vector<CString> SplitDrivePath(LPCWSTR path);
+// Of a UNC path: the server name, then "\\server\share" and each further level, the whole
+// path last unless it is a root or the last prefix.
+std::vector<CString> SplitUncPath(LPCWSTR path);
+// The parts of a text path split at single backslashes (a doubled one stays in its part).
+std::vector<CString> SplitTextPath(LPCWSTR textPath);

@@ -1,0 +1,251 @@
+// CLeftView: one change notification per expanded drive, polled on a timer of the UI
+// thread, and bringing drive levels in line with the shell after changes and device events.
+#include "LeftView.h"
+
+#include "ComRef.h"
+#include "ShellItemIds.h"
+
+#include <optional>
+
+namespace {
+
+constexpr int kLocalWatchLimit = 300;
+constexpr int kNetworkWatchLimit = 4;
+
+CString DriveRoot(int drive)
+{
+    CString root;
+    root.Format(L"%c:\\", L'A' + drive);
+    return root;
+}
+
+struct ShellChild {
+    CString name;
+    bool hasSubfolders;
+    LPITEMIDLIST id;  // owned, freed unless handed on
+    bool used = false;
+};
+
+}  // namespace
+
+BOOL CLeftView::StartDriveWatch(int drive)
+{
+    if (drive < 0 || drive >= 26)
+        return FALSE;
+    CString root = DriveRoot(drive);
+    HANDLE watch = FindFirstChangeNotificationW(root, TRUE, FILE_NOTIFY_CHANGE_DIR_NAME);
+    if (watch == INVALID_HANDLE_VALUE)
+        return FALSE;
+    m_hDriveWatch[drive] = watch;
+    m_nWatchPolls[drive] = 0;
+    m_nWatchLimit[drive] = GetDriveTypeW(root) == DRIVE_REMOTE ? kNetworkWatchLimit : kLocalWatchLimit;
+    return TRUE;
+}
+
+void CLeftView::StopDriveWatch(int drive)
+{
+    auto stop = [this](int d) {
+        if (m_hDriveWatch[d])
+            FindCloseChangeNotification(m_hDriveWatch[d]);
+        m_hDriveWatch[d] = nullptr;
+        m_nWatchPolls[d] = 0;
+        m_nWatchLimit[d] = 0;
+    };
+    if (drive < 0) {
+        if (m_hWnd)
+            KillTimer(kDriveWatchTimer);
+        m_bWatchTimer = FALSE;
+        for (int d = 0; d < 26; ++d)
+            stop(d);
+    } else if (drive < 26) {
+        stop(drive);
+    }
+}
+
+void CLeftView::StartWatchTimer(int drive)
+{
+    if (drive < 0)
+        for (HANDLE& watch : m_hDriveWatch)
+            watch = nullptr;  // already closed by the caller
+    if (!m_bWatchTimer && m_hWnd) {
+        SetTimer(kDriveWatchTimer, kDriveWatchPeriod);
+        m_bWatchTimer = TRUE;
+    }
+}
+
+int CLeftView::PollDriveWatches()
+{
+    KillTimer(kDriveWatchTimer);
+    m_bWatchTimer = FALSE;
+    int result = -1;
+    DWORD mask = GetLogicalDrives();
+    if (mask != m_dwDriveMask && m_dwDriveMask != 0xFFFFFFFF) {
+        DWORD changed = mask ^ m_dwDriveMask;
+        for (int d = 0; d < 26 && result < 0; ++d)
+            if (changed & (1u << d))
+                result = d;
+    }
+    m_dwDriveMask = mask;
+    bool watching = false;
+    CTreeCtrl& tree = GetTreeCtrl();
+    for (int d = 0; d < 26; ++d) {
+        if (!m_hDriveItem[d] || !(tree.GetItemState(m_hDriveItem[d], TVIS_EXPANDED) & TVIS_EXPANDED))
+            continue;
+        if (m_hDriveWatch[d]) {
+            if (WaitForSingleObject(m_hDriveWatch[d], 0) == WAIT_OBJECT_0) {
+                result = d;
+                break;
+            }
+            if (++m_nWatchPolls[d] < m_nWatchLimit[d] && FindNextChangeNotification(m_hDriveWatch[d])) {
+                watching = true;
+            } else {
+                StopDriveWatch(d);
+                watching = StartDriveWatch(d) || watching;
+            }
+        } else {
+            watching = StartDriveWatch(d) || watching;
+        }
+    }
+    if (watching) {
+        SetTimer(kDriveWatchTimer, kDriveWatchPeriod);
+        m_bWatchTimer = TRUE;
+    }
+    return result;
+}
+
+HTREEITEM CLeftView::SyncChildren(HTREEITEM item)
+{
+    ComRef<IShellFolder> folder(GetItemFolder(item));
+    if (!folder || !item)
+        return nullptr;
+    std::vector<ShellChild> children;
+    ComRef<IEnumIDList> list;
+    if (folder->EnumObjects(m_hWnd, SHCONTF_FOLDERS | SHCONTF_INCLUDEHIDDEN, list.Out()) == S_OK && list) {
+        LPITEMIDLIST child = nullptr;
+        ULONG fetched = 0;
+        while (list->Next(1, &child, &fetched) == S_OK && fetched == 1 && child) {
+            ShellChild entry{L"", false, child};
+            GetDisplayNameOf(folder.Get(), child, SHGDN_INFOLDER, entry.name);
+            SFGAOF attributes = SFGAO_HASSUBFOLDER;
+            LPCITEMIDLIST asked = child;
+            entry.hasSubfolders = folder->GetAttributesOf(1, &asked, &attributes) == S_OK &&
+                                  (attributes & SFGAO_HASSUBFOLDER);
+            children.push_back(entry);
+            child = nullptr;
+        }
+    }
+    CTreeCtrl& tree = GetTreeCtrl();
+    HTREEITEM result = nullptr;
+    int selectedIndex = -1;
+    std::vector<HTREEITEM> vanished;
+    for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child)) {
+        CString text = tree.GetItemText(child);
+        int match = -1;
+        for (size_t i = 0; i < children.size() && match < 0; ++i)
+            if (!children[i].used && children[i].name.CompareNoCase(text) == 0)
+                match = static_cast<int>(i);
+        if (match < 0) {
+            vanished.push_back(child);
+            continue;
+        }
+        UINT state = tree.GetItemState(child, TVIS_SELECTED | TVIS_EXPANDED | TVIS_EXPANDEDONCE);
+        if (state & TVIS_SELECTED)
+            selectedIndex = match;
+        bool showsChildren = tree.GetChildItem(child) != nullptr;
+        bool stale = false;
+        if (showsChildren && !children[match].hasSubfolders) {
+            stale = true;
+        } else if (showsChildren && (state & TVIS_EXPANDED)) {
+            HTREEITEM inner = SyncChildren(child);
+            if (!result)
+                result = inner;
+        } else if (showsChildren && (state & TVIS_EXPANDEDONCE)) {
+            stale = true;
+        } else if (!showsChildren && children[match].hasSubfolders) {
+            stale = true;
+        }
+        if (stale)
+            vanished.push_back(child);
+        else
+            children[match].used = true;
+    }
+    for (HTREEITEM child : vanished)
+        tree.DeleteItem(child);
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (!children[i].used) {
+            HTREEITEM added = InsertChildItem(item, folder.Get(), children[i].id);
+            if (added && static_cast<int>(i) == selectedIndex)
+                result = added;
+        }
+        CoTaskMemFree(children[i].id);
+    }
+    SortChildrenOf(item, folder.Get());
+    return result;
+}
+
+void CLeftView::PruneDriveItems()
+{
+    DWORD mask = GetLogicalDrives();
+    CTreeCtrl& tree = GetTreeCtrl();
+    for (int d = 0; d < 26; ++d) {
+        HTREEITEM item = m_hDriveItem[d];
+        if (!item)
+            continue;
+        if (!(mask & (1u << d))) {
+            tree.DeleteItem(item);  // clears the table entry
+            continue;
+        }
+        CString root = DriveRoot(d);
+        if ((tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) && GetDriveTypeW(root) == DRIVE_REMOVABLE &&
+            !GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0))
+            tree.Expand(item, TVE_COLLAPSE);
+    }
+}
+
+void CLeftView::RefreshDrives()
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    if (m_bBusy || !m_hWnd || !tree.GetRootItem())
+        return;
+    StopDriveWatch(-1);
+    HTREEITEM select = nullptr;
+    {
+        CWaitCursor wait;
+        m_bBusy = TRUE;
+        SetRedraw(FALSE);
+        PruneDriveItems();
+        select = SyncChildren(tree.GetRootItem());
+        SetRedraw(TRUE);
+        m_bBusy = FALSE;
+    }
+    if (select)
+        tree.SelectItem(select);
+    StartWatchTimer(-1);
+}
+
+void CLeftView::CheckRemovableMedia(LPCWSTR root)
+{
+    if (!root || !root[0] || GetDriveTypeW(root) != DRIVE_REMOVABLE)
+        return;
+    DWORD serial = 0;
+    if (!GetVolumeInformationW(root, nullptr, 0, &serial, nullptr, nullptr, nullptr, 0))
+        return;
+    wchar_t letter = static_cast<wchar_t>(towupper(root[0]));
+    if (letter < L'A' || letter > L'Z')
+        return;
+    int drive = letter - L'A';
+    bool changed = m_dwVolumeSerial[drive] != 0 && m_dwVolumeSerial[drive] != serial;
+    m_dwVolumeSerial[drive] = serial;
+    if (changed)
+        RefreshDrives();
+}
+
+void CLeftView::CollapseDrive(int drive)
+{
+    if (!m_hWnd || drive < 0 || drive >= 26 || !m_hDriveItem[drive])
+        return;
+    CTreeCtrl& tree = GetTreeCtrl();
+    UINT state = tree.GetItemState(m_hDriveItem[drive], TVIS_EXPANDED | TVIS_SELECTED);
+    if ((state & TVIS_EXPANDED) && !(state & TVIS_SELECTED))
+        tree.Expand(m_hDriveItem[drive], TVE_COLLAPSE);
+}

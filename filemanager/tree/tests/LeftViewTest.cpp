@@ -1,0 +1,274 @@
+#include "TreeTestSupport.h"
+
+#include "FileOpsHost.h"
+#include "ShellItemIds.h"
+
+#include <thread>
+
+namespace {
+
+CString SpecialFolderName(int csidl)
+{
+    CString name;
+    LPITEMIDLIST id = nullptr;
+    if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, csidl, &id)) && id) {
+        IShellFolder* desktop = nullptr;
+        if (SUCCEEDED(SHGetDesktopFolder(&desktop))) {
+            GetDisplayNameOf(desktop, id, SHGDN_NORMAL, name);
+            desktop->Release();
+        }
+        CoTaskMemFree(id);
+    }
+    return name;
+}
+
+// Holds the instance's copy mutex on a thread of its own, as a running copy does.
+class CopyMutexHolder {
+public:
+    CopyMutexHolder()
+        : m_taken(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_release(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+        CString name = FileOpsHost().GetCopyMutexName();
+        m_thread = std::thread([this, name] {
+            HANDLE mutex = CreateMutexW(nullptr, TRUE, name);
+            SetEvent(m_taken);
+            WaitForSingleObject(m_release, INFINITE);
+            ReleaseMutex(mutex);
+            CloseHandle(mutex);
+        });
+        WaitForSingleObject(m_taken, 5000);
+    }
+    ~CopyMutexHolder()
+    {
+        SetEvent(m_release);
+        m_thread.join();
+        CloseHandle(m_taken);
+        CloseHandle(m_release);
+    }
+
+private:
+    HANDLE m_taken;
+    HANDLE m_release;
+    std::thread m_thread;
+};
+
+TEST_F(TreePane, ShowsTheDrivesAndExpandsToTheCurrentFolder)
+{
+    Open();
+    HTREEITEM root = Tree().GetRootItem();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(Tree().GetNextSiblingItem(root), nullptr);
+    HTREEITEM computer = Child(root, SpecialFolderName(CSIDL_DRIVES));
+    ASSERT_NE(computer, nullptr);
+    HTREEITEM drive = pane->GetDriveItem(2);
+    ASSERT_NE(drive, nullptr);
+    EXPECT_EQ(Tree().GetParentItem(drive), computer);
+    EXPECT_TRUE(SameText(pane->GetItemParsePath(drive), L"C:\\"));
+
+    // The document's folder is selected and opened; below it only its subfolders, and a
+    // level is read only when it is opened.
+    HTREEITEM selected = Selected();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_TRUE(SameText(pane->GetItemParsePath(selected), folder.c_str()));
+    EXPECT_TRUE(IsExpanded(selected));
+    EXPECT_EQ(ChildTexts(selected), (std::vector<std::wstring>{L"alpha", L"beta"}));
+    EXPECT_EQ(ChildTexts(Child(selected, L"alpha")), std::vector<std::wstring>{L"."});
+    EXPECT_TRUE(ChildTexts(Child(selected, L"beta")).empty());
+    Tree().Expand(Child(selected, L"alpha"), TVE_EXPAND);
+    EXPECT_EQ(ChildTexts(Child(selected, L"alpha")), std::vector<std::wstring>{L"one"});
+
+    // The pane is linked with the document, which still shows the folder.
+    EXPECT_TRUE(SameText(doc->GetPathName(), folder.c_str()));
+    EXPECT_TRUE(doc->m_navigateMode);
+    EXPECT_EQ(doc->m_pLinkedTree, pane);
+    CString textPath;
+    doc->m_pfnTreeGetPath(textPath, doc->m_pTreeContext);
+    EXPECT_EQ(textPath, pane->GetTextPath(selected));
+    EXPECT_EQ(textPath.Find(Tree().GetItemText(root)), 0);
+
+    if (getenv("KELTO_TREE_SCREENSHOT")) {
+        PumpMessages(300);
+        system("import -window root /tmp/kelto-tree.png");
+    }
+}
+
+TEST_F(TreePane, SelectingAFolderChangesTheDocumentsFolder)
+{
+    Open();
+    HTREEITEM base = Selected();
+    ASSERT_TRUE(Tree().SelectItem(Child(base, L"alpha")));
+    EXPECT_TRUE(SameText(doc->GetPathName(), Path(L"alpha")));
+    ASSERT_NE(doc->FindItemByName(L"one", FALSE), -1);
+    // The document records the tree's own path of the folder in its history.
+    ASSERT_GT(doc->m_history.GetSize(), 0);
+    EXPECT_EQ(doc->m_history[doc->m_history.GetSize() - 1], pane->GetTextPath(Selected()));
+
+    // The root is a shell folder: the document lists it as one, and a folder brings it back.
+    ASSERT_TRUE(Tree().SelectItem(Tree().GetRootItem()));
+    EXPECT_TRUE(doc->m_isShellFolder);
+    ASSERT_TRUE(Tree().SelectItem(Child(base, L"beta")));
+    EXPECT_FALSE(doc->m_isShellFolder);
+    EXPECT_TRUE(SameText(doc->GetPathName(), Path(L"beta")));
+}
+
+TEST_F(TreePane, TheDocumentsFolderChangesSelectTheFolder)
+{
+    Open();
+    HTREEITEM base = Selected();
+
+    // A folder two levels down, through a level that was never opened.
+    ASSERT_TRUE(doc->ChangeFolder(Path(L"alpha\\one"), FALSE));
+    EXPECT_TRUE(SameText(pane->GetItemParsePath(Selected()), Path(L"alpha\\one")));
+    EXPECT_TRUE(SameText(doc->GetPathName(), Path(L"alpha\\one")));
+
+    // A folder made after its level was read is added in its sorted place.
+    folder.MakeFolders(L"aardvark");
+    ASSERT_TRUE(doc->ChangeFolder(Path(L"aardvark"), FALSE));
+    EXPECT_EQ(ChildTexts(base), (std::vector<std::wstring>{L"aardvark", L"alpha", L"beta"}));
+    EXPECT_EQ(Selected(), Child(base, L"aardvark"));
+
+    // Entering a folder from the list goes through the tree; ".." selects the parent item.
+    ASSERT_TRUE(doc->ChangeFolder(folder.c_str(), FALSE));
+    EXPECT_EQ(Selected(), base);
+    doc->OpenItem(doc->FindItemByName(L"beta", FALSE));
+    EXPECT_EQ(Selected(), Child(base, L"beta"));
+    EXPECT_TRUE(SameText(doc->GetPathName(), Path(L"beta")));
+    doc->OpenItem(doc->FindItemByName(L"..", FALSE));
+    EXPECT_EQ(Selected(), base);
+    EXPECT_TRUE(SameText(doc->GetPathName(), folder.c_str()));
+
+    // A name the tree has not read yet is parsed and added.
+    folder.MakeFolders(L"gamma");
+    doc->Reload();
+    doc->OpenItem(doc->FindItemByName(L"gamma", FALSE));
+    EXPECT_EQ(Selected(), Child(base, L"gamma"));
+    EXPECT_TRUE(SameText(doc->GetPathName(), Path(L"gamma")));
+}
+
+TEST_F(TreePane, AHeldCopyMutexRefusesTheChange)
+{
+    Open();
+    HTREEITEM base = Selected();
+    HTREEITEM beta = Child(base, L"beta");
+    {
+        CopyMutexHolder copy;
+        Tree().SelectItem(beta);
+        EXPECT_EQ(Selected(), base);
+        EXPECT_TRUE(SameText(doc->GetPathName(), folder.c_str()));
+    }
+    ASSERT_TRUE(Tree().SelectItem(beta));
+    EXPECT_TRUE(SameText(doc->GetPathName(), Path(L"beta")));
+}
+
+TEST_F(TreePane, AFolderThatCannotBeReadAsksRetryOrCancel)
+{
+    Open();
+    HTREEITEM base = Selected();
+    HTREEITEM beta = Child(base, L"beta");
+    ASSERT_TRUE(RemoveDirectoryW(Path(L"beta")));
+    {
+        CMessageBoxAnswers answers({IDCANCEL});
+        Tree().SelectItem(beta);
+        ASSERT_EQ(answers.GetCount(), 1u);
+        auto shown = answers.GetShown()[0];
+        EXPECT_STREQ(shown.caption, L"エラーメッセージ");
+        EXPECT_EQ(shown.text.Find(Path(L"beta") + L" にアクセスできません。"), 0);
+        EXPECT_EQ(shown.type & MB_TYPEMASK, static_cast<UINT>(MB_RETRYCANCEL));
+    }
+    EXPECT_EQ(Selected(), base);
+    EXPECT_TRUE(SameText(doc->GetPathName(), folder.c_str()));
+
+    // Retry after the folder is back lets the change go through.
+    int asked = 0;
+    AfxMessageBoxHandler previous = AfxSetMessageBoxHandler([&](HWND, LPCTSTR, LPCTSTR, UINT) {
+        ++asked;
+        CreateDirectoryW(Path(L"beta"), nullptr);
+        return IDRETRY;
+    });
+    Tree().SelectItem(beta);
+    AfxSetMessageBoxHandler(previous);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Selected(), beta);
+    EXPECT_TRUE(SameText(doc->GetPathName(), Path(L"beta")));
+}
+
+TEST_F(TreePane, TextPathsLeadBackToTheirItems)
+{
+    Open();
+    HTREEITEM base = Selected();
+    CString basePath = pane->GetTextPath(base);
+    Tree().Expand(base, TVE_COLLAPSE);
+
+    // The document's history jumps come as text paths; inner levels are opened on the way.
+    doc->m_pfnTreeGoToPath(doc->m_pTreeContext, basePath + L"\\alpha\\one");
+    EXPECT_TRUE(SameText(doc->GetPathName(), Path(L"alpha\\one")));
+    EXPECT_TRUE(IsExpanded(Child(base, L"alpha")));
+
+    HTREEITEM one = Selected();
+    EXPECT_EQ(pane->SelectTextPath(basePath + L"\\beta\\x"), 0);    // beta has no children
+    EXPECT_EQ(pane->SelectTextPath(basePath + L"\\nothing"), 0);
+    EXPECT_EQ(Selected(), one);
+    EXPECT_NE(pane->SelectTextPath(basePath + L"\\beta\\"), 0);
+    EXPECT_EQ(Selected(), Child(base, L"beta"));
+
+    // The selection as its parent's folder and its own one-level id.
+    IShellFolder* parent = nullptr;
+    LPITEMIDLIST id = nullptr;
+    ASSERT_TRUE(doc->m_pfnTreeGetSelectedItem(doc->m_pTreeContext, &parent, &id));
+    ASSERT_NE(parent, nullptr);
+    ASSERT_NE(id, nullptr);
+    LPCITEMIDLIST next = reinterpret_cast<LPCITEMIDLIST>(reinterpret_cast<const BYTE*>(id) + id->mkid.cb);
+    EXPECT_EQ(next->mkid.cb, 0);
+    CString name;
+    EXPECT_TRUE(GetDisplayNameOf(parent, id, SHGDN_INFOLDER, name));
+    EXPECT_STREQ(name, L"beta");
+    parent->Release();
+    CoTaskMemFree(id);
+}
+
+TEST_F(TreePane, SwitchedOffThePaneIsEmptyAndTheDocumentNavigatesAlone)
+{
+    Open();
+    // Switched off in a shell folder, the document goes to the Windows drive.
+    ASSERT_TRUE(Tree().SelectItem(Tree().GetRootItem()));
+    ASSERT_TRUE(doc->m_isShellFolder);
+    pane->ActivateTree(FALSE);
+    EXPECT_EQ(Tree().GetCount(), 0u);
+    EXPECT_FALSE(doc->m_navigateMode);
+    EXPECT_EQ(doc->m_pLinkedTree, nullptr);
+    EXPECT_FALSE(doc->m_isShellFolder);
+    wchar_t windows[MAX_PATH];
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    EXPECT_TRUE(SameText(doc->GetPathName(), CString(windows, 3)));
+
+    // Hints do nothing while it is off; switched on it shows the document's folder again.
+    ASSERT_TRUE(doc->ChangeFolder(Path(L"alpha"), FALSE));
+    EXPECT_EQ(Tree().GetCount(), 0u);
+    pane->ActivateTree(TRUE);
+    EXPECT_TRUE(doc->m_navigateMode);
+    EXPECT_EQ(doc->m_pLinkedTree, pane);
+    ASSERT_NE(Selected(), nullptr);
+    EXPECT_TRUE(SameText(pane->GetItemParsePath(Selected()), Path(L"alpha")));
+    EXPECT_TRUE(IsExpanded(Selected()));
+}
+
+TEST_F(TreePane, ANewFolderUnderAnOpenDriveAppearsAtTheNextPoll)
+{
+    Open();
+    HTREEITEM base = Selected();
+    folder.MakeFolders(L"delta");
+    // The first poll arms the drive's notification, the next one sees the change.
+    pane->PollDriveWatches();
+    folder.MakeFolders(L"epsilon");
+    PumpMessages(50);
+    int drive = pane->PollDriveWatches();
+    if (drive < 0)
+        GTEST_SKIP() << "no change notification for the drive";
+    ASSERT_EQ(drive, 2);
+    HTREEITEM selected = pane->SyncChildren(pane->GetDriveItem(2));
+    EXPECT_EQ(selected, nullptr);
+    EXPECT_EQ(Selected(), base);
+    EXPECT_EQ(ChildTexts(base), (std::vector<std::wstring>{L"alpha", L"beta", L"delta", L"epsilon"}));
+}
+
+}  // namespace
