@@ -9,3 +9,16 @@ list(APPEND APP_SOURCES
     MainFramePlacement.cpp
     MainFrameTray.cpp)
 list(APPEND APP_LIBS mpr powrprof)
+
+# The frame's tests need an application object of their own.
+kelto_test(mainframe_tests GUI
+  SOURCES
+    tests/MainFrameTestApp.cpp
+    tests/MainFrameTest.cpp
+    tests/MainFrameInstancesTest.cpp
+    tests/MainFramePlacementTest.cpp
+    tests/MainFrameTests.rc
+  LIBS app)
+if(TARGET mainframe_tests)
+  target_include_directories(mainframe_tests PRIVATE tests ${CMAKE_CURRENT_SOURCE_DIR}/../res)
+endif()

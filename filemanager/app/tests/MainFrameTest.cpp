@@ -1,0 +1,280 @@
+#include "MainFrameTestSupport.h"
+
+#include "CommandIds.h"
+#include "MainFrameResource.h"
+
+#include <vector>
+
+namespace {
+
+struct Band {
+    UINT id;
+    bool hidden;
+    bool breaks;
+    HWND child;
+};
+
+std::vector<Band> Bands(CMainFrame* frame)
+{
+    std::vector<Band> bands;
+    CReBarCtrl& control = frame->GetReBar().GetReBarCtrl();
+    for (UINT b = 0; b < control.GetBandCount(); ++b) {
+        REBARBANDINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = RBBIM_ID | RBBIM_STYLE | RBBIM_CHILD;
+        control.GetBandInfo(b, &info);
+        bands.push_back({info.wID, (info.fStyle & RBBS_HIDDEN) != 0, (info.fStyle & RBBS_BREAK) != 0, info.hwndChild});
+    }
+    return bands;
+}
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override { ClearFrameSettings(); }
+    void TearDown() override
+    {
+        DestroyMainFrame(frame);
+        ClearFrameSettings();
+    }
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(MainFrameTest, FirstStartHasThreeRowsOfBandsTheLastTwoHiddenAndNoStatusBar)
+{
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->IsReBarInUse());
+    std::vector<Band> bands = Bands(frame);
+    ASSERT_EQ(bands.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bands[i].id, static_cast<UINT>(i + 1));
+        EXPECT_EQ(bands[i].child, frame->GetBandBar(i + 1)->m_hWnd);
+        EXPECT_EQ(bands[i].hidden, i >= 3);
+        EXPECT_EQ(bands[i].breaks, i == 1 || i == 4);
+    }
+    EXPECT_FALSE(frame->GetStatusBar().IsWindowVisible());
+    EXPECT_EQ(frame->GetStatusBar().GetCount(), 6);
+    EXPECT_EQ(frame->GetStatusBar().GetItemID(1), static_cast<UINT>(ID_INDICATOR_SEARCH));
+    EXPECT_EQ(frame->GetStatusBar().GetItemID(2), static_cast<UINT>(ID_INDICATOR_KANA));
+    EXPECT_EQ(frame->GetSplitter().GetColumnCount(), 2);
+    EXPECT_NE(frame->GetTreePane(), nullptr);
+    EXPECT_NE(frame->GetFileList(), nullptr);
+    EXPECT_EQ(frame->GetReBarSection(), CString(L"MainFrame\\ReBar"));
+    // The frame is the application's main window.
+    EXPECT_EQ(AfxGetApp()->m_pMainWnd, frame);
+}
+
+TEST_F(MainFrameTest, EachBarFollowsItsCommandAndItsCheckMark)
+{
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+    struct Case {
+        UINT command;
+        CWnd* bar;
+        bool shownAtFirst;
+    } cases[] = {
+        {ID_VIEW_TOOLBAR, frame->GetBandBar(1), true},      {ID_VIEW_DRIVE_BAR, frame->GetBandBar(2), true},
+        {ID_VIEW_LAUNCH_BAR1, frame->GetBandBar(3), true},  {ID_VIEW_LAUNCH_BAR2, frame->GetBandBar(4), false},
+        {ID_VIEW_SORT_BAR, frame->GetBandBar(5), false},    {ID_VIEW_STATUS_BAR, &frame->GetStatusBar(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        for (bool shown : {c.shownAtFirst, !c.shownAtFirst, c.shownAtFirst}) {
+            CFrameCmdUI ui(c.command);
+            ASSERT_TRUE(ui.Ask(frame));
+            EXPECT_EQ(ui.checked, shown ? 1 : 0);
+            PumpFrame();
+            EXPECT_EQ(c.bar->IsWindowVisible() != FALSE, shown);
+            frame->SendMessage(WM_COMMAND, c.command);
+            PumpFrame();
+        }
+    }
+    // With the status bar shown the splitter ends at its top.
+    frame->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR);
+    frame->RecalcLayout();
+    CRect status, splitter;
+    frame->GetStatusBar().GetWindowRect(&status);
+    frame->GetSplitter().GetWindowRect(&splitter);
+    EXPECT_EQ(splitter.bottom, status.top);
+}
+
+TEST_F(MainFrameTest, TheBandLayoutAndStatusBarComeBackAfterClosing)
+{
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CReBarCtrl& control = frame->GetReBar().GetReBarCtrl();
+    control.MoveBand(4, 0);                              // the sort bar first
+    frame->SendMessage(WM_COMMAND, ID_VIEW_SORT_BAR);    // and shown
+    frame->SendMessage(WM_COMMAND, ID_VIEW_DRIVE_BAR);   // the drive bar hidden
+    frame->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR);  // the status bar shown
+    std::vector<Band> before = Bands(frame);
+    frame->SendMessage(WM_CLOSE);
+    PumpFrame(20);
+    EXPECT_FALSE(::IsWindow(frame->m_hWnd) && frame->IsWindowVisible());
+    frame = nullptr;
+    AfxGetApp()->m_pMainWnd = nullptr;
+    EXPECT_EQ(AfxGetApp()->GetProfileInt(L"MainFrame\\ReBar", L"Version", 0), 100u);
+    EXPECT_EQ(AfxGetApp()->GetProfileInt(L"MainFrame\\ReBar", L"BarCount", 0), 5u);
+
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+    std::vector<Band> after = Bands(frame);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(after[i].id, before[i].id);
+        EXPECT_EQ(after[i].hidden, before[i].hidden);
+    }
+    EXPECT_EQ(after[0].id, 5u);
+    EXPECT_TRUE(frame->GetStatusBar().IsWindowVisible());
+}
+
+TEST_F(MainFrameTest, SavedBandsOfUnknownBarsAreLeftOutAndTheBarAddedAtTheEnd)
+{
+    CWinApp* app = AfxGetApp();
+    app->WriteProfileInt(L"MainFrame\\ReBar", L"BarCount", 3);
+    const int ids[] = {3, 9, 3};  // an unknown bar and a bar saved twice
+    for (int k = 0; k < 3; ++k) {
+        CString key;
+        key.Format(L"MainFrame\\ReBar\\Band%d", k);
+        app->WriteProfileInt(key, L"Saved", 1);
+        app->WriteProfileInt(key, L"Style", RBBS_GRIPPERALWAYS);
+        app->WriteProfileInt(key, L"Width", 120);
+        app->WriteProfileInt(key, L"ControlID", ids[k]);
+    }
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+    std::vector<Band> bands = Bands(frame);
+    ASSERT_EQ(bands.size(), 5u);
+    EXPECT_EQ(bands[0].child, frame->GetBandBar(3)->m_hWnd);
+    std::vector<HWND> rest;
+    for (size_t i = 1; i < bands.size(); ++i)
+        rest.push_back(bands[i].child);
+    EXPECT_EQ(rest, (std::vector<HWND>{frame->GetBandBar(1)->m_hWnd, frame->GetBandBar(2)->m_hWnd,
+                                       frame->GetBandBar(4)->m_hWnd, frame->GetBandBar(5)->m_hWnd}));
+}
+
+TEST_F(MainFrameTest, TheWebViewerAddsARowWithTheExplorerBarAndAddressBoxAndTakesItAway)
+{
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CReBarCtrl& control = frame->GetReBar().GetReBarCtrl();
+    EXPECT_TRUE(frame->ShowExplorerBar(TRUE));
+    EXPECT_GE(control.IDToIndex(IDW_EXPLORER_BAR), 5);
+    int address = control.IDToIndex(IDW_ADDRESS_BOX);
+    ASSERT_GE(address, 0);
+    REBARBANDINFOW info{};
+    wchar_t label[32] = {};
+    info.cbSize = sizeof info;
+    info.fMask = RBBIM_TEXT;
+    info.lpText = label;
+    info.cch = 32;
+    control.GetBandInfo(static_cast<UINT>(address), &info);
+    EXPECT_STREQ(label, L"アドレス:");
+    PumpFrame(20);
+
+    EXPECT_FALSE(frame->ShowExplorerBar(FALSE));
+    EXPECT_EQ(control.IDToIndex(IDW_EXPLORER_BAR), -1);
+    EXPECT_EQ(control.IDToIndex(IDW_ADDRESS_BOX), -1);
+    EXPECT_EQ(frame->GetAddressBox().m_hWnd, nullptr);
+    EXPECT_EQ(control.GetBandCount(), 5u);
+}
+
+TEST_F(MainFrameTest, AnAdministratorsTitleSaysSo)
+{
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+    bool admin = ::IsUserAnAdmin() != FALSE;
+    EXPECT_EQ(frame->GetTitle().Right(16) == L" (Administrator)", admin);
+}
+
+TEST_F(MainFrameTest, TransparencyLayersTheWindowAndTakesTheLayerAway)
+{
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CFrameCmdUI ui(ID_WINDOW_TRANSPARENT);
+    ASSERT_TRUE(ui.Ask(frame));
+    EXPECT_TRUE(ui.enabled);
+    EXPECT_EQ(ui.checked, 0);
+    frame->SendMessage(WM_COMMAND, ID_WINDOW_TRANSPARENT);
+    EXPECT_TRUE(frame->GetExStyle() & WS_EX_LAYERED);
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(::GetLayeredWindowAttributes(frame->m_hWnd, nullptr, &alpha, &flags));
+    EXPECT_EQ(alpha, 192);
+    EXPECT_EQ(flags, static_cast<DWORD>(LWA_ALPHA));
+    EXPECT_EQ(AfxGetApp()->GetProfileInt(L"MainFrame", L"EnableLayered", 0), 1u);
+    frame->SendMessage(WM_COMMAND, ID_WINDOW_TRANSPARENT);
+    EXPECT_FALSE(frame->GetExStyle() & WS_EX_LAYERED);
+
+    // A screen of 256 colours at the first update keeps the item disabled for the run.
+    DestroyMainFrame(frame);
+    struct LowColour : CFrameTestHost {
+        BOOL IsHighColor() override { return FALSE; }
+    } low;
+    IMainFrameApp* previous = SetMainFrameApp(&low);
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CFrameCmdUI first(ID_WINDOW_TRANSPARENT);
+    first.Ask(frame);
+    EXPECT_FALSE(first.enabled);
+    SetMainFrameApp(previous);
+    CFrameCmdUI later(ID_WINDOW_TRANSPARENT);
+    later.Ask(frame);
+    EXPECT_FALSE(later.enabled);
+    DestroyMainFrame(frame);
+}
+
+TEST_F(MainFrameTest, AlwaysOnTopIsKeptPerInstanceAndComesBack)
+{
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->SendMessage(WM_COMMAND, ID_WINDOW_ALWAYS_ON_TOP);
+    EXPECT_TRUE(frame->GetExStyle() & WS_EX_TOPMOST);
+    CFrameCmdUI ui(ID_WINDOW_ALWAYS_ON_TOP);
+    ui.Ask(frame);
+    EXPECT_EQ(ui.checked, 1);
+    EXPECT_EQ(AfxGetApp()->GetProfileInt(L"MainFrame", L"AllwaysOnTop", 0), 1u);
+    DestroyMainFrame(frame);
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->GetExStyle() & WS_EX_TOPMOST);
+    frame->SendMessage(WM_COMMAND, ID_WINDOW_ALWAYS_ON_TOP);
+    EXPECT_FALSE(frame->GetExStyle() & WS_EX_TOPMOST);
+}
+
+TEST_F(MainFrameTest, InformationBoxItemsAreDisabledWhileTheBoxIsHidden)
+{
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->SendMessage(WM_COMMAND, ID_VIEW_INFO_BOX);
+    EXPECT_EQ(AfxGetApp()->GetProfileInt(L"InfoView", L"Visible", 1), 0u);
+    for (UINT id : {ID_VIEW_KEY_GUIDANCE, ID_VIEW_FILE_MASK, ID_VIEW_TAKMIRE_TITLE}) {
+        CFrameCmdUI ui(id);
+        ui.Ask(frame);
+        EXPECT_FALSE(ui.enabled) << id;
+    }
+    // A disabled command does nothing when it arrives anyway.
+    frame->SendMessage(WM_COMMAND, ID_VIEW_KEY_GUIDANCE);
+    EXPECT_EQ(AfxGetApp()->GetProfileInt(L"InfoView", L"KeyGuidance", 7), 7u);
+    // The launch bars' icon sizes are fixed inside the rebar.
+    CFrameCmdUI size(ID_LAUNCH_BAR1_ICON_MEDIUM);
+    size.Ask(frame);
+    EXPECT_FALSE(size.enabled);
+}
+
+TEST_F(MainFrameTest, Screenshot)
+{
+    wchar_t folder[MAX_PATH];
+    if (!::GetEnvironmentVariableW(L"KELTO_FRAME_PAUSE", folder, MAX_PATH))
+        GTEST_SKIP() << "only when a person looks at the frame";
+    AfxGetApp()->WriteProfileInt(L"MainFrame\\ReBar", L"StatusBar", 1);
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->SendMessage(WM_COMMAND, ID_VIEW_SORT_BAR);
+    frame->ShowExplorerBar(TRUE);
+    PumpFrame(static_cast<DWORD>(_wtoi(folder)) * 1000);
+}
+
+}  // namespace
