@@ -1,0 +1,234 @@
+#include "CommandBarTestFrame.h"
+
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr wchar_t kTestCompany[] = L"KeltoCommandBarTests";
+
+class CCommandBarTestApp : public CWinApp {
+public:
+    CCommandBarTestApp() : CWinApp(L"CommandBarTests") { SetRegistryKey(kTestCompany); }
+};
+
+CCommandBarTestApp theTestApp;
+
+std::map<UINT_PTR, std::function<void()>>& LaterSteps()
+{
+    static std::map<UINT_PTR, std::function<void()>> steps;
+    return steps;
+}
+
+void CALLBACK RunLater(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    auto found = LaterSteps().find(id);
+    if (found == LaterSteps().end())
+        return;
+    auto step = std::move(found->second);
+    LaterSteps().erase(found);
+    step();
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CCommandBarTestFrame, CFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_INITMENUPOPUP()
+    ON_WM_MEASUREITEM()
+    ON_WM_DRAWITEM()
+    ON_COMMAND_RANGE(32768, 59000, &CCommandBarTestFrame::OnAnyCommand)
+END_MESSAGE_MAP()
+
+BOOL (*CCommandBarTestFrame::s_recycleBinTest)(HWND, int) = nullptr;
+
+CCommandBarTestFrame* CCommandBarTestFrame::Make(BOOL rebar)
+{
+    auto* frame = new CCommandBarTestFrame;
+    frame->m_useRebar = rebar;
+    if (!frame->Create(nullptr, L"Command bar", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CRect(20, 20, 900, 400))) {
+        delete frame;
+        return nullptr;
+    }
+    frame->ShowWindow(SW_SHOW);
+    frame->RecalcLayout();
+    return frame;
+}
+
+int CCommandBarTestFrame::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CFrameWnd::OnCreate(cs) == -1)
+        return -1;
+    if (s_recycleBinTest)
+        m_bar.m_pfnIsRecycleBinFull = s_recycleBinTest;
+    if (!m_bar.CreateBar(this, m_useRebar))
+        return -1;
+    m_images.SetCommandBar(&m_bar);
+    m_images.SetOwner(m_hWnd);
+    if (!m_useRebar)
+        return 0;
+    if (!m_rebar.Create(this, RBS_BANDBORDERS | RBS_DBLCLKTOGGLE,
+                        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_TOP, 59396))
+        return -1;
+    CToolBarCtrl& buttons = m_bar.GetToolBarCtrl();
+    int count = buttons.GetButtonCount();
+    CRect first, last;
+    buttons.GetItemRect(0, &first);
+    buttons.GetItemRect(count - 1, &last);
+    REBARBANDINFOW band{};
+    band.cbSize = sizeof band;
+    band.fMask = RBBIM_STYLE | RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_SIZE | RBBIM_IDEALSIZE | RBBIM_ID;
+    band.fStyle = RBBS_GRIPPERALWAYS | RBBS_FIXEDBMP | RBBS_USECHEVRON;
+    band.hwndChild = m_bar.m_hWnd;
+    band.cxMinChild = first.Width();
+    band.cyMinChild = std::max(first.Height(), 18);
+    band.cxIdeal = last.right + 4 - first.left;
+    band.cx = band.cxIdeal + 14;
+    band.wID = 1;
+    return m_rebar.GetReBarCtrl().InsertBand(static_cast<UINT>(-1), &band) ? 0 : -1;
+}
+
+void CCommandBarTestFrame::SetBandWidth(int width)
+{
+    // A second band after the bar's on the same row takes the rest of the row.
+    CReBarCtrl& bands = m_rebar.GetReBarCtrl();
+    REBARBANDINFOW band{};
+    band.cbSize = sizeof band;
+    band.fMask = RBBIM_SIZE;
+    band.cx = static_cast<UINT>(width);
+    bands.SetBandInfo(0, &band);
+    CRect client;
+    GetClientRect(&client);
+    m_rebar.MoveWindow(0, 0, width, static_cast<int>(bands.GetBarHeight()));
+    bartest::Pump(20);
+}
+
+BOOL CCommandBarTestFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header->idFrom == IDW_COMMAND_BAR && header->hwndFrom == m_bar.m_hWnd)
+        return m_bar.OnNotify(wParam, lParam, result);
+    if (header->code == RBN_CHEVRONPUSHED) {
+        m_chevronHandled = COverflowMenu::ShowFor(reinterpret_cast<NMREBARCHEVRON*>(lParam), this);
+        if (m_chevronHandled) {
+            *result = 0;
+            return TRUE;
+        }
+    }
+    return CFrameWnd::OnNotify(wParam, lParam, result);
+}
+
+BOOL CCommandBarTestFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (HIWORD(wParam) == 0 || HIWORD(wParam) == 1)
+        m_commands.push_back(LOWORD(wParam));
+    return CFrameWnd::OnCommand(wParam, lParam);
+}
+
+void CCommandBarTestFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu)
+{
+    CFrameWnd::OnInitMenuPopup(popup, index, sysMenu);
+    if (!sysMenu)
+        m_images.OnInitMenuPopup(popup->GetSafeHmenu());
+}
+
+void CCommandBarTestFrame::OnMeasureItem(int id, LPMEASUREITEMSTRUCT item)
+{
+    if (item->CtlType == ODT_MENU && !fw::FindMenuOfItem(item->itemID))
+        m_images.OnMeasureItem(item);
+    CFrameWnd::OnMeasureItem(id, item);
+}
+
+void CCommandBarTestFrame::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
+{
+    if (item->CtlType == ODT_MENU && !CMenu::FromHandlePermanent(reinterpret_cast<HMENU>(item->hwndItem)))
+        m_images.OnDrawItem(item);
+    CFrameWnd::OnDrawItem(id, item);
+}
+
+namespace bartest {
+
+void ClearProfile()
+{
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, (std::wstring(L"Software\\") + kTestCompany).c_str());
+}
+
+void Pump(DWORD ms)
+{
+    DWORD end = ::GetTickCount() + ms;
+    do {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        if (ms)
+            ::Sleep(5);
+    } while (static_cast<LONG>(end - ::GetTickCount()) > 0);
+}
+
+void Later(std::function<void()> step, UINT delay)
+{
+    UINT_PTR id = ::SetTimer(nullptr, 0, delay, &RunLater);
+    LaterSteps()[id] = std::move(step);
+}
+
+HWND OpenMenuWindow()
+{
+    HWND found = nullptr;
+    ::EnumWindows(
+        [](HWND window, LPARAM out) -> BOOL {
+            wchar_t name[16] = {};
+            ::GetClassNameW(window, name, 16);
+            if (lstrcmpW(name, L"#32768") == 0 && ::IsWindowVisible(window)) {
+                *reinterpret_cast<HWND*>(out) = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+void Screenshot(LPCWSTR name)
+{
+    wchar_t folder[MAX_PATH] = {};
+    if (!::GetEnvironmentVariableW(L"KELTO_SCREENSHOT_DIR", folder, MAX_PATH))
+        return;
+    HDC screen = ::GetDC(nullptr);
+    int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+    HDC dc = ::CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = cx;
+    info.bmiHeader.biHeight = cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    ::BitBlt(dc, 0, 0, cx, cy, screen, 0, 0, SRCCOPY);
+    ::SelectObject(dc, old);
+    DWORD stride = ((static_cast<DWORD>(cx) * 3 + 3) & ~3u), size = stride * static_cast<DWORD>(cy);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = file.bfOffBits + size;
+    std::wstring path = std::wstring(folder) + L"\\" + name + L".bmp";
+    HANDLE out = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (out != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        ::WriteFile(out, &file, sizeof file, &written, nullptr);
+        ::WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr);
+        ::WriteFile(out, bits, size, &written, nullptr);
+        ::CloseHandle(out);
+    }
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    ::ReleaseDC(nullptr, screen);
+}
+
+}  // namespace bartest

@@ -1,0 +1,52 @@
+// A frame that hosts the command bar as the main window does: in a rebar band with a
+// chevron, with its notifications, overflow menus and menu images routed to the bar's
+// classes, and the commands it receives logged.
+#pragma once
+#include "BarOverflowMenu.h"
+#include "MainToolBar.h"
+#include "MenuImages.h"
+
+#include <functional>
+#include <vector>
+
+class CCommandBarTestFrame : public CFrameWnd {
+public:
+    // A shown frame with the bar in a rebar (or docked), or null.
+    static CCommandBarTestFrame* Make(BOOL rebar = TRUE);
+
+    int OnCreate(LPCREATESTRUCT cs);
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
+    void OnMeasureItem(int id, LPMEASUREITEMSTRUCT item);
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
+    // Makes the command bar's band this wide (its chevron shows when too short).
+    void SetBandWidth(int width);
+    // Every command has a handler here, so that the framework leaves menu items enabled.
+    void OnAnyCommand(UINT) {}
+
+    CMainToolBar m_bar;
+    CReBar m_rebar;
+    CMenuImages m_images;
+    BOOL m_useRebar = TRUE;
+    std::vector<UINT> m_commands;
+    BOOL m_chevronHandled = FALSE;
+    // The recycle-bin test the bar gets before it is created (null: the system's).
+    static BOOL (*s_recycleBinTest)(HWND owner, int mode);
+    DECLARE_MESSAGE_MAP()
+};
+
+namespace bartest {
+
+// Clears the tests' profile key.
+void ClearProfile();
+// Handles the thread's waiting messages, and those that arrive within ms.
+void Pump(DWORD ms = 0);
+// Runs step from whatever message loop runs after about delay ms (a menu's, a dialog's).
+void Later(std::function<void()> step, UINT delay = 50);
+// The popup menu window that is open now, or null.
+HWND OpenMenuWindow();
+// Saves the screen as a PNG-ready BMP when KELTO_SCREENSHOT_DIR is set.
+void Screenshot(LPCWSTR name);
+
+}  // namespace bartest
