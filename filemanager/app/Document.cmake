@@ -19,6 +19,11 @@ list(APPEND APP_TEST_SOURCES
     tests/FileObjectTest.cpp
     tests/FileObjectTextsTest.cpp
     tests/KeltoDocArchiveOptionsTest.cpp
+    tests/KeltoDocFilteringTest.cpp
     tests/KeltoDocFolderChangeTest.cpp
+    tests/KeltoDocHistoryTest.cpp
     tests/KeltoDocReadingTest.cpp
+    tests/KeltoDocRowTextsTest.cpp
+    tests/KeltoDocSelectionTest.cpp
+    tests/KeltoDocSortingTest.cpp
     tests/KeltoDocTest.cpp)

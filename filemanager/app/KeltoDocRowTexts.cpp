@@ -110,9 +110,11 @@ BOOL FitText(int width, LPCWSTR text, LPWSTR buffer, int size)
 {
     if (!buffer || size <= 0)
         return FALSE;
-    lstrcpynW(buffer, text ? text : L"", size);
-    int length = lstrlenW(buffer);
-    if (length <= width)
+    if (!text)
+        text = L"";
+    lstrcpynW(buffer, text, size);
+    const int length = lstrlenW(text);
+    if (length <= width && length < size)
         return TRUE;
     // Cut with a mark of one unit: "…" where there is room for it to read, else "~".
     int keep = std::max(0, width >= 6 ? width - 2 : width - 1);

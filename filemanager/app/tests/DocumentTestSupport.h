@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +110,19 @@ protected:
         for (CFileObject* item : doc->m_shownItems)
             names.emplace_back(item->GetName());
         return names;
+    }
+    // Entries made up in place become the folder's, in this reading order, and are shown
+    // through the display mask.
+    void Populate(std::initializer_list<WIN32_FIND_DATAW> entries)
+    {
+        doc->FreeItems();
+        for (const WIN32_FIND_DATAW& found : entries)
+            doc->m_allItems.Add(new CFileObject(doc->m_allItems.GetSize(), &found, nullptr, nullptr, nullptr));
+        doc->FilterItems();
+    }
+    static WIN32_FIND_DATAW Folder(LPCWSTR name, DWORD attributes = 0)
+    {
+        return MakeFound(name, FILE_ATTRIBUTE_DIRECTORY | attributes);
     }
     CFileObject* Shown(LPCWSTR name) const
     {

@@ -1,0 +1,229 @@
+#include "DocumentTestSupport.h"
+
+#include "ColorTable.h"
+
+namespace {
+
+using RowTexts = DocumentTest;
+
+// A display-mode record: name width kind, widths and the columns shown.
+struct Mode {
+    int kind = 0, nameChars = 16, separate = 1, foldersWhole = 0, extensionChars = 4;
+    int size = 0, shortSize = 0, date = 0, fourDigits = 0, time = 0, seconds = 0, gap = 1, attributes = 0,
+        spaced = 0;
+    std::vector<int> Record() const
+    {
+        std::vector<int> record(17, 0);
+        record[1] = kind;
+        record[2] = nameChars;
+        record[3] = separate;
+        record[4] = foldersWhole;
+        record[5] = extensionChars;
+        record[6] = size;
+        record[7] = shortSize;
+        record[9] = date;
+        record[10] = fourDigits;
+        record[11] = time;
+        record[12] = seconds;
+        record[13] = gap;
+        record[14] = attributes;
+        record[15] = spaced;
+        return record;
+    }
+};
+
+std::wstring Row(CKeltoDoc& document, INT_PTR index, const Mode& mode, int dateKind, BOOL* cut = nullptr)
+{
+    wchar_t buffer[512];
+    BOOL needsTooltip = FALSE;
+    std::vector<int> record = mode.Record();
+    int length = document.FormatItemRow(index, buffer, 512, record.data(), dateKind, &needsTooltip);
+    EXPECT_EQ(length, lstrlenW(buffer));
+    if (cut)
+        *cut = needsTooltip;
+    return buffer;
+}
+
+TEST(FitText, CutsWithAnEllipsisOrATilde)
+{
+    struct Case {
+        int width;
+        LPCWSTR text;
+        LPCWSTR shown;
+        BOOL fits;
+    };
+    const Case cases[] = {
+        {16, L"abcdefghijklmnopqrst", L"abcdefghijklmn…", FALSE},
+        {4, L".jpeg", L".jp~", FALSE},
+        {6, L"abcdefg", L"abcd…", FALSE},
+        {5, L"abcde", L"abcde", TRUE},
+        {1, L"ab", L"~", FALSE},
+    };
+    for (const Case& c : cases) {
+        wchar_t buffer[64];
+        EXPECT_EQ(FitText(c.width, c.text, buffer, 64), c.fits) << c.text;
+        EXPECT_STREQ(buffer, c.shown);
+    }
+    wchar_t small[4];
+    EXPECT_FALSE(FitText(10, L"abcdefgh", small, 4));
+    EXPECT_EQ(lstrlenW(small), 3);
+    wchar_t padded[16] = L"ab";
+    EXPECT_EQ(PadWithBlanks(5, padded), padded + 5);
+    EXPECT_STREQ(padded, L"ab   ");
+    EXPECT_EQ(PadWithBlanks(2, padded), padded + 5);
+}
+
+TEST_F(RowTexts, NamesAndExtensionsInTheirColumns)
+{
+    CKeltoDoc& document = MakeDocument();
+    WIN32_FIND_DATAW shortNamed = MakeFound(L"Long name.jpeg");
+    lstrcpyW(shortNamed.cAlternateFileName, L"LONGNA~1.JPE");
+    Populate({MakeFound(L"abcdefghijklmnopqrst.txt"), MakeFound(L"photo.jpeg"), MakeFound(L".profile"),
+              Folder(L"sub.dir"), shortNamed, MakeFound(L"trailing.")});
+    Mode mode;
+    BOOL cut = FALSE;
+    EXPECT_EQ(Row(document, 0, mode, 1, &cut), L"abcdefghijklmn… .txt");
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(Row(document, 1, mode, 1, &cut), L"photo           .jp~");
+    EXPECT_TRUE(cut);
+    // A leading or final dot splits nothing: the name takes both columns.
+    EXPECT_EQ(Row(document, 2, mode, 1, &cut), L".profile            ");
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(Row(document, 5, mode, 1), L"trailing.           ");
+    EXPECT_EQ(Row(document, 3, mode, 1), L"sub             .dir");
+    mode.foldersWhole = 1;
+    EXPECT_EQ(Row(document, 3, mode, 1), L"sub.dir             ");
+    // 8.3 names in 8 and 4 columns.
+    mode.kind = 1;
+    EXPECT_EQ(Row(document, 4, mode, 1), L"LONGNA~1.JPE");
+    // One column for the whole name.
+    mode = Mode{};
+    mode.separate = 0;
+    mode.nameChars = 12;
+    EXPECT_EQ(Row(document, 1, mode, 1), L"photo.jpeg  ");
+    EXPECT_EQ(document.FormatItemRow(6, nullptr, 0, mode.Record().data(), 1, nullptr), 0);
+}
+
+TEST_F(RowTexts, DetailsColumnsByDateKindAndStyle)
+{
+    CKeltoDoc& document = MakeDocument();
+    SYSTEMTIME local{2024, 3, 0, 5, 14, 7, 9, 0};
+    FILETIME localTime, utc;
+    SystemTimeToFileTime(&local, &localTime);
+    LocalFileTimeToFileTime(&localTime, &utc);
+    WIN32_FIND_DATAW found = MakeFound(L"a.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE, 1234567);
+    found.ftLastWriteTime = found.ftCreationTime = found.ftLastAccessTime = utc;
+    Populate({found});
+    Mode mode;
+    mode.size = 1;
+    mode.date = 1;
+    mode.time = 1;
+    const std::wstring name = L"a               .txt";
+    EXPECT_EQ(Row(document, 0, mode, 1), name + L"     1,234,567  24/03/05 14:07");
+    mode.fourDigits = 1;
+    mode.seconds = 1;
+    mode.gap = 2;
+    EXPECT_EQ(Row(document, 0, mode, 2), name + L"     1,234,567 a2024/03/05  14:07:09");
+    EXPECT_EQ(Row(document, 0, mode, 0), name + L"     1,234,567 c2024/03/05  14:07:09");
+    mode = Mode{};
+    mode.attributes = 1;
+    wchar_t letters[32];
+    CFileObject* item = document.GetItem(0);
+    EXPECT_EQ(Row(document, 0, mode, 1), name + L"  " + item->GetAttributeText(letters, 32, 0));
+    mode.spaced = 1;
+    EXPECT_EQ(Row(document, 0, mode, 1), name + L"  " + item->GetAttributeText(letters, 32, 1));
+
+    // The details alone start at the beginning.
+    mode = Mode{};
+    mode.size = 1;
+    wchar_t buffer[512];
+    EXPECT_EQ(document.FormatItemDetails(0, buffer, mode.Record().data(), 1), 15);
+    EXPECT_STREQ(buffer, L"     1,234,567");
+}
+
+TEST_F(RowTexts, MeasuredWidthsFollowTheLongestNames)
+{
+    CKeltoDoc& document = MakeDocument();
+    Populate({MakeFound(L"a.jpeg"), MakeFound(L"verylongbasename.c"), Folder(L"folder.withdots")});
+    INT64 name = 0, extension = 0;
+    document.MeasureNameWidths(&name, &extension, TRUE, TRUE, FALSE);
+    EXPECT_EQ(name, 16);
+    EXPECT_EQ(extension, 9);  // ".withdots"
+    document.MeasureNameWidths(&name, &extension, TRUE, TRUE, TRUE);
+    EXPECT_EQ(name, 16);
+    EXPECT_EQ(extension, 5);
+    document.MeasureNameWidths(&name, &extension, TRUE, FALSE, FALSE);
+    EXPECT_EQ(name, 18);
+    EXPECT_EQ(extension, 0);
+    // The cache answers until a recompute is asked for.
+    Populate({MakeFound(L"x")});
+    document.m_nameWidth = 18;
+    document.MeasureNameWidths(&name, &extension, FALSE, TRUE, FALSE);
+    EXPECT_EQ(name, 18);
+    document.MeasureNameWidths(&name, &extension, TRUE, TRUE, FALSE);
+    EXPECT_EQ(name, 8);
+    EXPECT_EQ(extension, 4);
+}
+
+TEST_F(RowTexts, HostileWidthsStayInsideTheRow)
+{
+    CKeltoDoc& document = MakeDocument();
+    Populate({MakeFound(L"a.txt", 0, 5)});
+    Mode mode;
+    mode.nameChars = 100000;
+    mode.extensionChars = -50;
+    mode.gap = 1 << 30;
+    mode.size = mode.date = mode.time = mode.attributes = 1;
+    wchar_t buffer[512];
+    std::vector<int> record = mode.Record();
+    int length = document.FormatItemRow(0, buffer, 512, record.data(), 7, nullptr);
+    EXPECT_GT(length, 0);
+    EXPECT_LT(length, 512);
+}
+
+TEST_F(RowTexts, TooltipsAndColours)
+{
+    AppTestFolder folder(L"tooltip");
+    ASSERT_TRUE(AppTestFolder::MakeFile(folder / L"movie.avi", 16));
+    CKeltoDoc& document = MakeDocument();
+    ASSERT_TRUE(document.ChangeFolder(folder.c_str(), FALSE));
+    INT_PTR movie = document.FindItemByName(L"movie.avi", FALSE);
+    ASSERT_GE(movie, 0);
+    LPCWSTR text = document.GetItemInfoText(movie, TRUE, FALSE);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::wstring(text).rfind(L"movie.avi", 0), 0u);
+    EXPECT_EQ(document.m_infoTextNesting, 0);
+    EXPECT_EQ(document.GetItemInfoText(99, TRUE, TRUE), nullptr);
+
+    struct Case {
+        DWORD attributes;
+        int slot;
+    };
+    const Case cases[] = {
+        {FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN, kColorSystemFile},
+        {FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_HIDDEN, kColorReparsePoint},
+        {FILE_ATTRIBUTE_ENCRYPTED | FILE_ATTRIBUTE_DIRECTORY, kColorEncryptedDir},
+        {FILE_ATTRIBUTE_ENCRYPTED, kColorEncryptedFile},
+        {FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY, kColorCompressedHidden},
+        {FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_READONLY, kColorCompressedReadOnly},
+        {FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_DIRECTORY, kColorCompressedFolder},
+        {FILE_ATTRIBUTE_COMPRESSED, kColorCompressedFile},
+        {FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY, kColorHiddenFile},
+        {FILE_ATTRIBUTE_READONLY, kColorReadOnlyFile},
+        {FILE_ATTRIBUTE_DIRECTORY, kColorDirectory},
+        {FILE_ATTRIBUTE_ARCHIVE, kColorArchiveFile},
+    };
+    ColorTable table{};
+    for (int slot = 0; slot < kColorSlotCount; ++slot)
+        table.colors[slot] = static_cast<COLORREF>(0x100 + slot);
+    document.m_pColorTable = &table;
+    for (const Case& c : cases) {
+        Populate({MakeFound(L"x", c.attributes)});
+        EXPECT_EQ(document.GetItemColor(0), table.colors[c.slot]) << std::hex << c.attributes;
+    }
+    EXPECT_EQ(document.GetItemColor(-1), table.colors[kColorArchiveFile]);
+    document.m_pColorTable = nullptr;
+    EXPECT_EQ(document.GetItemColor(0), kDefaultEntryColors[kColorArchiveFile]);
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+#include "DocumentTestSupport.h"
+
+namespace {
+
+using Sorting = DocumentTest;
+
+using Names = std::vector<std::wstring>;
+
+constexpr DWORD kHidden = FILE_ATTRIBUTE_HIDDEN;
+constexpr DWORD kSystem = FILE_ATTRIBUTE_SYSTEM;
+constexpr DWORD kReadOnly = FILE_ATTRIBUTE_READONLY;
+
+// A document whose stored sort style and name comparison are these.
+CKeltoDoc& WithStyle(Sorting& test, CKeltoDoc& document, int style, BOOL noCase = TRUE, BOOL rapid = FALSE,
+                     BOOL foldersWithoutExtension = TRUE)
+{
+    document.m_sortStyle = style;
+    document.m_compareNoCase = noCase;
+    document.m_rapidSort = rapid;
+    document.m_foldersWithoutExtension = foldersWithoutExtension;
+    return document;
+}
+
+TEST_F(Sorting, ParentEntryStaysFirstInEveryStyleKeyAndDirection)
+{
+    CKeltoDoc& document = MakeDocument();
+    for (int style = 0; style <= 4; ++style) {
+        for (int key = kSortName; key <= kSortSize; ++key) {
+            for (int direction = 0; direction <= 1; ++direction) {
+                WithStyle(*this, document, style);
+                Populate({MakeFound(L"b.txt", 0, 5), Folder(L"zeta"), MakeFound(L"a.txt", kSystem, 9), Folder(L".."),
+                          Folder(L"alpha", kHidden)});
+                document.SortItems(key, direction, FALSE);
+                EXPECT_EQ(ShownNames()[0], L"..") << style << key << direction;
+                EXPECT_EQ(document.m_sortKey, key);
+                EXPECT_EQ(document.m_sortDirection, direction);
+            }
+        }
+    }
+}
+
+TEST_F(Sorting, GroupsOfEachStyleComeBeforeTheNameOrder)
+{
+    struct Case {
+        int style;
+        int key;
+        int direction;
+        Names expected;
+    };
+    // Folders: sys, hid, ro, dir; files: sysf, hidf, rof, file.
+    const Case cases[] = {
+        // Folders first, inside them system, hidden, read-only, the rest; descending only
+        // inverts the names inside the groups.
+        {0, kSortName, 0, {L"..", L"sysd", L"hidd", L"rod", L"dir1", L"dir2", L"sysf", L"hidf", L"rof", L"file1", L"file2"}},
+        {0, kSortName, 1, {L"..", L"sysd", L"hidd", L"rod", L"dir2", L"dir1", L"sysf", L"hidf", L"rof", L"file2", L"file1"}},
+        // Attributes before folders.
+        {2, kSortName, 0, {L"..", L"sysd", L"sysf", L"hidd", L"hidf", L"rod", L"rof", L"dir1", L"dir2", L"file1", L"file2"}},
+        // Attributes, and a folder before a file of the same attribute.
+        {3, kSortName, 0, {L"..", L"sysd", L"sysf", L"hidd", L"hidf", L"rod", L"rof", L"dir1", L"dir2", L"file1", L"file2"}},
+        // Folders first, attributes ignored.
+        {4, kSortName, 0, {L"..", L"dir1", L"dir2", L"hidd", L"rod", L"sysd", L"file1", L"file2", L"hidf", L"rof", L"sysf"}},
+        // By size or time style 1 puts folders first ascending and last descending.
+        {1, kSortSize, 0, {L"..", L"dir1", L"dir2", L"hidd", L"rod", L"sysd", L"file1", L"file2", L"hidf", L"rof", L"sysf"}},
+        {1, kSortSize, 1, {L"..", L"sysf", L"rof", L"hidf", L"file2", L"file1", L"sysd", L"rod", L"hidd", L"dir2", L"dir1"}},
+        // With the name key style 1 groups as style 0.
+        {1, kSortName, 0, {L"..", L"sysd", L"hidd", L"rod", L"dir1", L"dir2", L"sysf", L"hidf", L"rof", L"file1", L"file2"}},
+    };
+    CKeltoDoc& document = MakeDocument();
+    for (const Case& c : cases) {
+        WithStyle(*this, document, c.style);
+        // Files of one size, so that the size key falls through to the names.
+        Populate({MakeFound(L"file2", 0, 7), MakeFound(L"rof", kReadOnly, 7), Folder(L"dir2"), Folder(L"rod", kReadOnly),
+                  MakeFound(L"sysf", kSystem | kHidden, 7), Folder(L".."), Folder(L"hidd", kHidden),
+                  MakeFound(L"hidf", kHidden, 7), Folder(L"sysd", kSystem), Folder(L"dir1"), MakeFound(L"file1", 0, 7)});
+        document.SortItems(c.key, c.direction, FALSE);
+        EXPECT_EQ(ShownNames(), c.expected) << "style " << c.style << " key " << c.key << " dir " << c.direction;
+    }
+}
+
+TEST_F(Sorting, NameComparisonsOfTheStyles)
+{
+    struct Case {
+        int style;
+        BOOL noCase;
+        BOOL rapid;
+        Names expected;
+    };
+    const Case cases[] = {
+        // Logical order: numbers by value, case ignored.
+        {4, TRUE, FALSE, {L"File1", L"file2", L"file10", L"Zoo"}},
+        {4, TRUE, TRUE, {L"File1", L"file2", L"file10", L"Zoo"}},
+        // Locale order without case: digits one by one.
+        {0, TRUE, FALSE, {L"File1", L"file10", L"file2", L"Zoo"}},
+        // The cached upper-case names compared by code units.
+        {0, TRUE, TRUE, {L"File1", L"file10", L"file2", L"Zoo"}},
+        // Code units: upper case before lower case.
+        {0, FALSE, FALSE, {L"File1", L"Zoo", L"file10", L"file2"}},
+    };
+    CKeltoDoc& document = MakeDocument();
+    for (const Case& c : cases) {
+        WithStyle(*this, document, c.style, c.noCase, c.rapid);
+        Populate({MakeFound(L"file2"), MakeFound(L"Zoo"), MakeFound(L"file10"), MakeFound(L"File1")});
+        document.SortItems(kSortName, 0, FALSE);
+        EXPECT_EQ(ShownNames(), c.expected) << c.style << c.noCase << c.rapid;
+    }
+
+    // Names that differ only in case still get one fixed order (by code units).
+    WithStyle(*this, document, 0);
+    Populate({MakeFound(L"readme"), MakeFound(L"README"), MakeFound(L"ReadMe")});
+    document.SortItems(kSortName, 0, FALSE);
+    EXPECT_EQ(ShownNames(), (Names{L"README", L"ReadMe", L"readme"}));
+    document.SortItems(kSortName, 1, FALSE);
+    EXPECT_EQ(ShownNames(), (Names{L"readme", L"ReadMe", L"README"}));
+}
+
+TEST_F(Sorting, ExtensionTimeAndSizeKeys)
+{
+    CKeltoDoc& document = MakeDocument();
+    WithStyle(*this, document, 0);
+    Populate({MakeFound(L"b.txt", 0, 1, 300), MakeFound(L"a.doc", 0, 3, 200), MakeFound(L"c", 0, 2, 100),
+              MakeFound(L"a.txt", 0, 2, 400)});
+    document.SortItems(kSortExtension, 0, FALSE);
+    EXPECT_EQ(ShownNames(), (Names{L"c", L"a.doc", L"a.txt", L"b.txt"}));
+    document.SortItems(kSortExtension, 1, FALSE);
+    EXPECT_EQ(ShownNames(), (Names{L"b.txt", L"a.txt", L"a.doc", L"c"}));
+    document.SortItems(kSortTime, 0, FALSE);
+    EXPECT_EQ(ShownNames(), (Names{L"c", L"a.doc", L"b.txt", L"a.txt"}));
+    // Equal sizes go by name, inverted too when descending.
+    document.SortItems(kSortSize, 0, FALSE);
+    EXPECT_EQ(ShownNames(), (Names{L"b.txt", L"a.txt", L"c", L"a.doc"}));
+    document.SortItems(kSortSize, 1, FALSE);
+    EXPECT_EQ(ShownNames(), (Names{L"a.doc", L"c", L"a.txt", L"b.txt"}));
+
+    // Key 4 is the reading order again.
+    document.SortItems(kSortNone, 0, FALSE);
+    EXPECT_EQ(ShownNames(), (Names{L"b.txt", L"a.doc", L"c", L"a.txt"}));
+}
+
+TEST_F(Sorting, FoldersSortByTheirExtensionOnlyWhenAskedTo)
+{
+    CKeltoDoc& document = MakeDocument();
+    for (int style : {0, 4}) {
+        WithStyle(*this, document, style, TRUE, FALSE, FALSE);
+        Populate({Folder(L"archive.old"), Folder(L"zeta.new"), Folder(L"beta")});
+        document.SortItems(kSortExtension, 0, FALSE);
+        EXPECT_EQ(ShownNames(), (Names{L"beta", L"zeta.new", L"archive.old"})) << style;
+        WithStyle(*this, document, style, TRUE, FALSE, TRUE);
+        document.SortItems(kSortExtension, 0, FALSE);
+        EXPECT_EQ(ShownNames(), (Names{L"archive.old", L"beta", L"zeta.new"})) << style;
+    }
+    // Style 6 (logical, rapid) never gives folders an extension.
+    WithStyle(*this, document, 4, TRUE, TRUE, FALSE);
+    document.SortItems(kSortExtension, 0, FALSE);
+    EXPECT_EQ(ShownNames(), (Names{L"archive.old", L"beta", L"zeta.new"}));
+}
+
+TEST_F(Sorting, AnUpdateTellsTheViewsAndThePane)
+{
+    CKeltoDoc& document = MakeDocument();
+    Populate({MakeFound(L"b"), MakeFound(L"a")});
+    document.m_cursor = 1;
+    view.updates.clear();
+    document.SortItems(kSortName, 0, FALSE);
+    EXPECT_TRUE(view.updates.empty());
+    document.SortItems(kSortName, 1, TRUE);
+    ASSERT_EQ(view.updates.size(), 1u);
+    EXPECT_EQ(view.updates[0].hint, kHintRebuild);
+    EXPECT_EQ(view.updates[0].value, 1);
+    EXPECT_GT(host.fileInfoUpdates, 0);
+    EXPECT_GT(host.markInfoUpdates, 0);
+}
+
+TEST_F(Sorting, SavedSettingsAreWrittenAndChangeTheSortInForce)
+{
+    CKeltoDoc& document = MakeDocument();
+    int settings[kSortSettingCount];
+    document.LoadSortSettings(settings);
+    EXPECT_FALSE(document.SaveSortSettings(settings));
+
+    const int changed[kSortSettingCount] = {2, 1, 4, 0, 1, 0, 0};
+    EXPECT_TRUE(document.SaveSortSettings(changed));
+    EXPECT_EQ(document.m_sortKey, 2);
+    EXPECT_EQ(document.m_sortDirection, 1);
+    CKeltoDoc& reread = MakeDocument();
+    reread.LoadSortSettings(settings);
+    EXPECT_EQ(std::vector<int>(settings, settings + kSortSettingCount), std::vector<int>(changed, changed + 7));
+}
+
+}  // namespace
