@@ -67,8 +67,10 @@ BOOL CMainFrame::ShowExplorerBar(BOOL show)
             if (bands.InsertBand(static_cast<UINT>(-1), &info))
                 SetBandSizes(static_cast<int>(bands.GetBandCount()) - 1, &m_wndExplorerBar, m_nBandHeight);
         }
-        if (!boxShown && !m_wndAddressBox.m_hWnd)
-            CreateAddressBox();
+        if (m_wndExplorerBar.m_hWnd)
+            m_wndExplorerBar.ShowWindow(SW_SHOWNA);
+        if (!boxShown && !m_wndAddressBox.m_hWnd && CreateAddressBox())
+            m_wndAddressBox.ShowWindow(SW_SHOWNA);
         RecalcLayout();
     } else {
         CReBarCtrl& bands = m_wndReBar.GetReBarCtrl();

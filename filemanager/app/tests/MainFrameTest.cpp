@@ -90,8 +90,8 @@ TEST_F(MainFrameTest, EachBarFollowsItsCommandAndItsCheckMark)
             PumpFrame();
         }
     }
-    // With the status bar shown the splitter ends at its top.
-    frame->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR);
+    // Shown now, the status bar ends the splitter.
+    ASSERT_TRUE(frame->GetStatusBar().IsWindowVisible());
     frame->RecalcLayout();
     CRect status, splitter;
     frame->GetStatusBar().GetWindowRect(&status);
