@@ -282,8 +282,12 @@ void CKeltoView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
             bool virtualFolder = folder.GetLength() < 2 || (folder[1] != L':' && folder.Left(2) != L"\\\\");
             if (m_returnToPrevious || virtualFolder || wentUp) {
                 m_cursor = 0;
+                // The document's folders end in a backslash, its entries' paths do not.
+                CString previous = m_previousFolder;
+                if (previous.GetLength() > 3 && previous[previous.GetLength() - 1] == L'\\')
+                    previous = previous.Left(previous.GetLength() - 1);
                 for (INT64 i = 0; i < count; ++i)
-                    if (ItemPath(i).CompareNoCase(m_previousFolder) == 0) {
+                    if (ItemPath(i).CompareNoCase(previous) == 0) {
                         m_cursor = i;
                         break;
                     }

@@ -42,20 +42,6 @@ BOOL CKeltoView::TranslateDiamondKey(UINT& key, BOOL& shift, BOOL& ctrl)
     return TRUE;
 }
 
-BOOL CKeltoView::TypedSearchKey(UINT key)
-{
-    if (key < '0' || key > 'Z' || KeyHeld(VK_CONTROL) || KeyHeld(VK_MENU))
-        return FALSE;
-    if (KeyHeld(VK_SHIFT) != (m_typedSearchShift == 1))
-        return FALSE;
-    INT64 found = GetDocument()->FindByTypedPrefix(static_cast<wchar_t>(key));
-    if (found < 0)
-        ::MessageBeep(0);
-    else
-        SetCursor(found, TRUE, TRUE);
-    return TRUE;
-}
-
 void CKeltoView::OnKeyDown(UINT key, UINT repeat, UINT flags)
 {
     CKeltoDoc* doc = GetDocument();
@@ -295,4 +281,11 @@ void CKeltoView::OnKillFocus(CWnd* next)
     m_hasFocus = FALSE;
     if (ShownCount() > 0)
         RedrawEntry(m_cursor);
+}
+
+// The quick-key folder slots belong to the folder tree; until it provides them a digit
+// key opens no slot. The tree's own definition replaces this one when it is linked.
+__attribute__((weak)) BOOL CKeltoDoc::GoToQuickKey(int slot)
+{
+    return FALSE;
 }

@@ -302,10 +302,12 @@ TEST_F(ListViewTest, ProgramsGoToTheRunDialogButBatchFilesDoNot)
     for (LPCWSTR name : {L"tool.exe", L"script.Js", L"job.BAT"}) {
         frame->m_commands.clear();
         view->SetCursor(IndexOf(name), TRUE, FALSE);
-        // Posted to the view, which routes it on to the frame.
-        Key(VK_RETURN);
-        bool posted = std::find(frame->m_commands.begin(), frame->m_commands.end(), UINT(ID_TOOL_RUN_PROGRAM)) !=
-                      frame->m_commands.end();
+        view->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
+        // The run-program dialog's command is posted to the view itself.
+        MSG msg;
+        bool posted = false;
+        while (PeekMessageW(&msg, view->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+            posted = posted || msg.wParam == ID_TOOL_RUN_PROGRAM;
         EXPECT_EQ(posted, lstrcmpW(name, L"job.BAT") != 0) << name;
     }
 }

@@ -238,7 +238,10 @@ std::wstring ListViewTest::FolderOfDocument()
 {
     CString path;
     doc->GetFolderPath(path, FALSE);
-    return static_cast<LPCWSTR>(path);
+    std::wstring folder = static_cast<LPCWSTR>(path);
+    if (folder.size() > 3 && folder.back() == L'\\')
+        folder.pop_back();
+    return folder;
 }
 
 INT64 ListViewTest::IndexOf(LPCWSTR name)
