@@ -24,8 +24,8 @@ constexpr UINT kImageTable32[] = {
     33036, 32800, 33218, 33034, 33031, 33169, 33035, 33204, 33247, 33192, 33193, 33140, 33142, 33212, 33197,
     33249, 33206, 33152, 33153, 33111, 33233, 33146, 33191, 33190, 33171, 33183, 33134, 33135, 33136, 33180};
 
-constexpr UINT kDropDownCommands[] = {ID_CMDBAR_BACK, ID_CMDBAR_FORWARD, ID_FILE_OPEN,
-                                      ID_CMDBAR_LAUNCH1_PAGE, ID_CMDBAR_LAUNCH2_PAGE, ID_CMDBAR_RECYCLE_BIN};
+constexpr UINT kDropDownCommands[] = {ID_GO_BACK, ID_GO_FORWARD, ID_FILE_OPEN,
+                                      ID_LAUNCH_BAR1_NEXT_PAGE, ID_LAUNCH_BAR2_NEXT_PAGE, ID_RECYCLE_BIN_BUTTON};
 
 constexpr int kHistoryItems = 10;
 
@@ -251,8 +251,8 @@ void CMainToolBar::SetDropDownStyle(UINT id)
 
 int CMainToolBar::GetCommandImage(UINT id) const
 {
-    if (id == ID_CMDBAR_OPEN_RECYCLE_BIN)
-        id = ID_CMDBAR_RECYCLE_BIN;
+    if (id == ID_RECYCLE_OPEN)
+        id = ID_RECYCLE_BIN_BUTTON;
     auto found = m_imageMap.find(id);
     return found == m_imageMap.end() ? -1 : found->second;
 }
@@ -269,13 +269,13 @@ HICON CMainToolBar::GetCommandIcon(UINT id)
 void CMainToolBar::UpdateRecycleBinButton(BOOL onlyIfChanged)
 {
     CToolBarCtrl& bar = GetToolBarCtrl();
-    if (m_recyclerCheck == 0 || !m_hWnd || bar.CommandToIndex(ID_CMDBAR_RECYCLE_BIN) < 0)
+    if (m_recyclerCheck == 0 || !m_hWnd || bar.CommandToIndex(ID_RECYCLE_BIN_BUTTON) < 0)
         return;
     if (!m_busy && IsWindowVisible()) {
         BOOL full = m_pfnIsRecycleBinFull(m_hWnd, m_recyclerCheck);
         if (!onlyIfChanged || m_recycleBinEmpty != !full) {
             m_recycleBinEmpty = !full;
-            int index = bar.CommandToIndex(ID_CMDBAR_RECYCLE_BIN);
+            int index = bar.CommandToIndex(ID_RECYCLE_BIN_BUTTON);
             TBBUTTON button{};
             bar.GetButton(index, &button);
             HIMAGELIST images = reinterpret_cast<HIMAGELIST>(SendMessage(TB_GETIMAGELIST));
@@ -476,20 +476,20 @@ HWND CMainToolBar::MainWindow() const
 void CMainToolBar::OnDropDown(UINT id)
 {
     switch (id) {
-    case ID_CMDBAR_BACK:
+    case ID_GO_BACK:
         ShowHistoryMenu(TRUE);
         break;
-    case ID_CMDBAR_FORWARD:
+    case ID_GO_FORWARD:
         ShowHistoryMenu(FALSE);
         break;
     case ID_FILE_OPEN:
         ShowOpenMenu();
         break;
-    case ID_CMDBAR_LAUNCH1_PAGE:
-    case ID_CMDBAR_LAUNCH2_PAGE:
+    case ID_LAUNCH_BAR1_NEXT_PAGE:
+    case ID_LAUNCH_BAR2_NEXT_PAGE:
         ShowPageMenu(id);
         break;
-    case ID_CMDBAR_RECYCLE_BIN:
+    case ID_RECYCLE_BIN_BUTTON:
         ShowRecycleBinMenu();
         break;
     default:
@@ -508,16 +508,16 @@ void CMainToolBar::ShowOpenMenu()
 
 void CMainToolBar::ShowRecycleBinMenu()
 {
-    if (GetToolBarCtrl().CommandToIndex(ID_CMDBAR_RECYCLE_BIN) < 0)
+    if (GetToolBarCtrl().CommandToIndex(ID_RECYCLE_BIN_BUTTON) < 0)
         return;
     m_busy = TRUE;
-    ::ShowRecycleBinMenu(m_hWnd, ButtonCorner(ID_CMDBAR_RECYCLE_BIN));
+    ::ShowRecycleBinMenu(m_hWnd, ButtonCorner(ID_RECYCLE_BIN_BUTTON));
     m_busy = FALSE;
 }
 
 void CMainToolBar::ShowPageMenu(UINT id)
 {
-    UINT first = id == ID_CMDBAR_LAUNCH1_PAGE ? ID_CMDBAR_LAUNCH1_PAGE_FIRST : ID_CMDBAR_LAUNCH2_PAGE_FIRST;
+    UINT first = id == ID_LAUNCH_BAR1_NEXT_PAGE ? ID_LAUNCH_BAR1_PAGE1 : ID_LAUNCH_BAR2_PAGE1;
     HMENU menu = ::CreatePopupMenu();
     if (!menu)
         return;
@@ -565,7 +565,7 @@ void CMainToolBar::ShowHistoryMenu(BOOL back)
         return;
     CArray<LPCWSTR, LPCWSTR> folders;
     BOOL navigate = m_pfnHistoryList(m_pHistorySource, back, folders);
-    UINT first = back ? ID_CMDBAR_BACK : ID_CMDBAR_FORWARD;
+    UINT first = back ? ID_GO_BACK : ID_GO_FORWARD;
     HMENU menu = ::CreatePopupMenu();
     if (!menu)
         return;

@@ -364,17 +364,17 @@ TEST_F(CommandBar, BackDropDownListsTheTenMostRecentFoldersAndPostsTheChoice)
         bartest::Screenshot(L"commandbar-back-menu");
         ChooseFromOpenMenu(2);
     });
-    Notify(frame, TBN_DROPDOWN, ID_CMDBAR_BACK);
+    Notify(frame, TBN_DROPDOWN, ID_GO_BACK);
     ASSERT_EQ(items.size(), 10u);
     for (UINT k = 0; k < 10; ++k)
-        EXPECT_EQ(items[k].first, ID_CMDBAR_BACK + k);
+        EXPECT_EQ(items[k].first, ID_GO_BACK + k);
     EXPECT_EQ(items[0].second, L"f0");
     EXPECT_EQ(items[1].second, L"");
     EXPECT_EQ(items[9].second, L"f9");
     EXPECT_FALSE(frame->m_bar.m_busy);
     bartest::Pump(50);
     ASSERT_FALSE(frame->m_commands.empty());
-    EXPECT_EQ(frame->m_commands.back(), ID_CMDBAR_BACK + 2);
+    EXPECT_EQ(frame->m_commands.back(), ID_GO_BACK + 2);
 
     // No forward history: no menu.
     bool opened = false;
@@ -382,7 +382,7 @@ TEST_F(CommandBar, BackDropDownListsTheTenMostRecentFoldersAndPostsTheChoice)
         opened = bartest::OpenMenuWindow() != nullptr;
         ::EndMenu();
     });
-    Notify(frame, TBN_DROPDOWN, ID_CMDBAR_FORWARD);
+    Notify(frame, TBN_DROPDOWN, ID_GO_FORWARD);
     bartest::Pump(100);
     EXPECT_FALSE(opened);
 }
@@ -395,7 +395,7 @@ TEST_F(CommandBar, PageAndOpenDropDowns)
         items = OpenMenuItems();
         ChooseFromOpenMenu(1);
     });
-    Notify(frame, TBN_DROPDOWN, ID_CMDBAR_LAUNCH2_PAGE);
+    Notify(frame, TBN_DROPDOWN, ID_LAUNCH_BAR2_NEXT_PAGE);
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0].first, 33103u);
     EXPECT_EQ(items[3].first, 33106u);
@@ -444,7 +444,7 @@ TEST_F(CommandBar, RecycleBinButtonFollowsTheBinOnItsTimer)
     ASSERT_NE(Open(), nullptr);
     CMainToolBar& bar = frame->m_bar;
     EXPECT_TRUE(bar.m_timerRunning);
-    int image = ImageOf(bar, ID_CMDBAR_RECYCLE_BIN);
+    int image = ImageOf(bar, ID_RECYCLE_BIN_BUTTON);
     std::vector<DWORD> empty = ImagePixels(bar, image);
 
     g_binFull = TRUE;
