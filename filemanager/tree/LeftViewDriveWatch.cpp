@@ -197,8 +197,11 @@ void CLeftView::PruneDriveItems()
         }
         CString root = DriveRoot(d);
         if ((tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) && GetDriveTypeW(root) == DRIVE_REMOVABLE &&
-            !GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0))
+            !GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0)) {
+            // A collapse asked by the program is not reported back.
             tree.Expand(item, TVE_COLLAPSE);
+            StopDriveWatch(d);
+        }
     }
 }
 
@@ -246,6 +249,8 @@ void CLeftView::CollapseDrive(int drive)
         return;
     CTreeCtrl& tree = GetTreeCtrl();
     UINT state = tree.GetItemState(m_hDriveItem[drive], TVIS_EXPANDED | TVIS_SELECTED);
-    if ((state & TVIS_EXPANDED) && !(state & TVIS_SELECTED))
+    if ((state & TVIS_EXPANDED) && !(state & TVIS_SELECTED)) {
         tree.Expand(m_hDriveItem[drive], TVE_COLLAPSE);
+        StopDriveWatch(drive);
+    }
 }

@@ -73,9 +73,11 @@ TEST_F(TreePane, ShowsTheDrivesAndExpandsToTheCurrentFolder)
     EXPECT_TRUE(IsExpanded(selected));
     EXPECT_EQ(ChildTexts(selected), (std::vector<std::wstring>{L"alpha", L"beta"}));
     EXPECT_EQ(ChildTexts(Child(selected, L"alpha")), std::vector<std::wstring>{L"."});
-    EXPECT_TRUE(ChildTexts(Child(selected, L"beta")).empty());
     Tree().Expand(Child(selected, L"alpha"), TVE_EXPAND);
     EXPECT_EQ(ChildTexts(Child(selected, L"alpha")), std::vector<std::wstring>{L"one"});
+    // Some shells offer a button on every folder: opening an empty one leaves nothing.
+    Tree().Expand(Child(selected, L"beta"), TVE_EXPAND);
+    EXPECT_TRUE(ChildTexts(Child(selected, L"beta")).empty());
 
     // The pane is linked with the document, which still shows the folder.
     EXPECT_TRUE(SameText(doc->GetPathName(), folder.c_str()));
@@ -86,10 +88,9 @@ TEST_F(TreePane, ShowsTheDrivesAndExpandsToTheCurrentFolder)
     EXPECT_EQ(textPath, pane->GetTextPath(selected));
     EXPECT_EQ(textPath.Find(Tree().GetItemText(root)), 0);
 
-    if (getenv("KELTO_TREE_SCREENSHOT")) {
-        PumpMessages(300);
-        system("import -window root /tmp/kelto-tree.png");
-    }
+    // Time for a person to take a picture of the pane.
+    if (getenv("KELTO_TREE_PAUSE"))
+        PumpMessages(static_cast<DWORD>(atoi(getenv("KELTO_TREE_PAUSE"))));
 }
 
 TEST_F(TreePane, SelectingAFolderChangesTheDocumentsFolder)
@@ -252,23 +253,45 @@ TEST_F(TreePane, SwitchedOffThePaneIsEmptyAndTheDocumentNavigatesAlone)
     EXPECT_TRUE(IsExpanded(Selected()));
 }
 
-TEST_F(TreePane, ANewFolderUnderAnOpenDriveAppearsAtTheNextPoll)
+TEST_F(TreePane, AnOpenDriveIsBroughtInLineWithTheDisk)
 {
     Open();
     HTREEITEM base = Selected();
     folder.MakeFolders(L"delta");
-    // The first poll arms the drive's notification, the next one sees the change.
-    pane->PollDriveWatches();
     folder.MakeFolders(L"epsilon");
-    PumpMessages(50);
-    int drive = pane->PollDriveWatches();
-    if (drive < 0)
-        GTEST_SKIP() << "no change notification for the drive";
-    ASSERT_EQ(drive, 2);
-    HTREEITEM selected = pane->SyncChildren(pane->GetDriveItem(2));
-    EXPECT_EQ(selected, nullptr);
+    ASSERT_TRUE(RemoveDirectoryW(Path(L"beta")));
+    // Only what changed is touched: the selection and the opened levels stay.
+    HTREEITEM alpha = Child(base, L"alpha");
+    EXPECT_EQ(pane->SyncChildren(pane->GetDriveItem(2)), nullptr);
     EXPECT_EQ(Selected(), base);
-    EXPECT_EQ(ChildTexts(base), (std::vector<std::wstring>{L"alpha", L"beta", L"delta", L"epsilon"}));
+    EXPECT_EQ(Child(base, L"alpha"), alpha);
+    EXPECT_EQ(ChildTexts(base), (std::vector<std::wstring>{L"alpha", L"delta", L"epsilon"}));
+}
+
+TEST_F(TreePane, OnlyOpenDrivesAreWatched)
+{
+    Open();
+    HTREEITEM drive = pane->GetDriveItem(2);
+    ASSERT_TRUE(IsExpanded(drive));
+    // The first poll arms the open drive's notification and keeps polling.
+    EXPECT_EQ(pane->PollDriveWatches(), -1);
+    EXPECT_NE(pane->m_hDriveWatch[2], nullptr);
+    EXPECT_TRUE(pane->m_bWatchTimer);
+    // The user closes the drive with its button: its watch ends, and with nothing open
+    // the polling stops.
+    CRect text;
+    ASSERT_TRUE(Tree().GetItemRect(drive, &text, TRUE));
+    CPoint button(text.left, text.CenterPoint().y);
+    UINT flags = 0;
+    while (button.x > 0 && (Tree().HitTest(button, &flags), !(flags & TVHT_ONITEMBUTTON)))
+        --button.x;
+    ASSERT_TRUE(flags & TVHT_ONITEMBUTTON);
+    Tree().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.x, button.y));
+    Tree().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(button.x, button.y));
+    EXPECT_FALSE(IsExpanded(drive));
+    EXPECT_EQ(pane->m_hDriveWatch[2], nullptr);
+    EXPECT_EQ(pane->PollDriveWatches(), -1);
+    EXPECT_FALSE(pane->m_bWatchTimer);
 }
 
 }  // namespace
