@@ -11,8 +11,15 @@ BOOL CFramePlainBar::CreateBar(CFrameWnd* frame, BOOL rebar, UINT id, const UINT
         return FALSE;
     if (count && !SetButtons(commands, count))
         return FALSE;
+    // Text buttons without pictures, each as wide as its caption.
+    CToolBarCtrl& control = GetToolBarCtrl();
+    control.SetExtendedStyle(control.GetExtendedStyle() | TBSTYLE_EX_MIXEDBUTTONS);
+    control.SetBitmapSize(CSize(1, 16));
     for (int i = 0; texts && i < count; ++i)
-        if (texts[i])
+        if (texts[i]) {
             SetButtonText(i, texts[i]);
+            SetButtonStyle(i, GetButtonStyle(i) | TBBS_AUTOSIZE | TBBS_SHOWTEXT);
+        }
+    control.AutoSize();
     return TRUE;
 }
