@@ -5,24 +5,24 @@
 #include "Framework.h"
 
 enum ColorSlot : int {
-    kColorBackground = 0,
-    kColorDirectory = 1,
-    kColorArchiveFile = 2,
-    kColorHiddenFile = 3,
-    kColorSystemFile = 4,
-    kColorReadOnlyFile = 5,
-    kColorReparsePoint = 6,
-    kColorEncryptedDir = 7,
-    kColorEncryptedFile = 8,
-    kColorCompressedFolder = 9,
-    kColorCompressedReadOnly = 10,
-    kColorCompressedHidden = 11,
-    kColorCompressedFile = 12,
-    kColorSlotCount = 32,
+    kColorSlotBackground = 0,
+    kColorSlotDirectory = 1,
+    kColorSlotArchiveFile = 2,
+    kColorSlotHiddenFile = 3,
+    kColorSlotSystemFile = 4,
+    kColorSlotReadOnlyFile = 5,
+    kColorSlotReparsePoint = 6,
+    kColorSlotEncryptedDir = 7,
+    kColorSlotEncryptedFile = 8,
+    kColorSlotCompressedFolder = 9,
+    kColorSlotCompressedReadOnly = 10,
+    kColorSlotCompressedHidden = 11,
+    kColorSlotCompressedFile = 12,
+    kColorTableSlots = 32,
 };
 
 struct ColorTable {
-    COLORREF colors[kColorSlotCount];
+    COLORREF colors[kColorTableSlots];
 };
 
 // The built-in colour of a slot of the file list's names (slots 0 to 12), for when no

@@ -18,6 +18,7 @@ list(APPEND APP_SOURCES
 list(APPEND APP_TEST_SOURCES
     tests/FileObjectTest.cpp
     tests/FileObjectTextsTest.cpp
+    tests/KeltoDocAccessorsTest.cpp
     tests/KeltoDocArchiveOptionsTest.cpp
     tests/KeltoDocFilteringTest.cpp
     tests/KeltoDocFolderChangeTest.cpp

@@ -24,6 +24,16 @@ constexpr int kItemPathChars = 512;
 // Shell entries' names are compared up to this many units.
 constexpr int kShellNameChars = 400;
 
+// What `read` gives of the entry at `index` (-1 the cursor), read under the list mutex;
+// `fallback` outside the list.
+template <class T, class Read>
+T ReadLocked(CKeltoDoc& document, INT_PTR index, T fallback, Read read)
+{
+    CSingleLock lock(&document.m_listMutex, TRUE);
+    CFileObject* item = document.GetItem(index);
+    return item ? static_cast<T>(read(*item)) : fallback;
+}
+
 }  // namespace
 
 CFileObject* CKeltoDoc::GetItem(INT_PTR index)
@@ -56,24 +66,19 @@ BOOL CKeltoDoc::StoreIfItemAt(INT_PTR index, const CFileObject* item, const std:
 BOOL CKeltoDoc::CopyItemName(INT_PTR index, CString& name)
 {
     CSingleLock lock(&m_listMutex, TRUE);
-    CFileObject* item = GetItem(index);
-    LPCWSTR text = item ? item->GetName() : nullptr;
+    LPCWSTR text = GetItemName(index);
     name = text ? text : L"";
     return text != nullptr;
 }
 
 LPCWSTR CKeltoDoc::GetItemName(INT_PTR index)
 {
-    CSingleLock lock(&m_listMutex, TRUE);
-    CFileObject* item = GetItem(index);
-    return item ? item->GetName() : nullptr;
+    return ReadLocked<LPCWSTR>(*this, index, nullptr, [](CFileObject& item) { return item.GetName(); });
 }
 
 LPCSTR CKeltoDoc::GetItemNameAnsi(INT_PTR index)
 {
-    CSingleLock lock(&m_listMutex, TRUE);
-    CFileObject* item = GetItem(index);
-    return item ? item->GetNameAnsiString() : nullptr;
+    return ReadLocked<LPCSTR>(*this, index, nullptr, [](CFileObject& item) { return item.GetNameAnsiString(); });
 }
 
 int CKeltoDoc::GetItemNameAnsiLength(INT_PTR index)
@@ -87,16 +92,12 @@ int CKeltoDoc::GetItemNameAnsiLength(INT_PTR index)
 
 LPCWSTR CKeltoDoc::GetItemDisplayName(INT_PTR index)
 {
-    CSingleLock lock(&m_listMutex, TRUE);
-    CFileObject* item = GetItem(index);
-    return item ? item->GetDisplayName() : nullptr;
+    return ReadLocked<LPCWSTR>(*this, index, nullptr, [](CFileObject& item) { return item.GetDisplayName(); });
 }
 
 LPCWSTR CKeltoDoc::GetItemExtension(INT_PTR index)
 {
-    CSingleLock lock(&m_listMutex, TRUE);
-    CFileObject* item = GetItem(index);
-    return item ? item->GetExtension() : nullptr;
+    return ReadLocked<LPCWSTR>(*this, index, nullptr, [](CFileObject& item) { return item.GetExtension(); });
 }
 
 LPCWSTR CKeltoDoc::GetItemShortName(INT_PTR index)
@@ -107,16 +108,12 @@ LPCWSTR CKeltoDoc::GetItemShortName(INT_PTR index)
 
 DWORD CKeltoDoc::GetItemAttributes(INT_PTR index)
 {
-    CSingleLock lock(&m_listMutex, TRUE);
-    CFileObject* item = GetItem(index);
-    return item ? item->m_findData.dwFileAttributes : 0;
+    return ReadLocked<DWORD>(*this, index, 0, [](CFileObject& item) { return item.m_findData.dwFileAttributes; });
 }
 
 DWORD CKeltoDoc::GetItemExtraFlags(INT_PTR index)
 {
-    CSingleLock lock(&m_listMutex, TRUE);
-    CFileObject* item = GetItem(index);
-    return item ? item->m_extraFlags : 0;
+    return ReadLocked<DWORD>(*this, index, 0, [](CFileObject& item) { return item.m_extraFlags; });
 }
 
 COLORREF CKeltoDoc::GetItemColor(INT_PTR index)
@@ -127,62 +124,54 @@ COLORREF CKeltoDoc::GetItemColor(INT_PTR index)
     CSingleLock lock(&m_listMutex, TRUE);
     // -1 is no cursor here: only real indices have a colour of their own.
     if (index < 0 || index >= m_shownItems.GetSize())
-        return color(kColorArchiveFile);
+        return color(kColorSlotArchiveFile);
     const DWORD attributes = m_shownItems[index]->m_findData.dwFileAttributes;
     const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     if (attributes & FILE_ATTRIBUTE_SYSTEM)
-        return color(kColorSystemFile);
+        return color(kColorSlotSystemFile);
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return color(kColorReparsePoint);
+        return color(kColorSlotReparsePoint);
     if (attributes & FILE_ATTRIBUTE_ENCRYPTED)
-        return color(folder ? kColorEncryptedDir : kColorEncryptedFile);
+        return color(folder ? kColorSlotEncryptedDir : kColorSlotEncryptedFile);
     if (attributes & FILE_ATTRIBUTE_COMPRESSED) {
         if (attributes & FILE_ATTRIBUTE_HIDDEN)
-            return color(kColorCompressedHidden);
+            return color(kColorSlotCompressedHidden);
         if (attributes & FILE_ATTRIBUTE_READONLY)
-            return color(kColorCompressedReadOnly);
-        return color(folder ? kColorCompressedFolder : kColorCompressedFile);
+            return color(kColorSlotCompressedReadOnly);
+        return color(folder ? kColorSlotCompressedFolder : kColorSlotCompressedFile);
     }
     if (attributes & FILE_ATTRIBUTE_HIDDEN)
-        return color(kColorHiddenFile);
+        return color(kColorSlotHiddenFile);
     if (attributes & FILE_ATTRIBUTE_READONLY)
-        return color(kColorReadOnlyFile);
-    return color(folder ? kColorDirectory : kColorArchiveFile);
+        return color(kColorSlotReadOnlyFile);
+    return color(folder ? kColorSlotDirectory : kColorSlotArchiveFile);
 }
 
 BOOL CKeltoDoc::IsItemVirtual(INT_PTR index)
 {
-    CSingleLock lock(&m_listMutex, TRUE);
-    CFileObject* item = GetItem(index);
-    return item ? item->m_isShellItem : m_isShellFolder;
+    return ReadLocked<BOOL>(*this, index, m_isShellFolder, [](CFileObject& item) { return item.m_isShellItem; });
 }
 
 BOOL CKeltoDoc::IsItemFolder(INT_PTR index)
 {
-    CSingleLock lock(&m_listMutex, TRUE);
-    CFileObject* item = GetItem(index);
-    return item && item->IsFolder();
+    return ReadLocked<BOOL>(*this, index, FALSE, [](CFileObject& item) { return item.IsFolder(); });
 }
 
 BOOL CKeltoDoc::IsParentEntry(INT_PTR index)
 {
-    CSingleLock lock(&m_listMutex, TRUE);
-    CFileObject* item = GetItem(index);
-    return item && item->m_isParentEntry;
+    return ReadLocked<BOOL>(*this, index, FALSE, [](CFileObject& item) { return item.m_isParentEntry; });
 }
 
 BOOL CKeltoDoc::IsItemHidden(INT_PTR index)
 {
-    CSingleLock lock(&m_listMutex, TRUE);
-    CFileObject* item = GetItem(index);
-    return item && (item->m_findData.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN);
+    return ReadLocked<BOOL>(*this, index, FALSE, [](CFileObject& item) {
+        return (item.m_findData.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+    });
 }
 
 BOOL CKeltoDoc::IsItemEmpty(INT_PTR index)
 {
-    CSingleLock lock(&m_listMutex, TRUE);
-    CFileObject* item = GetItem(index);
-    return !item || item->GetSize() == 0;
+    return ReadLocked<BOOL>(*this, index, TRUE, [](CFileObject& item) { return item.GetSize() == 0; });
 }
 
 BOOL CKeltoDoc::IsItemMarked(INT_PTR index)
@@ -256,17 +245,9 @@ CString& CKeltoDoc::GetSelectionBaseName(CString& name)
         return name;
     wchar_t buffer[kItemPathChars];
     lstrcpynW(buffer, text, kItemPathChars);
-    if (!item->IsFolder()) {
-        LPWSTR dot = nullptr;
-        for (LPWSTR p = buffer; *p; ++p) {
-            if (*p == L'\\' || *p == L'/')
-                dot = nullptr;
-            else if (*p == L'.')
-                dot = p;
-        }
-        if (dot)
+    if (!item->IsFolder())
+        if (LPWSTR dot = FindExtension(buffer))
             *dot = 0;
-    }
     name = buffer;
     return name;
 }

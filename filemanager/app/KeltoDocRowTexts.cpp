@@ -3,6 +3,7 @@
 #include "KeltoDoc.h"
 
 #include "ComRef.h"
+#include "PathForms.h"
 
 #include <shlwapi.h>
 
@@ -49,19 +50,6 @@ void AppendColumn(std::wstring& row, int width, LPCWSTR text, BOOL* cut)
         *cut = TRUE;
     PadWithBlanks(std::min(width, kRowChars - 1), column);
     row += column;
-}
-
-// The last '.' after the last separator, or null.
-LPCWSTR LastDot(LPCWSTR name)
-{
-    LPCWSTR dot = nullptr;
-    for (LPCWSTR p = name; *p; ++p) {
-        if (*p == L'\\' || *p == L'/')
-            dot = nullptr;
-        else if (*p == L'.')
-            dot = p;
-    }
-    return dot;
 }
 
 // Size, date, time and attribute columns of a disk entry.
@@ -153,7 +141,7 @@ void CKeltoDoc::MeasureNameWidths(INT64* nameWidth, INT64* extensionWidth, BOOL 
         if (!text)
             continue;
         const INT64 length = lstrlenW(text);
-        LPCWSTR dot = LastDot(text);
+        LPCWSTR dot = FindExtension(text);
         if (separateExtension && !item->m_isShellItem && (!item->IsFolder() || !foldersWhole) && dot) {
             const INT64 dotted = lstrlenW(dot);
             extension = std::max(extension, dotted);
@@ -241,7 +229,7 @@ int CKeltoDoc::FormatItemRow(INT_PTR index, LPWSTR buffer, int size, const int* 
         name = L"";
     const bool whole = item->IsFolder() && record[kFieldFoldersWhole];
     if (record[kFieldSeparateExtension] && !whole) {
-        LPCWSTR dot = LastDot(name);
+        LPCWSTR dot = FindExtension(name);
         if (!dot || dot == name || dot[1] == 0) {
             AppendColumn(row, nameWidth + extensionWidth, name, needsTooltip);
         } else {

@@ -200,30 +200,30 @@ TEST_F(RowTexts, TooltipsAndColours)
         int slot;
     };
     const Case cases[] = {
-        {FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN, kColorSystemFile},
-        {FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_HIDDEN, kColorReparsePoint},
-        {FILE_ATTRIBUTE_ENCRYPTED | FILE_ATTRIBUTE_DIRECTORY, kColorEncryptedDir},
-        {FILE_ATTRIBUTE_ENCRYPTED, kColorEncryptedFile},
-        {FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY, kColorCompressedHidden},
-        {FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_READONLY, kColorCompressedReadOnly},
-        {FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_DIRECTORY, kColorCompressedFolder},
-        {FILE_ATTRIBUTE_COMPRESSED, kColorCompressedFile},
-        {FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY, kColorHiddenFile},
-        {FILE_ATTRIBUTE_READONLY, kColorReadOnlyFile},
-        {FILE_ATTRIBUTE_DIRECTORY, kColorDirectory},
-        {FILE_ATTRIBUTE_ARCHIVE, kColorArchiveFile},
+        {FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN, kColorSlotSystemFile},
+        {FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_HIDDEN, kColorSlotReparsePoint},
+        {FILE_ATTRIBUTE_ENCRYPTED | FILE_ATTRIBUTE_DIRECTORY, kColorSlotEncryptedDir},
+        {FILE_ATTRIBUTE_ENCRYPTED, kColorSlotEncryptedFile},
+        {FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY, kColorSlotCompressedHidden},
+        {FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_READONLY, kColorSlotCompressedReadOnly},
+        {FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_DIRECTORY, kColorSlotCompressedFolder},
+        {FILE_ATTRIBUTE_COMPRESSED, kColorSlotCompressedFile},
+        {FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY, kColorSlotHiddenFile},
+        {FILE_ATTRIBUTE_READONLY, kColorSlotReadOnlyFile},
+        {FILE_ATTRIBUTE_DIRECTORY, kColorSlotDirectory},
+        {FILE_ATTRIBUTE_ARCHIVE, kColorSlotArchiveFile},
     };
     ColorTable table{};
-    for (int slot = 0; slot < kColorSlotCount; ++slot)
+    for (int slot = 0; slot < kColorTableSlots; ++slot)
         table.colors[slot] = static_cast<COLORREF>(0x100 + slot);
     document.m_pColorTable = &table;
     for (const Case& c : cases) {
         Populate({MakeFound(L"x", c.attributes)});
         EXPECT_EQ(document.GetItemColor(0), table.colors[c.slot]) << std::hex << c.attributes;
     }
-    EXPECT_EQ(document.GetItemColor(-1), table.colors[kColorArchiveFile]);
+    EXPECT_EQ(document.GetItemColor(-1), table.colors[kColorSlotArchiveFile]);
     document.m_pColorTable = nullptr;
-    EXPECT_EQ(document.GetItemColor(0), kDefaultEntryColors[kColorArchiveFile]);
+    EXPECT_EQ(document.GetItemColor(0), kDefaultEntryColors[kColorSlotArchiveFile]);
 }
 
 }  // namespace
