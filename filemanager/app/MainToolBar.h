@@ -45,10 +45,11 @@ public:
     void SetCurrentDocument(Doc* document)
     {
         m_pDocument = document;
-        SetHistorySource(document ? [](void* source, BOOL back, CArray<LPCWSTR, LPCWSTR>& folders) -> BOOL {
+        HistoryListFn list = [](void* source, BOOL back, CArray<LPCWSTR, LPCWSTR>& folders) -> BOOL {
             auto* doc = static_cast<Doc*>(source);
             return back ? doc->GetBackList(folders) : doc->GetForwardList(folders);
-        } : nullptr, document);
+        };
+        SetHistorySource(document ? list : nullptr, document);
     }
     CKeltoDoc* GetCurrentDocument() const { return m_pDocument; }
 

@@ -1,5 +1,7 @@
 #include "CommandBarTestFrame.h"
 
+#include "KeltoDoc.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -385,6 +387,35 @@ TEST_F(CommandBar, BackDropDownListsTheTenMostRecentFoldersAndPostsTheChoice)
     Notify(frame, TBN_DROPDOWN, ID_GO_FORWARD);
     bartest::Pump(100);
     EXPECT_FALSE(opened);
+}
+
+TEST_F(CommandBar, ForwardDropDownOfTheDocumentShowsTheShellsNames)
+{
+    ASSERT_NE(Open(), nullptr);
+    wchar_t temp[MAX_PATH], windows[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    ::GetWindowsDirectoryW(windows, MAX_PATH);
+    auto doc = std::make_unique<CKeltoDoc>();
+    doc->m_history.Add(L"C:\\");
+    doc->m_history.Add(temp);
+    doc->m_history.Add(windows);
+    doc->m_historyPosition = 0;
+    frame->m_bar.SetCurrentDocument(doc.get());
+    EXPECT_EQ(frame->m_bar.GetCurrentDocument(), doc.get());
+
+    std::vector<std::pair<UINT, std::wstring>> items;
+    bartest::Later([&] {
+        items = OpenMenuItems();
+        ::EndMenu();
+    });
+    Notify(frame, TBN_DROPDOWN, ID_GO_FORWARD);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].first, ID_GO_FORWARD);
+    EXPECT_EQ(items[1].first, ID_GO_FORWARD + 1u);
+    SHFILEINFOW info{};
+    ::SHGetFileInfoW(windows, 0, &info, sizeof info, SHGFI_DISPLAYNAME);
+    EXPECT_EQ(items[1].second, info.szDisplayName);
+    frame->m_bar.SetCurrentDocument(static_cast<CKeltoDoc*>(nullptr));
 }
 
 TEST_F(CommandBar, PageAndOpenDropDowns)
