@@ -143,11 +143,11 @@ BOOL CKeltoView::OpenEntry(INT64 index, BOOL shift, BOOL ctrl)
     case 3: {
         if (m_shellOpenMode[k])
             return OpenShellItem(index);
+        // The shell takes the file and the working folder as they are: quotes would make a
+        // folder with blanks an invalid working folder.
         CString folder;
         doc->GetFolderPath(folder, FALSE);
-        CString file = path.Find(L' ') >= 0 ? L"\"" + path + L"\"" : path;
-        CString directory = folder.Find(L' ') >= 0 ? L"\"" + folder + L"\"" : folder;
-        return ShellOpen(file, nullptr, directory, SW_SHOWNORMAL);
+        return ShellOpen(path, nullptr, folder, SW_SHOWNORMAL);
     }
     case 1:
         break;

@@ -416,6 +416,52 @@ TEST_F(ViewerLibraryTest, TextAndPicturesOpenInTheLibraryAndItsWindowsWalkTheLis
     EXPECT_EQ(std::wstring(current), folder.Path() + L"\\");
 }
 
+TEST_F(ListViewTest, TheRunListRunsTheOneMatchAndOffersSeveral)
+{
+    ListTestFolder folder(L"runlist");
+    services.runList = folder / L"Kelto.RUN";
+    {
+        std::ofstream out(services.runList.c_str(), std::ios::binary);
+        out << "txt;log,\xe3\x83\xa1\xe3\x83\xa2 $F\n"  // a command text in UTF-8
+               "a line without a comma\n"
+               "\n"
+               "da?,first\n"
+               "dat,second\n";
+    }
+    MakeView();
+    EXPECT_TRUE(view->RunByRunList(L".TXT"));
+    ASSERT_EQ(services.macros.size(), 1u);
+    EXPECT_EQ(services.macros[0], L"\u30e1\u30e2 $F");
+
+    // Two matches: the choice is offered in file order; cancelling runs nothing.
+    services.macros.clear();
+    EXPECT_TRUE(view->RunByRunList(L".dat"));
+    EXPECT_EQ(services.offered, (std::vector<std::wstring>{L"first", L"second"}));
+    EXPECT_TRUE(services.macros.empty());
+    services.chosen = 1;
+    EXPECT_TRUE(view->RunByRunList(L"dat"));
+    EXPECT_EQ(services.macros, std::vector<std::wstring>{L"second"});
+
+    EXPECT_FALSE(view->RunByRunList(L".zip"));
+    EXPECT_FALSE(view->RunByRunList(nullptr));
+    services.runList = folder / L"missing.RUN";
+    EXPECT_FALSE(view->RunByRunList(L".txt"));
+}
+
+TEST_F(ListViewTest, AnUpdateWithAnIndexPutsTheCursorThere)
+{
+    ListTestFolder folder(L"hint");
+    for (int i = 0; i < 8; ++i)
+        folder.AddFile(L"h" + std::to_wstring(i) + L".txt");
+    MakeView();
+    Open(folder.Path());
+    doc->UpdateAllViews(nullptr, kHintRebuild, reinterpret_cast<CObject*>(static_cast<INT_PTR>(5)));
+    EXPECT_EQ(view->GetCursorIndex(), 5);
+    // Hints the list does not take leave it alone.
+    doc->UpdateAllViews(nullptr, kHintRefreshTree, nullptr);
+    EXPECT_EQ(view->GetCursorIndex(), 5);
+}
+
 TEST_F(ListViewTest, JapaneseNamesInEveryDisplayMode)
 {
     ListTestFolder folder(L"japanese");

@@ -68,12 +68,29 @@ public:
     CString GetToolOptions(int kind) override { return tools[kind].options.c_str(); }
     BOOL GetToolLongNames(int kind) override { return TRUE; }
     CKeyAssign* GetKeyAssign() override { return keys.get(); }
+    CString GetDataFilePath(LPCWSTR extension) override { return runList.c_str(); }
+    BOOL RunCommandMacro(HWND owner, LPCWSTR commandText) override
+    {
+        macros.push_back(commandText);
+        return TRUE;
+    }
+    int ChooseCommand(HWND owner, const CStringArray& commands) override
+    {
+        offered.clear();
+        for (INT_PTR i = 0; i < commands.GetSize(); ++i)
+            offered.push_back(static_cast<LPCWSTR>(commands[i]));
+        return chosen;
+    }
 
     struct Tool {
         std::wstring program, options;
     };
     Tool tools[6];
     std::unique_ptr<CKeyAssign> keys;
+    std::wstring runList;
+    std::vector<std::wstring> macros;
+    std::vector<std::wstring> offered;
+    int chosen = -1;
 
 private:
     IListViewServices* m_previous;
