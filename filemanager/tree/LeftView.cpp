@@ -113,8 +113,12 @@ void CLeftView::OnTimer(UINT_PTR id)
         NMTREEVIEWW change = m_pendingSelChange;
         if (CheckSelectionChange(change))
             NavigateToItem(change.itemNew.hItem);
-        else if (change.itemOld.hItem)
+        else if (change.itemOld.hItem) {
+            // Back to the folder the document still shows, even while the copy runs.
+            m_bRestoringSelection = TRUE;
             GetTreeCtrl().SelectItem(change.itemOld.hItem);
+            m_bRestoringSelection = FALSE;
+        }
         return;
     }
     if (id == kDriveWatchTimer) {

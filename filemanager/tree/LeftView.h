@@ -109,6 +109,8 @@ public:
     DWORD m_dwDriveMask = 0xFFFFFFFF;
     BOOL m_bGlobalNet = TRUE;
     CShellMenu* m_pShellMenu = nullptr;
+    // Putting back the selection of the document's folder: no checks, nothing to read.
+    BOOL m_bRestoringSelection = FALSE;
 
 protected:
     int OnCreate(LPCREATESTRUCT cs);

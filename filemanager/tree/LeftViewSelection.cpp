@@ -61,7 +61,7 @@ BOOL CLeftView::CheckSelectionChange(NMTREEVIEWW& change)
 {
     if (m_bBusy)
         return FALSE;
-    if (!m_bActive)
+    if (!m_bActive || m_bRestoringSelection)
         return TRUE;
     if (!CopyMutexFree())
         return FALSE;
@@ -105,7 +105,7 @@ void CLeftView::OnSelChanged(NMHDR* header, LRESULT* result)
 BOOL CLeftView::NavigateToItem(HTREEITEM item)
 {
     CKeltoDoc* doc = GetDocument();
-    if (m_bBusy || !m_bActive || m_bKeySelPending || !item || !doc)
+    if (m_bBusy || !m_bActive || m_bKeySelPending || m_bRestoringSelection || !item || !doc)
         return FALSE;
     CWaitCursor wait;
     CTreeCtrl& tree = GetTreeCtrl();

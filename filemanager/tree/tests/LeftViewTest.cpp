@@ -266,6 +266,41 @@ TEST_F(TreePane, AnOpenDriveIsBroughtInLineWithTheDisk)
     EXPECT_EQ(Selected(), base);
     EXPECT_EQ(Child(base, L"alpha"), alpha);
     EXPECT_EQ(ChildTexts(base), (std::vector<std::wstring>{L"alpha", L"delta", L"epsilon"}));
+
+    // A device change does the same from the root down through every open level.
+    ASSERT_TRUE(RemoveDirectoryW(Path(L"delta")));
+    doc->UpdateAllViews(nullptr, kHintRefreshTree);
+    EXPECT_EQ(Selected(), base);
+    EXPECT_EQ(ChildTexts(base), (std::vector<std::wstring>{L"alpha", L"epsilon"}));
+    EXPECT_TRUE(pane->m_bWatchTimer);
+}
+
+TEST_F(TreePane, ASelectionMadeWithTheArrowKeysIsReadWhenTheKeysRest)
+{
+    Open();
+    HTREEITEM base = Selected();
+    HTREEITEM beta = Child(base, L"beta");
+    // While arrow steps follow each other the selection moves but nothing is read.
+    pane->m_bKeySelPending = TRUE;
+    ASSERT_TRUE(Tree().SelectItem(beta));
+    EXPECT_EQ(Selected(), beta);
+    EXPECT_TRUE(SameText(doc->GetPathName(), folder.c_str()));
+    EXPECT_EQ(pane->m_pendingSelChange.itemNew.hItem, beta);
+    EXPECT_EQ(pane->m_pendingSelChange.itemOld.hItem, base);
+    // The timer of the last step reads the folder where the keys stopped.
+    pane->SendMessage(WM_TIMER, CLeftView::kKeySelectionTimer);
+    EXPECT_FALSE(pane->m_bKeySelPending);
+    EXPECT_TRUE(SameText(doc->GetPathName(), Path(L"beta")));
+
+    // Refused at that time (a copy runs), the selection goes back to where it was.
+    pane->m_bKeySelPending = TRUE;
+    ASSERT_TRUE(Tree().SelectItem(Child(base, L"alpha")));
+    {
+        CopyMutexHolder copy;
+        pane->SendMessage(WM_TIMER, CLeftView::kKeySelectionTimer);
+    }
+    EXPECT_EQ(Selected(), beta);
+    EXPECT_TRUE(SameText(doc->GetPathName(), Path(L"beta")));
 }
 
 TEST_F(TreePane, OnlyOpenDrivesAreWatched)
