@@ -141,6 +141,52 @@ TEST_F(RowTexts, DetailsColumnsByDateKindAndStyle)
     EXPECT_STREQ(buffer, L"     1,234,567");
 }
 
+TEST_F(RowTexts, ShellItemsShowTheirNameAndTypeText)
+{
+    CKeltoDoc& document = MakeDocument();
+    Populate({MakeFound(L"x"), MakeFound(L"y")});
+    auto pad = [](std::wstring text, size_t width) {
+        text.resize(std::max(text.size(), width), L' ');
+        return text;
+    };
+    CFileObject* typed = document.GetItem(0);
+    typed->m_isShellItem = TRUE;
+    typed->m_displayName = L"ローカル ディスク (C:)";
+    typed->m_typeText = L"ﾛｰｶﾙ ﾃﾞｨｽｸ";
+    wchar_t tip[] = L"tip";
+    typed->m_infoTip = nullptr;
+    CFileObject* plain = document.GetItem(1);
+    plain->m_isShellItem = TRUE;
+    plain->m_displayName = L"コントロール パネル";
+
+    Mode mode;
+    mode.size = 1;
+    mode.date = 1;
+    BOOL cut = TRUE;
+    // Fixed widths: the name area takes the size column too, the type the rest.
+    EXPECT_EQ(Row(document, 0, mode, 1, &cut), pad(L"ローカル ディスク (C:)", 27) + pad(L"ﾛｰｶﾙ ﾃﾞｨｽｸ", 17));
+    EXPECT_FALSE(cut);
+    // Without a type text the name takes everything.
+    EXPECT_EQ(Row(document, 1, mode, 1), pad(L"コントロール パネル", 44));
+    // Measured widths: one unit passes from the type to the name.
+    mode.kind = 2;
+    INT64 name = 0, extension = 0;
+    document.MeasureNameWidths(&name, &extension, TRUE, TRUE, FALSE);
+    const size_t names = static_cast<size_t>(name + extension);
+    wchar_t fitted[64];
+    EXPECT_FALSE(FitText(static_cast<int>(names + 1), L"ローカル ディスク (C:)", fitted, 64));
+    EXPECT_EQ(Row(document, 0, mode, 1, &cut), pad(fitted, names + 1) + pad(L"ﾛｰｶﾙ ﾃﾞｨｽｸ", 23));
+    EXPECT_TRUE(cut);
+    // An entry with an info tip always wants its tooltip.
+    typed->m_infoTip = tip;
+    Row(document, 0, mode, 1, &cut);
+    EXPECT_TRUE(cut);
+    typed->m_infoTip = nullptr;
+    wchar_t details[512];
+    EXPECT_EQ(document.FormatItemDetails(0, details, mode.Record().data(), 1), 11);
+    EXPECT_STREQ(details, L"ﾛｰｶﾙ ﾃﾞｨｽｸ");
+}
+
 TEST_F(RowTexts, MeasuredWidthsFollowTheLongestNames)
 {
     CKeltoDoc& document = MakeDocument();
@@ -194,6 +240,15 @@ TEST_F(RowTexts, TooltipsAndColours)
     EXPECT_EQ(std::wstring(text).rfind(L"movie.avi", 0), 0u);
     EXPECT_EQ(document.m_infoTextNesting, 0);
     EXPECT_EQ(document.GetItemInfoText(99, TRUE, TRUE), nullptr);
+    // A large video is not opened for its tip unless all details are asked for.
+    ASSERT_TRUE(AppTestFolder::MakeFile(folder / L"large.avi", 12 * 1024 * 1024));
+    document.Reload();
+    INT_PTR large = document.FindItemByName(L"large.avi", FALSE);
+    ASSERT_GE(large, 0);
+    text = document.GetItemInfoText(large, TRUE, FALSE);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, L"large.avi");
+    EXPECT_EQ(document.GetItemInfoText(large, FALSE, FALSE), nullptr);
 
     struct Case {
         DWORD attributes;
