@@ -14,7 +14,11 @@ list(APPEND APP_SOURCES
 set(KELTOAPP_TEST_SOURCES
     tests/KeltoAppTestApp.cpp
     tests/KeltoAppTest.cpp
-    tests/KeltoAppDataFilesTest.cpp)
+    tests/KeltoAppDataFilesTest.cpp
+    tests/SplashWndTest.cpp
+    tests/AboutDlgTest.cpp
+    tests/ExitChoiceTest.cpp
+    tests/KeltoxProcessTest.cpp)
 kelto_test(keltoapp_tests GUI SOURCES ${KELTOAPP_TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/../res/Application.rc
     LIBS app)
 if(TARGET keltoapp_tests)

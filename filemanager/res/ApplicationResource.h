@@ -1,6 +1,10 @@
 // Resource ids of the application object: splash picture, About box and exit choice.
 #pragma once
 
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+
 #define IDB_SPLASH 103
 #define IDS_VERSION_TEXT 129
 

@@ -90,8 +90,9 @@ TEST_F(DataFiles, FolderHistoryNormalFormsLimitAndDuplicates)
     EXPECT_STREQ(file, Data(L"Kelto2kW.HIP").c_str());
     ASSERT_TRUE(WriteListFileLines(file, lines));
 
+    HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
     CComboBox combo;
-    ASSERT_TRUE(combo.Create(WS_POPUP | CBS_DROPDOWN, CRect(0, 0, 200, 200), CWnd::FromHandle(GetDesktopWindow()), 1));
+    ASSERT_TRUE(combo.Create(WS_CHILD | CBS_DROPDOWN, CRect(0, 0, 200, 200), CWnd::FromHandle(parent), 1));
     theTestApp.LoadPathHistory(&combo);
     ASSERT_EQ(combo.GetCount(), 51);
     CString text;
@@ -118,6 +119,7 @@ TEST_F(DataFiles, FolderHistoryNormalFormsLimitAndDuplicates)
     EXPECT_EQ(after[1], L"D:\\Work");
     EXPECT_EQ(after[3], L"C:");
     combo.DestroyWindow();
+    DestroyWindow(parent);
 }
 
 TEST(KeltoAppDrives, LastFolderOfADriveIsItsRootUntilRemembered)

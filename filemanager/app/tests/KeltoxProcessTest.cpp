@@ -1,0 +1,184 @@
+// The real program as a process, with its own settings cleared first.
+#include "KeltoAppTestApp.h"
+#include "ScreenshotSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+namespace {
+
+constexpr wchar_t kSettings[] = L"Software\\Vendrel\\Keltox64";
+
+std::wstring ProgramPath()
+{
+    std::wstring unix = KELTO_OUTPUT_DIR_W;
+    std::wstring path = L"Z:" + unix + L"/Keltox64.exe";
+    for (wchar_t& c : path)
+        if (c == L'/')
+            c = L'\\';
+    return path;
+}
+
+std::wstring ReadSetting(LPCWSTR section, LPCWSTR value)
+{
+    wchar_t text[512] = {};
+    DWORD size = sizeof text;
+    std::wstring key = std::wstring(kSettings) + L"\\" + section;
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS)
+        return L"";
+    return text;
+}
+
+DWORD ReadNumber(LPCWSTR section, LPCWSTR value, DWORD missing = 0xFFFFFFFF)
+{
+    DWORD number = 0, size = sizeof number;
+    std::wstring key = std::wstring(kSettings) + L"\\" + section;
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value, RRF_RT_REG_DWORD, nullptr, &number, &size) != ERROR_SUCCESS)
+        return missing;
+    return number;
+}
+
+HWND ToWindow(const std::wstring& text)
+{
+    return reinterpret_cast<HWND>(static_cast<UINT_PTR>(wcstoull(text.c_str(), nullptr, 16)));
+}
+
+class Program {
+public:
+    explicit Program(const std::wstring& arguments, LPCWSTR folder = nullptr)
+    {
+        std::wstring line = L"\"" + ProgramPath() + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+        STARTUPINFOW startup{sizeof startup};
+        m_started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &m_info);
+    }
+    ~Program()
+    {
+        if (!m_started)
+            return;
+        if (WaitForSingleObject(m_info.hProcess, 10000) != WAIT_OBJECT_0)
+            TerminateProcess(m_info.hProcess, 1);
+        CloseHandle(m_info.hProcess);
+        CloseHandle(m_info.hThread);
+    }
+    // The main window once the program has registered it under instance n.
+    HWND WaitForWindow(int n)
+    {
+        std::wstring name = L"Handle64" + std::to_wstring(n);
+        for (DWORD end = GetTickCount() + 20000; m_started && GetTickCount() < end; Sleep(100)) {
+            HWND window = ToWindow(ReadSetting(L"MainFrame", name.c_str()));
+            if (window && IsWindow(window))
+                return window;
+        }
+        return nullptr;
+    }
+    bool Ended(DWORD ms = 15000) { return m_started && WaitForSingleObject(m_info.hProcess, ms) == WAIT_OBJECT_0; }
+    bool m_started = false;
+    PROCESS_INFORMATION m_info{};
+};
+
+struct KeltoxProcess : ::testing::Test {
+    void SetUp() override
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, kSettings);
+        wchar_t local[MAX_PATH] = {}, roaming[MAX_PATH] = {};
+        SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, local);
+        SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, roaming);
+        dataFolder = std::wstring(local) + L"\\Vendrel\\Kelto2008";
+        oldFolder = std::wstring(roaming) + L"\\Vendrel\\Kelto2000";
+        TempFolder::Remove(dataFolder);
+        TempFolder::Remove(oldFolder);
+    }
+    void TearDown() override
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, kSettings);
+        TempFolder::Remove(oldFolder);
+    }
+    std::wstring dataFolder, oldFolder;
+};
+
+TEST_F(KeltoxProcess, StartsRegistersTwoInstancesAndSavesThePlacementAtClose)
+{
+    // An older generation's list file, to be carried over on the first run.
+    SHCreateDirectoryExW(nullptr, oldFolder.c_str(), nullptr);
+    ASSERT_TRUE(WriteBytes(oldFolder + L"\\Kelto2kW.JMP", "\xEF\xBB\xBF" "C:\\jump\r\n"));
+
+    Program first(L"");
+    ASSERT_TRUE(first.m_started);
+    HWND one = first.WaitForWindow(0);
+    ASSERT_NE(one, nullptr);
+    EXPECT_TRUE(IsWindowVisible(one));
+    EXPECT_EQ(ReadNumber(L"Parameter", L"SetupFlag"), 1u);
+    EXPECT_EQ(ReadNumber(L"Parameter", L"UsersFolder"), 1u);
+    EXPECT_EQ(ReadBytes(dataFolder + L"\\Kelto2kW.JMP"), "\xEF\xBB\xBF" "C:\\jump\r\n");
+    Sleep(200);
+    SaveWindowPicture(one, L"main-window");
+
+    Program second(L"\"C:\\windows\" ignored");
+    HWND two = second.WaitForWindow(1);
+    ASSERT_NE(two, nullptr);
+    EXPECT_NE(one, two);
+
+    // Move the second copy, then close both.
+    SetWindowPos(two, nullptr, 40, 30, 650, 480, SWP_NOZORDER | SWP_NOACTIVATE);
+    Sleep(200);
+    PostMessageW(two, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(second.Ended());
+    EXPECT_EQ(ReadSetting(L"MainFrame", L"Handle641"), L"0000000000000000");
+    EXPECT_EQ(ReadNumber(L"MainFrame1", L"LocX"), 40u);
+    EXPECT_EQ(ReadNumber(L"MainFrame1", L"LocY"), 30u);
+    EXPECT_EQ(ReadNumber(L"MainFrame1", L"Width"), 650u);
+    EXPECT_EQ(ReadNumber(L"MainFrame1", L"Height"), 480u);
+    EXPECT_EQ(ReadNumber(L"MainFrame1", L"WindowState"), 0u);
+    EXPECT_EQ(ReadNumber(L"TreeView1", L"Width"), 240u);
+    // The quoted folder on the command line was the first folder.
+    EXPECT_EQ(lstrcmpiW(ReadSetting(L"Recent File List", L"File1").c_str(), L"C:\\windows"), 0);
+
+    PostMessageW(one, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(first.Ended());
+    EXPECT_EQ(ReadSetting(L"MainFrame", L"Handle640"), L"0000000000000000");
+    EXPECT_EQ(ReadNumber(L"MainFrame", L"Width"), 704u);  // the default placement on a large desktop
+    EXPECT_EQ(ReadNumber(L"MainFrame", L"Height"), 592u);
+}
+
+TEST_F(KeltoxProcess, FirstFolderFromTheCurrentFolderTheSettingsOrTheWindowsDrive)
+{
+    wchar_t windows[MAX_PATH];
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    std::wstring windowsRoot = std::wstring(windows).substr(0, 3);
+    TempFolder start(L"start");
+    struct Case {
+        const char* what;
+        std::wstring arguments;
+        LPCWSTR current;
+        std::wstring expected;
+        bool configured;
+    } cases[] = {
+        {"/C: the current folder", L"/C", start.Path().c_str(), start.Path(), false},
+        {"a file names its folder", L"C:\\windows\\win.ini", nullptr, windows, false},
+        {"a folder that is not there", L"C:\\no\\such\\folder", nullptr, windowsRoot, false},
+        {"the configured start folder", L"", nullptr, start.Path(), true},
+    };
+    for (const Case& c : cases) {
+        RegDeleteTreeW(HKEY_CURRENT_USER, kSettings);
+        if (c.configured) {
+            HKEY key;
+            RegCreateKeyExW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\InitOption").c_str(), 0, nullptr, 0,
+                            KEY_WRITE, nullptr, &key, nullptr);
+            DWORD one = 1;
+            RegSetValueExW(key, L"InitOpenMode", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), sizeof one);
+            RegSetValueExW(key, L"InitOpenPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(start.Path().c_str()),
+                           static_cast<DWORD>((start.Path().size() + 1) * sizeof(wchar_t)));
+            RegCloseKey(key);
+        }
+        Program program(c.arguments, c.current);
+        HWND window = program.WaitForWindow(0);
+        ASSERT_NE(window, nullptr) << c.what;
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(program.Ended()) << c.what;
+        EXPECT_EQ(lstrcmpiW(ReadSetting(L"Recent File List", L"File1").c_str(), c.expected.c_str()), 0)
+            << c.what << ": " << testing::PrintToString(ReadSetting(L"Recent File List", L"File1"));
+    }
+}
+
+}  // namespace
