@@ -19,15 +19,6 @@ int ProfileInt(LPCWSTR section, LPCWSTR entry, int defaultValue)
     return app ? static_cast<int>(app->GetProfileInt(section, entry, defaultValue)) : defaultValue;
 }
 
-// Navigate mode of the document: on while the pane is linked; a switch starts a fresh
-// history, since its entries are text paths in one mode and folders in the other.
-void SetDocumentNavigateMode(CKeltoDoc* doc, BOOL on)
-{
-    doc->m_navigateMode = on;
-    doc->m_history.RemoveAll();
-    doc->m_historyPosition = -1;
-}
-
 // "C:\" of the drive that holds the Windows folder.
 CString WindowsDriveRoot()
 {
@@ -163,7 +154,7 @@ void CLeftView::OnInitialUpdate()
         FillRoot();
         m_bFilled = TRUE;
         if (CKeltoDoc* doc = GetDocument()) {
-            SetDocumentNavigateMode(doc, TRUE);
+            doc->SetNavigateMode(TRUE);
             InstallDocumentLinks(TRUE);
         }
     }
@@ -277,7 +268,7 @@ void CLeftView::ActivateTree(BOOL on)
     m_bActive = on;
     CKeltoDoc* doc = GetDocument();
     if (doc)
-        SetDocumentNavigateMode(doc, on);
+        doc->SetNavigateMode(on);
     CTreeCtrl& tree = GetTreeCtrl();
     if (on) {
         SetRedraw(FALSE);
