@@ -1,5 +1,7 @@
-# The command bar, the overflow menus of the rebar's bands and the menu images.
+# The command bar, the routing of the bars' notifications, the overflow menus of the
+# rebar's bands and the menu images.
 list(APPEND APP_SOURCES
+    BarNotifications.cpp
     BarOverflowMenu.cpp
     MainToolBar.cpp
     MenuImages.cpp)
@@ -9,6 +11,7 @@ kelto_test(commandbar_tests GUI
   SOURCES
     tests/CommandBarTestFrame.cpp
     tests/MainToolBarTest.cpp
+    tests/BarNotificationsTest.cpp
     tests/BarOverflowMenuTest.cpp
     tests/MenuImagesTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/../res/CommandBar.rc

@@ -12,3 +12,6 @@
 // The commands' ids: 57601 open, 33207 recycle bin (33246 its menu item), 33112 and 33122
 // back and forward, 33109 and 33108 the launch bars' pages.
 #include "CommandIds.h"
+
+#define IDR_TEXT_SIZE_MENU 263       // the explorer bar's text-size drop-down
+#define IDW_EXPLORER_BAR_WINDOW 59396
