@@ -5,8 +5,9 @@
 // reaches the application, the main window and its panes only through DocumentHost().
 //
 // Only the UI thread changes the entry lists. The icon workers of the file list read the
-// shown list under m_listMutex; the folder's item id is guarded by m_itemIdMutex; the two
-// are never held together.
+// shown list under m_listMutex and store their results only through StoreIfItemAt (the
+// check and the store under one lock); entries are deleted only under the same lock. The
+// folder's item id is guarded by m_itemIdMutex; the two are never held together.
 #pragma once
 #include "Framework.h"
 

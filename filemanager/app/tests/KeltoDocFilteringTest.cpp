@@ -20,15 +20,8 @@ LocalMoment Local(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD 
     FILETIME local, utc;
     SystemTimeToFileTime(&time, &local);
     LocalFileTimeToFileTime(&local, &utc);
-    tm calendar{};
-    calendar.tm_year = year - 1900;
-    calendar.tm_mon = month - 1;
-    calendar.tm_mday = day;
-    calendar.tm_hour = hour;
-    calendar.tm_min = minute;
-    calendar.tm_sec = second;
-    calendar.tm_isdst = -1;
-    return {(static_cast<ULONGLONG>(utc.dwHighDateTime) << 32) | utc.dwLowDateTime, _mktime64(&calendar)};
+    return {(static_cast<ULONGLONG>(utc.dwHighDateTime) << 32) | utc.dwLowDateTime,
+            CTime(year, month, day, hour, minute, second).GetTime()};
 }
 
 TEST_F(Filtering, PatternsHideFilesAndFoldersOnlyWhenAsked)
