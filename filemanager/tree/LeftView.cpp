@@ -87,6 +87,7 @@ void CLeftView::OnDestroy()
 {
     StopDriveWatch(-1);
     KillTimer(kKeySelectionTimer);
+    KillTimer(kRecycleIconTimer);
     m_bKeySelPending = FALSE;
     // The document outlives its views: it must not call back into a pane that is gone.
     if (CKeltoDoc* doc = GetDocument(); doc && doc->m_pLinkedTree == this)
@@ -133,6 +134,14 @@ void CLeftView::OnTimer(UINT_PTR id)
         StartWatchTimer(drive);
         return;
     }
+    if (id == kRecycleIconTimer) {
+        if (m_bFilled && !m_bBusy && !m_bDragging) {
+            KillTimer(kRecycleIconTimer);
+            UpdateRecycleBinIcons();
+            SetTimer(kRecycleIconTimer, kRecycleIconPeriod);
+        }
+        return;
+    }
     Default();
 }
 
@@ -153,6 +162,8 @@ void CLeftView::OnInitialUpdate()
     if (!m_bFilled && m_bActive) {
         FillRoot();
         m_bFilled = TRUE;
+        if (m_bShowIcons)
+            SetTimer(kRecycleIconTimer, kRecycleIconPeriod);
         if (CKeltoDoc* doc = GetDocument()) {
             doc->SetNavigateMode(TRUE);
             InstallDocumentLinks(TRUE);

@@ -26,6 +26,7 @@ public:
     static constexpr UINT_PTR kRecycleIconTimer = 4520;
     static constexpr UINT kKeySelectionDelay = 500;
     static constexpr UINT kDriveWatchPeriod = 3000;
+    static constexpr UINT kRecycleIconPeriod = 5000;
     // How long a selection change waits for a running copy's mutex.
     static constexpr DWORD kCopyMutexWait = 500;
 
@@ -74,6 +75,9 @@ public:
     void PruneDriveItems();
     void CheckRemovableMedia(LPCWSTR root);
     void CollapseDrive(int drive);
+    // Icons on or off (rebuilds the tree) and the recycle bin's empty or full icon.
+    void ToggleIcons();
+    void UpdateRecycleBinIcons();
 
     // The item registered for a drive letter (0 = A), or null.
     HTREEITEM GetDriveItem(int drive) const { return drive >= 0 && drive < 26 ? m_hDriveItem[drive] : nullptr; }
@@ -111,6 +115,7 @@ public:
     CShellMenu* m_pShellMenu = nullptr;
     // Putting back the selection of the document's folder: no checks, nothing to read.
     BOOL m_bRestoringSelection = FALSE;
+    BOOL m_bDragging = FALSE;
 
 protected:
     int OnCreate(LPCREATESTRUCT cs);

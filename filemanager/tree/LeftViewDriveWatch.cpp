@@ -254,3 +254,77 @@ void CLeftView::CollapseDrive(int drive)
         StopDriveWatch(drive);
     }
 }
+
+void CLeftView::UpdateRecycleBinIcons()
+{
+    LPITEMIDLIST binId = nullptr;
+    if (FAILED(SHGetSpecialFolderLocation(m_hWnd, CSIDL_BITBUCKET, &binId)) || !binId)
+        return;
+    TaskMem<ITEMIDLIST> bin(binId);
+    CString name;
+    ComRef<IShellFolder> desktop;
+    if (FAILED(SHGetDesktopFolder(desktop.Out())) || !GetDisplayNameOf(desktop.Get(), bin.Get(), SHGDN_NORMAL, name))
+        return;
+    CTreeCtrl& tree = GetTreeCtrl();
+    HTREEITEM root = tree.GetRootItem();
+    if (!root)
+        return;
+    EnsureChildren(root, FALSE);
+    tree.Expand(root, TVE_EXPAND);
+    HTREEITEM binItem = FindChildByText(root, name);
+    if (!binItem)
+        return;
+    // The shell's answer as it is, without the swap of earlier lookups.
+    int held = m_nRecycleIconOld;
+    m_nRecycleIconOld = -1;
+    int index = GetItemIcon(bin.Get(), FALSE);
+    m_nRecycleIconOld = held;
+    int image = 0, selectedImage = 0;
+    tree.GetItemImage(binItem, image, selectedImage);
+    m_bBusy = TRUE;
+    if (index != image) {
+        m_nRecycleIconNew = index;
+        m_nRecycleIconOld = image;
+        tree.SetItemImage(binItem, index, index);
+    }
+    for (HTREEITEM item : m_hRecycleItem)
+        if (item && tree.GetItemImage(item, image, selectedImage) && image != index)
+            tree.SetItemImage(item, index, index);
+    m_bBusy = FALSE;
+}
+
+void CLeftView::ToggleIcons()
+{
+    m_bShowIcons = !m_bShowIcons;
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileInt(L"TreeView", L"DisplayIcon", m_bShowIcons);
+    SetRedraw(FALSE);
+    CString textPath = GetTextPath(GetTreeCtrl().GetSelectedItem());
+    if (!m_bShowIcons)
+        KillTimer(kRecycleIconTimer);
+    {
+        CWaitCursor wait;
+        m_bBusy = TRUE;
+        m_bFilled = FALSE;
+        GetTreeCtrl().DeleteAllItems();
+        if (!m_bShowIcons) {
+            TreeView_SetImageList(m_hWnd, nullptr, TVSIL_NORMAL);
+            TreeView_SetImageList(m_hWnd, nullptr, TVSIL_STATE);
+        }
+        m_hSysImageList = nullptr;
+        FillRoot();
+        m_bFilled = TRUE;
+        m_bBusy = FALSE;
+        // The same folder again, which the document already shows.
+        m_bRestoringSelection = TRUE;
+        SelectTextPath(textPath);
+        m_bRestoringSelection = FALSE;
+        if (HTREEITEM selected = GetTreeCtrl().GetSelectedItem()) {
+            EnsureChildren(selected, FALSE);
+            GetTreeCtrl().Expand(selected, TVE_EXPAND);
+        }
+    }
+    SetRedraw(TRUE);
+    if (m_bShowIcons)
+        SetTimer(kRecycleIconTimer, kRecycleIconPeriod);
+}

@@ -329,4 +329,24 @@ TEST_F(TreePane, OnlyOpenDrivesAreWatched)
     EXPECT_FALSE(pane->m_bWatchTimer);
 }
 
+TEST_F(TreePane, SwitchingIconsRebuildsTheTreeAtTheSameFolder)
+{
+    Open();
+    CString textPath = pane->GetTextPath(Selected());
+    ASSERT_NE(TreeView_GetImageList(Tree().m_hWnd, TVSIL_NORMAL), nullptr);
+
+    pane->ToggleIcons();
+    EXPECT_EQ(TreeView_GetImageList(Tree().m_hWnd, TVSIL_NORMAL), nullptr);
+    EXPECT_EQ(AfxGetApp()->GetProfileInt(L"TreeView", L"DisplayIcon", 1), 0u);
+    EXPECT_EQ(pane->GetTextPath(Selected()), textPath);
+    EXPECT_TRUE(SameText(doc->GetPathName(), folder.c_str()));
+    EXPECT_NE(pane->GetDriveItem(2), nullptr);
+
+    pane->ToggleIcons();
+    EXPECT_NE(TreeView_GetImageList(Tree().m_hWnd, TVSIL_NORMAL), nullptr);
+    EXPECT_EQ(AfxGetApp()->GetProfileInt(L"TreeView", L"DisplayIcon", 0), 1u);
+    EXPECT_EQ(pane->GetTextPath(Selected()), textPath);
+    EXPECT_TRUE(IsExpanded(Selected()));
+}
+
 }  // namespace
