@@ -202,7 +202,8 @@ int CKeltoView::OnCreate(LPCREATESTRUCT cs)
     if (ProfileInt(kBackImageSection, L"Enable", 0)) {
         CString path;
         int brightness = 0;
-        if (ReadBackImageSettings(path, brightness) && !path.IsEmpty())
+        ReadBackImageSettings(path, brightness);
+        if (!path.IsEmpty())
             m_backImageOn = LoadBackImage(path, brightness);
     }
 

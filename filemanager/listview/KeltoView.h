@@ -123,6 +123,7 @@ public:
     HMODULE GetViewerLibrary() const { return m_viewerLibrary; }
     BOOL IsTypedSearchOn() const { return m_typedSearch; }
     HWND GetToolTip() const { return m_toolTip; }
+    BOOL IsBackImageOn() const { return m_backImageOn; }
     // The cell of an entry in client coordinates (on its page).
     CRect GetCellRect(INT64 index) const;
 

@@ -462,6 +462,33 @@ TEST_F(ListViewTest, AnUpdateWithAnIndexPutsTheCursorThere)
     EXPECT_EQ(view->GetCursorIndex(), 5);
 }
 
+TEST_F(ViewerLibraryTest, TheBackgroundPictureIsTiledBehindTheRows)
+{
+    InstallLibrary(L"listview_testviewer.dll");
+    ListTestFolder folder(L"background");
+    std::wstring picture = folder.AddFile(L"back.bmp");
+    AfxGetApp()->WriteProfileInt(L"ListView\\BackImage", L"Enable", 1);
+    AfxGetApp()->WriteProfileString(L"ListView\\BackImage", L"PathName", picture.c_str());
+    AfxGetApp()->WriteProfileInt(L"ListView\\BackImage", L"Brightness", 40);
+    MakeView();
+    ASSERT_TRUE(view->IsBackImageOn());
+    EXPECT_NE(Log().find(L"ExtractPicture2 " + picture + L" 40\n"), std::wstring::npos) << Log();
+    Open(folder.Path());
+    view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    CRect client;
+    view->GetClientRect(&client);
+    {
+        CClientDC dc(view);
+        EXPECT_EQ(dc.GetPixel(client.right - 3, client.bottom - 3), RGB(255, 0, 0));  // below and right of the rows
+    }
+    view->SetBackImage(FALSE, nullptr, 0);
+    EXPECT_FALSE(view->IsBackImageOn());
+    EXPECT_EQ(AfxGetApp()->GetProfileInt(L"ListView\\BackImage", L"Enable", 1), 0u);
+    view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    CClientDC dc(view);
+    EXPECT_EQ(dc.GetPixel(client.right - 3, client.bottom - 3), RGB(255, 255, 255));
+}
+
 TEST_F(ListViewTest, JapaneseNamesInEveryDisplayMode)
 {
     ListTestFolder folder(L"japanese");

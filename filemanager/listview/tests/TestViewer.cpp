@@ -85,6 +85,27 @@ __declspec(dllexport) void WINAPI SetEditorName(const wchar_t* editor, const wch
 __declspec(dllexport) int WINAPI IsPicture(const wchar_t* path) { return HasPictureExtension(path); }
 __declspec(dllexport) int WINAPI IsPicture2(const wchar_t* path) { return HasPictureExtension(path); }
 
+// A background picture: a 4 x 4 red bitmap whatever the file holds.
+__declspec(dllexport) BOOL WINAPI ExtractPicture2(const wchar_t* path, HBITMAP* bitmap, HPALETTE* palette, SIZE* size,
+                                                  int brightness)
+{
+    Record(std::wstring(L"ExtractPicture2 ") + path + L" " + std::to_wstring(brightness));
+    HDC screen = GetDC(nullptr);
+    *bitmap = CreateCompatibleBitmap(screen, 4, 4);
+    HDC memory = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(memory, *bitmap);
+    RECT all = {0, 0, 4, 4};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(memory, &all, red);
+    DeleteObject(red);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    *palette = nullptr;
+    *size = {4, 4};
+    return TRUE;
+}
+
 // What the tests read and drive.
 __declspec(dllexport) const wchar_t* WINAPI TestViewerLog() { return g_log.c_str(); }
 __declspec(dllexport) void WINAPI TestViewerClear() { g_log.clear(); }
