@@ -5,7 +5,9 @@
 #include "CopyNames.h"
 #include "ErrorMessage.h"
 #include "FileOpsResource.h"
-#include "FileOpsServices.h"
+#include "FolderCreation.h"
+#include "FolderSizes.h"
+#include "Recycling.h"
 #include "FsWrappers.h"
 #include "OverwriteDialogs.h"
 #include "PathForms.h"
@@ -115,10 +117,11 @@ int CDlgCopyProg::CopyFolder(LPCWSTR sourceFolder, LPCWSTR targetFolder)
     if (m_bMove && m_bSameVolume && !m_bMoveStructure && !exists &&
         FsMoveFileEx(source, target, MOVEFILE_REPLACE_EXISTING, nullptr, m_pElevated)) {
         if (m_bClearReadOnly)
-            fops::ClearReadOnlyTree(target, m_pElevated);
+            ClearReadOnlyInTree(target, m_pElevated);
         if (m_nTotalFiles) {
-            ULONGLONG files = 0, bytes = 0;
-            fops::CountFolderTree(target, files, bytes);
+            ULONGLONG bytes = 0;
+            DWORD files = 0, folders = 0;
+            AddFolderSize(target, &bytes, &files, &folders, FALSE, 0, nullptr);
             m_nDoneFiles += files ? files - 1 : 0;
             m_nDoneBytes += bytes;
             UpdateItemCounter();
@@ -129,7 +132,7 @@ int CDlgCopyProg::CopyFolder(LPCWSTR sourceFolder, LPCWSTR targetFolder)
     // The walk works with full paths only: the process's current folder is shared with
     // other threads and cannot hold a deep folder.
     int result = 1;
-    bool targetReady = (m_bExistingOnly && exists) || fops::CreateFolderTree(target);
+    bool targetReady = (m_bExistingOnly && exists) || CreateFolderTree(target);
     if (targetReady) {
         WIN32_FIND_DATAW own{};
         HANDLE self = FsFindFirstFile(source, &own);
@@ -198,7 +201,7 @@ int CDlgCopyProg::PrepareTarget(LPCWSTR target)
             GetDlgItemText(IDC_FO_TRANSFER, previous);
             shown.Format(L"'%s' をごみ箱へ移動しています。", LeafOf(target).GetString());
             SetItemText(IDC_FO_TRANSFER, shown);
-            BOOL recycled = fops::RecycleFile(target, m_hWnd);
+            BOOL recycled = RecycleFile(target);
             SetItemText(IDC_FO_TRANSFER, previous);
             if (!recycled)
                 return 0;
@@ -363,4 +366,24 @@ int CDlgCopyProg::DeleteMovedSource(LPCWSTR path)
     text.Format(L"'%s' を削除できません。", path);
     ShowErrorMessage(text, MB_OK, ::GetLastError());
     return 0;
+}
+
+void ClearReadOnlyInTree(LPCWSTR folder, CElevatedFileOps* ops)
+{
+    CString base = folder;
+    AddTrailingBackslash(base);
+    WIN32_FIND_DATAW found;
+    HANDLE find = FsFindFirstFile(base + L"*", &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (lstrcmpW(found.cFileName, L".") == 0 || lstrcmpW(found.cFileName, L"..") == 0)
+            continue;
+        CString path = base + found.cFileName;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+            FsSetFileAttributes(path, found.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY, -1, ops);
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            ClearReadOnlyInTree(path, ops);
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
 }

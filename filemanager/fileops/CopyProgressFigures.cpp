@@ -3,7 +3,8 @@
 
 #include "CopyProgressTexts.h"
 #include "FileOpsResource.h"
-#include "FileOpsServices.h"
+#include "FreeSpace.h"
+#include "SizeTexts.h"
 #include "PathForms.h"
 
 int CDlgCopyProg::PumpMessages()
@@ -63,8 +64,9 @@ ULONGLONG CDlgCopyProg::ShowTargetFreeSpace(LPCWSTR path)
 {
     CString folder;
     GetParentPath(path, folder);
-    ULONGLONG free = fops::GetFreeBytes(folder);
-    SetItemText(IDC_FO_FREE_SPACE, fops::FormatCountWithUnit(free) + L" バイト");
+    ULONGLONG free = GetFreeSpace(folder);
+    wchar_t count[kGroupedNumberChars];
+    SetItemText(IDC_FO_FREE_SPACE, CString(FormatCountWithUnit(free, count, FALSE)) + L" バイト");
     return free;
 }
 

@@ -1,6 +1,6 @@
 #include "CopyProgressTexts.h"
 
-#include "FileOpsServices.h"
+#include "SizeTexts.h"
 
 #include <cwchar>
 
@@ -10,9 +10,9 @@ void FormatTransferSize(ULONGLONG bytes, LPWSTR buffer, size_t size)
         return;
     CString text;
     if (bytes <= 999999) {
-        text = fops::GroupDigits(bytes);
+        text = GroupDigits(bytes);
     } else if (bytes <= 1048576) {
-        text = fops::GroupDigits(bytes / 1024) + L"KB";
+        text = GroupDigits(bytes / 1024) + L"KB";
     } else {
         double mb = static_cast<double>(bytes) / 1048576.0;
         if (mb < 100.0) {
@@ -20,7 +20,7 @@ void FormatTransferSize(ULONGLONG bytes, LPWSTR buffer, size_t size)
             swprintf(exact, 64, L"%.3lf", mb);
             text.Format(L"%-4.4sMB", exact);
         } else {
-            text = fops::GroupDigits(bytes / 1048576) + L"MB";
+            text = GroupDigits(bytes / 1048576) + L"MB";
         }
     }
     lstrcpynW(buffer, text, static_cast<int>(size));

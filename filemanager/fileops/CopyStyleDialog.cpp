@@ -1,9 +1,10 @@
 #include "CopyStyleDialog.h"
 
 #include "FileOpsResource.h"
-#include "FileOpsServices.h"
+#include "FolderSizes.h"
 #include "PathForms.h"
-#include "ShellPictures.h"
+#include "EntryDetails.h"
+#include "ShellIcons.h"
 #include "VersionTests.h"
 
 #include <mutex>
@@ -19,7 +20,7 @@ CCopyStyleDialog::ThumbnailSource g_source;
 
 HBITMAP ShellThumbnail(HWND owner, LPCWSTR path, int size, IExtractImage** pending)
 {
-    return fops::ExtractThumbnail(owner, path, size, size, pending);
+    return ::ExtractThumbnail(owner, path, size, size, pending);
 }
 
 // The choice of each button.
@@ -91,7 +92,7 @@ BOOL CCopyStyleDialog::OnInitDialog()
         if (!source)
             source = &ShellThumbnail;
         for (int i = 0; i < 2; ++i) {
-            if (!fops::IsThumbnailCandidate(PathOf(i)))
+            if (!IsThumbnailCandidate(PathOf(i)))
                 continue;
             IExtractImage* pending = nullptr;
             HBITMAP bitmap = source(m_hWnd, PathOf(i), kThumbnailSize, &pending);
@@ -245,7 +246,7 @@ void CCopyStyleDialog::ShowIconAndNames(int index, bool withNames)
     HICON icon = nullptr;
     if (!m_bThumbShown[index]) {
         int size = 0;
-        icon = fops::GetExtraLargeIcon(m_hWnd, path, &size);
+        icon = ::GetExtraLargeIcon(m_hWnd, path, &size);
         if (icon && !m_bThumbShown[index])
             ShowIcon(index, icon, size);
         else if (icon)
@@ -253,7 +254,7 @@ void CCopyStyleDialog::ShowIconAndNames(int index, bool withNames)
     }
     HICON shellIcon = nullptr;
     CString displayName, typeName;
-    BOOL found = fops::GetShellIconAndNames(path, icon ? nullptr : &shellIcon, withNames ? &displayName : nullptr,
+    BOOL found = GetShellIconAndNames(path, icon ? nullptr : &shellIcon, withNames ? &displayName : nullptr,
                                             withNames ? &typeName : nullptr);
     if (shellIcon) {
         if (!m_bThumbShown[index])
@@ -281,11 +282,11 @@ void CCopyStyleDialog::ShowDatesAndSizes()
     static constexpr int kSizeIds[2] = {IDC_FO_FILE_SIZE, IDC_FO_EXISTING_SIZE};
     static constexpr int kFolderIds[2] = {IDC_FO_NEW_FOLDER, IDC_FO_EXISTING_FOLDER};
     for (int i = 0; i < 2; ++i) {
-        read[i] = fops::ReadFileTimeAndSize(PathOf(i), &times[i], &sizes[i]);
+        read[i] = ReadFileTimeAndSize(PathOf(i), &times[i], &sizes[i]);
         if (read[i]) {
             SetDlgItemText(kTimeIds[i],
-                           fops::FormatLocalFileTime(times[i], L"%4d年%2d月%2d日　%2d時%2d分%2d秒"));
-            SetDlgItemText(kSizeIds[i], fops::FormatSizeWithBytes(sizes[i]));
+                           FormatLocalFileTime(times[i], L"%4d年%2d月%2d日　%2d時%2d分%2d秒"));
+            SetDlgItemText(kSizeIds[i], SizeWithBytesText(sizes[i]));
         }
         CString folder;
         GetParentPath(PathOf(i), folder);

@@ -9,7 +9,9 @@
 #include "DlgChgMedia.h"
 #include "ErrorMessage.h"
 #include "FileOpsResource.h"
-#include "FileOpsServices.h"
+#include "FolderCreation.h"
+#include "FolderSizes.h"
+#include "SizeTexts.h"
 #include "FsFaultInjector.h"
 #include "FsWrappers.h"
 #include "PathForms.h"
@@ -102,18 +104,18 @@ int CDlgCopyProg::CountedMove(LPCWSTR source, LPCWSTR target, BOOL mayReplace)
     FsGetFileAttributesEx(source, &data);
     const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     ULONGLONG bytes = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    SetItemText(IDC_FO_FILE_SIZE, fops::GroupDigits(bytes));
+    SetItemText(IDC_FO_FILE_SIZE, GroupDigits(bytes));
     if (folder && m_bMoveStructure)
         return 0;
     if (!FsMoveFileEx(source, target, mayReplace ? MOVEFILE_REPLACE_EXISTING : 0, nullptr, m_pElevated))
         return 0;
     if (folder) {
-        ULONGLONG files = 0;
+        DWORD files = 0, folders = 0;
         bytes = 0;
-        fops::CountFolderTree(target, files, bytes);
+        AddFolderSize(target, &bytes, &files, &folders, FALSE, 0, nullptr);
         m_nDoneFiles += files ? files - 1 : 0;
         if (m_bClearReadOnly)
-            fops::ClearReadOnlyTree(target, m_pElevated);
+            ClearReadOnlyInTree(target, m_pElevated);
     }
     if (m_bTotalProgress) {
         m_nDoneBytes += bytes;
@@ -133,7 +135,7 @@ int CDlgCopyProg::CopyFileWithProgress(LPCWSTR source, LPCWSTR target, int* dele
             size = static_cast<ULONGLONG>(length.QuadPart);
         ::CloseHandle(file);
     }
-    SetItemText(IDC_FO_FILE_SIZE, fops::GroupDigits(size));
+    SetItemText(IDC_FO_FILE_SIZE, GroupDigits(size));
     const ULONGLONG base = m_nDoneBytes;
     const bool folder = IsFolderPath(source);
 
@@ -229,7 +231,7 @@ BOOL CDlgCopyProg::CheckTargetSpace(LPCWSTR source, LPCWSTR target)
     StartAnimation();
     CString parentFolder;
     GetParentPath(target, parentFolder);
-    return fops::CreateFolderTree(parentFolder);
+    return CreateFolderTree(parentFolder);
 }
 
 DWORD CALLBACK CDlgCopyProg::CopyProgressRoutine(LARGE_INTEGER total, LARGE_INTEGER transferred, LARGE_INTEGER,

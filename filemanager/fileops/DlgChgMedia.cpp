@@ -1,7 +1,7 @@
 #include "DlgChgMedia.h"
 
 #include "FileOpsResource.h"
-#include "FileOpsServices.h"
+#include "SizeTexts.h"
 #include "PathForms.h"
 
 CDlgChgMedia::CDlgChgMedia(CWnd* parent) : CDialog(IDD_CHANGE_MEDIA, parent) {}
@@ -16,9 +16,11 @@ ULONGLONG CDlgChgMedia::NeededSpace(ULONGLONG size, ULONGLONG clusterSize)
 CString CDlgChgMedia::SizeText(ULONGLONG bytes)
 {
     if (bytes <= 999999)
-        return fops::GroupDigits(bytes) + L" バイト";
+        return GroupDigits(bytes) + L" バイト";
+    wchar_t compact[kGroupedNumberChars];
+    FormatSizeCompact(bytes, compact, kGroupedNumberChars);
     CString text;
-    text.Format(L"%s (%s バイト)", fops::FormatSizeCompact(bytes).GetString(), fops::GroupDigits(bytes).GetString());
+    text.Format(L"%s (%s バイト)", compact, GroupDigits(bytes).GetString());
     return text;
 }
 

@@ -6,7 +6,10 @@
 #include "ElevatedHelper.h"
 #include "FileOpsHost.h"
 #include "FileOpsResource.h"
-#include "FileOpsServices.h"
+#include "FolderCreation.h"
+#include "FreeSpace.h"
+#include "Recycling.h"
+#include "VolumeInfo.h"
 #include "FsWrappers.h"
 #include "PathForms.h"
 #include "PathNames.h"
@@ -198,8 +201,9 @@ BOOL CDlgCopyProg::BeginEntry(CWnd* parent, Entry entry, LPCWSTR targetFolder)
     GetRootPath(root, targetFolder);
     UINT type = root.IsEmpty() ? DRIVE_UNKNOWN : ::GetDriveTypeW(root);
     m_bRemovableTarget = type == DRIVE_REMOVABLE || type == DRIVE_CDROM;
-    if (m_bRemovableTarget)
-        m_nClusterSize = fops::GetClusterSize(root);
+    DWORD sectors = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
+    if (m_bRemovableTarget && GetDiskFreeSpaceCompat(root, &sectors, &bytesPerSector, &freeClusters, &clusters))
+        m_nClusterSize = sectors * bytesPerSector;
     if (entry == Entry::Paths) {
         if (m_pszInclude && !*m_pszInclude)
             m_pszInclude = nullptr;
@@ -228,7 +232,7 @@ int CDlgCopyProg::EndEntry(CWnd* parent, Entry entry, const CStringArray& topLev
             if (FsGetFileAttributes(path) != INVALID_FILE_ATTRIBUTES)
                 existing.Add(path);
         }
-        fops::ShellDeletePaths(m_hWnd, existing, FOF_ALLOWUNDO | FOF_NOCONFIRMATION);
+        ShellDeletePaths(m_hWnd, existing, nullptr, FO_DELETE, FOF_ALLOWUNDO | FOF_NOCONFIRMATION);
     }
     if (m_pRunning && *m_pRunning > 0)
         ::InterlockedDecrement(reinterpret_cast<volatile LONG*>(m_pRunning));
@@ -267,11 +271,11 @@ int CDlgCopyProg::CopyFolderItems(CWnd* parent, LPCWSTR sourceFolder, LPCWSTR ta
     SetItemText(IDC_FO_TARGET_FOLDER, ShownFolder(target));
 
     int step = 1;
-    if (m_bMove && m_bSameVolume && fops::IsFolderAccessible(target) != 1) {
+    if (m_bMove && m_bSameVolume && IsFolderAccessible(target, FALSE) != 1) {
         if (m_bExistingOnly) {
             AfxShowMessageBox(m_hWnd, L"コピー先のフォルダが存在しません。", Caption(), MB_OK | MB_ICONSTOP);
             step = -1;
-        } else if (!fops::CreateFolderTree(target)) {
+        } else if (!CreateFolderTree(target)) {
             step = -1;
         }
     }
@@ -359,7 +363,7 @@ int CDlgCopyProg::CopyMirrorItems(CWnd* parent, LPCWSTR sourceFolder, LPCWSTR ta
         CString itemSource = source + item.relativePath, itemTarget = target + item.relativePath;
         CString parentFolder;
         GetParentPath(itemTarget, parentFolder);
-        if (!fops::CreateFolderTree(parentFolder)) {
+        if (!CreateFolderTree(parentFolder)) {
             step = 0;
             break;
         }

@@ -8,10 +8,12 @@
 #include <vector>
 
 // One item of a mirror copy as the engine reads it: the path relative to both folders and
-// the source's attributes (folder or file).
+// the source's attributes (folder or file), with the source's size.
 struct MirrorCopyItem {
     CString relativePath;
     DWORD sourceAttributes = 0;
+    // Read only by the size count before the copy.
+    ULONGLONG sourceSize = 0;
 };
 
 class CDlgCopyProg : public CDialog {
@@ -149,3 +151,6 @@ private:
 // source's find record or null. The result is that of setting the attributes.
 int CopyTimesAndAttributes(LPCWSTR source, LPCWSTR target, BOOL clearReadOnly, BOOL forceFolderTimes,
                            const WIN32_FIND_DATAW* found, CElevatedFileOps* ops);
+
+// Clears the read-only attribute of every entry below the folder, all levels.
+void ClearReadOnlyInTree(LPCWSTR folder, CElevatedFileOps* ops);

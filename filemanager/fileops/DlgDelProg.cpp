@@ -5,7 +5,7 @@
 #include "ErrorMessage.h"
 #include "FileOpsHost.h"
 #include "FileOpsResource.h"
-#include "FileOpsServices.h"
+#include "SizeTexts.h"
 #include "FsWrappers.h"
 #include "PathForms.h"
 #include "VersionTests.h"
@@ -373,7 +373,7 @@ BOOL CDlgDelProg::ShowProgress(LPCWSTR path)
         ::DispatchMessageW(&msg);
     }
     if (m_nDeleted != m_nShown) {
-        SetDlgItemText(IDC_FO_DELETE_COUNT, fops::GroupDigits(m_nDeleted) + L" 個");
+        SetDlgItemText(IDC_FO_DELETE_COUNT, GroupDigits(m_nDeleted) + L" 個");
         m_nShown = m_nDeleted;
     }
     return m_bCancel;

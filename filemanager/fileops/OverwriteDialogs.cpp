@@ -1,10 +1,9 @@
 #include "OverwriteDialogs.h"
 
 #include "FileOpsResource.h"
-#include "FileOpsServices.h"
 #include "FsWrappers.h"
 #include "PathForms.h"
-#include "ShellPictures.h"
+#include "EntryDetails.h"
 
 namespace {
 
@@ -32,7 +31,7 @@ BOOL CDlgCopyFolderStyle::OnInitDialog()
 {
     CDialog::OnInitDialog();
     CString displayName;
-    if (!fops::GetShellIconAndNames(m_strSource, &m_hIcon[0], &displayName, nullptr) || displayName.IsEmpty()) {
+    if (!GetShellIconAndNames(m_strSource, &m_hIcon[0], &displayName, nullptr) || displayName.IsEmpty()) {
         LPCWSTR separator = FindLastSeparator(m_strSource);
         displayName = separator ? separator + 1 : m_strSource.GetString();
     }
@@ -40,7 +39,7 @@ BOOL CDlgCopyFolderStyle::OnInitDialog()
     line.Format(L"フォルダ '%s' と同名のファイルが存在します。", displayName.GetString());
     SetDlgItemText(IDC_FO_MESSAGE, line);
     SetIconOf(m_hWnd, IDC_FO_NEW_PICTURE, m_hIcon[0]);
-    fops::GetShellIconAndNames(m_strTarget, &m_hIcon[1], nullptr, nullptr);
+    GetShellIconAndNames(m_strTarget, &m_hIcon[1], nullptr, nullptr);
     SetIconOf(m_hWnd, IDC_FO_EXISTING_PICTURE, m_hIcon[1]);
 
     const CString* paths[2] = {&m_strSource, &m_strTarget};
@@ -51,11 +50,11 @@ BOOL CDlgCopyFolderStyle::OnInitDialog()
             continue;
         ::FindClose(find);
         SetDlgItemText(i == 0 ? IDC_FO_NEW_TIME : IDC_FO_EXISTING_TIME,
-                       fops::FormatLocalFileTime(found.ftLastWriteTime, kShortTimeFormat));
+                       FormatLocalFileTime(found.ftLastWriteTime, kShortTimeFormat));
         ULONGLONG size = (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
         SetDlgItemText(i == 0 ? IDC_FO_FILE_SIZE : IDC_FO_EXISTING_SIZE,
                        (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? CString(L"ファイル フォルダ")
-                                                                             : fops::FormatSizeWithBytes(size));
+                                                                             : SizeWithBytesText(size));
     }
     return TRUE;
 }
@@ -85,7 +84,7 @@ BOOL CDlgOverWrite::OnInitDialog()
 {
     CDialog::OnInitDialog();
     ::MessageBeep(MB_ICONQUESTION);
-    fops::GetShellIconAndNames(m_strPath, &m_hIcon, nullptr, nullptr);
+    GetShellIconAndNames(m_strPath, &m_hIcon, nullptr, nullptr);
     SetIconOf(m_hWnd, IDC_FO_EXISTING_PICTURE, m_hIcon);
     CString folder;
     GetParentPath(m_strPath, folder);
@@ -94,9 +93,9 @@ BOOL CDlgOverWrite::OnInitDialog()
     SetDlgItemText(IDC_FO_FILE_NAME, separator ? separator + 1 : m_strPath.GetString());
     FILETIME time{};
     ULONGLONG size = 0;
-    if (fops::ReadFileTimeAndSize(m_strPath, &time, &size)) {
-        SetDlgItemText(IDC_FO_OVERWRITE_SIZE, fops::FormatSizeWithBytes(size));
-        SetDlgItemText(IDC_FO_OVERWRITE_TIME, fops::FormatLocalFileTime(time, kShortTimeFormat));
+    if (ReadFileTimeAndSize(m_strPath, &time, &size)) {
+        SetDlgItemText(IDC_FO_OVERWRITE_SIZE, SizeWithBytesText(size));
+        SetDlgItemText(IDC_FO_OVERWRITE_TIME, FormatLocalFileTime(time, kShortTimeFormat));
     }
     SetDefID(IDC_FO_NO);
     ::SetFocus(::GetDlgItem(m_hWnd, IDC_FO_NO));

@@ -11,6 +11,7 @@
 #define IDD_OVERWRITE 275
 #define IDD_CHANGE_MEDIA 291
 #define IDD_REMOVE_ERROR 333
+#define IDD_SIZE_COUNT 354
 // The plain new-name prompt of the copy engine, used until the rename dialog is installed.
 #define IDD_COPY_NEW_NAME 3290
 
@@ -68,6 +69,7 @@
 #define IDC_FO_SIZE_MARK 1513
 #define IDC_FO_NEW_FOLDER 1516
 #define IDC_FO_EXISTING_FOLDER 1517
+#define IDC_FO_COUNTED_BYTES 1524
 #define IDC_FO_DELETE_COUNT 1538
 // The plain new-name prompt
 #define IDC_FO_NEW_NAME 3291

@@ -1,9 +1,8 @@
 #include "CopyStyleDialog.h"
 
 #include "FileOpsResource.h"
-#include "FileOpsServices.h"
 #include "FileOpsTestSupport.h"
-#include "ShellPictures.h"
+#include "EntryDetails.h"
 
 #include <gtest/gtest.h>
 
@@ -109,8 +108,8 @@ TEST_F(CopyStyleDialogTest, ShowsBothFilesAndMarksTheNewerAndLargerOne)
     EXPECT_EQ(tools, 2);
     FILETIME time{};
     ULONGLONG size = 0;
-    fops::ReadFileTimeAndSize((m_folder / L"new\\写真.txt").c_str(), &time, &size);
-    EXPECT_STREQ(texts[IDC_FO_NEW_TIME], fops::FormatLocalFileTime(time, L"%4d年%2d月%2d日　%2d時%2d分%2d秒"));
+    ReadFileTimeAndSize((m_folder / L"new\\写真.txt").c_str(), &time, &size);
+    EXPECT_STREQ(texts[IDC_FO_NEW_TIME], FormatLocalFileTime(time, L"%4d年%2d月%2d日　%2d時%2d分%2d秒"));
     EXPECT_STREQ(texts[IDC_FO_FILE_SIZE], L"17 バイト (17 バイト)");
     EXPECT_STREQ(texts[IDC_FO_EXISTING_SIZE], L"3 バイト (3 バイト)");
     EXPECT_STREQ(texts[IDC_FO_TIME_MARK], L" (新しい)");

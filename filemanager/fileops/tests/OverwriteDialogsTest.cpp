@@ -1,9 +1,8 @@
 #include "OverwriteDialogs.h"
 
 #include "FileOpsResource.h"
-#include "FileOpsServices.h"
 #include "FileOpsTestSupport.h"
-#include "ShellPictures.h"
+#include "EntryDetails.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +17,7 @@ TEST(OverwriteDialogs, OverwriteConfirmationShowsTheFileAndDefaultsToNo)
     WriteFile(path, std::string(2048, 'z'));
     FILETIME time{};
     ULONGLONG size = 0;
-    fops::ReadFileTimeAndSize(path.c_str(), &time, &size);
+    ReadFileTimeAndSize(path.c_str(), &time, &size);
     struct Case {
         int button;
         INT_PTR result;
@@ -43,7 +42,7 @@ TEST(OverwriteDialogs, OverwriteConfirmationShowsTheFileAndDefaultsToNo)
         EXPECT_STREQ(folderText, folder.Path().c_str());
         EXPECT_STREQ(name, L"既存.txt");
         EXPECT_STREQ(sizeText, L"2.00KB (2,048 バイト)");
-        EXPECT_STREQ(timeText, fops::FormatLocalFileTime(time, L"%d年%d月%d日、%d:%d:%d"));
+        EXPECT_STREQ(timeText, FormatLocalFileTime(time, L"%d年%d月%d日、%d:%d:%d"));
         EXPECT_EQ(defaultId, IDC_FO_NO);
         EXPECT_EQ(focused, IDC_FO_NO);
     }
