@@ -1,6 +1,7 @@
 #include "CommandBarTestFrame.h"
 
 #include "KeltoDoc.h"
+#include "VersionTests.h"
 
 #include <gtest/gtest.h>
 
@@ -150,11 +151,31 @@ TEST_F(CommandBar, FirstStartShowsTheDefaultButtonsWithTheirStylesTextsAndImages
     EXPECT_STREQ(text, L"\u3054\u307f\u7bb1\u30d5\u30a9\u30eb\u30c0\u3092\u958b\u304d\u307e\u3059\u3002\n\u3054\u307f\u7bb1");
 }
 
-TEST_F(CommandBar, DockedBarHasAGripperAndNoDynamicSizeWithDropDowns)
+TEST_F(CommandBar, DockedBarStylesFollowTheDropDownSetting)
 {
     ASSERT_NE(Open(FALSE), nullptr);
     EXPECT_TRUE(frame->m_bar.GetBarStyle() & CBRS_GRIPPER);
     EXPECT_FALSE(frame->m_bar.GetBarStyle() & CBRS_SIZE_DYNAMIC);
+
+    // Without drop-downs: dynamic size, no arrows and no drop-down buttons.
+    AfxGetApp()->WriteProfileInt(kSection, L"DropDown", 0);
+    ASSERT_NE(Open(FALSE), nullptr);
+    CMainToolBar& bar = frame->m_bar;
+    EXPECT_TRUE(bar.GetBarStyle() & CBRS_SIZE_DYNAMIC);
+    EXPECT_FALSE(bar.GetToolBarCtrl().GetExtendedStyle() & TBSTYLE_EX_DRAWDDARROWS);
+    EXPECT_FALSE(bar.GetButtonStyle(bar.CommandToIndex(ID_GO_BACK)) & TBBS_DROPDOWN);
+    EXPECT_EQ(AfxGetApp()->GetProfileInt(kSection, L"DropDown", -1), 0u);
+}
+
+TEST_F(CommandBar, BeforeXPTheBarKeepsTheResourceImagesAndItsOwnCatalogue)
+{
+    PretendWindowsVersion(0x50000);
+    ASSERT_NE(Open(), nullptr);
+    PretendWindowsVersion(0);
+    CMainToolBar& bar = frame->m_bar;
+    EXPECT_EQ(bar.m_catalogue.size(), 55u);
+    EXPECT_EQ(bar.m_imageMap.count(33134), 0u);
+    EXPECT_EQ(BarIds(bar), kDefaultLayout);
 }
 
 TEST_F(CommandBar, SavedLayoutIsRestoredAndADamagedOneFallsBack)
