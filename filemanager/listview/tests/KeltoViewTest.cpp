@@ -115,6 +115,47 @@ TEST_F(ListViewTest, DisplayModesLayEntriesOutInTheirColumns)
     EXPECT_NE(view->GetCurrentRecord()->v[kModeNameKind], 1);  // automatic never takes short names
 }
 
+TEST_F(ListViewTest, MeasuredNamesShrinkToTheWindow)
+{
+    ListTestFolder folder(L"narrow");
+    folder.AddFile(L"a rather long file name that cannot fit into the narrow window.text");
+    folder.AddFile(L"short.c");
+    MakeView(300, 200);
+    Open(folder.Path());
+    {
+        HeldKeys shift({VK_SHIFT});
+        Key('2');
+    }
+    CRect client;
+    view->GetClientRect(&client);
+    EXPECT_LE(view->GetCellWidth(), client.Width());
+    EXPECT_EQ(view->GetColumnsPerPage(), 1);
+    for (int column = 0; column < view->GetColumnCount(); ++column)
+        EXPECT_LE(view->GetColumnSpan(column).x, view->GetColumnSpan(column).y) << column;
+}
+
+TEST_F(ListViewTest, FontAndScrollBarSettingsAreStored)
+{
+    MakeView();
+    LOGFONTW font{};
+    font.lfHeight = -16;
+    lstrcpyW(font.lfFaceName, L"MS UI Gothic");
+    view->SetListFont(&font, 3);
+    EXPECT_EQ(AfxGetApp()->GetProfileInt(L"ListView", L"FontEnable", 0), 1u);
+    EXPECT_EQ(AfxGetApp()->GetProfileInt(L"ListView", L"LineGap", 0), 3u);
+    EXPECT_STREQ(view->GetListFont()->lfFaceName, L"MS UI Gothic");
+    lstrcpyW(font.lfFaceName, L"fixedsys");  // the stock fixed font, in any case
+    view->SetListFont(&font, 3);
+    EXPECT_EQ(AfxGetApp()->GetProfileInt(L"ListView", L"FontEnable", 1), 0u);
+
+    view->SetScrollBarType(1);
+    EXPECT_TRUE(view->GetStyle() & WS_VSCROLL);
+    EXPECT_FALSE(view->GetStyle() & WS_HSCROLL);
+    view->SetScrollBarType(7);
+    EXPECT_FALSE(view->GetStyle() & (WS_VSCROLL | WS_HSCROLL));
+    EXPECT_EQ(static_cast<int>(AfxGetApp()->GetProfileInt(L"ListView", L"ScrollBarType", 0)), -1);
+}
+
 TEST_F(ListViewTest, AStoredRecordCountsOnlyWithSixtyEightBytes)
 {
     DisplayModeRecord stored = BuiltInDisplayMode(3);
