@@ -371,6 +371,7 @@ int __cdecl CKeltoView::ViewerFileCallBack(void* context, int action, PavixCallb
     CKeltoDoc* doc = view ? view->GetDocument() : nullptr;
     if (!doc || !data)
         return 0;
+    data->path[259] = L'\0';  // the record's path is read as a string below
     const bool anyFile = data->filter == -1;
     data->filter = 0;
     data->reserved = 0;
