@@ -17,6 +17,7 @@ kelto_test(mainframe_tests GUI
     tests/MainFrameTest.cpp
     tests/MainFrameInstancesTest.cpp
     tests/MainFramePlacementTest.cpp
+    tests/MainFrameCommandsTest.cpp
     tests/MainFrameTests.rc
   LIBS app)
 if(TARGET mainframe_tests)

@@ -136,6 +136,8 @@ public:
     void OnRecycleEmpty();
     void OnUpdateRecycleEmpty(CCmdUI* ui);
     // Special folders, web viewer and the rest.
+    void OnSpecialFolder(UINT id);
+    void OnUpdateSpecialFolder(CCmdUI* ui);
     void OnUpdateWebCommand(CCmdUI* ui);
     void OnWebTextSize() {}
     void OnIgnoredCommand() {}
@@ -151,6 +153,7 @@ protected:
     // A band bar is shown when its band is (or, docked, its window).
     BOOL IsBarShown(CToolBar* bar) const;
     void ShowBar(CToolBar* bar, BOOL show);
+    void ShowTreePane(BOOL show);
     int TrackTrayMenu(HMENU menu, POINT at);
 
     CSplitterWnd m_wndSplitter;

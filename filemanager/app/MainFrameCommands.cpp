@@ -7,6 +7,7 @@
 #include "ShellVerbs.h"
 #include "VersionTests.h"
 
+#include <shlobj.h>
 #include <winnetwk.h>
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
@@ -85,6 +86,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_RECYCLE_OPEN, &CMainFrame::OnUpdateKeyTextOnly)
     ON_COMMAND(ID_RECYCLE_EMPTY, &CMainFrame::OnRecycleEmpty)
     ON_UPDATE_COMMAND_UI(ID_RECYCLE_EMPTY, &CMainFrame::OnUpdateRecycleEmpty)
+    ON_COMMAND_RANGE(ID_GO_MY_NETWORK, ID_GO_MY_COMPUTER, &CMainFrame::OnSpecialFolder)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_GO_MY_NETWORK, ID_GO_MY_COMPUTER, &CMainFrame::OnUpdateSpecialFolder)
     // The web viewer's navigation needs the file list's browser.
     ON_UPDATE_COMMAND_UI_RANGE(ID_WEB_BACK, ID_WEB_HOME, &CMainFrame::OnUpdateWebCommand)
     ON_UPDATE_COMMAND_UI(ID_WEB_PRINT, &CMainFrame::OnUpdateWebCommand)
@@ -204,14 +207,20 @@ void CMainFrame::OnUpdateViewTakmireTitle(CCmdUI* ui)
     ui->SetCheck(m_bLabelLanguage ? 1 : 0);
 }
 
+void CMainFrame::ShowTreePane(BOOL show)
+{
+    m_bTreeShown = show;
+    if (CWnd* tree = m_wndSplitter.GetPane(0, 0)) {
+        tree->ShowWindow(show ? SW_SHOW : SW_HIDE);
+        m_wndSplitter.SetColumnInfo(0, show ? MainFrameApp().Placement().treeWidth : 0, 0);
+        m_wndSplitter.RecalcLayout();
+        m_wndSplitter.Invalidate();
+    }
+}
+
 void CMainFrame::OnViewFolderTree()
 {
-    m_bTreeShown = !m_bTreeShown;
-    if (CWnd* tree = m_wndSplitter.GetPane(0, 0)) {
-        tree->ShowWindow(m_bTreeShown ? SW_SHOW : SW_HIDE);
-        m_wndSplitter.SetColumnInfo(0, m_bTreeShown ? MainFrameApp().Placement().treeWidth : 0, 0);
-        m_wndSplitter.RecalcLayout();
-    }
+    ShowTreePane(!m_bTreeShown);
     AfxGetApp()->WriteProfileInt(InstanceSection(L"TreeView"), L"Visible", m_bTreeShown);
 }
 
@@ -393,6 +402,27 @@ void CMainFrame::OnUpdateRecycleEmpty(CCmdUI* ui)
 {
     SetMenuKeyText(ui);
     ui->Enable(InvokeRecycleBinVerb(m_hWnd, FALSE, "empty"));
+}
+
+// The two special folders of the tree: the tree is shown for this run only when it was hidden.
+void CMainFrame::OnSpecialFolder(UINT)
+{
+    if (!m_bTreeShown) {
+        ShowTreePane(TRUE);
+        if (GetFileList())
+            m_wndSplitter.SetActivePane(0, 1);
+        AfxGetApp()->WriteProfileInt(InstanceSection(L"TreeView"), L"Visible", 0);
+    }
+    // The tree pane selects the folder itself once it has its own class.
+}
+
+void CMainFrame::OnUpdateSpecialFolder(CCmdUI* ui)
+{
+    bool network = ui->m_nID == ID_GO_MY_NETWORK;
+    CString text = MainFrameApp().GetSpecialFolderMenuText(network ? CSIDL_NETWORK : CSIDL_DRIVES, network ? L'N' : L'C');
+    if (!text.IsEmpty())
+        ui->SetText(text);
+    SetMenuKeyText(ui);
 }
 
 void CMainFrame::OnUpdateWebCommand(CCmdUI* ui)

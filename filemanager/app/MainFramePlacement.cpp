@@ -149,6 +149,8 @@ BOOL CMainFrame::OnDeviceChange(UINT event, DWORD_PTR data)
         }
         if (m_wndDriveBar.m_hWnd && m_wndDriveBar.IsWindowVisible())
             m_wndDriveBar.SetTimer(3000, 2000, nullptr);
+        if (m_bTreeShown && GetTreePane())
+            GetTreePane()->Invalidate();
         SendMessage(WM_COMMAND, ID_VIEW_REFRESH);
     }
     return static_cast<BOOL>(Default());
@@ -198,9 +200,10 @@ LRESULT CMainFrame::OnExitChoice(WPARAM, LPARAM lParam)
 
 void CMainFrame::OnCloseAll()
 {
+    // Each copy is waited for, but a copy that hangs does not hang this one.
     for (HWND window : CollectKeltoWindows())
         if (window != m_hWnd)
-            ::SendMessageW(window, WM_CLOSE, 0, 0);
+            ::SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 60000, nullptr);
     PostMessage(WM_CLOSE);
 }
 

@@ -2,6 +2,8 @@
 
 #include "CommandIds.h"
 
+#include <dbt.h>
+
 namespace {
 
 CRect WorkArea()
@@ -75,16 +77,7 @@ TEST(MainFramePlacement, TheRememberedRectangleIsReadBackOrTheDefault)
     ClearFrameSettings();
 }
 
-class MainFramePlacementWindow : public ::testing::Test {
-protected:
-    void SetUp() override { ClearFrameSettings(); }
-    void TearDown() override
-    {
-        DestroyMainFrame(frame);
-        ClearFrameSettings();
-    }
-    CMainFrame* frame = nullptr;
-};
+using MainFramePlacementWindow = FrameWindowTest;
 
 TEST_F(MainFramePlacementWindow, MovesAndSizesReachThePlacementAndTheSizeIsRememberedAndRestored)
 {
@@ -187,6 +180,40 @@ TEST_F(MainFramePlacementWindow, ANarrowingDragStopsAtTheTreeWidthAndEighty)
     CRect top(300, 100, 310, 400);
     frame->SendMessage(WM_SIZING, WMSZ_TOP, reinterpret_cast<LPARAM>(&top));
     EXPECT_EQ(top, CRect(300, 100, 310, 400));
+}
+
+TEST_F(MainFramePlacementWindow, ARemovedVolumeForgetsItsDrivesLastFolder)
+{
+    struct Drives : CFrameTestHost {
+        CStringArray* GetDriveFolders() override { return &folders; }
+        CStringArray folders;
+    } drives;
+    drives.folders.SetSize(27);
+    drives.folders[2] = L"C:\\Work";
+    drives.folders[4] = L"E:\\Photos";
+    drives.folders[5] = L"F:\\Music";
+    IMainFrameApp* previous = SetMainFrameApp(&drives);
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+
+    DEV_BROADCAST_VOLUME volume{};
+    volume.dbcv_size = sizeof volume;
+    volume.dbcv_devicetype = DBT_DEVTYP_VOLUME;
+    volume.dbcv_unitmask = (1u << 4) | (1u << 5);
+    frame->SendMessage(WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&volume));
+    EXPECT_EQ(drives.folders[4], CString(L"E:\\Photos"));  // an arrival forgets nothing
+    frame->SendMessage(WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<LPARAM>(&volume));
+    EXPECT_TRUE(drives.folders[4].IsEmpty());
+    EXPECT_TRUE(drives.folders[5].IsEmpty());
+    EXPECT_EQ(drives.folders[2], CString(L"C:\\Work"));
+
+    // A record too short for its unit mask is not read beyond its end.
+    drives.folders[2] = L"C:\\Work";
+    DEV_BROADCAST_HDR shortRecord{12, DBT_DEVTYP_VOLUME, 0};
+    frame->SendMessage(WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<LPARAM>(&shortRecord));
+    EXPECT_EQ(drives.folders[2], CString(L"C:\\Work"));
+    DestroyMainFrame(frame);
+    SetMainFrameApp(previous);
 }
 
 }  // namespace

@@ -57,3 +57,15 @@ public:
     int checked = -1;
     CString text;
 };
+
+// A test with a frame of its own on fresh settings.
+class FrameWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { ClearFrameSettings(); }
+    void TearDown() override
+    {
+        DestroyMainFrame(frame);
+        ClearFrameSettings();
+    }
+    CMainFrame* frame = nullptr;
+};
