@@ -92,6 +92,9 @@ void CLeftView::OnDestroy()
     // The document outlives its views: it must not call back into a pane that is gone.
     if (CKeltoDoc* doc = GetDocument(); doc && doc->m_pLinkedTree == this)
         InstallDocumentLinks(FALSE);
+    // The items' id lists are freed while the pane can still hear of their deletion.
+    m_bBusy = TRUE;
+    GetTreeCtrl().DeleteAllItems();
     CTreeView::OnDestroy();
 }
 

@@ -1,5 +1,6 @@
 #include "TreeTestSupport.h"
 
+#include "DataFilePaths.h"
 #include "FileOpsHost.h"
 #include "ShellItemIds.h"
 
@@ -347,6 +348,31 @@ TEST_F(TreePane, SwitchingIconsRebuildsTheTreeAtTheSameFolder)
     EXPECT_EQ(AfxGetApp()->GetProfileInt(L"TreeView", L"DisplayIcon", 0), 1u);
     EXPECT_EQ(pane->GetTextPath(Selected()), textPath);
     EXPECT_TRUE(IsExpanded(Selected()));
+}
+
+TEST_F(TreePane, ANetworkPathsPartsAreWrittenForTheNetworkTools)
+{
+    struct TestDataFiles : IDataFilePaths {
+        CString path;
+        CString GetDataFilePath(LPCWSTR extension) override { return path + L"\\Kelto2kW" + extension; }
+    } files;
+    files.path = folder.c_str();
+    IDataFilePaths* previous = SetDataFilePaths(&files);
+    Open();
+    HTREEITEM selected = Selected();
+    pane->SelectPath(L"\\\\srv\\share\\a");
+    SetDataFilePaths(previous);
+
+    std::string text;
+    if (FILE* file = _wfopen((folder / L"Kelto2kW.NFD").c_str(), L"rb")) {
+        char buffer[256];
+        size_t read = fread(buffer, 1, sizeof buffer, file);
+        text.assign(buffer, read);
+        fclose(file);
+    }
+    EXPECT_EQ(text, "srv\r\n\\\\srv\\share\r\n\\\\srv\\share\\a\r\n");
+    // A server the network does not show leaves the selection alone.
+    EXPECT_EQ(Selected(), selected);
 }
 
 }  // namespace
