@@ -23,7 +23,7 @@ BEGIN_MESSAGE_MAP(CKeltoView, CView)
     ON_WM_KEYDOWN()
     ON_WM_SETFOCUS()
     ON_WM_KILLFOCUS()
-    ON_MESSAGE(WM_NOTIFY, &CKeltoView::OnNotifyMessage)
+    ON_NOTIFY_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, &CKeltoView::OnToolTipNotify)
     ON_COMMAND(ID_GO_INITIAL_SEARCH, &CKeltoView::OnInitialSearch)
     ON_COMMAND(ID_FILE_OPEN, &CKeltoView::OnFileOpen)
     ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, &CKeltoView::OnUpdateFileOpen)
@@ -378,15 +378,11 @@ COLORREF CKeltoView::Color(int slot) const
     return ListViewServices().GetColor(slot);
 }
 
-LRESULT CKeltoView::OnNotifyMessage(WPARAM wParam, LPARAM lParam)
+void CKeltoView::OnToolTipNotify(UINT id, NMHDR* header, LRESULT* result)
 {
-    auto* header = reinterpret_cast<NMHDR*>(lParam);
-    LRESULT result = 0;
-    if (header && header->hwndFrom == m_toolTip && header->code == TTN_NEEDTEXTW)
-        OnToolTipNeedText(header, &result);
-    else
-        result = Default();
-    return result;
+    *result = 0;
+    if (header && header->hwndFrom == m_toolTip)
+        OnToolTipNeedText(header, result);
 }
 
 void CKeltoView::OnInitialSearch()

@@ -140,7 +140,7 @@ protected:
     void OnSetFocus(CWnd* old);
     void OnKillFocus(CWnd* next);
     void OnToolTipNeedText(NMHDR* header, LRESULT* result);
-    LRESULT OnNotifyMessage(WPARAM wParam, LPARAM lParam);
+    void OnToolTipNotify(UINT id, NMHDR* header, LRESULT* result);
     void OnInitialSearch();
     void OnFileOpen();
     void OnUpdateFileOpen(CCmdUI* ui);

@@ -156,6 +156,36 @@ TEST_F(ListViewTest, FontAndScrollBarSettingsAreStored)
     EXPECT_EQ(static_cast<int>(AfxGetApp()->GetProfileInt(L"ListView", L"ScrollBarType", 0)), -1);
 }
 
+TEST_F(ListViewTest, TheTooltipShowsTheNameOfAShortenedRow)
+{
+    ListTestFolder folder(L"tips");
+    std::wstring name79 = std::wstring(75, L'a') + L".txt";  // 79 characters
+    std::wstring name80 = std::wstring(76, L'b') + L".txt";  // 80 characters
+    folder.AddFile(name79);
+    folder.AddFile(name80);
+    folder.AddFile(L"c.txt");
+    WriteListProfileInt(L"ListView", L"ToolTipType", 1);
+    MakeView();
+    Open(folder.Path());
+    view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    auto ask = [&](LPCWSTR name, std::wstring& text) {
+        NMTTDISPINFOW info{};
+        info.hdr.hwndFrom = view->GetToolTip();
+        info.hdr.idFrom = static_cast<UINT_PTR>(IndexOf(name) + 1);
+        info.hdr.code = TTN_NEEDTEXTW;
+        view->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+        text = info.lpszText ? info.lpszText : L"";
+        return info.lpszText == info.szText;
+    };
+    std::wstring text;
+    EXPECT_TRUE(ask(name79.c_str(), text));  // fits the notification's own buffer
+    EXPECT_EQ(text, name79);
+    EXPECT_FALSE(ask(name80.c_str(), text));  // the view's buffer
+    EXPECT_EQ(text, name80);
+    ask(L"c.txt", text);  // a name that fitted has no tooltip
+    EXPECT_EQ(text, L"");
+}
+
 TEST_F(ListViewTest, AStoredRecordCountsOnlyWithSixtyEightBytes)
 {
     DisplayModeRecord stored = BuiltInDisplayMode(3);
