@@ -150,6 +150,12 @@ void CDlgExtMsg::SetOutput(const std::wstring& name, uint64_t size)
 
 void CDlgExtMsg::SetProgress(uint64_t done)
 {
+    ShowProgress(done);
+    PumpMessages();
+}
+
+void CDlgExtMsg::ShowProgress(uint64_t done)
+{
     if (m_nFileSize != 0) {
         const double percent = static_cast<double>(done) / static_cast<double>(m_nFileSize) * 100.0 + 0.5;
         m_ctlProgress.SetPos(static_cast<int>(std::min(percent, 100.0)));
@@ -157,7 +163,6 @@ void CDlgExtMsg::SetProgress(uint64_t done)
     ShowCheck();
     if (IsWindowVisible())
         ShowSizeLine(done);
-    PumpMessages();
 }
 
 void CDlgExtMsg::SetStatus(const wchar_t* text)

@@ -25,6 +25,8 @@ public:
     void SetFile(const std::wstring& name, uint64_t size);
     void SetOutput(const std::wstring& name, uint64_t size);
     void SetProgress(uint64_t done);
+    // The same without the message pump, for callers that take the messages themselves.
+    void ShowProgress(uint64_t done);
     // What the command does with the current file ("copying...", "skipping...").
     void SetStatus(const wchar_t* text);
     void CountStep();

@@ -4,7 +4,14 @@
 
 bool CLhaDecodeInput::Continue(uint64_t bytesDone)
 {
-    return !m_dialog || m_dialog->Continue(bytesDone);
+    if (!m_dialog)
+        return true;
+    if (m_dialog->IsCancelled())
+        return false;
+    // The messages are taken next, by TakeInput: the dialog's own pump would hand the
+    // user's key presses on instead of stopping the decoding.
+    m_dialog->ShowProgress(bytesDone);
+    return true;
 }
 
 bool CLhaDecodeInput::TakeInput()

@@ -9,7 +9,7 @@ class CLhaDecodeInput : public LhaProgress {
 public:
     explicit CLhaDecodeInput(CDlgExtMsg* dialog) : m_dialog(dialog) {}
 
-    // The dialog's cancel flag, else its progress.
+    // The dialog's cancel flag, else its progress (without its message pump).
     bool Continue(uint64_t bytesDone) override;
     // False at a key press other than the up and down arrows, or at a left or right
     // button press; every other waiting message is handled.

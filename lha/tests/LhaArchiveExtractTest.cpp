@@ -5,6 +5,9 @@
 #include "LhaCrc16.h"
 #include "QelLhaDll.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace lhadll;
 
 namespace {
@@ -453,16 +456,17 @@ TEST(LhaArchiveExtract, KeysAndClicksDuringDecodingCancel)
         UINT message;
         WPARAM key;
         int expected;
+        const wchar_t* dialog;  // -n: none, -n0: the progress dialog
     } cases[] = {
-        {WM_KEYDOWN, 'A', 0x8020},  {WM_LBUTTONDOWN, 0, 0x8020}, {WM_RBUTTONDOWN, 0, 0x8020},
-        {WM_KEYDOWN, VK_DOWN, 0},   {WM_KEYDOWN, VK_UP, 0},      {WM_QUIT, 3, 0},
+        {WM_KEYDOWN, 'A', 0x8020, L"-n"},     {WM_LBUTTONDOWN, 0, 0x8020, L"-n"}, {WM_RBUTTONDOWN, 0, 0x8020, L"-n"},
+        {WM_KEYDOWN, VK_DOWN, 0, L"-n"},      {WM_KEYDOWN, VK_UP, 0, L"-n"},      {WM_QUIT, 3, 0, L"-n"},
     };
     int round = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "message " << c.message << " key " << c.key);
+        SCOPED_TRACE(testing::Message() << "message " << c.message << " key " << c.key << " " << Narrow(c.dialog));
         const std::wstring out = folder / (L"out" + std::to_wstring(round++));
         ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), c.message, c.key, 0));
-        EXPECT_EQ(RunW(L"e -n -gm " + arc + L" " + Q(out + L"\\")), c.expected);
+        EXPECT_EQ(RunW(L"e " + std::wstring(c.dialog) + L" -gm " + arc + L" " + Q(out + L"\\")), c.expected);
         EXPECT_EQ(ReadBytes(out + L"\\first.txt"), entries[0].data);
         if (c.expected) {
             // The entry that was cut off is not left behind as if it were whole.
@@ -487,4 +491,37 @@ TEST(LhaArchiveExtract, KeysAndClicksDuringDecodingCancel)
                                      static_cast<DWORD>(block.size()), nullptr, nullptr, &written),
               0);
     EXPECT_EQ(block, entries[1].data);
+}
+
+// With the progress dialog shown, a key pressed while the entry is decoded still stops it:
+// the dialog's own pump does not take it first.
+TEST(LhaArchiveExtract, AKeyDuringDecodingCancelsWithTheDialogShown)
+{
+    TempFolder folder;
+    std::vector<BuiltEntry> entries(1);
+    entries[0].name = "huge.bin";
+    entries[0].data = PatternBytes(24 << 20, 11);
+    WriteBytes(folder / L"huge.lzh", BuildArchive(entries));
+    const std::wstring out = folder / L"out";
+    const std::wstring part = out + L"\\huge.bin";
+
+    // The key is sent once the output has grown, that is while the decoder runs.
+    const DWORD caller = GetCurrentThreadId();
+    std::atomic<bool> sent{false}, stop{false};
+    std::thread presser([&] {
+        while (!stop) {
+            WIN32_FILE_ATTRIBUTE_DATA data{};
+            if (GetFileAttributesExW(part.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeLow > 0) {
+                sent = PostThreadMessageW(caller, WM_KEYDOWN, 'A', 0) != FALSE;
+                return;
+            }
+            Sleep(1);
+        }
+    });
+    const int result = RunW(L"e -n0 -gm " + Q(folder / L"huge.lzh") + L" " + Q(out + L"\\"));
+    stop = true;
+    presser.join();
+    ASSERT_TRUE(sent) << "the decoding ended before the key could be sent";
+    EXPECT_EQ(result, 0x8020);
+    EXPECT_FALSE(Exists(part));
 }
