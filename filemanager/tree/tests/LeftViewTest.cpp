@@ -375,4 +375,22 @@ TEST_F(TreePane, ANetworkPathsPartsAreWrittenForTheNetworkTools)
     EXPECT_EQ(Selected(), selected);
 }
 
+TEST_F(TreePane, TheComputerIsSelectedOnRequestAndADriveClosedByHint)
+{
+    Open();
+    HTREEITEM computer = Child(Tree().GetRootItem(), SpecialFolderName(CSIDL_DRIVES));
+    ASSERT_NE(computer, nullptr);
+    pane->SelectSpecialFolder(CSIDL_DRIVES);
+    EXPECT_EQ(Selected(), computer);
+    EXPECT_TRUE(doc->m_isShellFolder);
+
+    // The document closes an open drive that is not selected.
+    HTREEITEM drive = pane->GetDriveItem(2);
+    pane->PollDriveWatches();
+    ASSERT_TRUE(IsExpanded(drive));
+    doc->UpdateAllViews(nullptr, kHintCloseDrive, reinterpret_cast<CObject*>(static_cast<INT_PTR>(2)));
+    EXPECT_FALSE(IsExpanded(drive));
+    EXPECT_EQ(pane->m_hDriveWatch[2], nullptr);
+}
+
 }  // namespace
