@@ -80,7 +80,38 @@ int CLeftView::OnCreate(LPCREATESTRUCT cs)
         style |= TVS_TRACKSELECT;
     }
     ModifyStyle(0, style);
+    if (ProfileInt(kSection, L"FontEnable", 0)) {
+        LPBYTE data = nullptr;
+        UINT bytes = 0;
+        CWinApp* app = AfxGetApp();
+        if (app && app->GetProfileBinary(kSection, L"DisplayFontW", &data, &bytes) && data) {
+            // A value of any other length is not a font of this program's.
+            LOGFONTW font;
+            bool whole = bytes == sizeof font;
+            if (whole)
+                memcpy(&font, data, sizeof font);
+            delete[] data;
+            if (whole)
+                SetTreeFont(font);
+        }
+    }
     return 0;
+}
+
+void CLeftView::SetTreeFont(const LOGFONTW& font)
+{
+    LOGFONTW copy = font;
+    copy.lfFaceName[LF_FACESIZE - 1] = L'\0';
+    CFont made;
+    if (!made.CreateFontIndirect(&copy))
+        return;
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(made.m_hObject), TRUE);
+    m_font.DeleteObject();
+    m_font.Attach(made.Detach());
+    if (CWinApp* app = AfxGetApp()) {
+        app->WriteProfileInt(kSection, L"FontEnable", 1);
+        app->WriteProfileBinary(kSection, L"DisplayFontW", reinterpret_cast<LPBYTE>(&copy), sizeof copy);
+    }
 }
 
 void CLeftView::OnDestroy()

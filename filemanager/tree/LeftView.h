@@ -75,6 +75,8 @@ public:
     void PruneDriveItems();
     void CheckRemovableMedia(LPCWSTR root);
     void CollapseDrive(int drive);
+    // A font of the user's for the tree, kept in the settings.
+    void SetTreeFont(const LOGFONTW& font);
     // Icons on or off (rebuilds the tree) and the recycle bin's empty or full icon.
     void ToggleIcons();
     void UpdateRecycleBinIcons();

@@ -393,4 +393,27 @@ TEST_F(TreePane, TheComputerIsSelectedOnRequestAndADriveClosedByHint)
     EXPECT_EQ(pane->m_hDriveWatch[2], nullptr);
 }
 
+TEST_F(TreePane, TheUsersFontIsTakenOnlyFromAWholeRecord)
+{
+    LOGFONTW font{};
+    font.lfHeight = -23;
+    font.lfCharSet = DEFAULT_CHARSET;
+    lstrcpyW(font.lfFaceName, L"Tahoma");
+    for (UINT bytes : {static_cast<UINT>(sizeof font), static_cast<UINT>(sizeof font - 1)}) {
+        ClearTreeTestProfile();
+        AfxGetApp()->WriteProfileInt(L"TreeView", L"FontEnable", 1);
+        AfxGetApp()->WriteProfileBinary(L"TreeView", L"DisplayFontW", reinterpret_cast<LPBYTE>(&font), bytes);
+        Open();
+        LOGFONTW used{};
+        auto shown = reinterpret_cast<HFONT>(pane->SendMessage(WM_GETFONT));
+        if (shown)
+            GetObjectW(shown, sizeof used, &used);
+        if (bytes == sizeof font)
+            EXPECT_EQ(used.lfHeight, -23);
+        else
+            EXPECT_NE(used.lfHeight, -23);
+        TearDown();
+    }
+}
+
 }  // namespace
