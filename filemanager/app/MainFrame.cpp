@@ -426,3 +426,36 @@ FileListClass* CMainFrame::GetFileList() const
     CWnd* pane = m_wndSplitter.GetPane(0, 1);
     return pane && pane->IsKindOf(FileListRuntimeClass()) ? static_cast<FileListClass*>(pane) : nullptr;
 }
+
+namespace {
+
+CMainFrame* MainWindowFrame()
+{
+    CWinApp* app = AfxGetApp();
+    CWnd* main = app ? app->m_pMainWnd : nullptr;
+    return main && main->IsKindOf(RUNTIME_CLASS(CMainFrame)) ? static_cast<CMainFrame*>(main) : nullptr;
+}
+
+}  // namespace
+
+void CMainFrame::UpdateInfoPaneFolder(LPCWSTR path)
+{
+    if (CMainFrame* frame = MainWindowFrame()) {
+        frame->m_strInfoFolder = path;
+        if (frame->m_wndSplitter.m_hWnd)
+            frame->m_wndSplitter.Invalidate();
+    }
+}
+
+void CMainFrame::RefreshInfoPane()
+{
+    if (CMainFrame* frame = MainWindowFrame())
+        if (frame->m_wndSplitter.m_hWnd)
+            frame->m_wndSplitter.Invalidate();
+}
+
+void CMainFrame::SetCurrentDocument(CDocument* document)
+{
+    if (CMainFrame* frame = MainWindowFrame())
+        frame->m_pCurrentDocument = document;
+}

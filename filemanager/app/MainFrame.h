@@ -48,6 +48,12 @@ public:
     void SetTransparency(int mode, int alpha);
     TreePaneClass* GetTreePane() const;
     FileListClass* GetFileList() const;
+    // Bridges for the document and the tree pane: each reaches the main window's frame, and
+    // does nothing while there is none.
+    static void UpdateInfoPaneFolder(LPCWSTR path);
+    static void RefreshInfoPane();
+    static void SetCurrentDocument(CDocument* document);
+    CDocument* GetCurrentDocument() const { return m_pCurrentDocument; }
 
     // The bar of rebar band number 1 to 5 (command, drive, launch 1, launch 2, sort).
     CToolBar* GetBandBar(int number);
@@ -139,6 +145,7 @@ public:
     void OnSpecialFolder(UINT id);
     void OnUpdateSpecialFolder(CCmdUI* ui);
     void OnUpdateWebCommand(CCmdUI* ui);
+    void OnUpdateCustomize(CCmdUI* ui);
     void OnWebTextSize() {}
     void OnIgnoredCommand() {}
 
@@ -182,5 +189,7 @@ protected:
     BOOL m_bLabelLanguage = FALSE;
     // The transparency command's availability, decided at its first update.
     int m_nTransparencyAvailable = -1;
+    CDocument* m_pCurrentDocument = nullptr;
+    CString m_strInfoFolder;
     DECLARE_MESSAGE_MAP()
 };

@@ -94,6 +94,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_VIEW_WEB_VIEWER, &CMainFrame::OnUpdateWebCommand)
     ON_COMMAND(ID_WEB_TEXT_SIZE, &CMainFrame::OnWebTextSize)
     ON_UPDATE_COMMAND_UI(ID_WEB_TEXT_SIZE, &CMainFrame::OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI(ID_OPTION_CUSTOMIZE, &CMainFrame::OnUpdateCustomize)
     ON_COMMAND(IDOK, &CMainFrame::OnIgnoredCommand)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_EXT, &CMainFrame::OnUpdateAlwaysEnabled)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_OVR, &CMainFrame::OnUpdateAlwaysEnabled)
@@ -429,4 +430,12 @@ void CMainFrame::OnUpdateWebCommand(CCmdUI* ui)
 {
     // Without the file list's browser there is nothing to navigate.
     ui->Enable(FALSE);
+}
+
+void CMainFrame::OnUpdateCustomize(CCmdUI* ui)
+{
+    // The customisation acts on the panes: only while one of them has the keyboard.
+    HWND focus = ::GetFocus();
+    auto holds = [focus](CWnd* pane) { return pane && pane->m_hWnd && (focus == pane->m_hWnd || ::IsChild(pane->m_hWnd, focus)); };
+    ui->Enable(focus && (holds(GetTreePane()) || holds(GetFileList())));
 }

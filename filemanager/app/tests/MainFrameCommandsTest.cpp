@@ -151,3 +151,55 @@ TEST_F(MainFrameCommands, ASpecialFolderShowsAHiddenTreeForThisRunOnly)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFrameCommands, MenuItemsGetTheirKeyTextUnlessTheyAreDrawnByTheProgram)
+{
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+    std::vector<UINT> asked;
+    CMainFrame::s_setMenuKeyText = [&](CCmdUI* ui) { asked.push_back(ui->m_nID); };
+    HMENU menu = ::CreatePopupMenu();
+    ::AppendMenuW(menu, MF_STRING, ID_WINDOW_MINIMIZE, L"最小化");
+    ::AppendMenuW(menu, MF_OWNERDRAW, ID_WINDOW_CLOSE_ALL, nullptr);
+    for (UINT index : {0u, 1u}) {
+        CCmdUI ui;
+        ui.m_pMenu = CMenu::FromHandle(menu);
+        ui.m_nIndex = index;
+        ui.m_nIndexMax = 2;
+        ui.m_nID = ::GetMenuItemID(menu, static_cast<int>(index));
+        ui.DoUpdate(frame, FALSE);
+    }
+    CMainFrame::s_setMenuKeyText = nullptr;
+    ::DestroyMenu(menu);
+    EXPECT_EQ(asked, (std::vector<UINT>{ID_WINDOW_MINIMIZE}));
+}
+
+TEST_F(MainFrameCommands, CustomisingNeedsTheKeyboardInAPane)
+{
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->GetFileList()->SetFocus();
+    CFrameCmdUI inList(ID_OPTION_CUSTOMIZE);
+    inList.Ask(frame);
+    EXPECT_TRUE(inList.enabled);
+    frame->GetStatusBar().SetFocus();
+    CFrameCmdUI elsewhere(ID_OPTION_CUSTOMIZE);
+    elsewhere.Ask(frame);
+    EXPECT_FALSE(elsewhere.enabled);
+}
+
+TEST_F(MainFrameCommands, TheDocumentsBridgesReachTheMainWindowOnlyWhenThereIsOne)
+{
+    CDocument document;
+    CMainFrame::SetCurrentDocument(&document);  // no main window: nothing happens
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetCurrentDocument(), nullptr);
+    CMainFrame::SetCurrentDocument(&document);
+    EXPECT_EQ(frame->GetCurrentDocument(), &document);
+    CMainFrame::SetCurrentDocument(nullptr);
+}
+
+}  // namespace
