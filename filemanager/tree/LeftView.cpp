@@ -328,8 +328,11 @@ void CLeftView::ActivateTree(BOOL on)
         }
         InstallDocumentLinks(TRUE);
         SetRedraw(TRUE);
+        if (m_bShowIcons)
+            SetTimer(kRecycleIconTimer, kRecycleIconPeriod);
         return;
     }
+    KillTimer(kRecycleIconTimer);
     LeaveVirtualFolder();
     if (m_bFilled) {
         tree.DeleteAllItems();
