@@ -355,6 +355,8 @@ void CMainFrame::LayOutDocking()
         bar->EnableDocking(CBRS_ALIGN_ANY);
         DockControlBar(bar);
     }
+    // As in the bands: launch bar 2 and the sort bar start hidden.
+    m_wndLaunchBar2.ShowWindow(SW_HIDE);
     CString name;
     name.Format(L"ToolBars%d", 1);
     LoadBarState(name);

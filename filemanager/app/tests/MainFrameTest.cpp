@@ -160,3 +160,53 @@ TEST_F(MainFrameTest, Screenshot)
 }
 
 }  // namespace
+
+#include "VersionTests.h"
+
+namespace {
+
+TEST_F(MainFrameTest, WithoutTheRebarTheBarsDockAndTheirStateComesBack)
+{
+    // Before Windows XP the setting decides; a later system always has the rebar.
+    AfxGetApp()->WriteProfileInt(L"MainFrame", L"EnableReBar", 0);
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsReBarInUse());
+    DestroyMainFrame(frame);
+
+    DWORD previous = PretendWindowsVersion(0x50000);
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->IsReBarInUse());
+    EXPECT_EQ(frame->GetReBar().m_hWnd, nullptr);
+    for (int number = 1; number <= 5; ++number) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(::GetParent(frame->GetBandBar(number)->m_hWnd), frame->m_hWnd);
+        EXPECT_EQ(frame->GetBandBar(number)->IsWindowVisible() != FALSE, number <= 3);
+    }
+    EXPECT_FALSE(frame->GetExplorerBar().IsWindowVisible());
+    EXPECT_TRUE(frame->ShowExplorerBar(TRUE));
+    EXPECT_FALSE(frame->ShowExplorerBar(FALSE));
+    // Out of the rebar the launch bars' icon sizes can change.
+    CFrameCmdUI size(ID_LAUNCH_BAR1_ICON_MEDIUM);
+    size.Ask(frame);
+    EXPECT_TRUE(size.enabled);
+
+    frame->SendMessage(WM_COMMAND, ID_VIEW_SORT_BAR);
+    frame->SendMessage(WM_COMMAND, ID_VIEW_DRIVE_BAR);
+    frame->SendMessage(WM_CLOSE);
+    PumpFrame(20);
+    frame = nullptr;
+    AfxGetApp()->m_pMainWnd = nullptr;
+    EXPECT_GT(AfxGetApp()->GetProfileInt(L"ToolBars1-Summary", L"Bars", 0), 0u);
+
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->GetBandBar(5)->IsWindowVisible());
+    EXPECT_FALSE(frame->GetBandBar(2)->IsWindowVisible());
+    EXPECT_TRUE(frame->GetBandBar(1)->IsWindowVisible());
+    DestroyMainFrame(frame);
+    PretendWindowsVersion(previous);
+}
+
+}  // namespace
