@@ -173,6 +173,13 @@ TEST_F(CopyJobTest, WithoutMultiThreadTheCopyRunsOnTheCallingThread)
     EXPECT_EQ(ReadFile(m_target / L"one.txt"), "single file");
     EXPECT_EQ(m_running, 0u);
 
+    // The request's masks reach the engine; an empty one is no mask.
+    CCopyJob* masked = NewJob({m_source / L"tree"}, m_target / L"masked");
+    masked->exclude = L"*.dat";
+    ASSERT_EQ(RunCopyJob(masked), 1);
+    EXPECT_TRUE(Exists(m_target / L"masked\\tree\\sub\\a.bin"));
+    EXPECT_FALSE(Exists(m_target / L"masked\\tree\\日本語フォルダ\\メモ.dat"));
+
     m_host.profile[L"FileCopy\\MultiThread"] = 1;
     ASSERT_EQ(RunCopyJob(NewJob({m_source / L"tree"}, m_target.Path())), 1);
     EXPECT_TRUE(BackgroundDone(m_target / L"tree"));
