@@ -8,7 +8,7 @@ list(APPEND APP_SOURCES
     MainFramePanes.cpp
     MainFramePlacement.cpp
     MainFrameTray.cpp)
-list(APPEND APP_LIBS mpr powrprof)
+list(APPEND APP_LIBS mpr)
 
 # The frame's tests need an application object of their own.
 kelto_test(mainframe_tests GUI

@@ -9,7 +9,6 @@
 #include "SystemServices.h"
 
 #include <dbt.h>
-#include <powrprof.h>
 
 #include <cwchar>
 
