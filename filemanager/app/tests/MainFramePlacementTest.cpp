@@ -1,6 +1,7 @@
 #include "MainFrameTestSupport.h"
 
 #include "CommandIds.h"
+#include "MainFrameInstances.h"
 
 #include <dbt.h>
 
@@ -180,6 +181,38 @@ TEST_F(MainFramePlacementWindow, ANarrowingDragStopsAtTheTreeWidthAndEighty)
     CRect top(300, 100, 310, 400);
     frame->SendMessage(WM_SIZING, WMSZ_TOP, reinterpret_cast<LPARAM>(&top));
     EXPECT_EQ(top, CRect(300, 100, 310, 400));
+}
+
+TEST_F(MainFramePlacementWindow, SwitchingCopiesSkipsStaleSlotsAndBringsUpTheNextLiveOne)
+{
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+    SetInstanceWindow(0, frame->m_hWnd);
+    SetInstanceWindow(5, reinterpret_cast<HWND>(0x7ffe));  // a copy that ended without clearing its slot
+    // Alone: Ctrl+Tab and Ctrl+Shift+Tab change nothing.
+    frame->SendMessage(WM_COMMAND, ID_INSTANCE_NEXT);
+    frame->SendMessage(WM_COMMAND, ID_INSTANCE_PREVIOUS);
+    frame->SendMessage(WM_COMMAND, ID_INSTANCE_FIRST + 5);
+    EXPECT_TRUE(frame->IsWindowVisible());
+
+    // A hidden window of another copy in slot 98: the walk forwards meets this window's own
+    // slot 3 first and stops; backwards it finds slot 98 and shows it.
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, L"STATIC", L"D:\\Other - Kelto2008", WS_OVERLAPPED | WS_CAPTION, CRect(0, 0, 200, 100),
+                               nullptr, 0));
+    SetInstanceWindow(98, other.m_hWnd);
+    SetInstanceWindow(3, frame->m_hWnd);
+    frame->SendMessage(WM_COMMAND, ID_INSTANCE_NEXT);
+    EXPECT_FALSE(other.IsWindowVisible());
+    frame->SendMessage(WM_COMMAND, ID_INSTANCE_PREVIOUS);
+    EXPECT_TRUE(other.IsWindowVisible());
+    other.ShowWindow(SW_HIDE);
+    frame->SendMessage(WM_COMMAND, ID_INSTANCE_FIRST + 98);
+    EXPECT_TRUE(other.IsWindowVisible());
+    other.DestroyWindow();
+
+    frame->SendMessage(WM_COMMAND, ID_WINDOW_MINIMIZE);
+    EXPECT_TRUE(frame->IsIconic());
 }
 
 TEST_F(MainFramePlacementWindow, ARemovedVolumeForgetsItsDrivesLastFolder)
