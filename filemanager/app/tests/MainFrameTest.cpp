@@ -138,6 +138,34 @@ TEST_F(MainFrameTest, TheWebViewerAddsARowWithTheExplorerBarAndAddressBoxAndTake
     EXPECT_EQ(control.GetBandCount(), 5u);
 }
 
+TEST_F(MainFrameTest, AStoredColourKeyLayerIsThereFromTheStartAndTheColourDepthIsFollowed)
+{
+    struct Screen : CFrameTestHost {
+        BOOL IsHighColor() override { return highColour; }
+        void SetHighColor(BOOL on) override { highColour = on; }
+        COLORREF GetBackgroundColor() override { return RGB(1, 2, 3); }
+        BOOL highColour = TRUE;
+    } screen;
+    IMainFrameApp* previous = SetMainFrameApp(&screen);
+    AfxGetApp()->WriteProfileInt(L"MainFrame", L"EnableLayered", 1);
+    AfxGetApp()->WriteProfileInt(L"MainFrame", L"Transparent", 1);
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsLayered());
+    COLORREF key = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(::GetLayeredWindowAttributes(frame->m_hWnd, &key, nullptr, &flags));
+    EXPECT_EQ(key, RGB(1, 2, 3));
+    EXPECT_EQ(flags, static_cast<DWORD>(LWA_COLORKEY));
+
+    frame->SendMessage(WM_DISPLAYCHANGE, 8, MAKELPARAM(800, 600));
+    EXPECT_FALSE(screen.highColour);
+    frame->SendMessage(WM_DISPLAYCHANGE, 32, MAKELPARAM(800, 600));
+    EXPECT_TRUE(screen.highColour);
+    DestroyMainFrame(frame);
+    SetMainFrameApp(previous);
+}
+
 TEST_F(MainFrameTest, AnAdministratorsTitleSaysSo)
 {
     frame = MakeMainFrame();
