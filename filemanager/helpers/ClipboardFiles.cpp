@@ -142,7 +142,8 @@ int GetClipboardPasteList(LPCWSTR targetFolder, CStringList& paths)
 
 HGLOBAL MakeDropFilesBlock(const CStringList& paths)
 {
-    size_t chars = 1;  // the list's final terminator
+    // The list's final terminator; an empty list is still two zeros, else readers run past it.
+    size_t chars = paths.IsEmpty() ? 2 : 1;
     for (POSITION pos = paths.GetHeadPosition(); pos;)
         chars += paths.GetNext(pos).GetLength() + 1;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + chars * sizeof(wchar_t));

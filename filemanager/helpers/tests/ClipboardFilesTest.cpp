@@ -198,3 +198,18 @@ TEST_F(ClipboardFilesTest, SameFolderOfCountsAFileAsItsFolder)
 }
 
 }  // namespace
+
+TEST(MakeDropFilesBlock, EmptyListEndsWithTwoZeros)
+{
+    CStringList none;
+    HGLOBAL block = MakeDropFilesBlock(none);
+    ASSERT_NE(block, nullptr);
+    ASSERT_GE(GlobalSize(block), sizeof(DROPFILES) + 2 * sizeof(wchar_t));
+    auto* header = static_cast<DROPFILES*>(GlobalLock(block));
+    const auto* text = reinterpret_cast<const wchar_t*>(header + 1);
+    EXPECT_EQ(text[0], L'\0');
+    EXPECT_EQ(text[1], L'\0');
+    GlobalUnlock(block);
+    EXPECT_EQ(DragQueryFileW(static_cast<HDROP>(block), 0xFFFFFFFF, nullptr, 0), 0u);
+    GlobalFree(block);
+}
