@@ -11,10 +11,12 @@ list(APPEND APP_SOURCES
     KeltoDocFiltering.cpp
     KeltoDocFolderChange.cpp
     KeltoDocHistory.cpp
+    KeltoDocQuickKeys.cpp
     KeltoDocReading.cpp
     KeltoDocRowTexts.cpp
     KeltoDocSelection.cpp
-    KeltoDocSorting.cpp)
+    KeltoDocSorting.cpp
+    KeltoDocTypedSearch.cpp)
 list(APPEND APP_TEST_SOURCES
     tests/FileObjectTest.cpp
     tests/FileObjectTextsTest.cpp
@@ -23,6 +25,7 @@ list(APPEND APP_TEST_SOURCES
     tests/KeltoDocFilteringTest.cpp
     tests/KeltoDocFolderChangeTest.cpp
     tests/KeltoDocHistoryTest.cpp
+    tests/KeltoDocQuickKeysTest.cpp
     tests/KeltoDocReadingTest.cpp
     tests/KeltoDocRowTextsTest.cpp
     tests/KeltoDocSelectionTest.cpp

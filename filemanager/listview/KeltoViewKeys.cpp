@@ -282,10 +282,3 @@ void CKeltoView::OnKillFocus(CWnd* next)
     if (ShownCount() > 0)
         RedrawEntry(m_cursor);
 }
-
-// The quick-key folder slots belong to the folder tree; until it provides them a digit
-// key opens no slot. The tree's own definition replaces this one when it is linked.
-__attribute__((weak)) BOOL CKeltoDoc::GoToQuickKey(int slot)
-{
-    return FALSE;
-}
