@@ -1,11 +1,15 @@
 #!/bin/bash
 # Sets up, builds and starts Keltox64.exe under Wine. On a machine with no display it runs
 # under Xvfb for a few seconds, writes a screenshot and prints its file name.
+# Arguments go to the program (a folder, such as 'Z:\tmp\files', is its first folder).
+# KELTO_NO_BUILD=1 starts what was built last without setting up or building.
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 ROOT=${KELTO_BUILD_ROOT:-$SRC/build}
-"$SRC/tools/setup.sh"
-"$SRC/tools/build.sh"
+if [ "${KELTO_NO_BUILD:-0}" != 1 ]; then
+  "$SRC/tools/setup.sh"
+  "$SRC/tools/build.sh"
+fi
 
 headless=0
 [ -z "${DISPLAY:-}" ] && headless=1

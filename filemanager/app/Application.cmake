@@ -4,6 +4,7 @@ list(APPEND APP_SOURCES
     ExitChoice.cpp
     KeltoApp.cpp
     KeltoAppDataFiles.cpp
+    KeltoAppFrameLinks.cpp
     KeltoAppLinks.cpp
     KeltoAppServices.cpp
     KeltoAppStartFolder.cpp

@@ -2,8 +2,12 @@
 
 #include "AboutDlg.h"
 #include "ApplicationResource.h"
+#include "KeltoAppFrameLinks.h"
 #include "KeltoAppLinks.h"
 #include "KeltoDocTemplate.h"
+#include "MainFrame.h"
+#include "MainFrameInstances.h"
+#include "ReadWare.h"
 #include "ModuleSearch.h"
 #include "SplashWnd.h"
 
@@ -16,39 +20,7 @@ constexpr wchar_t kTreeView[] = L"TreeView";
 constexpr wchar_t kParameter[] = L"Parameter";
 constexpr wchar_t kInitOption[] = L"InitOption";
 
-CString HandleValueName(int instance)
-{
-    CString name;
-    name.Format(L"Handle64%d", instance);
-    return name;
-}
-
-// The image path of the process that owns a window, or empty.
-CString WindowProcessImage(HWND window)
-{
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    CString image;
-    HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
-    if (!handle)
-        return image;
-    wchar_t path[MAX_PATH * 2];
-    DWORD size = static_cast<DWORD>(std::size(path));
-    if (QueryFullProcessImageNameW(handle, 0, path, &size))
-        image = path;
-    CloseHandle(handle);
-    return image;
-}
-
 }  // namespace
-
-CString InstanceSuffix(int instance)
-{
-    CString suffix;
-    if (instance > 0)
-        suffix = CString(static_cast<wchar_t>(L'0' + instance));
-    return suffix;
-}
 
 CString InstanceSection(LPCWSTR section, int instance)
 {
@@ -100,22 +72,16 @@ void CKeltoApp::InstallLinks()
     if (!m_links)
         m_links = std::make_unique<CKeltoAppLinks>(*this);
     m_links->Install();
+    if (!m_frameLinks)
+        m_frameLinks = std::make_unique<CKeltoAppFrameLinks>(*this);
+    m_frameLinks->Install();
 }
 
 BOOL CKeltoApp::IsTrayOwnerMinimised(HWND& owner)
 {
-    owner = nullptr;
-    CString text = GetProfileString(kMainFrame, L"StatusHandle64", L"");
-    HWND window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(wcstoull(text, nullptr, 16)));
-    if (!window || !::IsWindow(window))
-        return FALSE;
-    // Only a main window of this very program counts.
-    wchar_t self[MAX_PATH * 2];
-    DWORD length = GetModuleFileNameW(nullptr, self, static_cast<DWORD>(std::size(self)));
-    if (!length || WindowProcessImage(window).CompareNoCase(self) != 0)
-        return FALSE;
-    owner = window;
-    return ::IsIconic(window);
+    // Only a live main window of this very program counts.
+    owner = FindTrayOwner();
+    return owner && ::IsIconic(owner);
 }
 
 BOOL CKeltoApp::InitInstance()
@@ -165,6 +131,9 @@ BOOL CKeltoApp::InitInstance()
     m_refTreeType = GetProfileInt(kParameter, L"RefTreeType", 0);
     m_navigateMode = GetProfileInt(kParameter, L"NavigateMode", 0);
     m_imeAutoDisable = GetProfileInt(kParameter, L"ImeAutoDisable", 0);
+    theReadWare.SetActiveKind(static_cast<int>(GetProfileInt(kParameter, L"98Reader", 0)));
+    m_keyAssign.Load();
+    CMainFrame::s_setMenuKeyText = [this](CCmdUI* ui) { ::SetMenuKeyText(ui, m_keyAssign); };
 
     AddDocTemplate(MakeKeltoDocTemplate());
     ChooseStartFolder();
@@ -186,6 +155,9 @@ int CKeltoApp::ExitInstance()
 {
     SaveWindowSettings();
     int code = CWinApp::ExitInstance();
+    CMainFrame::s_setMenuKeyText = nullptr;
+    if (m_frameLinks)
+        m_frameLinks->Uninstall();
     if (m_links)
         m_links->Uninstall();
     if (m_oleInitialised) {
@@ -204,15 +176,12 @@ BOOL CKeltoApp::PreTranslateMessage(MSG* msg)
 
 void CKeltoApp::SetInstanceWindow(int instance, HWND window)
 {
-    CString text;
-    text.Format(L"%016llx", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)));
-    WriteProfileString(kMainFrame, HandleValueName(instance), text);
+    ::SetInstanceWindow(instance, window);
 }
 
 HWND CKeltoApp::GetInstanceWindow(int instance)
 {
-    CString text = GetProfileString(kMainFrame, HandleValueName(instance), L"");
-    return reinterpret_cast<HWND>(static_cast<UINT_PTR>(wcstoull(text, nullptr, 16)));
+    return ::GetInstanceWindow(instance);
 }
 
 int CKeltoApp::ChooseInstanceNumber()

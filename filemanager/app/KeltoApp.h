@@ -5,6 +5,8 @@
 #include "Framework.h"
 
 #include "ElevatedFileOps.h"
+#include "KeyAssign.h"
+#include "MainFrameApp.h"
 
 #include <commctrl.h>
 #include <map>
@@ -12,25 +14,18 @@
 #include <vector>
 
 class CKeltoAppLinks;
+class CKeltoAppFrameLinks;
 
 // The company key of the settings: HKEY_CURRENT_USER\Software\Vendrel\<profile>\<section>.
 constexpr wchar_t kSettingsCompany[] = L"Vendrel";
 constexpr wchar_t kAppName[] = L"Keltox64";
 
-// Tool kinds of the external tools.
-enum ToolKind : int {
-    kToolTextEditor = 1,
-    kToolBinaryEditor = 2,
-    kToolTextViewer = 3,
-    kToolGraphViewer = 4,
-    kToolArchiver = 5,
-};
+// The external tools are numbered 1 text editor, 2 binary editor, 3 text viewer,
+// 4 picture viewer, 5 archiver (the file list's ListToolKind).
 
 // Indices of the icon-index record of a system image list.
 enum SystemIconIndex : int { kIconOpenFolder = 0, kIconClosedFolder = 1, kIconProgram = 2, kIconUnknownFile = 3 };
 
-// The section suffix of instance n: empty for 0, else the one character 48 + n.
-CString InstanceSuffix(int instance);
 // The section name of instance n, such as "MainFrame1".
 CString InstanceSection(LPCWSTR section, int instance);
 
@@ -110,14 +105,18 @@ public:
     void OnNewWindow();
     void OnAppAbout();
 
-    // Placement, kept current by the main frame while it runs.
-    int m_locX = -1;
-    int m_locY = -1;
-    int m_width = 0;
-    int m_height = 0;
-    int m_treeWidth = 240;
-    int m_treeHeight = 100;
-    int m_windowState = 0;  // 0 normal, 1 minimised, 2 maximised
+    // Placement, kept current by the main frame while it runs: one record, which the
+    // frame reaches through its application interface and these names alias.
+    MainFramePlacement m_placement{-1, -1, 0, 0, 0, 240, 100};
+    int& m_locX = m_placement.left;
+    int& m_locY = m_placement.top;
+    int& m_width = m_placement.width;
+    int& m_height = m_placement.height;
+    int& m_treeWidth = m_placement.treeWidth;
+    int& m_treeHeight = m_placement.treeHeight;
+    int& m_windowState = m_placement.state;  // 0 normal, 1 minimised, 2 maximised
+    // The letter-key bindings of the file list.
+    CKeyAssign m_keyAssign;
     int m_instance = 0;
     CString m_copyMutexName;
     BOOL m_highColorScreen = TRUE;
@@ -165,6 +164,7 @@ private:
     std::vector<GUID> m_knownFolderIds;
     std::map<size_t, CString> m_knownFolderTexts;
     std::unique_ptr<CKeltoAppLinks> m_links;
+    std::unique_ptr<CKeltoAppFrameLinks> m_frameLinks;
     bool m_oleInitialised = false;
 
     DECLARE_MESSAGE_MAP()

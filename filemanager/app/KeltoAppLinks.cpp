@@ -1,6 +1,7 @@
 #include "KeltoAppLinks.h"
 
 #include "KeltoApp.h"
+#include "MainFrame.h"
 
 CKeltoAppLinks::~CKeltoAppLinks()
 {
@@ -39,6 +40,21 @@ HWND CKeltoAppLinks::GetMainWindow()
 {
     CWnd* main = m_app.m_pMainWnd;
     return main ? main->GetSafeHwnd() : nullptr;
+}
+
+void CKeltoAppLinks::SetCurrentDocument(CKeltoDoc* document)
+{
+    CMainFrame::SetCurrentDocument(document);
+}
+
+void CKeltoAppLinks::RefreshInfoPane()
+{
+    CMainFrame::RefreshInfoPane();
+}
+
+void CKeltoAppLinks::UpdateInfoPaneFolder(LPCWSTR path, BOOL)
+{
+    CMainFrame::UpdateInfoPaneFolder(path);
 }
 
 LPCWSTR CKeltoAppLinks::GetDriveLastFolder(int drive)

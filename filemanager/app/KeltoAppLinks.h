@@ -19,6 +19,10 @@ public:
     void SetDriveFolders(CStringArray* folders) override;
     void SetHiddenAttributeMask(DWORD mask) override;
     HWND GetMainWindow() override;
+    // Reach the main window's frame.
+    void SetCurrentDocument(CKeltoDoc* document) override;
+    void RefreshInfoPane() override;
+    void UpdateInfoPaneFolder(LPCWSTR path, BOOL isVirtual) override;
 
     // The helpers.
     LPCWSTR GetDriveLastFolder(int drive) override;

@@ -9,6 +9,14 @@
 
 namespace {
 
+enum ToolKind : int {
+    kToolTextEditor = 1,
+    kToolBinaryEditor = 2,
+    kToolTextViewer = 3,
+    kToolGraphViewer = 4,
+    kToolArchiver = 5,
+};
+
 constexpr wchar_t kTools[] = L"Tools";
 constexpr wchar_t kMdiCall[] = L"Tools\\MdiCall";
 

@@ -1,5 +1,5 @@
 // The single-document template of the main window: the folder document with the main
-// frame and its first view. The frame and view classes are named here only.
+// frame and the file list as its first view.
 #pragma once
 #include "Framework.h"
 

@@ -4,6 +4,7 @@
 #include "MainFrameResource.h"
 #include "VersionTests.h"
 #include "CommandIds.h"
+#include "BarOverflowMenu.h"
 
 #include <shlobj.h>
 
@@ -13,12 +14,6 @@ namespace {
 
 const UINT kIndicators[] = {ID_SEPARATOR,      ID_INDICATOR_SEARCH, ID_INDICATOR_KANA,
                             ID_INDICATOR_CAPS, ID_INDICATOR_NUM,    ID_INDICATOR_SCRL};
-
-// Stand-in contents of the bars whose own classes fill them from the drives, the launch
-// folders and the command table.
-const UINT kCommandBarButtons[] = {ID_GO_BACK, ID_GO_FORWARD, ID_GO_UP_FOLDER, ID_SEPARATOR, ID_FILE_COPY,
-                                   ID_FILE_MOVE, ID_FILE_DELETE, ID_SEPARATOR, ID_VIEW_FOLDER_TREE};
-const LPCWSTR kCommandBarTexts[] = {L"戻る", L"進む", L"上へ", nullptr, L"コピー", L"移動", L"削除", nullptr, L"ツリー"};
 
 // The work area of the monitor that holds (or is nearest to) the point.
 CRect WorkAreaAtPoint(POINT point)
@@ -93,6 +88,8 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
     cs.y = rect.top;
     cs.cx = rect.Width();
     cs.cy = rect.Height();
+    // "<folder> - Kelto2008": the document's title first, as the running copies look for it.
+    cs.style |= FWS_PREFIXTITLE;
     BOOL result = CFrameWnd::PreCreateWindow(cs);
     if (placement.state == 2) {
         placement.left = rect.left;
@@ -189,9 +186,12 @@ BOOL CMainFrame::CreateBars()
     const UINT launch[] = {ID_LAUNCH1_FIRST};
     const LPCWSTR launchTexts[] = {L"ページ 1"};
     const UINT launch2[] = {ID_LAUNCH2_FIRST};
-    if (!m_wndCommandBar.CreateBar(this, m_bReBar, IDW_COMMAND_BAR_WINDOW, kCommandBarButtons,
-                                   static_cast<int>(std::size(kCommandBarButtons)), kCommandBarTexts) ||
-        !m_wndDriveBar.CreateBar(this, m_bReBar, IDW_DRIVE_BAR, drives, 2, driveTexts) ||
+    if (!m_wndCommandBar.CreateBar(this, m_bReBar))
+        return FALSE;
+    m_menuImages.SetCommandBar(&m_wndCommandBar);
+    m_menuImages.SetOwner(m_hWnd);
+    m_barNotifications.AddBar(IDW_COMMAND_BAR_WINDOW, &m_wndCommandBar);
+    if (!m_wndDriveBar.CreateBar(this, m_bReBar, IDW_DRIVE_BAR, drives, 2, driveTexts) ||
         !m_wndLaunchBar1.CreateBar(this, m_bReBar, IDW_LAUNCH_BAR1, launch, 1, launchTexts) ||
         !m_wndLaunchBar2.CreateBar(this, m_bReBar, IDW_LAUNCH_BAR2, launch2, 1, launchTexts))
         return FALSE;
@@ -331,6 +331,9 @@ BOOL CMainFrame::LayOutBands()
         info.cbSize = sizeof info;
         info.fMask = RBBIM_STYLE | RBBIM_CHILD | RBBIM_ID;
         info.fStyle = RBBS_GRIPPERALWAYS | RBBS_FIXEDBMP | ((number == 2 || number == 5) ? RBBS_BREAK : 0);
+        // The command bar's buttons that do not fit go to its band's overflow menu.
+        if (number == 1 && chevrons)
+            info.fStyle |= RBBS_USECHEVRON;
         info.hwndChild = GetBandBar(number)->m_hWnd;
         info.wID = static_cast<UINT>(position + 1);
         if (!bands.InsertBand(static_cast<UINT>(-1), &info))
@@ -458,6 +461,49 @@ void CMainFrame::RefreshInfoPane()
 
 void CMainFrame::SetCurrentDocument(CDocument* document)
 {
-    if (CMainFrame* frame = MainWindowFrame())
+    if (CMainFrame* frame = MainWindowFrame()) {
         frame->m_pCurrentDocument = document;
+        CKeltoDoc* folder = document && document->IsKindOf(RUNTIME_CLASS(CKeltoDoc)) ? static_cast<CKeltoDoc*>(document)
+                                                                                        : nullptr;
+        frame->m_wndCommandBar.SetCurrentDocument(folder);
+    }
+}
+
+BOOL CMainFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (m_barNotifications.Route(wParam, lParam, result))
+        return TRUE;
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header->code == RBN_CHEVRONPUSHED) {
+        if (COverflowMenu::ShowFor(reinterpret_cast<NMREBARCHEVRON*>(lParam), this)) {
+            *result = 0;
+            return TRUE;
+        }
+    } else if (header->code == TBN_DROPDOWN && header->idFrom == IDW_EXPLORER_BAR) {
+        *result = CBarNotifications::OnExplorerDropDown(reinterpret_cast<NMTOOLBARW*>(lParam), this);
+        return TRUE;
+    }
+    return CFrameWnd::OnNotify(wParam, lParam, result);
+}
+
+void CMainFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu)
+{
+    CFrameWnd::OnInitMenuPopup(popup, index, sysMenu);
+    if (!sysMenu)
+        m_menuImages.OnInitMenuPopup(popup->GetSafeHmenu());
+}
+
+void CMainFrame::OnMeasureItem(int id, LPMEASUREITEMSTRUCT item)
+{
+    // Items of a menu object of ours draw themselves; the rest carry the bar's images.
+    if (item->CtlType == ODT_MENU && !fw::FindMenuOfItem(item->itemID))
+        m_menuImages.OnMeasureItem(item);
+    CFrameWnd::OnMeasureItem(id, item);
+}
+
+void CMainFrame::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
+{
+    if (item->CtlType == ODT_MENU && !CMenu::FromHandlePermanent(reinterpret_cast<HMENU>(item->hwndItem)))
+        m_menuImages.OnDrawItem(item);
+    CFrameWnd::OnDrawItem(id, item);
 }

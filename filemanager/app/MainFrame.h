@@ -3,7 +3,9 @@
 // window's placement and its commands.
 #pragma once
 #include "Framework.h"
+#include "BarNotifications.h"
 #include "MainFramePanes.h"
+#include "MenuImages.h"
 
 #include <functional>
 
@@ -35,7 +37,15 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override;
     BOOL DestroyWindow() override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     int OnCreate(LPCREATESTRUCT cs);
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
+    void OnMeasureItem(int id, LPMEASUREITEMSTRUCT item);
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
+    // The menus' images, borrowed from the command bar and the shell.
+    int GetCommandImageIndex(UINT id) const { return m_menuImages.GetCommandImageIndex(id); }
+    HIMAGELIST GetSpecialFolderImages(UINT id) { return m_menuImages.GetSpecialFolderImages(id); }
+    CMainToolBar& GetCommandBar() { return m_wndCommandBar; }
     static BOOL IsReBarEnabled();
     static BOOL HasBandChevrons();
     BOOL CreateSortBar();
@@ -172,6 +182,8 @@ protected:
     BOOL m_bReBar = FALSE;
     CStatusBar m_wndStatusBar;
     CommandBarClass m_wndCommandBar;
+    CMenuImages m_menuImages;
+    CBarNotifications m_barNotifications;
     DriveBarClass m_wndDriveBar;
     LaunchBarClass m_wndLaunchBar1;
     LaunchBarClass m_wndLaunchBar2;

@@ -1,8 +1,5 @@
 #include "MainFramePanes.h"
 
-IMPLEMENT_DYNCREATE(CFramePlainTreeView, CTreeView)
-IMPLEMENT_DYNCREATE(CFramePlainListView, CListView)
-
 BOOL CFramePlainBar::CreateBar(CFrameWnd* frame, BOOL rebar, UINT id, const UINT* commands, int count,
                                const LPCWSTR* texts)
 {

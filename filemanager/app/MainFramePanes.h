@@ -1,16 +1,12 @@
-// The classes the main frame builds its panes and bars from. The tree pane, the file list
-// and the command, drive and launch bars have classes of their own elsewhere; until the
-// frame names them here, plain stand-ins of the same shape fill their places.
+// The classes the main frame builds its panes and bars from: the folder tree, the file
+// list and the command bar; the drive and launch bars have no classes of their own yet, so
+// a plain bar of the same shape fills their places.
 #pragma once
 #include "Framework.h"
 
-// Panes of the splitter: (0, 0) the folder tree, (0, 1) the file list.
-class CFramePlainTreeView : public CTreeView {
-    DECLARE_DYNCREATE(CFramePlainTreeView)
-};
-class CFramePlainListView : public CListView {
-    DECLARE_DYNCREATE(CFramePlainListView)
-};
+#include "KeltoView.h"
+#include "LeftView.h"
+#include "MainToolBar.h"
 
 // A bar of the rebar: created with the frame's layout flag, filled on demand.
 class CFramePlainBar : public CToolBar {
@@ -23,10 +19,11 @@ public:
     BOOL RebuildButtons() { return FALSE; }
 };
 
-using TreePaneClass = CFramePlainTreeView;
-using FileListClass = CFramePlainListView;
-inline CRuntimeClass* TreePaneRuntimeClass() { return RUNTIME_CLASS(CFramePlainTreeView); }
-inline CRuntimeClass* FileListRuntimeClass() { return RUNTIME_CLASS(CFramePlainListView); }
-using CommandBarClass = CFramePlainBar;
+// Panes of the splitter: (0, 0) the folder tree, (0, 1) the file list.
+using TreePaneClass = CLeftView;
+using FileListClass = CKeltoView;
+inline CRuntimeClass* TreePaneRuntimeClass() { return RUNTIME_CLASS(CLeftView); }
+inline CRuntimeClass* FileListRuntimeClass() { return RUNTIME_CLASS(CKeltoView); }
+using CommandBarClass = CMainToolBar;
 using DriveBarClass = CFramePlainBar;
 using LaunchBarClass = CFramePlainBar;

@@ -1,0 +1,120 @@
+#include "KeltoAppFrameLinks.h"
+
+#include "ColorTable.h"
+#include "ExitChoice.h"
+#include "KeltoApp.h"
+#include "SplashWnd.h"
+
+CKeltoAppFrameLinks::~CKeltoAppFrameLinks()
+{
+    Uninstall();
+}
+
+void CKeltoAppFrameLinks::Install()
+{
+    SetMainFrameApp(this);
+    SetListViewServices(this);
+    m_installed = true;
+}
+
+void CKeltoAppFrameLinks::Uninstall()
+{
+    if (!m_installed)
+        return;
+    m_installed = false;
+    SetMainFrameApp(nullptr);
+    SetListViewServices(nullptr);
+}
+
+int CKeltoAppFrameLinks::GetInstanceNumber()
+{
+    return m_app.m_instance;
+}
+
+MainFramePlacement& CKeltoAppFrameLinks::Placement()
+{
+    return m_app.m_placement;
+}
+
+BOOL CKeltoAppFrameLinks::IsHighColor()
+{
+    return m_app.m_highColorScreen;
+}
+
+void CKeltoAppFrameLinks::SetHighColor(BOOL highColor)
+{
+    m_app.m_highColorScreen = highColor;
+}
+
+COLORREF CKeltoAppFrameLinks::GetBackgroundColor()
+{
+    return GetColor(kColorSlotBackground);
+}
+
+CStringArray* CKeltoAppFrameLinks::GetDriveFolders()
+{
+    return m_app.m_driveFolders;
+}
+
+void CKeltoAppFrameLinks::SaveWindowSettings()
+{
+    m_app.SaveWindowSettings();
+}
+
+void CKeltoAppFrameLinks::ShutdownWindows(UINT flags)
+{
+    m_app.ShutdownWindows(flags);
+}
+
+INT_PTR CKeltoAppFrameLinks::RunExitChoice(CWnd* owner, int& choice)
+{
+    CDlgExitSelect dialog(owner);
+    INT_PTR result = dialog.DoModal();
+    choice = dialog.m_choice;
+    return result;
+}
+
+void CKeltoAppFrameLinks::ShowSplash(CWnd* frame)
+{
+    CSplashWnd::ShowSplashScreen(frame);
+}
+
+CString CKeltoAppFrameLinks::GetSpecialFolderMenuText(int folder, wchar_t accelerator)
+{
+    return m_app.GetSpecialFolderMenuText(folder, accelerator);
+}
+
+COLORREF CKeltoAppFrameLinks::GetColor(int slot)
+{
+    // The built-in colours until the program loads a colour table of its own.
+    if (slot >= 0 && slot < static_cast<int>(std::size(kDefaultEntryColors)))
+        return kDefaultEntryColors[slot];
+    return IListViewServices::GetColor(slot);
+}
+
+CKeyAssign* CKeltoAppFrameLinks::GetKeyAssign()
+{
+    return &m_app.m_keyAssign;
+}
+
+CString CKeltoAppFrameLinks::GetToolProgram(int kind)
+{
+    LPCWSTR program = m_app.GetToolProgram(kind);
+    return program ? CString(program) : CString();
+}
+
+CString CKeltoAppFrameLinks::GetToolOptions(int kind)
+{
+    LPCWSTR options = m_app.GetToolOptions(kind);
+    return options ? CString(options) : CString();
+}
+
+BOOL CKeltoAppFrameLinks::GetToolLongNames(int kind)
+{
+    return m_app.GetToolLongNames(kind) != 0;
+}
+
+CString CKeltoAppFrameLinks::GetDataFilePath(LPCWSTR extension)
+{
+    return m_app.GetDataFilePath(extension);
+}

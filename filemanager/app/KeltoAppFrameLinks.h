@@ -1,0 +1,41 @@
+// How the main frame and the file list reach the application object: one object that
+// answers both interfaces by asking CKeltoApp. Installed at start-up, removed at exit.
+#pragma once
+#include "ListViewServices.h"
+#include "MainFrameApp.h"
+
+class CKeltoApp;
+
+class CKeltoAppFrameLinks : public IMainFrameApp, public IListViewServices {
+public:
+    explicit CKeltoAppFrameLinks(CKeltoApp& app) : m_app(app) {}
+    ~CKeltoAppFrameLinks() override;
+
+    void Install();
+    void Uninstall();
+
+    // The frame.
+    int GetInstanceNumber() override;
+    MainFramePlacement& Placement() override;
+    BOOL IsHighColor() override;
+    void SetHighColor(BOOL highColor) override;
+    COLORREF GetBackgroundColor() override;
+    CStringArray* GetDriveFolders() override;
+    void SaveWindowSettings() override;
+    void ShutdownWindows(UINT flags) override;
+    INT_PTR RunExitChoice(CWnd* owner, int& choice) override;
+    void ShowSplash(CWnd* frame) override;
+    CString GetSpecialFolderMenuText(int folder, wchar_t accelerator) override;
+
+    // The file list.
+    COLORREF GetColor(int slot) override;
+    CKeyAssign* GetKeyAssign() override;
+    CString GetToolProgram(int kind) override;
+    CString GetToolOptions(int kind) override;
+    BOOL GetToolLongNames(int kind) override;
+    CString GetDataFilePath(LPCWSTR extension) override;
+
+private:
+    CKeltoApp& m_app;
+    bool m_installed = false;
+};
