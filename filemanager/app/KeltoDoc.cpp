@@ -10,6 +10,7 @@
 #include "FsWrappers.h"
 #include "NetConnections.h"
 #include "PathForms.h"
+#include "SystemServices.h"
 
 #include <winnetwk.h>
 
@@ -32,16 +33,6 @@ DWORD HideMaskFromSetting(int setting)
     default:
         return 0;
     }
-}
-
-// "C:\" of the drive that holds the Windows folder.
-CString WindowsDriveRoot()
-{
-    wchar_t windows[MAX_PATH] = {};
-    UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
-    if (length < 3 || length >= MAX_PATH)
-        return CString(L"C:\\");
-    return CString(windows, 3);
 }
 
 }  // namespace

@@ -191,3 +191,12 @@ LPWSTR FormatWideString(LPWSTR buffer, LPCWSTR format, ...)
     buffer[kShortNumberChars - 1] = L'\0';
     return buffer;
 }
+
+CString WindowsDriveRoot()
+{
+    wchar_t windows[MAX_PATH] = {};
+    UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (length < 3 || length >= MAX_PATH || windows[1] != L':')
+        return CString(L"C:\\");
+    return CString(windows, 3);
+}

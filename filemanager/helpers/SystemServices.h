@@ -13,6 +13,9 @@ BOOL GetAppDataFolder(LPWSTR buffer, DWORD size);
 // The name of the per-user folder below the local application-data folder.
 extern const wchar_t kAppDataSubfolder[];
 
+// "C:\" of the drive that holds the Windows folder ("C:\" when it cannot be told).
+CString WindowsDriveRoot();
+
 // The volume mount point of the path (mounted folders too), else its root.
 void GetVolumePath(CString& volume, LPCWSTR path);
 LPWSTR GetVolumePathBuf(LPCWSTR path, LPWSTR buffer, DWORD size = MAX_PATH);

@@ -2,9 +2,11 @@
 // mode, callbacks, update hints) and switching the pane on and off.
 #include "LeftView.h"
 
+#include "AppProfile.h"
 #include "ComRef.h"
 #include "KeltoDoc.h"
 #include "PathForms.h"
+#include "SystemServices.h"
 #include "ShellItemIds.h"
 #include "VersionTests.h"
 
@@ -12,22 +14,6 @@ namespace {
 
 constexpr wchar_t kSection[] = L"TreeView";
 constexpr int kChildNameLimit = 260;
-
-int ProfileInt(LPCWSTR section, LPCWSTR entry, int defaultValue)
-{
-    CWinApp* app = AfxGetApp();
-    return app ? static_cast<int>(app->GetProfileInt(section, entry, defaultValue)) : defaultValue;
-}
-
-// "C:\" of the drive that holds the Windows folder.
-CString WindowsDriveRoot()
-{
-    wchar_t windows[MAX_PATH] = {};
-    UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
-    if (length < 3 || length >= MAX_PATH)
-        return CString(L"C:\\");
-    return CString(windows, 3);
-}
 
 }  // namespace
 

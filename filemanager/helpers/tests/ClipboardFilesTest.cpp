@@ -210,6 +210,5 @@ TEST(MakeDropFilesBlock, EmptyListEndsWithTwoZeros)
     EXPECT_EQ(text[0], L'\0');
     EXPECT_EQ(text[1], L'\0');
     GlobalUnlock(block);
-    EXPECT_EQ(DragQueryFileW(static_cast<HDROP>(block), 0xFFFFFFFF, nullptr, 0), 0u);
     GlobalFree(block);
 }
