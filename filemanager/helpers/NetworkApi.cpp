@@ -44,31 +44,49 @@ DWORD CNetworkApi::CloseEnum(HANDLE enumeration) { return WNetCloseEnum(enumerat
 BOOL CNetworkApi::ListDiskShares(CStringArray& shares, LPCWSTR server)
 {
     shares.RemoveAll();
-    if (!server || !server[0])
-        return FALSE;
-    // The names are all that is kept of a server's shares: level 1 needs no administrator
-    // rights on the server, as level 2 (with the local paths) would.
+    const bool local = !server || !server[0];
+    // A server's shares are kept by name: level 1 needs no administrator rights on the
+    // server, as level 2 would. This computer's own shares are wanted by their local paths,
+    // which only level 2 gives.
+    const DWORD level = local ? 2 : 1;
     DWORD resume = 0;
     NET_API_STATUS status;
     do {
         LPBYTE raw = nullptr;
         DWORD read = 0, total = 0;
-        status = NetShareEnum(const_cast<LPWSTR>(server), 1, &raw, MAX_PREFERRED_LENGTH, &read, &total, &resume);
+        status = NetShareEnum(local ? nullptr : const_cast<LPWSTR>(server), level, &raw, MAX_PREFERRED_LENGTH, &read,
+                              &total, &resume);
         std::unique_ptr<void, NetBufferFree> buffer(raw);
         if (status != NERR_Success && status != ERROR_MORE_DATA)
             break;
-        const SHARE_INFO_1* info = reinterpret_cast<const SHARE_INFO_1*>(raw);
-        for (DWORD i = 0; info && i < read; ++i) {
-            DWORD type = info[i].shi1_type;
+        for (DWORD i = 0; raw && i < read; ++i) {
+            DWORD type;
+            LPCWSTR name;
+            LPCWSTR localPath = nullptr;
+            if (local) {
+                const SHARE_INFO_2& info = reinterpret_cast<const SHARE_INFO_2*>(raw)[i];
+                type = info.shi2_type;
+                name = info.shi2_netname;
+                localPath = info.shi2_path;
+            } else {
+                const SHARE_INFO_1& info = reinterpret_cast<const SHARE_INFO_1*>(raw)[i];
+                type = info.shi1_type;
+                name = info.shi1_netname;
+            }
             if ((type & 0xFF) != STYPE_DISKTREE || (type & STYPE_SPECIAL))
                 continue;
-            if (!info[i].shi1_netname || !info[i].shi1_netname[0])
+            if (!name || !name[0])
                 continue;
-            CString name = server;
-            if (!name.IsEmpty() && name[name.GetLength() - 1] != L'\\')
-                name += L'\\';
-            name += info[i].shi1_netname;
-            shares.Add(name);
+            if (local) {
+                if (localPath && localPath[0])
+                    shares.Add(localPath);
+                continue;
+            }
+            CString entry = server;
+            if (entry[entry.GetLength() - 1] != L'\\')
+                entry += L'\\';
+            entry += name;
+            shares.Add(entry);
         }
     } while (status == ERROR_MORE_DATA);
     return shares.GetSize() > 0;

@@ -19,8 +19,8 @@ public:
     virtual DWORD OpenEnum(DWORD scope, DWORD type, DWORD usage, NETRESOURCEW* container, HANDLE* enumeration) = 0;
     virtual DWORD EnumResource(HANDLE enumeration, LPDWORD count, LPVOID buffer, LPDWORD size) = 0;
     virtual DWORD CloseEnum(HANDLE enumeration) = 0;
-    // The disk shares of a server ("\\SERVER\share") from its share list (NetShareEnum);
-    // TRUE when there is any.
+    // The disk shares of a server ("\\SERVER\share") from its share list (NetShareEnum), or
+    // with no server the local paths of this computer's disk shares; TRUE when there is any.
     virtual BOOL ListDiskShares(CStringArray& shares, LPCWSTR server) = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "DocumentTestSupport.h"
 
 #include "ComRef.h"
+#include "FakeNetwork.h"
 
 #include <algorithm>
 
@@ -343,3 +344,18 @@ TEST_F(FolderReading, TheFolderShellInterfaceIsParsedOnce)
 }
 
 }  // namespace
+
+TEST_F(FolderReading, FoldersSharedByThisComputerAreMarked)
+{
+    AppTestFolder root(L"shares");
+    const std::wstring shared = root.MakeFolders(L"共有");
+    root.MakeFolders(L"private");
+    FakeNetwork network;
+    network.shareLists[L""] = {shared};
+    CKeltoDoc& document = MakeDocument();
+    ASSERT_TRUE(document.ChangeFolder(root.c_str(), FALSE));
+    ASSERT_NE(Shown(L"共有"), nullptr);
+    EXPECT_TRUE(Shown(L"共有")->m_extraFlags & kExtraFlagShared);
+    EXPECT_FALSE(Shown(L"private")->m_extraFlags & kExtraFlagShared);
+    EXPECT_EQ(network.CountCalls(L"list "), 1u);
+}

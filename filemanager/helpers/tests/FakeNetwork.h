@@ -119,9 +119,11 @@ public:
     }
     BOOL ListDiskShares(CStringArray& shares, LPCWSTR server) override
     {
-        calls.push_back(std::wstring(L"list ") + server);
+        // No server: this computer's shares, kept under the empty name.
+        const std::wstring key = server ? server : L"";
+        calls.push_back(L"list " + key);
         shares.RemoveAll();
-        auto found = shareLists.find(Upper(server));
+        auto found = shareLists.find(Upper(key));
         if (found != shareLists.end()) {
             for (const auto& share : found->second)
                 shares.Add(share.c_str());
