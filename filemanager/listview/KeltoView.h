@@ -15,6 +15,7 @@
 
 class CShellMenu;
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -101,6 +102,49 @@ public:
     static int __cdecl ViewerFileCallBack(void* context, int action, PavixCallbackData* data);
     static int __cdecl ViewerDirCallBack(void* context, LPWSTR buffer, int size);
 
+    // Copy, move, delete and clipboard commands on the selection.
+    // What the copy dialog asks and answers.
+    struct CopyOptions {
+        CString target;
+        CString summary;
+        BOOL move = FALSE;
+        BOOL foldersInvolved = FALSE;
+        BOOL clearReadOnly = FALSE;
+        BOOL existingOnly = FALSE;
+        BOOL recycleMoved = FALSE;
+        BOOL recycleOverwritten = FALSE;
+        BOOL sound = TRUE;
+        BOOL structureOnly = FALSE;
+        BOOL askName = FALSE;
+        BOOL goToTarget = FALSE;
+        CString include;
+        CString exclude;
+    };
+    // TRUE for OK. The default asks for the target with the system's folder browser; tests
+    // install their own. Returns the previous prompt.
+    using CopyOptionsPrompt = std::function<BOOL(CWnd* owner, CopyOptions& options)>;
+    static CopyOptionsPrompt SetCopyOptionsPrompt(CopyOptionsPrompt prompt);
+    struct DeleteChoice {
+        BOOL recycle = FALSE;
+        BOOL keepStructure = FALSE;
+        CString mask;
+    };
+    BOOL CopyOrMoveSelection(BOOL move);
+    BOOL ConfirmDelete(int setting, DeleteChoice& choice);
+    BOOL InvokeVerbOnSelection(LPCSTR verb);
+    BOOL InvokeVerbOnFolder(LPCSTR verb);
+
+    // Drop target: the drag goes to the shell's target of the current folder; a left-button
+    // drop of files becomes the list's own background copy.
+    IDropTarget* GetFolderDropTarget();
+    DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) override;
+    DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) override;
+    void OnDragLeave() override;
+    BOOL OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point) override;
+    // Set by the list's drag source while a drag from this list runs.
+    void SetOwnDrag(BOOL on) { m_ownDrag = on; }
+    BOOL IsHoldingDropTarget() const { return m_dropTarget != nullptr; }
+
     // The document's cursor callback.
     static void DocumentCursorCallback(void* context, INT_PTR index, BOOL notify);
 
@@ -147,6 +191,22 @@ protected:
     void OnTextViewer();
     void OnPictureViewer();
     void OnUpdateViewerCommand(CCmdUI* ui);
+    void OnCopyFiles();
+    void OnMoveFiles();
+    void OnDeleteFiles();
+    void OnEditCut();
+    void OnEditCopy();
+    void OnCopyFileInfo();
+    void OnEditPaste();
+    void OnPasteShortcut();
+    void OnFileProperties();
+    void OnUpdateCopyMove(CCmdUI* ui);
+    void OnUpdateDeleteCut(CCmdUI* ui);
+    void OnUpdateCopyFileInfo(CCmdUI* ui);
+    void OnUpdatePaste(CCmdUI* ui);
+    void OnUpdatePasteShortcut(CCmdUI* ui);
+    // The selection may be acted on: entries, and marks or a cursor not on "..".
+    BOOL CanActOnSelection() const;
 
     // Helpers of the parts above.
     INT64 ShownCount() const;
@@ -269,6 +329,13 @@ protected:
     // Extension lists, loaded once.
     CString m_pictureExtensions;
     CString m_archiverExtensions;
+
+    // The drag over the list.
+    IDropTarget* m_dropTarget = nullptr;
+    DWORD m_dropEffect = DROPEFFECT_NONE;
+    DWORD m_dragKeyState = 0;
+    int m_dragButton = 0;  // 1 left, 2 right
+    BOOL m_ownDrag = FALSE;
 
     // Background picture.
     BOOL m_backImageOn = FALSE;

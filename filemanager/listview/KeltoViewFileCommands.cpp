@@ -1,0 +1,522 @@
+// The file list's commands that act on the selection as files: copy and move to a folder,
+// delete, cut, copy and paste through the clipboard, paste as shortcuts, the details as
+// text and the shell's property sheet. The work itself belongs to the engines and the shell.
+#include "KeltoView.h"
+
+#include "ClipboardFiles.h"
+#include "CommandIds.h"
+#include "CopyJob.h"
+#include "CopySizeCount.h"
+#include "CopyTargetCheck.h"
+#include "DlgCopyProg.h"
+#include "DlgDelProg.h"
+#include "FolderBrowser.h"
+#include "FsWrappers.h"
+#include "ListViewServices.h"
+#include "Recycling.h"
+#include "ShellLinks.h"
+#include "ShellMenu.h"
+#include "ShellVerbs.h"
+
+#include <memory>
+
+namespace {
+
+int ReadInt(LPCWSTR section, LPCWSTR entry, int defaultValue)
+{
+    CWinApp* app = AfxGetApp();
+    return app ? static_cast<int>(app->GetProfileInt(section, entry, defaultValue)) : defaultValue;
+}
+
+// A mask that filters nothing is handed over as none.
+CString EffectiveMask(const CString& mask)
+{
+    return mask.IsEmpty() || mask == L"*.*" ? CString() : mask;
+}
+
+BOOL DefaultCopyOptionsPrompt(CWnd* owner, CKeltoView::CopyOptions& options)
+{
+    CString folder = options.target;
+    if (!BrowseForFolder(owner ? owner->GetSafeHwnd() : nullptr, folder, options.summary))
+        return FALSE;
+    options.target = folder;
+    return TRUE;
+}
+
+CKeltoView::CopyOptionsPrompt& CopyPrompt()
+{
+    static CKeltoView::CopyOptionsPrompt prompt = DefaultCopyOptionsPrompt;
+    return prompt;
+}
+
+CStringArray& ToArray(const CStringList& list, CStringArray& paths)
+{
+    paths.RemoveAll();
+    for (POSITION at = list.GetHeadPosition(); at;)
+        paths.Add(list.GetNext(at));
+    return paths;
+}
+
+BOOL ClipboardOffers(UINT format)
+{
+    return ::IsClipboardFormatAvailable(format);
+}
+
+}  // namespace
+
+CKeltoView::CopyOptionsPrompt CKeltoView::SetCopyOptionsPrompt(CopyOptionsPrompt prompt)
+{
+    CopyOptionsPrompt previous = CopyPrompt();
+    CopyPrompt() = prompt ? std::move(prompt) : CopyOptionsPrompt(DefaultCopyOptionsPrompt);
+    return previous;
+}
+
+BOOL CKeltoView::CanActOnSelection() const
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc || doc->m_entryCount == 0 || doc->m_busyCount != 0 || doc->m_webMode)
+        return FALSE;
+    return doc->m_markedCount > 0 || !doc->IsParentEntry(static_cast<INT_PTR>(m_cursor));
+}
+
+// Copy and move.
+
+BOOL CKeltoView::CopyOrMoveSelection(BOOL move)
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc)
+        return FALSE;
+    CString folder;
+    doc->GetFolderPath(folder, FALSE);
+    CopyOptions options;
+    options.move = move;
+    if (ReadInt(kSection, L"InitPathCopyFile", 0))
+        options.target = folder;
+
+    CStringArray names;
+    CDWordArray attributes;
+    if (doc->GetSelectedPaths(names, attributes, FALSE) == 0)
+        return FALSE;
+    const int addSubItem = ReadInt(L"FileCopy", L"AddSubItem", 2);
+    ULONGLONG files = 0, bytes = 0;
+    if (addSubItem == 2 || names.GetSize() != 1) {
+        int counted = 0;
+        doc->GetMarkedSummaryText(options.summary, addSubItem == 2, &counted, &bytes);
+        files = counted > 0 ? static_cast<ULONGLONG>(counted) : 0;
+    } else {
+        options.summary = names[0];
+    }
+    if (doc->m_markedCount > 0)
+        options.foldersInvolved = doc->m_markedFolders > 0;
+    else
+        options.foldersInvolved = (attributes[0] & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!CopyPrompt()(this, options) || options.target.IsEmpty())
+        return FALSE;
+    if (options.foldersInvolved) {
+        // The check compares full paths of the source folders with the target.
+        CStringArray sources;
+        CDWordArray unused;
+        doc->GetSelectedPaths(sources, unused, TRUE);
+        if (!ValidateCopyTarget(options.target, sources))
+            return FALSE;
+    }
+    if (addSubItem == 1) {
+        CStringArray sources;
+        CDWordArray unused;
+        doc->GetSelectedPaths(sources, unused, TRUE);
+        bytes = files = 0;
+        CountCopySize(sources, &bytes, &files);
+    }
+    const CString include = EffectiveMask(options.include);
+    const CString exclude = EffectiveMask(options.exclude);
+
+    if (ReadInt(L"FileCopy", L"MultiThread", 1)) {
+        auto job = std::make_unique<CCopyJob>();
+        job->parent = this;
+        job->parentWindow = m_hWnd;
+        job->move = move;
+        job->clearReadOnly = options.clearReadOnly;
+        job->existingOnly = options.existingOnly;
+        job->recycleMoved = options.recycleMoved;
+        job->recycleOverwritten = options.recycleOverwritten;
+        job->sound = options.sound;
+        job->structureOnly = options.structureOnly;
+        job->askName = options.askName;
+        job->totalFiles = files;
+        job->totalBytes = bytes;
+        job->running = reinterpret_cast<UINT*>(const_cast<LONG*>(&doc->m_backgroundCopies));
+        job->include = include;
+        job->exclude = exclude;
+        CDWordArray unused;
+        doc->GetSelectedPaths(job->sources, unused, TRUE);
+        job->target = options.target;
+        if (!StartBackgroundCopy(0, job.release()))
+            return FALSE;
+    } else {
+        // The engine deletes itself when its window is gone.
+        auto* engine = new CDlgCopyProg;
+        engine->m_pRunning = reinterpret_cast<UINT*>(const_cast<LONG*>(&doc->m_busyCount));
+        engine->m_bMove = move;
+        engine->m_bClearReadOnly = options.clearReadOnly;
+        engine->m_bExistingOnly = options.existingOnly;
+        engine->m_bRecycleMoved = options.recycleMoved;
+        engine->m_bRecycleOverwritten = options.recycleOverwritten;
+        engine->m_bSound = options.sound;
+        engine->m_bStructureOnly = options.structureOnly;
+        engine->m_bAskName = options.askName;
+        engine->m_nTotalFiles = files;
+        engine->m_nTotalBytes = bytes;
+        // The engine only reads the masks while the entry runs.
+        engine->m_pszInclude = include.IsEmpty() ? nullptr : static_cast<LPCWSTR>(include);
+        engine->m_pszExclude = exclude.IsEmpty() ? nullptr : static_cast<LPCWSTR>(exclude);
+        engine->CopyFolderItems(this, folder, options.target, names, attributes);
+    }
+    if (options.goToTarget) {
+        SetCursor(0, FALSE, FALSE);
+        doc->SetCursorIndex(0);
+        doc->ChangeFolder(options.target, FALSE);
+    }
+    return TRUE;
+}
+
+void CKeltoView::OnCopyFiles()
+{
+    CopyOrMoveSelection(FALSE);
+}
+
+void CKeltoView::OnMoveFiles()
+{
+    CKeltoDoc* doc = GetDocument();
+    if (doc && doc->m_busyCount == 0)
+        CopyOrMoveSelection(TRUE);
+}
+
+// Delete.
+
+BOOL CKeltoView::ConfirmDelete(int setting, DeleteChoice& choice)
+{
+    CKeltoDoc* doc = GetDocument();
+    choice = DeleteChoice();
+    CString text;
+    BOOL several = doc->m_markedCount >= 2;
+    BOOL folder = FALSE;
+    if (!several) {
+        INT_PTR index = doc->m_markedCount > 0 ? doc->GetFirstMarkedIndex() : static_cast<INT_PTR>(m_cursor);
+        doc->GetItemPath(text, index);
+        folder = doc->IsItemFolder(index);
+    } else {
+        doc->GetMarkedSummaryText(text, FALSE, nullptr, nullptr);
+    }
+    // The confirmation asks plainly through the program's message box; the deletion is for
+    // good, as the engines do it.
+    LPCWSTR caption = L"削除の確認";
+    if (setting == 0 && !several)
+        caption = folder ? L"フォルダの削除" : L"ファイルの削除";
+    CString question = text + L"\n\nを削除しますか？";
+    return AfxShowMessageBox(m_hWnd, question, caption, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK;
+}
+
+void CKeltoView::OnDeleteFiles()
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc || doc->m_busyCount != 0)
+        return;
+    const int setting = ReadInt(L"RemoveFile", L"Dialog", 0);
+    if (setting == 2 || doc->m_isShellFolder) {
+        InvokeVerbOnSelection("delete");
+        return;
+    }
+    DeleteChoice choice;
+    if (!ConfirmDelete(setting, choice))
+        return;
+    if (choice.recycle) {
+        CWaitCursor wait;
+        CStringArray paths;
+        CDWordArray unused;
+        doc->GetSelectedPaths(paths, unused, TRUE);
+        ShellDeletePaths(m_hWnd, paths, nullptr, FO_DELETE, FOF_ALLOWUNDO | FOF_NOCONFIRMATION);
+        PostToMain(ID_RELOAD);
+        return;
+    }
+    const BOOL filesOnly = doc->m_markedCount > 0 ? doc->m_markedFolders == 0
+                                                  : !doc->IsItemFolder(static_cast<INT_PTR>(m_cursor));
+    if (filesOnly) {
+        CWaitCursor wait;
+        doc->DeleteMarkedFiles(this);
+        return;
+    }
+    CStringArray longNames, shortNames;
+    CDWordArray attributes;
+    if (doc->GetSelectedLongShortNames(longNames, shortNames, attributes) == 0)
+        return;
+    CString folder;
+    doc->GetFolderPath(folder, FALSE);
+    CWnd* frame = GetParentFrame();
+    auto* engine = new CDlgDelProg(frame ? frame : this);
+    engine->m_pBusy = reinterpret_cast<int*>(const_cast<LONG*>(&doc->m_busyCount));
+    if (!choice.mask.IsEmpty())
+        engine->SetFileMask(choice.mask);
+    if (choice.keepStructure)
+        engine->m_bFilesOnly = TRUE;
+    engine->DeleteItems(this, folder, longNames, shortNames, attributes);
+}
+
+// Clipboard.
+
+void CKeltoView::OnEditCut()
+{
+    InvokeVerbOnSelection("cut");
+}
+
+void CKeltoView::OnEditCopy()
+{
+    InvokeVerbOnSelection("copy");
+    if (CKeltoDoc* doc = GetDocument())
+        doc->CopyMarkedInfoToClipboard(this, TRUE, 0);
+}
+
+void CKeltoView::OnCopyFileInfo()
+{
+    if (CKeltoDoc* doc = GetDocument())
+        doc->CopyMarkedInfoToClipboard(this, FALSE, 1);
+}
+
+void CKeltoView::OnEditPaste()
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    if (ClipboardOffers(CF_DIB)) {
+        // A picture is pasted into the picture viewer, never as files.
+        if (m_usePictViewer && m_viewerLibrary)
+            OpenPictureViewer(nullptr);
+        return;
+    }
+    if (doc->m_isShellFolder) {
+        InvokeVerbOnFolder("paste");
+        return;
+    }
+    CString folder;
+    doc->GetFolderPath(folder, FALSE);
+    CStringList list;
+    const int kind = GetClipboardPasteList(folder, list);
+    if (kind == kPasteNothing || list.IsEmpty())
+        return;
+    CStringArray sources;
+    ToArray(list, sources);
+    ULONGLONG bytes = 0, files = 0;
+    if (ReadInt(L"FileCopy", L"AddSubItem", 2) == 2)
+        CountCopySize(sources, &bytes, &files);
+    const BOOL move = kind == kPasteMove;
+    if (ReadInt(L"FileCopy", L"MultiThread", 1)) {
+        auto job = std::make_unique<CCopyJob>();
+        job->parent = this;
+        job->parentWindow = m_hWnd;
+        job->move = move;
+        job->sound = ReadInt(kParameterSection, L"EventSoundCopy", 1) ? 1 : 0;
+        job->totalFiles = files;
+        job->totalBytes = bytes;
+        job->running = reinterpret_cast<UINT*>(const_cast<LONG*>(&doc->m_backgroundCopies));
+        job->sources.Copy(sources);
+        job->target = folder;
+        StartBackgroundCopy(0, job.release());
+        return;
+    }
+    auto* engine = new CDlgCopyProg;
+    engine->m_pRunning = reinterpret_cast<UINT*>(const_cast<LONG*>(&doc->m_busyCount));
+    engine->m_bMove = move;
+    engine->m_nTotalFiles = files;
+    engine->m_nTotalBytes = bytes;
+    engine->CopyPathList(this, sources, folder);
+    // The pasted entries are in the current folder: the list must show them, also after a
+    // copy, which the engine leaves to its caller.
+    if (!move)
+        PostToMain(ID_RELOAD);
+}
+
+void CKeltoView::OnPasteShortcut()
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc || doc->m_isShellFolder)
+        return;
+    CString folder;
+    doc->GetFolderPath(folder, FALSE);
+    COleDataObject data;
+    if (!data.AttachClipboard())
+        return;
+    CStringList paths;
+    if (!ReadDropPaths(&data, paths))
+        return;
+    BOOL made = FALSE;
+    for (POSITION at = paths.GetHeadPosition(); at;)
+        made |= CreateShortcutInFolder(folder, paths.GetNext(at), FALSE);
+    if (made)
+        PostToMain(ID_RELOAD);
+}
+
+void CKeltoView::OnFileProperties()
+{
+    InvokeVerbOnSelection("properties");
+}
+
+// Shell verbs.
+
+BOOL CKeltoView::InvokeVerbOnSelection(LPCSTR verb)
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc)
+        return FALSE;
+    IShellFolder* folder = doc->GetFolderShellFolder(m_hWnd);
+    if (!folder)
+        return FALSE;
+    CArray<LPITEMIDLIST, LPITEMIDLIST> ids;
+    BOOL result = FALSE;
+    if (doc->GetSelectionItemIds(m_hWnd, folder, ids) > 0) {
+        CShellMenu menu;
+        if (menu.CreateFromFolder(m_hWnd, folder, static_cast<UINT>(ids.GetSize()),
+                                  const_cast<PCUITEMID_CHILD_ARRAY>(ids.GetData())))
+            result = menu.InvokeVerb(m_hWnd, verb);
+        menu.Release();
+    }
+    for (LPITEMIDLIST id : ids)
+        ::CoTaskMemFree(id);
+    folder->Release();
+    return result;
+}
+
+BOOL CKeltoView::InvokeVerbOnFolder(LPCSTR verb)
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc)
+        return FALSE;
+    if (doc->m_navigateMode && doc->m_pfnTreeGetSelectedItem) {
+        IShellFolder* parent = nullptr;
+        LPITEMIDLIST absolute = nullptr;
+        BOOL result = FALSE;
+        if (doc->m_pfnTreeGetSelectedItem(doc->m_pTreeContext, &parent, &absolute) && parent && absolute) {
+            PCUITEMID_CHILD child = ::ILFindLastID(absolute);
+            CShellMenu menu;
+            if (menu.CreateFromFolder(m_hWnd, parent, 1, &child))
+                result = menu.InvokeVerb(m_hWnd, verb);
+            menu.Release();
+        }
+        if (absolute)
+            ::CoTaskMemFree(absolute);
+        if (parent)
+            parent->Release();
+        return result;
+    }
+    CString folder;
+    doc->GetFolderPath(folder, FALSE);
+    CStringList paths;
+    paths.AddTail(folder);
+    return InvokeVerbOnPaths(m_hWnd, verb, paths);
+}
+
+// Update handlers.
+
+void CKeltoView::OnUpdateCopyMove(CCmdUI* ui)
+{
+    CKeltoDoc* doc = GetDocument();
+    ui->Enable(CanActOnSelection() && !doc->m_isShellFolder && !CDlgCopyProg::IsCopyRunning() &&
+               doc->m_backgroundCopies == 0);
+}
+
+void CKeltoView::OnUpdateDeleteCut(CCmdUI* ui)
+{
+    ui->Enable(CanActOnSelection());
+}
+
+void CKeltoView::OnUpdateCopyFileInfo(CCmdUI* ui)
+{
+    ui->Enable(CanActOnSelection() && !GetDocument()->m_isShellFolder);
+}
+
+void CKeltoView::OnUpdatePaste(CCmdUI* ui)
+{
+    CKeltoDoc* doc = GetDocument();
+    ui->Enable(doc && doc->m_busyCount == 0 && !doc->m_webMode && (ClipboardOffers(CF_HDROP) || ClipboardOffers(CF_DIB)));
+}
+
+void CKeltoView::OnUpdatePasteShortcut(CCmdUI* ui)
+{
+    CKeltoDoc* doc = GetDocument();
+    ui->Enable(doc && doc->m_busyCount == 0 && !doc->m_webMode && !doc->m_isShellFolder && ClipboardOffers(CF_HDROP));
+}
+
+// Until the folder document brings its own forms of these, the list carries plain ones;
+// the document's definitions replace them when they are linked.
+
+__attribute__((weak)) CString& CKeltoDoc::GetMarkedSummaryText(CString& text, BOOL withSize, int* files,
+                                                               ULONGLONG* bytes)
+{
+    CArray<INT64, INT64> indices;
+    const INT_PTR count = GetSelectedIndices(indices);
+    int fileCount = 0;
+    ULONGLONG total = 0;
+    for (INT64 index : indices)
+        if (!IsItemFolder(static_cast<INT_PTR>(index))) {
+            ++fileCount;
+            if (CFileObject* item = GetItem(static_cast<INT_PTR>(index)))
+                total += item->GetSize();
+        }
+    text.Format(L"%d 個の項目", static_cast<int>(count));
+    if (files)
+        *files = withSize ? fileCount : 0;
+    if (bytes)
+        *bytes = withSize ? total : 0;
+    return text;
+}
+
+__attribute__((weak)) BOOL CKeltoDoc::DeleteMarkedFiles(CKeltoView* view)
+{
+    CStringArray paths;
+    CDWordArray attributes;
+    GetSelectedPaths(paths, attributes, TRUE);
+    BOOL all = TRUE;
+    for (INT_PTR i = 0; i < paths.GetSize(); ++i) {
+        if (attributes[i] & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        if (!FsDeleteFile(paths[i]) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
+            all = FALSE;
+            AfxShowMessageBox(view ? view->GetSafeHwnd() : nullptr, paths[i], nullptr, MB_OK | MB_ICONEXCLAMATION);
+        }
+    }
+    if (CWnd* main = AfxGetMainWnd())
+        main->PostMessage(WM_COMMAND, ID_RELOAD, 0);
+    return all;
+}
+
+__attribute__((weak)) BOOL CKeltoDoc::CopyMarkedInfoToClipboard(CWnd* owner, BOOL keepOtherFormats, int mode)
+{
+    CArray<INT64, INT64> indices;
+    GetSelectedIndices(indices);
+    CString text;
+    for (INT64 index : indices) {
+        CFileObject* item = GetItem(static_cast<INT_PTR>(index));
+        if (!item)
+            continue;
+        text += GetItemName(static_cast<INT_PTR>(index));
+        if (mode == 1 && !IsItemFolder(static_cast<INT_PTR>(index))) {
+            CString size;
+            size.Format(L"\t%I64u", item->GetSize());
+            text += size;
+        }
+        text += L"\r\n";
+    }
+    if (text.IsEmpty() || !::OpenClipboard(owner ? owner->GetSafeHwnd() : nullptr))
+        return FALSE;
+    if (!keepOtherFormats)
+        ::EmptyClipboard();
+    const size_t bytes = (text.GetLength() + 1) * sizeof(wchar_t);
+    BOOL done = FALSE;
+    if (HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        memcpy(::GlobalLock(block), static_cast<LPCWSTR>(text), bytes);
+        ::GlobalUnlock(block);
+        done = ::SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+        if (!done)
+            ::GlobalFree(block);
+    }
+    ::CloseClipboard();
+    return done;
+}
