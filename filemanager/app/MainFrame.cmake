@@ -19,6 +19,7 @@ kelto_test(mainframe_tests GUI
     tests/MainFramePlacementTest.cpp
     tests/MainFrameCommandsTest.cpp
     tests/MainFrameTests.rc
+    ${CMAKE_CURRENT_SOURCE_DIR}/../res/CommandBar.rc
   LIBS app)
 if(TARGET mainframe_tests)
   target_include_directories(mainframe_tests PRIVATE tests ${CMAKE_CURRENT_SOURCE_DIR}/../res)

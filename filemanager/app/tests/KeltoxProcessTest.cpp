@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
 #include <shlobj.h>
 
 namespace {
@@ -179,6 +180,64 @@ TEST_F(KeltoxProcess, FirstFolderFromTheCurrentFolderTheSettingsOrTheWindowsDriv
         EXPECT_EQ(lstrcmpiW(ReadSetting(L"Recent File List", L"File1").c_str(), c.expected.c_str()), 0)
             << c.what << ": " << testing::PrintToString(ReadSetting(L"Recent File List", L"File1"));
     }
+}
+
+std::wstring WindowTitle(HWND window)
+{
+    wchar_t title[512] = {};
+    GetWindowTextW(window, title, static_cast<int>(std::size(title)));
+    return title;
+}
+
+// Waits until the window's title is the expected one, less the note that a copy running as
+// administrator adds; the last title seen otherwise.
+std::wstring WaitForTitle(HWND window, const std::wstring& expected, DWORD ms = 10000)
+{
+    std::wstring title;
+    for (DWORD end = GetTickCount() + ms; GetTickCount() < end; Sleep(100)) {
+        title = WindowTitle(window);
+        if (title == expected || title == expected + L" (Administrator)")
+            return expected;
+    }
+    return title;
+}
+
+TEST_F(KeltoxProcess, ShowsTheFolderInItsListAndEnterOpensASubFolder)
+{
+    // One sub-folder only: whether the cursor starts on ".." or on it, Down ends on it.
+    TempFolder root(L"ブラウズ");
+    ASSERT_TRUE(CreateDirectoryW((root / L"資料").c_str(), nullptr));
+    ASSERT_TRUE(WriteBytes(root / L"資料\\メモ.txt", "text"));
+
+    Program program(L"\"" + root.Path() + L"\"");
+    HWND frame = program.WaitForWindow(0);
+    ASSERT_NE(frame, nullptr);
+    std::wstring name = root.Path().substr(root.Path().rfind(L'\\') + 1);
+    EXPECT_EQ(WaitForTitle(frame, name + L" - Kelto2008"), name + L" - Kelto2008");
+
+    // The splitter holds the tree (0, 0) and the file list (0, 1).
+    HWND splitter = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_NE(splitter, nullptr);
+    HWND tree = GetDlgItem(splitter, AFX_IDW_PANE_FIRST);
+    HWND list = GetDlgItem(splitter, AFX_IDW_PANE_FIRST + 1);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(tree, nullptr);
+    wchar_t treeClass[64] = {};
+    GetClassNameW(tree, treeClass, 64);
+    EXPECT_STREQ(treeClass, WC_TREEVIEWW);
+    EXPECT_TRUE(IsWindowVisible(list));
+    Sleep(300);
+    SaveWindowPicture(frame, L"browse-window");
+
+    PostMessageW(list, WM_KEYDOWN, VK_DOWN, 1);
+    PostMessageW(list, WM_KEYUP, VK_DOWN, 0xC0000001);
+    Sleep(300);
+    PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(list, WM_KEYUP, VK_RETURN, 0xC0000001);
+    EXPECT_EQ(WaitForTitle(frame, L"資料 - Kelto2008"), L"資料 - Kelto2008");
+
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.Ended());
 }
 
 }  // namespace
