@@ -11,6 +11,7 @@ list(APPEND APP_SOURCES
     KeltoDocFiltering.cpp
     KeltoDocFolderChange.cpp
     KeltoDocHistory.cpp
+    KeltoDocMarkedFiles.cpp
     KeltoDocQuickKeys.cpp
     KeltoDocReading.cpp
     KeltoDocRowTexts.cpp
