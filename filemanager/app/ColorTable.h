@@ -18,12 +18,42 @@ enum ColorSlot : int {
     kColorSlotCompressedReadOnly = 10,
     kColorSlotCompressedHidden = 11,
     kColorSlotCompressedFile = 12,
+    kColorSlotTreeText = 13,
+    kColorSlotTreeBack = 14,
+    kColorSlotTreeLine = 15,
+    kColorSlotFileInfoBack = 16,
+    kColorSlotFileInfoTitle = 17,
+    kColorSlotFileInfoItem = 18,
+    kColorSlotFileInfoData = 19,
+    kColorSlotFileInfoTime = 20,
+    kColorSlotFileInfoVersion = 21,
+    kColorSlotFunction = 22,
+    kColorSlotFunctionTitle = 23,
+    kColorSlotFunctionTitleBack = 24,
+    kColorSlotPopupText = 25,
+    kColorSlotPopupBack = 26,
+    kColorSlotPopupSelText = 27,
+    kColorSlotPopupSelBack = 28,
+    kColorSlotTreeWindowLine = 29,
+    kColorSlotTreeWindowBox = 30,
+    kColorSlotFrame = 31,
     kColorTableSlots = 32,
 };
 
 struct ColorTable {
     COLORREF colors[kColorTableSlots];
 };
+
+// The value of a colour that means "the system's own colour" (the tree lines' default).
+constexpr COLORREF kSystemDefaultColor = 0xFF000000;
+
+// The built-in colours, which missing profile values take.
+constexpr ColorTable kDefaultColorTable{{
+    0x400000, 0xFFFF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0x00FF00, 0xFFFF00, 0xE0E000,
+    0xA0D8A0, 0x808080, 0x008080, 0xC0C0C0, 0xC0C0C0, 0xFFFFFF, 0x400000, kSystemDefaultColor,
+    0x400000, 0x00FFFF, 0xFFFF00, 0xFFFFFF, 0x00FF00, 0x808080, 0xFFFFFF, 0xFFFFFF,
+    0xFF0000, 0xFFFFFF, 0x400000, 0x400000, 0x00FFFF, 0x808080, 0xFFFFFF, 0xFFFF00,
+}};
 
 // The built-in colour of a slot of the file list's names (slots 0 to 12), for when no
 // table is loaded.

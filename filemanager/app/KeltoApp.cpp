@@ -1,6 +1,7 @@
 #include "KeltoApp.h"
 
 #include "AboutDlg.h"
+#include "ColorTableStore.h"
 #include "ApplicationResource.h"
 #include "KeltoAppFrameLinks.h"
 #include "KeltoAppLinks.h"
@@ -122,6 +123,7 @@ BOOL CKeltoApp::InitInstance()
 
     m_instance = ChooseInstanceNumber();
     m_copyMutexName.Format(L"mutexKeltoCopy%02d", m_instance);
+    LoadColorTable(&m_colorTable);
     LoadWindowSettings();
     m_highColorScreen = IsHighColorScreen();
     int show = m_windowState == 2 ? SW_SHOWMAXIMIZED : SW_SHOW;

@@ -4,6 +4,7 @@
 #pragma once
 #include "Framework.h"
 
+#include "ColorTable.h"
 #include "ElevatedFileOps.h"
 #include "KeyAssign.h"
 #include "MainFrameApp.h"
@@ -117,6 +118,9 @@ public:
     int& m_windowState = m_placement.state;  // 0 normal, 1 minimised, 2 maximised
     // The letter-key bindings of the file list.
     CKeyAssign m_keyAssign;
+    // The display colours, read at start-up; the built-in ones until then.
+    ColorTable m_colorTable = kDefaultColorTable;
+    ColorTable* GetColorTable() { return &m_colorTable; }
     int m_instance = 0;
     CString m_copyMutexName;
     BOOL m_highColorScreen = TRUE;

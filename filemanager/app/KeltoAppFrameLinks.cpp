@@ -86,9 +86,8 @@ CString CKeltoAppFrameLinks::GetSpecialFolderMenuText(int folder, wchar_t accele
 
 COLORREF CKeltoAppFrameLinks::GetColor(int slot)
 {
-    // The built-in colours until the program loads a colour table of its own.
-    if (slot >= 0 && slot < static_cast<int>(std::size(kDefaultEntryColors)))
-        return kDefaultEntryColors[slot];
+    if (slot >= 0 && slot < kColorTableSlots)
+        return m_app.m_colorTable.colors[slot];
     return IListViewServices::GetColor(slot);
 }
 

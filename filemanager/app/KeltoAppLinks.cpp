@@ -36,6 +36,11 @@ void CKeltoAppLinks::SetHiddenAttributeMask(DWORD mask)
     m_app.m_hiddenAttributes = mask;
 }
 
+ColorTable* CKeltoAppLinks::GetColorTable()
+{
+    return m_app.GetColorTable();
+}
+
 HWND CKeltoAppLinks::GetMainWindow()
 {
     CWnd* main = m_app.m_pMainWnd;

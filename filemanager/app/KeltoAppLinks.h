@@ -18,6 +18,7 @@ public:
     // The document.
     void SetDriveFolders(CStringArray* folders) override;
     void SetHiddenAttributeMask(DWORD mask) override;
+    ColorTable* GetColorTable() override;
     HWND GetMainWindow() override;
     // Reach the main window's frame.
     void SetCurrentDocument(CKeltoDoc* document) override;

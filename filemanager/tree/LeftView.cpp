@@ -185,6 +185,7 @@ void CLeftView::OnInitialUpdate()
         if (m_bShowIcons)
             SetTimer(kRecycleIconTimer, kRecycleIconPeriod);
         if (CKeltoDoc* doc = GetDocument()) {
+            m_pColors = doc->m_pColorTable;
             doc->SetNavigateMode(TRUE);
             InstallDocumentLinks(TRUE);
         }
