@@ -1,14 +1,19 @@
 // The overflow menu of a rebar band whose tool bar is too short for its buttons: the
-// buttons from the last visible one on, as owner-drawn items with their images.
+// buttons from the last visible one on, as chevron-menu items with their images.
 #pragma once
 #include "Framework.h"
 
+#include "ChevronMenu.h"
+
+#include <memory>
 #include <vector>
 
-class COverflowMenu : public CMenu {
+class COverflowMenu {
 public:
     COverflowMenu() = default;
-    ~COverflowMenu() override;
+    ~COverflowMenu();
+    COverflowMenu(const COverflowMenu&) = delete;
+    COverflowMenu& operator=(const COverflowMenu&) = delete;
 
     // The text that a bar gives for a button (drive and launch bars); FALSE: none.
     using ItemTextFn = BOOL (*)(void* context, UINT id, CString& text);
@@ -21,16 +26,14 @@ public:
     BOOL Track(const NMREBARCHEVRON* chevron, CWnd* frame);
     // The index of the first button that goes into the menu, or -1.
     int FirstListedButton() const { return m_firstButton; }
-
-    void MeasureItem(LPMEASUREITEMSTRUCT item) override;
-    void DrawItem(LPDRAWITEMSTRUCT item) override;
+    CChevronMenu& Menu() { return m_menu; }
 
     // Shows the overflow menu of a chevron; FALSE when the framework should handle it.
     static BOOL ShowFor(const NMREBARCHEVRON* chevron, CWnd* frame, ItemTextFn itemText = nullptr,
                         void* context = nullptr);
 
 private:
-    std::vector<CBitmap*> m_bitmaps;  // item data, owned
-    std::vector<CString> m_texts;
+    CChevronMenu m_menu;
+    std::vector<std::unique_ptr<CBitmap>> m_bitmaps;  // the items' pictures
     int m_firstButton = -1;
 };

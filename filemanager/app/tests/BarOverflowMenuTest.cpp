@@ -52,7 +52,7 @@ TEST_F(OverflowMenu, ListsTheLastVisibleButtonAndTheHiddenOnesWithImages)
     COverflowMenu menu;
     ASSERT_TRUE(menu.Build(&chevron));
     EXPECT_EQ(menu.FirstListedButton(), 20);
-    ASSERT_EQ(menu.GetMenuItemCount(), 4);
+    ASSERT_EQ(menu.Menu().GetMenuItemCount(), 4);
     const UINT ids[] = {32784, 33036, 0, 32800};
     const wchar_t* texts[] = {L"\u524a\u9664", L"\u30d7\u30ed\u30d1\u30c6\u30a3", L"",
                               L"\u30ab\u30b9\u30bf\u30de\u30a4\u30ba (F10)"};
@@ -60,7 +60,7 @@ TEST_F(OverflowMenu, ListsTheLastVisibleButtonAndTheHiddenOnesWithImages)
         MENUITEMINFOW item{};
         item.cbSize = sizeof item;
         item.fMask = MIIM_FTYPE | MIIM_ID | MIIM_DATA;
-        ASSERT_TRUE(menu.GetMenuItemInfo(static_cast<UINT>(i), &item, TRUE));
+        ASSERT_TRUE(menu.Menu().GetMenuItemInfo(static_cast<UINT>(i), &item, TRUE));
         if (ids[i] == 0) {
             EXPECT_TRUE(item.fType & MFT_SEPARATOR);
             continue;
@@ -68,7 +68,7 @@ TEST_F(OverflowMenu, ListsTheLastVisibleButtonAndTheHiddenOnesWithImages)
         EXPECT_EQ(item.wID, ids[i]);
         EXPECT_TRUE(item.fType & MFT_OWNERDRAW);
         CString text;
-        menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+        menu.Menu().GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
         EXPECT_STREQ(text, texts[i]);
         auto* bitmap = reinterpret_cast<CBitmap*>(item.dwItemData);
         ASSERT_NE(bitmap, nullptr);
@@ -82,7 +82,7 @@ TEST_F(OverflowMenu, ListsTheLastVisibleButtonAndTheHiddenOnesWithImages)
     MEASUREITEMSTRUCT measure{};
     measure.CtlType = ODT_MENU;
     measure.itemID = 32784;
-    menu.MeasureItem(&measure);
+    menu.Menu().MeasureItem(&measure);
     EXPECT_EQ(measure.itemWidth % 8, 0u);
     EXPECT_GT(measure.itemWidth, 40u);
     EXPECT_GE(measure.itemHeight, 19u);
@@ -98,10 +98,10 @@ TEST_F(OverflowMenu, ASeparatorNeverStartsTheMenuAndTextsComeFromTheBarWhenItHas
         text = L"C:\\";
         return TRUE;
     }));
-    ASSERT_EQ(menu.GetMenuItemCount(), 1);
-    EXPECT_EQ(menu.GetMenuItemID(0), 32800u);
+    ASSERT_EQ(menu.Menu().GetMenuItemCount(), 1);
+    EXPECT_EQ(menu.Menu().GetMenuItemID(0), 32800u);
     CString text;
-    menu.GetMenuString(0, text, MF_BYPOSITION);
+    menu.Menu().GetMenuString(0, text, MF_BYPOSITION);
     EXPECT_STREQ(text, L"C:\\");
 }
 
@@ -111,7 +111,7 @@ TEST_F(OverflowMenu, OtherSendersAndChildrenAreLeftToTheFramework)
     chevron.hdr.hwndFrom = frame->m_bar.m_hWnd;  // not a rebar
     COverflowMenu menu;
     EXPECT_FALSE(menu.Build(&chevron));
-    EXPECT_EQ(menu.GetSafeHmenu(), nullptr);
+    EXPECT_EQ(menu.Menu().GetSafeHmenu(), nullptr);
     chevron.hdr.hwndFrom = frame->m_rebar.m_hWnd;
     chevron.uBand = 7;  // no such band
     EXPECT_FALSE(menu.Build(&chevron));

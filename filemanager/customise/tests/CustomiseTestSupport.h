@@ -2,6 +2,7 @@
 #pragma once
 #include "Framework.h"
 
+#include <functional>
 #include <string>
 
 constexpr wchar_t kCustomiseTestCompany[] = L"KeltoCustomiseTests";
@@ -13,3 +14,10 @@ void ClearCustomiseProfile();
 std::wstring CustomiseSectionKey(LPCWSTR section);
 // Runs the thread's messages for about ms milliseconds.
 void PumpMessages(DWORD ms);
+// Runs step once from a thread timer after delay milliseconds (also inside modal loops).
+void Later(std::function<void()> step, UINT delay);
+// The visible popup-menu window, or null.
+HWND OpenMenuWindow();
+// Keeps the screen as it is for KELTO_LOOK_MS milliseconds (messages still run), so that a
+// person can take a picture of it; nothing when that is not set.
+void HoldForLook();
