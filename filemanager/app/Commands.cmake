@@ -6,7 +6,7 @@ kelto_library(commands
     KeyAssign.cpp
     ReadWare.cpp
     ScreenReader.cpp
-  LIBS helpers framework)
+  LIBS customise helpers framework)
 target_include_directories(commands PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/../res)
 list(APPEND APP_LIBS commands)
 

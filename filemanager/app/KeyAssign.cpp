@@ -1,5 +1,7 @@
 #include "KeyAssign.h"
 
+#include "CustKeyDialog.h"
+
 #include <string>
 
 namespace {
@@ -194,11 +196,10 @@ void CKeyAssign::CopyFrom(const Tables& tables)
 
 void CKeyAssign::Customize(CWnd* parent)
 {
-    if (!g_dialogRunner)
-        return;
+    DialogRunner run = g_dialogRunner ? g_dialogRunner : RunCustKeyDialog;
     Tables copy{};
     CopyTo(copy);
-    if (g_dialogRunner(parent, copy, GetCommandTable(), kCommandCount) != IDOK)
+    if (run(parent, copy, GetCommandTable(), kCommandCount) != IDOK)
         return;
     // Only rows of the command table may come back.
     tagCommandEntry* first = GetCommandTable();
