@@ -54,9 +54,6 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr wchar_t kBackImageSection[] = L"ListView\\BackImage";
-constexpr wchar_t kDefaultArchiverExtensions[] =
-    L".lzh;.zip;.cab;.rar;.arj;.tar;.gz;.tgz;.taz;.Z;.bz2;.xz;.lzma;.gca;.gza;.bza;.yz1;.7z";
-constexpr wchar_t kDefaultPictureExtensions[] = L".bmp;.gif;.jpg;.jpeg;.tif;.png";
 
 }  // namespace
 
@@ -108,21 +105,8 @@ void CKeltoView::LoadSettings()
     m_useTextViewer = ProfileInt(kParameterSection, L"UseTextViewer", 1) != 0;
     m_usePictViewer = ProfileInt(kParameterSection, L"UsePictViewer", 1) != 0;
     m_typedSearchShift = ProfileInt(L"Parameter\\InitSearch", L"ShiftKey", 0);
-    m_archiverExtensions = ProfileString(kSection, L"ExternArchiverExt", kDefaultArchiverExtensions);
-    m_pictureExtensions = ProfileString(kSection, L"ExternPictureExt", kDefaultPictureExtensions);
-    LoadEnterKeySettings();
-}
-
-void CKeltoView::LoadEnterKeySettings()
-{
-    static constexpr int kDefaultActions[4] = {0, 2, 3, 1};
-    for (int k = 0; k < 4; ++k) {
-        CString name;
-        name.Format(L"EnterKey%d", k);
-        m_enterAction[k] = ProfileInt(kParameterSection, name, kDefaultActions[k]);
-        name.Format(L"ShellOpenMode%d", k);
-        m_shellOpenMode[k] = ProfileInt(kParameterSection, name, 1);
-    }
+    LoadCustomizedSettings();
+    LoadEnterKeyActions();
 }
 
 BOOL CKeltoView::LoadModeRecord(int n)
@@ -438,7 +422,7 @@ void CKeltoView::OnPictureViewer()
         CFileObject* item = doc->GetItem(static_cast<INT_PTR>(indices[0]));
         if (item && item->GetSize() != 0) {
             CString path = ItemPath(indices[0]);
-            if (!path.IsEmpty() && m_viewerLibrary && IsPictureFile(path))
+            if (!path.IsEmpty() && m_viewerLibrary && IsViewerPictureFile(path))
                 OpenPictureViewer(path);
         }
         return;

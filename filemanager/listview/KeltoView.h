@@ -49,7 +49,7 @@ public:
 
     // Settings.
     void LoadSettings();
-    void LoadEnterKeySettings();
+    void LoadEnterKeyActions();
     BOOL LoadModeRecord(int n);
     BOOL SaveModeRecord(int n);
 
@@ -92,12 +92,12 @@ public:
     BOOL RunByRunList(LPCWSTR extension);
     BOOL IsOpenWithApplication(LPCWSTR name);
     BOOL IsArchiverFile(LPCWSTR name);
-    BOOL IsExternPictureFile(LPCWSTR name);
     BOOL OpenTextViewer(LPCWSTR path);
     BOOL OpenPictureViewer(LPCWSTR path);
     BOOL RunExternalViewer(int kind, LPCWSTR path);
     BOOL IsPictureName(LPCWSTR name);
-    BOOL IsPictureFile(LPCWSTR path);
+    // The viewer library's own test of a file's contents.
+    BOOL IsViewerPictureFile(LPCWSTR path);
     BOOL OpenShortcut(INT64 index);
     static int __cdecl ViewerFileCallBack(void* context, int action, PavixCallbackData* data);
     static int __cdecl ViewerDirCallBack(void* context, LPWSTR buffer, int size);
@@ -148,6 +148,36 @@ public:
     // The document's cursor callback.
     static void DocumentCursorCallback(void* context, INT_PTR index, BOOL notify);
 
+    // Settings the customisation reads and sets; each setter stores what changed.
+    void SetIconVisible(BOOL shown);
+    void SetEnterKeyAction(int slot, int action, int shellOpenMode);
+    void GetEnterKeyAction(int slot, int& action, int& shellOpenMode) const;
+    const CString& GetArchiverExtensions();
+    void SetArchiverExtensions(LPCWSTR extensions);
+    const CString& GetPictureExtensions();
+    void SetPictureExtensions(LPCWSTR extensions);
+    // The path's extension is in the picture list.
+    BOOL IsPictureFile(LPCWSTR path);
+    void SetCursorOptions(BOOL pageChange, BOOL wrapAround);
+    void GetCursorOptions(BOOL& pageChange, BOOL& wrapAround) const;
+    void SetFolderWatchOptions(BOOL watch, BOOL reloadOnFocus, int localSeconds, int remoteSeconds, int tagClearReload);
+    void SetInitialPathOptions(BOOL changeFolder, BOOL copyFile, BOOL unpack, BOOL packFile);
+    // threadExponent: the worker limit becomes 2 to this power.
+    void SetIconOptions(int cacheMode, int cacheCount, BOOL iconThread, int threadExponent);
+    BOOL IsIconVisible() const { return m_iconsVisible; }
+    int GetIconColumnWidth() const { return m_iconColumnWidth; }
+    int GetIconCacheMode() const { return m_iconCacheMode; }
+    int GetCachedIconCount() const { return m_cachedIconCount; }
+    BOOL IsIconThreadOn() const { return m_iconThread; }
+    int GetIconThreadLimit() const { return m_iconThreadLimit; }
+    BOOL IsFolderWatchOn() const { return m_folderWatch; }
+    BOOL IsReloadOnSetFocus() const { return m_reloadOnSetFocus; }
+    int GetWatchIntervalLocal() const { return m_watchIntervalLocal; }
+    int GetWatchIntervalRemote() const { return m_watchIntervalRemote; }
+    BOOL GetInitialPathOption(int n) const { return n >= 0 && n < 4 ? m_initPath[n] : FALSE; }
+    // Fields the customisation sets and stores itself.
+    BOOL m_enableNameEdit = TRUE;
+
     // State the frame, the commands and the tests read.
     INT64 GetCursorIndex() const { return m_cursor; }
     INT64 GetPage() const { return m_page; }
@@ -156,6 +186,23 @@ public:
     INT64 GetColumnsPerPage() const { return m_columnsPerPage; }
     INT64 GetEntriesPerPage() const { return m_entriesPerPage; }
     int GetDisplayMode() const { return m_displayMode; }
+    int GetInitialDisplayMode() const { return m_initialDisplayMode; }
+    int GetLineGap() const { return m_lineGap; }
+    int GetMarkType() const { return m_markType; }
+    void SetMarkType(int type) { m_markType = type; }
+    int GetScrollBarType() const { return m_scrollBarType; }
+    int GetTypedSearchShift() const { return m_typedSearchShift; }
+    void SetTypedSearchShift(int shift) { m_typedSearchShift = shift; }
+    BOOL HasNavigationSound() const { return !m_navigationSound.IsEmpty(); }
+    // The Home, End and Esc keys' actions (0, 1, 2).
+    int GetEdgeKeyAction(int key) const;
+    void SetEdgeKeyAction(int key, int action);
+    BOOL GetUseTextViewer() const { return m_useTextViewer; }
+    void SetUseTextViewer(BOOL on) { m_useTextViewer = on; }
+    BOOL GetUsePictViewer() const { return m_usePictViewer; }
+    void SetUsePictViewer(BOOL on) { m_usePictViewer = on; }
+    int GetToolTipType() const { return m_toolTipType; }
+    void SetToolTipType(int type) { m_toolTipType = type; }
     const DisplayModeRecord* GetCurrentRecord() const { return m_currentRecord; }
     const DisplayModeRecord& GetModeRecord(int n) const { return m_records[n]; }
     INT64 GetCellWidth() const { return m_cellWidth; }
@@ -288,6 +335,19 @@ protected:
     BOOL m_iconsVisible = TRUE;
     int m_iconColumnWidth = 0;
     int m_iconSize = 16;
+    int m_iconCacheMode = 2;
+    int m_cachedIconCount = 100;
+    BOOL m_iconThread = TRUE;
+    // As stored: 0 lets the processor count decide.
+    int m_iconThreadLimit = 0;
+
+    // Folder watch (intervals in milliseconds) and the dialogs' start folders.
+    BOOL m_folderWatch = TRUE;
+    BOOL m_reloadOnSetFocus = FALSE;
+    int m_watchIntervalLocal = 3000;
+    int m_watchIntervalRemote = 5000;
+    BOOL m_initPath[4] = {FALSE, FALSE, TRUE, TRUE};
+    void LoadCustomizedSettings();
 
     // Marks.
     int m_markColumnWidth = 0;
@@ -326,7 +386,7 @@ protected:
     BOOL m_editorNameKnown = FALSE;
     CShellMenu* m_pShellMenu = nullptr;
 
-    // Extension lists, loaded once.
+    // Extension lists, read on first use (empty: not yet read).
     CString m_pictureExtensions;
     CString m_archiverExtensions;
 

@@ -113,7 +113,7 @@ BOOL CKeltoView::OpenEntry(INT64 index, BOOL shift, BOOL ctrl)
     switch (m_enterAction[k]) {
     case 0: {
         if (!m_usePictViewer) {
-            if (IsExternPictureFile(path)) {
+            if (IsPictureFile(path)) {
                 RunExternalViewer(kToolPictureViewer, path);
                 return TRUE;
             }
@@ -123,7 +123,7 @@ BOOL CKeltoView::OpenEntry(INT64 index, BOOL shift, BOOL ctrl)
             CFileObject* item = doc->GetItem(i);
             BOOL opened = FALSE;
             if (item && item->GetSize() != 0) {
-                BOOL picture = EqualsNoCase(ext, L".PIC") ? IsPictureFile(path) : IsPictureName(ext);
+                BOOL picture = EqualsNoCase(ext, L".PIC") ? IsViewerPictureFile(path) : IsPictureName(ext);
                 if (picture)
                     opened = OpenPictureViewer(path);
             }
@@ -154,7 +154,7 @@ BOOL CKeltoView::OpenEntry(INT64 index, BOOL shift, BOOL ctrl)
     default:
         return shellResult;
     }
-    return RunExternalViewer(IsExternPictureFile(path) ? kToolPictureViewer : kToolTextViewer, path);
+    return RunExternalViewer(IsPictureFile(path) ? kToolPictureViewer : kToolTextViewer, path);
 }
 
 BOOL CKeltoView::OpenFolderItem(INT64 index)
@@ -252,12 +252,7 @@ BOOL CKeltoView::IsOpenWithApplication(LPCWSTR name)
 
 BOOL CKeltoView::IsArchiverFile(LPCWSTR name)
 {
-    return IsExtensionInList(name, m_archiverExtensions);
-}
-
-BOOL CKeltoView::IsExternPictureFile(LPCWSTR name)
-{
-    return IsExtensionInList(name, m_pictureExtensions);
+    return IsExtensionInList(name, GetArchiverExtensions());
 }
 
 BOOL CKeltoView::OpenTextViewer(LPCWSTR path)
@@ -327,7 +322,7 @@ BOOL CKeltoView::IsPictureName(LPCWSTR name)
     return isPicture && name && isPicture(name) != 0;
 }
 
-BOOL CKeltoView::IsPictureFile(LPCWSTR path)
+BOOL CKeltoView::IsViewerPictureFile(LPCWSTR path)
 {
     auto isPicture2 = reinterpret_cast<IsPictureFn>(ViewerExport(m_pfnIsPicture2, "IsPicture2"));
     return isPicture2 && path && isPicture2(path) != 0;
