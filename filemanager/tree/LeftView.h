@@ -77,6 +77,11 @@ public:
     void CollapseDrive(int drive);
     // A font of the user's for the tree, kept in the settings.
     void SetTreeFont(const LOGFONTW& font);
+    // Settings of the customisation: the colours from the colour table again, in-place
+    // label editing (not stored) and the line and track-select styles (stored when changed).
+    void ApplyTreeColors();
+    void SetEditLabels(BOOL on);
+    void SetLineStyles(BOOL lines, BOOL trackSelect);
     // Icons on or off (rebuilds the tree) and the recycle bin's empty or full icon.
     void ToggleIcons();
     void UpdateRecycleBinIcons();
