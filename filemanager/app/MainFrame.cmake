@@ -3,6 +3,7 @@ list(APPEND APP_SOURCES
     MainFrame.cpp
     MainFrameApp.cpp
     MainFrameCommands.cpp
+    MainFrameCustomize.cpp
     MainFrameInstances.cpp
     MainFrameLayout.cpp
     MainFramePanes.cpp
@@ -18,9 +19,16 @@ kelto_test(mainframe_tests GUI
     tests/MainFrameInstancesTest.cpp
     tests/MainFramePlacementTest.cpp
     tests/MainFrameCommandsTest.cpp
+    tests/MainFrameCustomizeTest.cpp
     tests/MainFrameTests.rc
     ${CMAKE_CURRENT_SOURCE_DIR}/../res/CommandBar.rc
   LIBS app)
 if(TARGET mainframe_tests)
   target_include_directories(mainframe_tests PRIVATE tests ${CMAKE_CURRENT_SOURCE_DIR}/../res)
+endif()
+
+# The customisation's tool page needs the real application object, which the application's
+# test program has.
+if(TARGET keltoapp_tests)
+  target_sources(keltoapp_tests PRIVATE tests/MainFrameCustomizeToolsTest.cpp)
 endif()

@@ -17,6 +17,8 @@ constexpr UINT WM_EXIT_CHOICE = WM_USER + 4;
 class CAddressBoxPlain : public CComboBoxEx {};
 
 struct MainFramePlacement;
+struct CustomizeValues;
+class ICustomizeApp;
 
 // Gives the window the layered style when it lacks it and sets its colour key and opacity
 // (flags: LWA_COLORKEY, LWA_ALPHA); the system's result.
@@ -156,6 +158,17 @@ public:
     void OnUpdateSpecialFolder(CCmdUI* ui);
     void OnUpdateWebCommand(CCmdUI* ui);
     void OnUpdateCustomize(CCmdUI* ui);
+    // The customisation sheet: the runner shows it on the record (opening on *lastPage,
+    // which the pages keep current) and answers IDOK or not. The sheet registers itself;
+    // each setter returns the previous one.
+    using CustomizeSheetRunner = std::function<INT_PTR(CMainFrame* frame, CustomizeValues& values, int* lastPage)>;
+    static CustomizeSheetRunner SetCustomizeSheetRunner(CustomizeSheetRunner runner);
+    static BOOL HasCustomizeSheet();
+    // What the customisation asks of the application; null: the program's own object.
+    static ICustomizeApp* SetCustomizeApp(ICustomizeApp* app);
+    void OnCustomize();
+    void GatherCustomizeValues(CustomizeValues& values);
+    void ApplyCustomizeValues(const CustomizeValues& before, const CustomizeValues& after);
     void OnWebTextSize() {}
     void OnIgnoredCommand() {}
 

@@ -97,6 +97,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_VIEW_WEB_VIEWER, &CMainFrame::OnUpdateWebCommand)
     ON_COMMAND(ID_WEB_TEXT_SIZE, &CMainFrame::OnWebTextSize)
     ON_UPDATE_COMMAND_UI(ID_WEB_TEXT_SIZE, &CMainFrame::OnUpdateAlwaysEnabled)
+    ON_COMMAND(ID_OPTION_CUSTOMIZE, &CMainFrame::OnCustomize)
     ON_UPDATE_COMMAND_UI(ID_OPTION_CUSTOMIZE, &CMainFrame::OnUpdateCustomize)
     ON_COMMAND(IDOK, &CMainFrame::OnIgnoredCommand)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_EXT, &CMainFrame::OnUpdateAlwaysEnabled)
@@ -437,8 +438,9 @@ void CMainFrame::OnUpdateWebCommand(CCmdUI* ui)
 
 void CMainFrame::OnUpdateCustomize(CCmdUI* ui)
 {
-    // The customisation acts on the panes: only while one of them has the keyboard.
+    // The customisation acts on the panes: only while one of them has the keyboard. Until
+    // the sheet has registered its runner there is nothing to open.
     HWND focus = ::GetFocus();
     auto holds = [focus](CWnd* pane) { return pane && pane->m_hWnd && (focus == pane->m_hWnd || ::IsChild(pane->m_hWnd, focus)); };
-    ui->Enable(focus && (holds(GetTreePane()) || holds(GetFileList())));
+    ui->Enable(HasCustomizeSheet() && focus && (holds(GetTreePane()) || holds(GetFileList())));
 }

@@ -178,6 +178,7 @@ TEST_F(MainFrameCommands, MenuItemsGetTheirKeyTextUnlessTheyAreDrawnByTheProgram
 
 TEST_F(MainFrameCommands, CustomisingNeedsTheKeyboardInAPane)
 {
+    auto previous = CMainFrame::SetCustomizeSheetRunner([](CMainFrame*, CustomizeValues&, int*) { return IDCANCEL; });
     frame = MakeMainFrame();
     ASSERT_NE(frame, nullptr);
     frame->GetFileList()->SetFocus();
@@ -188,6 +189,7 @@ TEST_F(MainFrameCommands, CustomisingNeedsTheKeyboardInAPane)
     CFrameCmdUI elsewhere(ID_OPTION_CUSTOMIZE);
     elsewhere.Ask(frame);
     EXPECT_FALSE(elsewhere.enabled);
+    CMainFrame::SetCustomizeSheetRunner(std::move(previous));
 }
 
 TEST_F(MainFrameCommands, TheDocumentsBridgesReachTheMainWindowOnlyWhenThereIsOne)
