@@ -66,6 +66,8 @@ void CDlgCustKey::SetPathChooser(PathChooser chooser)
 BOOL CDlgCustKey::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    if (!m_commands || m_commandCount < 0)
+        m_commandCount = 0;
     m_commandList.SubclassDlgItem(IDC_CUST_KEY_COMMANDS, this);
     m_keyList.SubclassDlgItem(IDC_CUST_KEY_KEYS, this);
 

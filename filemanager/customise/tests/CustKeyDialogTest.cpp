@@ -98,10 +98,16 @@ protected:
         dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CUST_KEY_COMMANDS, LBN_DBLCLK),
                            reinterpret_cast<LPARAM>(dialog.m_commandList.GetSafeHwnd()));
     }
-    LRESULT SpaceOnCommand(int row)
+    // Space pressed in the command list, which asks the dialog what the key does.
+    void SpaceOnCommand(int row)
     {
         dialog.m_commandList.SetCurSel(row);
-        return dialog.SendMessage(WM_VKEYTOITEM, MAKEWPARAM(VK_SPACE, row),
+        dialog.m_commandList.SendMessage(WM_KEYDOWN, VK_SPACE, 0);
+        dialog.m_commandList.SendMessage(WM_KEYUP, VK_SPACE, 0xC0000000);
+    }
+    LRESULT KeyToItem(UINT key)
+    {
+        return dialog.SendMessage(WM_VKEYTOITEM, MAKEWPARAM(key, 0),
                                   reinterpret_cast<LPARAM>(dialog.m_commandList.GetSafeHwnd()));
     }
     std::vector<CString> AllTexts(CListBox& list)
@@ -163,7 +169,7 @@ TEST_F(CustKeyDialogTest, MovingACommandFromAToShiftBEmptiesA)
     dialog.m_tables[1][1] = &commands[9];  // Shift+B had another command, which loses it
     Open();
     SelectKey(KeyRow(1, 'B'));
-    EXPECT_EQ(SpaceOnCommand(6), -2);
+    SpaceOnCommand(6);
     EXPECT_EQ(dialog.m_tables[1][1], &commands[5]);
     EXPECT_EQ(dialog.m_tables[0][0], nullptr);
     EXPECT_STREQ(KeyText(KeyRow(0, 'A')), L" \tA");
@@ -187,9 +193,11 @@ TEST_F(CustKeyDialogTest, NothingHappensWithoutBothSelectionsAndOtherKeysAreNotT
                        reinterpret_cast<LPARAM>(dialog.m_commandList.GetSafeHwnd()));
     EXPECT_EQ(dialog.m_tables[0][0], &commands[5]);
     EXPECT_EQ(dialog.m_tables[0][2], nullptr);
-    EXPECT_NE(dialog.SendMessage(WM_VKEYTOITEM, MAKEWPARAM('X', 0),
-                                 reinterpret_cast<LPARAM>(dialog.m_commandList.GetSafeHwnd())),
-              -2);
+    // Space in the command list is the dialog's (answered -2, handled) even when it
+    // assigns nothing; other keys stay the list's.
+    EXPECT_EQ(KeyToItem(VK_SPACE), -2);
+    EXPECT_NE(KeyToItem('X'), -2);
+    EXPECT_EQ(dialog.m_tables[0][2], nullptr);
     SelectKey(KeyRow(0, 'A'));
     EXPECT_EQ(dialog.m_commandList.GetCurSel(), 6);
 }
