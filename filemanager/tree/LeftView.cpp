@@ -179,13 +179,14 @@ void CLeftView::InstallDocumentLinks(BOOL install)
 
 void CLeftView::OnInitialUpdate()
 {
+    if (CKeltoDoc* doc = GetDocument())
+        m_pColors = doc->m_pColorTable;
     if (!m_bFilled && m_bActive) {
         FillRoot();
         m_bFilled = TRUE;
         if (m_bShowIcons)
             SetTimer(kRecycleIconTimer, kRecycleIconPeriod);
         if (CKeltoDoc* doc = GetDocument()) {
-            m_pColors = doc->m_pColorTable;
             doc->SetNavigateMode(TRUE);
             InstallDocumentLinks(TRUE);
         }
