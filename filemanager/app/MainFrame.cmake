@@ -27,8 +27,8 @@ if(TARGET mainframe_tests)
   target_include_directories(mainframe_tests PRIVATE tests ${CMAKE_CURRENT_SOURCE_DIR}/../res)
 endif()
 
-# The customisation's tool page needs the real application object, which the application's
+# The customisation on the real application object (tools, colours), which the application's
 # test program has.
 if(TARGET keltoapp_tests)
-  target_sources(keltoapp_tests PRIVATE tests/MainFrameCustomizeToolsTest.cpp)
+  target_sources(keltoapp_tests PRIVATE tests/MainFrameCustomizeAppTest.cpp)
 endif()

@@ -5,6 +5,7 @@
 #include "MainFrame.h"
 
 #include "AppProfile.h"
+#include "ColorTableStore.h"
 #include "CommandIds.h"
 #include "CustomizeValues.h"
 #include "KeltoApp.h"
@@ -46,8 +47,23 @@ public:
     void SetRefTreeType(int type) override { m_app.m_refTreeType = type; }
     int GetNavigateMode() override { return m_app.m_navigateMode; }
     void SetNavigateMode(int mode) override { m_app.m_navigateMode = mode; }
-    void GetColors(std::vector<COLORREF>&, std::vector<CString>&) override {}
-    BOOL UpdateColors(const std::vector<COLORREF>&) override { return FALSE; }
+    void GetColors(std::vector<COLORREF>& colors, std::vector<CString>& names) override
+    {
+        CArray<COLORREF, COLORREF> entries;
+        CStringArray entryNames;
+        GetColorTableEntries(m_app.GetColorTable(), entries, entryNames);
+        colors.assign(entries.GetData(), entries.GetData() + entries.GetSize());
+        names.clear();
+        for (INT_PTR i = 0; i < entryNames.GetSize(); ++i)
+            names.push_back(entryNames[i]);
+    }
+    BOOL UpdateColors(const std::vector<COLORREF>& colors) override
+    {
+        CArray<COLORREF, COLORREF> entries;
+        entries.SetSize(static_cast<INT_PTR>(colors.size()));
+        std::copy(colors.begin(), colors.end(), entries.GetData());
+        return UpdateColorTable(m_app.GetColorTable(), entries);
+    }
 
 private:
     CKeltoApp& m_app;
@@ -353,7 +369,8 @@ void CMainFrame::ApplyCustomizeValues(const CustomizeValues& before, const Custo
     if (app && !style.colors.empty() && app->UpdateColors(style.colors)) {
         if (tree)
             tree->ApplyTreeColors();
-        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        if (m_hWnd)
+            RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     }
     if (list && style.backImageChanged)
         list->SetBackImage(style.backImageOn, style.backImagePath, style.backImageBrightness);

@@ -1,11 +1,14 @@
-// The customisation's tool page on the real application object: the association fallbacks
-// of empty tools, before the sheet answers.
+// The customisation on the real application object: the association fallbacks of empty
+// tools before the sheet answers, and the colour table.
 #include "KeltoAppTestApp.h"
 
+#include "ColorTableStore.h"
 #include "CustomizeValues.h"
 #include "MainFrame.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -19,7 +22,9 @@ protected:
         m_previous = CMainFrame::SetCustomizeSheetRunner([this](CMainFrame*, CustomizeValues& values, int*) {
             shown = values;
             values.tool.graphViewer = L"C:\\Other\\viewer.exe";
-            return IDCANCEL;
+            if (edit)
+                edit(values);
+            return answer;
         });
     }
     void TearDown() override
@@ -30,6 +35,8 @@ protected:
         theTestApp.ClearProfile();
     }
     CustomizeValues shown;
+    std::function<void(CustomizeValues&)> edit;
+    INT_PTR answer = IDCANCEL;
 
 private:
     CMainFrame::CustomizeSheetRunner m_previous;
@@ -55,6 +62,30 @@ TEST_F(CustomizeTools, TheArchiverFoundThroughLzhFilesIsStoredEvenOnCancel)
     frame.OnCustomize();
     EXPECT_EQ(shown.tool.archiver, CString(L"C:\\Archive\\lha.exe"));
     EXPECT_EQ(theTestApp.GetProfileString(L"Tools", L"NameArchiver", L""), CString(L"C:\\Archive\\lha.exe"));
+}
+
+TEST_F(CustomizeTools, TheDesignPageEditsTheApplicationsColourTable)
+{
+    ColorTable& table = *theTestApp.GetColorTable();
+    const ColorTable saved = table;
+    const int slot = GetColorDesignSlot(0);
+    const COLORREF first = table.colors[slot];
+    edit = [](CustomizeValues& v) {
+        if (!v.style.colors.empty())
+            v.style.colors[0] ^= 0x00FFFFFF;
+    };
+    CMainFrame frame;
+    frame.OnCustomize();  // cancelled: the table stays
+    ASSERT_EQ(shown.style.colors.size(), static_cast<size_t>(kColorDesignEntries));
+    EXPECT_EQ(shown.style.colors[0], first);
+    EXPECT_EQ(shown.style.colorNames[0], CString(GetColorDesignName(0)));
+    EXPECT_EQ(table.colors[slot], first);
+
+    answer = IDOK;
+    frame.OnCustomize();
+    EXPECT_EQ(table.colors[slot], first ^ 0x00FFFFFF);
+    EXPECT_EQ(theTestApp.GetProfileInt(L"Color", GetColorSlotKey(slot), 0), first ^ 0x00FFFFFF);
+    table = saved;
 }
 
 }  // namespace
