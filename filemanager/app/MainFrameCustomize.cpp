@@ -345,11 +345,12 @@ void CMainFrame::ApplyCustomizeValues(const CustomizeValues& before, const Custo
         app->SetToolPrograms(after.tool);
         app->SetToolOptions(after.tool);
     }
-    if (list && !after.tool.pictureExtensions.IsEmpty()) {
+    // An emptied list is not taken; each list stands on its own, so that an emptied picture
+    // list does not lose a changed archive list.
+    if (list && !after.tool.pictureExtensions.IsEmpty())
         list->SetPictureExtensions(after.tool.pictureExtensions);
-        if (!after.tool.archiverExtensions.IsEmpty())
-            list->SetArchiverExtensions(after.tool.archiverExtensions);
-    }
+    if (list && !after.tool.archiverExtensions.IsEmpty())
+        list->SetArchiverExtensions(after.tool.archiverExtensions);
 
     // Fonts, marks, colours, background picture and transparency.
     const CustomizeStyleValues& style = after.style;

@@ -235,6 +235,10 @@ TEST_F(MainFrameCustomize, ChangedValuesReachTheirOwnersAndUnchangedOnesAreNotWr
         v.init.sortType = 2;
         v.tool.textEditor = L"C:\\edit.exe";
         v.init.initOpenPath = L"D:\\Start";
+        v.list.initialDisplayMode = 2;
+        v.option2.threadCountChoice = 3;
+        v.option3.localIntervalSeconds = 9;
+        v.detail.initPathCopyFile = TRUE;
     });
     EXPECT_EQ(AfxGetApp()->GetProfileString(L"InitOption", L"InitOpenPath", L""), CString(L"D:\\Start"));
     const struct {
@@ -249,6 +253,8 @@ TEST_F(MainFrameCustomize, ChangedValuesReachTheirOwnersAndUnchangedOnesAreNotWr
         {L"Parameter", L"UsePictViewer", 0}, {L"ListView", L"ToolTipType", 0},
         {L"TreeView", L"HasLines", 1},      {L"Parameter", L"SortType", 2},
         {L"Parameter", L"EnterKey1", 3},    {L"Parameter", L"ShellOpenMode1", 0},
+        {L"ListView", L"InitDispMode", 2},  {L"ListView", L"NumThreads", 8},
+        {L"ListView", L"WatchIntervalLocal", 9000}, {L"ListView", L"InitPathCopyFile", 1},
     };
     for (const auto& value : written)
         EXPECT_EQ(Stored(value.section, value.entry), value.value) << CStringA(value.entry).GetString();
@@ -266,6 +272,8 @@ TEST_F(MainFrameCustomize, ChangedValuesReachTheirOwnersAndUnchangedOnesAreNotWr
     EXPECT_TRUE(tree->GetStyle() & TVS_HASLINES);
     EXPECT_FALSE(tree->m_bGlobalNet);
     EXPECT_EQ(list->GetMarkType(), 1);
+    EXPECT_EQ(list->GetDisplayMode(), 3);
+    EXPECT_EQ(list->GetWatchIntervalLocal(), 9000);
     EXPECT_EQ(list->GetEdgeKeyAction(1), 2);
     EXPECT_FALSE(list->GetUsePictViewer());
     EXPECT_TRUE(app.sound);
@@ -389,11 +397,15 @@ TEST_F(MainFrameCustomize, EmptyExtensionListsAreNotHandedBack)
         v.tool.pictureExtensions.Empty();
         v.tool.archiverExtensions = L".zip";
     });
-    // The archive list follows the picture list: with that one empty neither is taken.
+    // The emptied list stays as it was; the other one is taken all the same.
     EXPECT_FALSE(HasValue(L"ListView", L"ExternPictureExt"));
-    EXPECT_FALSE(HasValue(L"ListView", L"ExternArchiverExt"));
     EXPECT_EQ(frame->GetFileList()->GetPictureExtensions(), CString(L".bmp;.gif;.jpg;.jpeg;.tif;.png"));
-    Customize([](CustomizeValues& v) { v.tool.archiverExtensions = L".zip"; });
+    EXPECT_EQ(frame->GetFileList()->GetArchiverExtensions(), CString(L".zip"));
+    Customize([](CustomizeValues& v) {
+        v.tool.pictureExtensions = L".png";
+        v.tool.archiverExtensions.Empty();
+    });
+    EXPECT_EQ(frame->GetFileList()->GetPictureExtensions(), CString(L".png"));
     EXPECT_EQ(frame->GetFileList()->GetArchiverExtensions(), CString(L".zip"));
 }
 
