@@ -66,7 +66,7 @@ TEST(CDialog, DataExchangeRoundTrips)
         EXPECT_EQ(d->IsDlgButtonChecked(IDC_ENABLED), 1u);
         EXPECT_STREQ(d->Text(IDCANCEL), L"\u30ad\u30e3\u30f3\u30bb\u30eb");
         d->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
-        test::Screenshot(d->m_hWnd, L"dialog");
+        SaveWindowPicture(d->m_hWnd, L"dialog");
         d->SetDlgItemText(IDC_NAME, L"\u65b0\u3057\u3044\u540d\u524d");
         d->SetDlgItemText(IDC_COUNT, L" 42 ");
         d->CheckDlgButton(IDC_ENABLED, BST_UNCHECKED);

@@ -40,7 +40,7 @@ TEST(CPropertySheet, OKRunsOnlyOnPagesThatWereShown)
     bool hasApply = true;
     test::Later([&] {
         CWnd* s = CWnd::FromHandle(::GetActiveWindow());
-        test::Screenshot(s->m_hWnd, L"sheet");
+        SaveWindowPicture(s->m_hWnd, L"sheet");
         hasApply = ::IsWindowVisible(::GetDlgItem(s->m_hWnd, 0x3021)) != FALSE;  // the Apply button
         sheet.SetActivePage(2);
         sheet.three.SetDlgItemText(IDC_PAGE_TEXT, L"\u5909\u66f4");

@@ -21,7 +21,7 @@ std::vector<UINT> BandIds(CReBar& rebar, std::vector<bool>* hidden = nullptr)
 
 TEST_F(BarFrame, BarsTakeTheEdgesAndTheSplitterTheRest)
 {
-    test::Screenshot(frame->m_hWnd, L"frame");
+    SaveWindowPicture(frame->m_hWnd, L"frame");
     CRect client;
     frame->GetClientRect(&client);
     CRect rebar = InFrame(&frame->m_rebar), status = InFrame(&frame->m_status), splitter = InFrame(&frame->m_splitter);

@@ -2,6 +2,7 @@
 // (a modal loop, a nested pump), and a pump for the test's own thread.
 #pragma once
 #include "Framework.h"
+#include "WindowPicture.h"
 
 #include <functional>
 
@@ -13,7 +14,5 @@ void Later(std::function<void()> step, UINT delay = 10);
 void Pump(DWORD ms = 0);
 // Drops a WM_QUIT that a closed main window left in the queue.
 void DropQuit();
-// Saves the window's picture as a BMP file when FW_SCREENSHOT_DIR is set (for a person to look at).
-void Screenshot(HWND window, LPCTSTR name);
 
 }  // namespace test

@@ -193,42 +193,4 @@ HWND OpenMenuWindow()
     return found;
 }
 
-void Screenshot(LPCWSTR name)
-{
-    wchar_t folder[MAX_PATH] = {};
-    if (!::GetEnvironmentVariableW(L"KELTO_SCREENSHOT_DIR", folder, MAX_PATH))
-        return;
-    HDC screen = ::GetDC(nullptr);
-    int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
-    HDC dc = ::CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = cx;
-    info.bmiHeader.biHeight = cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(dc, bitmap);
-    ::BitBlt(dc, 0, 0, cx, cy, screen, 0, 0, SRCCOPY);
-    ::SelectObject(dc, old);
-    DWORD stride = ((static_cast<DWORD>(cx) * 3 + 3) & ~3u), size = stride * static_cast<DWORD>(cy);
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-    file.bfSize = file.bfOffBits + size;
-    std::wstring path = std::wstring(folder) + L"\\" + name + L".bmp";
-    HANDLE out = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (out != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        ::WriteFile(out, &file, sizeof file, &written, nullptr);
-        ::WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr);
-        ::WriteFile(out, bits, size, &written, nullptr);
-        ::CloseHandle(out);
-    }
-    ::DeleteObject(bitmap);
-    ::DeleteDC(dc);
-    ::ReleaseDC(nullptr, screen);
-}
-
 }  // namespace bartest

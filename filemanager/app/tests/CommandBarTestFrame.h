@@ -5,6 +5,7 @@
 #include "BarOverflowMenu.h"
 #include "MainToolBar.h"
 #include "MenuImages.h"
+#include "WindowPicture.h"
 
 #include <functional>
 #include <vector>
@@ -46,7 +47,6 @@ void Pump(DWORD ms = 0);
 void Later(std::function<void()> step, UINT delay = 50);
 // The popup menu window that is open now, or null.
 HWND OpenMenuWindow();
-// Saves the screen as a PNG-ready BMP when KELTO_SCREENSHOT_DIR is set.
-void Screenshot(LPCWSTR name);
+inline void Screenshot(LPCWSTR name) { SaveScreenPicture(name); }
 
 }  // namespace bartest

@@ -46,3 +46,38 @@ std::wstring TestProgramFolder()
     std::wstring folder(path, length);
     return folder.substr(0, folder.find_last_of(L'\\') + 1);
 }
+
+void SpeechLogTest::SetUp()
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    m_path = std::wstring(temp) + L"kelto-speech-" + std::to_wstring(GetCurrentProcessId()) + L".log";
+    ClearLog();
+    SetEnvironmentVariableW(L"KELTO_SPEECH_LOG", m_path.c_str());
+}
+
+void SpeechLogTest::TearDown()
+{
+    SetEnvironmentVariableW(L"KELTO_SPEECH_LOG", nullptr);
+    ClearLog();
+}
+
+std::string SpeechLogTest::Log() const
+{
+    std::string bytes;
+    HANDLE file = CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got)
+        bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+void SpeechLogTest::ClearLog() const
+{
+    DeleteFileW(m_path.c_str());
+}

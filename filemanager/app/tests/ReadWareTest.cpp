@@ -6,37 +6,7 @@
 
 namespace {
 
-std::string ReadAll(const std::wstring& path)
-{
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got)
-        bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
-}
-
-struct ReadWare : ::testing::Test {
-    void SetUp() override
-    {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        path = std::wstring(temp) + L"kelto-readware-" + std::to_wstring(GetCurrentProcessId()) + L".log";
-        DeleteFileW(path.c_str());
-        SetEnvironmentVariableW(L"KELTO_SPEECH_LOG", path.c_str());
-    }
-    void TearDown() override
-    {
-        SetEnvironmentVariableW(L"KELTO_SPEECH_LOG", nullptr);
-        DeleteFileW(path.c_str());
-    }
-    std::wstring path;
-};
+using ReadWare = SpeechLogTest;
 
 TEST_F(ReadWare, AnnouncesInTheThreadsAnsiCodePage)
 {
@@ -47,13 +17,13 @@ TEST_F(ReadWare, AnnouncesInTheThreadsAnsiCodePage)
     // "フォルダ C:\" in code page 932.
     const std::string expected = "\x83\x74\x83\x48\x83\x8B\x83\x5F C:\\";
     EXPECT_EQ(bridge.Speak(L"フォルダ C:\\"), static_cast<int>(expected.size()));
-    EXPECT_EQ(ReadAll(path), "SoundMessage 0 " + expected + "\n");
+    EXPECT_EQ(Log(), "SoundMessage 0 " + expected + "\n");
 
-    DeleteFileW(path.c_str());
+    ClearLog();
     bridge.SetActiveKind(CReadWare::kPCTalker);
     EXPECT_EQ(bridge.GetActiveKind(), 2);
     EXPECT_EQ(bridge.Speak(L"フォルダ C:\\"), 1);
-    EXPECT_EQ(ReadAll(path), "PCTKPRead 4 1 " + expected + "\n");
+    EXPECT_EQ(Log(), "PCTKPRead 4 1 " + expected + "\n");
 }
 
 TEST_F(ReadWare, NoActiveReaderSaysNothingAndOtherValuesKeepTheChoice)
@@ -72,7 +42,7 @@ TEST_F(ReadWare, NoActiveReaderSaysNothingAndOtherValuesKeepTheChoice)
     EXPECT_EQ(bridge.GetActive(), nullptr);
     EXPECT_EQ(bridge.Speak(L"テスト"), 0);
     EXPECT_EQ(bridge.Speak(nullptr), 0);
-    EXPECT_EQ(ReadAll(path), "");
+    EXPECT_EQ(Log(), "");
     // Nothing was loaded for a reader that never spoke.
     EXPECT_EQ(bridge.m_98Reader.m_module, nullptr);
     EXPECT_EQ(bridge.m_pcTalker.m_module, nullptr);

@@ -12,38 +12,7 @@ public:
     CLateReader() : C98Reader(L"KeltoLateSpeech.dll") {}
 };
 
-std::string ReadLog(const std::wstring& path)
-{
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got)
-        bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
-}
-
-struct SpeechLog : ::testing::Test {
-    void SetUp() override
-    {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        path = std::wstring(temp) + L"kelto-speech-" + std::to_wstring(GetCurrentProcessId()) + L".log";
-        DeleteFileW(path.c_str());
-        SetEnvironmentVariableW(L"KELTO_SPEECH_LOG", path.c_str());
-    }
-    void TearDown() override
-    {
-        SetEnvironmentVariableW(L"KELTO_SPEECH_LOG", nullptr);
-        DeleteFileW(path.c_str());
-    }
-    std::string Log() const { return ReadLog(path); }
-    std::wstring path;
-};
+using SpeechLog = SpeechLogTest;
 
 TEST_F(SpeechLog, BridgesCallTheirLibrariesExports)
 {
@@ -55,7 +24,7 @@ TEST_F(SpeechLog, BridgesCallTheirLibrariesExports)
     EXPECT_NE(reader98.m_module, nullptr);
     EXPECT_EQ(Log(), "SoundMessage 0 abc\nSoundStatus\nSoundStop\n");
 
-    DeleteFileW(path.c_str());
+    ClearLog();
     CPCTalker talker;
     EXPECT_TRUE(talker.IsInstalled());
     EXPECT_EQ(talker.Speak("xy"), 1);

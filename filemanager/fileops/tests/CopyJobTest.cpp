@@ -291,7 +291,7 @@ TEST(CopySizeCount, TheSizeWindowShowsTheTotalAndTakesEnterWithoutStopping)
     EXPECT_FALSE(GetWindow(handle, GW_OWNER));
     window->ShowBytes(1234567);
     EXPECT_STREQ(ItemText(handle, IDC_FO_COUNTED_BYTES), L"1,234,567");
-    Screenshot(handle, L"size-count");
+    SaveWindowPicture(handle, L"size-count");
     EXPECT_EQ(window->PumpMessages(), 1);
     PostMessageW(handle, WM_KEYDOWN, VK_RETURN, 0);
     EXPECT_EQ(window->PumpMessages(), 0);

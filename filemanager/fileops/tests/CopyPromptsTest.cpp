@@ -22,7 +22,7 @@ TEST(CopyPrompts, ThePlainNamePromptOffersAFreeNameAndTakesTheTypedOne)
     script.Then(L"名前の変更", [&](HWND d) {
         offered = ItemText(d, IDC_FO_NEW_NAME);
         shownPath = ItemText(d, IDC_FO_NAME_SOURCE);
-        Screenshot(d, L"new-name");
+        SaveWindowPicture(d, L"new-name");
         SetDlgItemTextW(d, IDC_FO_NEW_NAME, L"新しい名前.txt");
         Press(d, IDOK);
     });

@@ -97,7 +97,7 @@ TEST_F(CopyStyleDialogTest, ShowsBothFilesAndMarksTheNewerAndLargerOne)
             texts[id] = ItemText(d, id);
         moveEnabled = IsWindowEnabled(GetDlgItem(d, IDC_FO_NEWER_MOVE));
         tools = m_dialog.m_tooltip.GetToolCount();
-        Screenshot(d, L"copy-style");
+        SaveWindowPicture(d, L"copy-style");
         CheckDlgButton(d, IDC_FO_SAME_REST, BST_CHECKED);
         Press(d, IDC_FO_OVERWRITE);
     });

@@ -36,7 +36,7 @@ TEST(DlgChgMedia, ShowsTheSizesAndTheFileAndAnswersOkOrStop)
                            IDC_FO_MEDIA_FILE_SIZE})
                 texts[id] = ItemText(d, id);
             if (button == IDOK)
-                Screenshot(d, L"change-media");
+                SaveWindowPicture(d, L"change-media");
             Press(d, button);
         });
         EXPECT_EQ(dialog.DoModal(), button);

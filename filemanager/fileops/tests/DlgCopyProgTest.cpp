@@ -287,7 +287,7 @@ TEST_F(CopyEngineTest, ATypedNameThatExistsNeedsConfirmation)
     script.Then(L"複写・移動の方法", [](HWND d) { Press(d, IDC_FO_RENAME_COPY); })
         .Then(L"ファイルの上書き確認", [](HWND d) {
             EXPECT_EQ(LOWORD(SendMessageW(d, DM_GETDEFID, 0, 0)), IDC_FO_NO);
-            Screenshot(d, L"overwrite-confirm");
+            SaveWindowPicture(d, L"overwrite-confirm");
             Press(d, IDC_FO_NO);
         })
         .Then(L"ファイルの上書き確認", [](HWND d) { Press(d, IDOK); });
@@ -357,7 +357,7 @@ TEST_F(CopyEngineTest, AFolderMeetingAFileOfItsName)
     CString line;
     script.Then(L"フォルダのコピー", [&](HWND d) {
         line = ItemText(d, IDC_FO_MESSAGE);
-        Screenshot(d, L"folder-conflict");
+        SaveWindowPicture(d, L"folder-conflict");
         Press(d, IDC_FO_SKIP);
     });
     EXPECT_EQ(CopyPaths({m_source / L"same"}, m_target.Path()), 1);
@@ -409,7 +409,7 @@ TEST_F(CopyEngineTest, ErrorPromptSkipsRetriesAndIgnoresAll)
         message = text;
         EXPECT_NE(*errorText, L'\0');
         if (paths.size() == 1) {
-            Screenshot(owner, L"copy-progress");
+            SaveWindowPicture(owner, L"copy-progress");
             CloseHandle(locked1);  // the retry succeeds
             return static_cast<int>(kFileErrorRetry);
         }

@@ -71,9 +71,9 @@ TEST_F(DeleteEngineTest, TheFolderQuestionAndTheNonEmptyQuestion)
         return [&, button](HWND d) {
             questions.push_back(ItemText(d, IDC_FO_MESSAGE));
             if (questions.size() == 2) {
-                Screenshot(d, L"delete-query");
+                SaveWindowPicture(d, L"delete-query");
                 SetWindowPos(d, nullptr, 700, 700, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-                Screenshot(GetWindow(d, GW_OWNER), L"delete-progress");
+                SaveWindowPicture(GetWindow(d, GW_OWNER), L"delete-progress");
             }
             Press(d, button);
         };
@@ -250,7 +250,7 @@ TEST_F(DeleteEngineTest, AFolderHeldOpenIsScheduledForDeleteAtRestart)
     script.Then(L"フォルダの削除", [&](HWND d) {
         message = ItemText(d, IDC_FO_MESSAGE);
         systemText = ItemText(d, IDC_FO_SYSTEM_TEXT);
-        Screenshot(d, L"remove-error");
+        SaveWindowPicture(d, L"remove-error");
         Press(d, IDOK);
     });
     CMessageBoxAnswers answers;

@@ -4,6 +4,7 @@
 #pragma once
 #include "FileOpsHost.h"
 #include "Framework.h"
+#include "WindowPicture.h"
 
 #include <functional>
 #include <map>
@@ -116,7 +117,5 @@ void Press(HWND dialog, int id);
 CString ItemText(HWND dialog, int id);
 // Handles the thread's waiting messages for about ms milliseconds.
 void Pump(DWORD ms);
-// Saves the window's picture as a BMP when FO_SCREENSHOT_DIR is set.
-void Screenshot(HWND window, LPCWSTR name);
 
 }  // namespace fo_test

@@ -35,7 +35,7 @@ TEST(OverwriteDialogs, OverwriteConfirmationShowsTheFileAndDefaultsToNo)
             defaultId = LOWORD(SendMessageW(d, DM_GETDEFID, 0, 0));
             focused = GetDlgCtrlID(GetFocus());
             if (c.button == IDOK)
-                Screenshot(d, L"overwrite");
+                SaveWindowPicture(d, L"overwrite");
             Press(d, c.button);
         });
         EXPECT_EQ(dialog.DoModal(), c.result);

@@ -66,7 +66,7 @@ TEST_F(FolderBrowserTest, TheDialogStartsAtTheGivenFolderAndGivesThePick)
         // The dialog selects the start folder as it fills its tree; its edit box names the
         // selection once it is there.
         edited = WaitForEditText(dialog, L"\u958b\u59cb");
-        shelltest::SaveWindowPicture(dialog, L"folder-browser");
+        SaveWindowPicture(dialog, L"folder-browser");
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
     CString chosen = start.c_str();

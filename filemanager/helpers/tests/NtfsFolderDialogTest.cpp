@@ -29,7 +29,7 @@ INT_PTR RunDialog(CDlgNtfsFolder& dialog, int button, Shown& shown, LPCWSTR pict
         shown.compressChecked = IsDlgButtonChecked(window, IDC_NTFS_FOLDER_COMPRESS) == BST_CHECKED;
         shown.hasIcon = SendDlgItemMessageW(window, IDC_NTFS_FOLDER_ICON, STM_GETICON, 0, 0) != 0;
         if (picture)
-            shelltest::SaveWindowPicture(window, picture);
+            SaveWindowPicture(window, picture);
         CheckDlgButton(window, IDC_NTFS_FOLDER_COMPRESS, BST_CHECKED);
         shelltest::PressButton(window, button);
     });

@@ -4,6 +4,7 @@
 // the trash folder, the shell-link reader).
 #pragma once
 #include "Framework.h"
+#include "WindowPicture.h"
 
 #include <functional>
 #include <string>
@@ -54,9 +55,6 @@ void PressButton(HWND dialog, int id);
 // The text of a dialog's control.
 std::wstring ControlText(HWND dialog, int id);
 
-// Saves the window's picture as <name>.bmp into the folder named by HELPERS_SCREENSHOT_DIR
-// (a Windows path) when that is set; for a person to look at.
-void SaveWindowPicture(HWND window, LPCWSTR name);
 
 bool IsWine();
 // The Unix path of a Windows path (Wine only), or empty.

@@ -101,7 +101,7 @@ TEST_F(ListViewTest, DisplayModesLayEntriesOutInTheirColumns)
         EXPECT_EQ(next.top, first.top);
         EXPECT_EQ(view->GetCellRect(rows - 1).top, 1 + (rows - 1) * view->GetLineHeight());
         EXPECT_EQ(view->GetPageCount(), (61 + view->GetEntriesPerPage() - 1) / view->GetEntriesPerPage());
-        SaveScreenshot(frame->m_hWnd, (std::wstring(L"listview-mode") + wchar_t(mode.digit)).c_str());
+        SaveWindowPicture(frame->m_hWnd, (std::wstring(L"listview-mode") + wchar_t(mode.digit)).c_str());
     }
     // Shift+6 does nothing; Shift+9 chooses automatically.
     {
@@ -578,7 +578,7 @@ TEST_F(ListViewTest, JapaneseNamesInEveryDisplayMode)
             Key(digit);
         }
         Key(VK_DOWN);
-        SaveScreenshot(frame->m_hWnd, (std::wstring(L"listview-japanese-mode") + wchar_t(digit)).c_str());
+        SaveWindowPicture(frame->m_hWnd, (std::wstring(L"listview-japanese-mode") + wchar_t(digit)).c_str());
         EXPECT_EQ(view->GetDisplayMode(), static_cast<int>(digit - '0'));
     }
 }

@@ -6,6 +6,7 @@
 
 #include "KeyAssign.h"
 #include "ListViewServices.h"
+#include "WindowPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,7 @@ void WriteListProfileInt(LPCWSTR section, LPCWSTR entry, int value);
 std::wstring TestProgramFolder();
 // Handles the waiting messages (and those that arrive within ms).
 void PumpMessages(DWORD ms = 0);
-// Saves the window's picture as "<name>.bmp" into LISTVIEW_SCREENSHOT_DIR when it is set.
-void SaveScreenshot(HWND window, LPCWSTR name);
+inline void SaveScreenshot(HWND window, LPCWSTR name) { SaveWindowPicture(window, name); }
 
 // A folder of its own for one test, removed with its contents.
 class ListTestFolder {
