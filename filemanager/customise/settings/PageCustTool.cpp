@@ -1,0 +1,99 @@
+#include "PageCustTool.h"
+
+#include "CustomiseSettingsPagesResource.h"
+#include "PathAutoComplete.h"
+
+namespace {
+
+BOOL ChooseWithFileDialog(CWnd* owner, LPCWSTR title, LPCWSTR initialFolder, LPCWSTR fileName, CString& path)
+{
+    CFileDialog dialog(TRUE, L"exe", fileName, OFN_ENABLESIZING | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                       L"アプリケーション|*.exe||", owner);
+    dialog.m_ofn.lpstrTitle = title;
+    dialog.m_ofn.lpstrInitialDir = initialFolder && *initialFolder ? initialFolder : nullptr;
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    path = dialog.GetPathName();
+    return TRUE;
+}
+
+CPageCustTool::ProgramChooser g_chooser = &ChooseWithFileDialog;
+
+constexpr int kProgramEdits[] = {IDC_TOOL_TEXT_EDITOR, IDC_TOOL_BINARY_EDITOR, IDC_TOOL_TEXT_VIEWER,
+                                 IDC_TOOL_GRAPH_VIEWER, IDC_TOOL_ARCHIVER};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CPageCustTool, CPropertyPage)
+    ON_BN_CLICKED(IDC_TOOL_BROWSE_TEXT_EDITOR, &CPageCustTool::OnBrowseTextEditor)
+    ON_BN_CLICKED(IDC_TOOL_BROWSE_BINARY_EDITOR, &CPageCustTool::OnBrowseBinaryEditor)
+    ON_BN_CLICKED(IDC_TOOL_BROWSE_TEXT_VIEWER, &CPageCustTool::OnBrowseTextViewer)
+    ON_BN_CLICKED(IDC_TOOL_BROWSE_GRAPH_VIEWER, &CPageCustTool::OnBrowseGraphViewer)
+    ON_BN_CLICKED(IDC_TOOL_BROWSE_ARCHIVER, &CPageCustTool::OnBrowseArchiver)
+END_MESSAGE_MAP()
+
+void CPageCustTool::SetProgramChooser(ProgramChooser chooser)
+{
+    g_chooser = chooser ? chooser : &ChooseWithFileDialog;
+}
+
+CPageCustTool::CPageCustTool(CustomizeToolValues& values, int pageNumber, int* lastActivePage)
+    : CPropertyPage(IDD_CUST_TOOL), m_values(values), m_work(values), m_pageNumber(pageNumber), m_lastActivePage(lastActivePage)
+{
+}
+
+BOOL CPageCustTool::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    if (IsAutoCompleteOn()) {
+        for (int id : kProgramEdits)
+            AttachPathAutoComplete(::GetDlgItem(m_hWnd, id), kAutoCompleteFiles);
+    }
+    // The jump-option chooser is not part of this program yet.
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_TOOL_SELECT_JUMP), FALSE);
+    return TRUE;
+}
+
+BOOL CPageCustTool::OnSetActive()
+{
+    if (m_lastActivePage)
+        *m_lastActivePage = m_pageNumber;
+    return CPropertyPage::OnSetActive();
+}
+
+void CPageCustTool::DoDataExchange(CDataExchange* dx)
+{
+    DDX_Text(dx, IDC_TOOL_TEXT_EDITOR, m_work.textEditor);
+    DDX_Text(dx, IDC_TOOL_BINARY_EDITOR, m_work.binaryEditor);
+    DDX_Text(dx, IDC_TOOL_TEXT_VIEWER, m_work.textViewer);
+    DDX_Text(dx, IDC_TOOL_GRAPH_VIEWER, m_work.graphViewer);
+    DDX_Text(dx, IDC_TOOL_ARCHIVER, m_work.archiver);
+    DDX_Text(dx, IDC_TOOL_TEXT_EDITOR_OPTION, m_work.textEditorOptions);
+    DDX_Text(dx, IDC_TOOL_BINARY_EDITOR_OPTION, m_work.binaryEditorOptions);
+    DDX_Text(dx, IDC_TOOL_TEXT_VIEWER_OPTION, m_work.textViewerOptions);
+    DDX_Text(dx, IDC_TOOL_GRAPH_VIEWER_OPTION, m_work.graphViewerOptions);
+    DDX_Text(dx, IDC_TOOL_PICTURE_EXT, m_work.pictureExtensions);
+    DDX_Text(dx, IDC_TOOL_ARCHIVER_EXT, m_work.archiverExtensions);
+}
+
+void CPageCustTool::OnOK()
+{
+    m_values = m_work;
+}
+
+void CPageCustTool::Browse(CString& field, LPCWSTR title)
+{
+    if (!UpdateData(TRUE))
+        return;
+    CString folder, name = field;
+    int slash = field.ReverseFind(L'\\');
+    if (slash >= 0) {
+        folder = field.Left(slash);
+        name = field.Mid(slash + 1);
+    }
+    CString chosen;
+    if (!g_chooser(this, title, folder, name, chosen))
+        return;
+    field = chosen;
+    UpdateData(FALSE);
+}

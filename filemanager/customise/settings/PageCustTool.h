@@ -1,0 +1,40 @@
+// The customisation sheet's tools page: the external programs, their options and the
+// extension lists of pictures and archives.
+#pragma once
+#include "Framework.h"
+
+#include "CustomizeValues.h"
+
+class CPageCustTool : public CPropertyPage {
+public:
+    CPageCustTool(CustomizeToolValues& values, int pageNumber, int* lastActivePage);
+
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    // The edited values reach the record only here, so that Cancel leaves it untouched.
+    void OnOK() override;
+
+    // Asks for a program's path with the system's open-file dialog; a seam for the tests.
+    // TRUE with the chosen path.
+    using ProgramChooser = BOOL (*)(CWnd* owner, LPCWSTR title, LPCWSTR initialFolder, LPCWSTR fileName, CString& path);
+    static void SetProgramChooser(ProgramChooser chooser);
+
+    CustomizeToolValues& m_values;
+    // What the controls show and the user edits.
+    CustomizeToolValues m_work;
+
+protected:
+    void OnBrowseTextEditor() { Browse(m_work.textEditor, L"テキスト エディタの登録"); }
+    void OnBrowseBinaryEditor() { Browse(m_work.binaryEditor, L"バイナリ エディタの登録"); }
+    void OnBrowseTextViewer() { Browse(m_work.textViewer, L"テキスト ビューアの登録"); }
+    void OnBrowseGraphViewer() { Browse(m_work.graphViewer, L"画像 ビューアの登録"); }
+    void OnBrowseArchiver() { Browse(m_work.archiver, L"圧縮書庫ツールの登録"); }
+    // Reads the fields, lets the user choose the program of one and shows the fields again.
+    void Browse(CString& field, LPCWSTR title);
+
+    int m_pageNumber;
+    int* m_lastActivePage;
+
+    DECLARE_MESSAGE_MAP()
+};

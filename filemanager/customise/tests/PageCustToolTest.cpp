@@ -1,0 +1,143 @@
+#include "PageCustTool.h"
+
+#include "CustomiseSettingsPagesResource.h"
+#include "SettingsPageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ChooserCall {
+    CString title, folder, name;
+};
+ChooserCall g_call;
+CString g_answer;  // empty: the user cancels
+
+BOOL ChooseForTest(CWnd*, LPCWSTR title, LPCWSTR folder, LPCWSTR name, CString& path)
+{
+    g_call = {title, folder, name};
+    if (g_answer.IsEmpty())
+        return FALSE;
+    path = g_answer;
+    return TRUE;
+}
+
+CustomizeToolValues SampleTools()
+{
+    CustomizeToolValues v;
+    v.textEditor = L"C:\\Tools\\edit.exe";
+    v.binaryEditor = L"bin.exe";
+    v.textViewer = L"C:\\View\\tv.exe";
+    v.graphViewer = L"C:\\Pics\\pv.exe";
+    v.archiver = L"arc.exe";
+    v.textEditorOptions = L"-j";
+    v.binaryEditorOptions = L"-b";
+    v.textViewerOptions = L"-t";
+    v.graphViewerOptions = L"-g";
+    v.pictureExtensions = L".bmp;.png";
+    v.archiverExtensions = L".lzh;.zip";
+    return v;
+}
+
+class PageCustToolTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CPageCustTool::SetProgramChooser(&ChooseForTest);
+        g_answer.Empty();
+        g_call = {};
+    }
+    void TearDown() override { CPageCustTool::SetProgramChooser(nullptr); }
+};
+
+TEST_F(PageCustToolTest, ShowsTheElevenFieldsAndOKHandsTheEditsBack)
+{
+    CustomizeToolValues values = SampleTools();
+    int last = -1;
+    CPageCustTool page(values, 1, &last);
+    struct Field {
+        int id;
+        CString CustomizeToolValues::*member;
+    };
+    const Field fields[] = {
+        {IDC_TOOL_TEXT_EDITOR, &CustomizeToolValues::textEditor},
+        {IDC_TOOL_BINARY_EDITOR, &CustomizeToolValues::binaryEditor},
+        {IDC_TOOL_TEXT_VIEWER, &CustomizeToolValues::textViewer},
+        {IDC_TOOL_GRAPH_VIEWER, &CustomizeToolValues::graphViewer},
+        {IDC_TOOL_ARCHIVER, &CustomizeToolValues::archiver},
+        {IDC_TOOL_TEXT_EDITOR_OPTION, &CustomizeToolValues::textEditorOptions},
+        {IDC_TOOL_BINARY_EDITOR_OPTION, &CustomizeToolValues::binaryEditorOptions},
+        {IDC_TOOL_TEXT_VIEWER_OPTION, &CustomizeToolValues::textViewerOptions},
+        {IDC_TOOL_GRAPH_VIEWER_OPTION, &CustomizeToolValues::graphViewerOptions},
+        {IDC_TOOL_PICTURE_EXT, &CustomizeToolValues::pictureExtensions},
+        {IDC_TOOL_ARCHIVER_EXT, &CustomizeToolValues::archiverExtensions},
+    };
+    const CustomizeToolValues given = values;
+    bool jumpEnabled = true;
+    INT_PTR result = RunPageInSheet(page, [&] {
+        for (const Field& f : fields)
+            EXPECT_STREQ(ItemText(page, f.id), given.*f.member) << f.id;
+        jumpEnabled = IsItemEnabled(page, IDC_TOOL_SELECT_JUMP);
+        for (const Field& f : fields)
+            page.SetDlgItemText(f.id, CString(L"new ") + (given.*f.member));
+    }, PSBTN_OK, L"page-tool");
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(last, 1);
+    EXPECT_FALSE(jumpEnabled);  // its dialog is not in the program yet
+    for (const Field& f : fields)
+        EXPECT_STREQ(values.*f.member, CString(L"new ") + (given.*f.member)) << f.id;
+}
+
+TEST_F(PageCustToolTest, CancelLeavesTheRecordEvenAfterABrowse)
+{
+    CustomizeToolValues values = SampleTools();
+    int last = 0;
+    CPageCustTool page(values, 1, &last);
+    g_answer = L"C:\\Other\\chosen.exe";
+    RunPageInSheet(page, [&] {
+        page.SetDlgItemText(IDC_TOOL_PICTURE_EXT, L".gif");
+        ClickButton(page, IDC_TOOL_BROWSE_TEXT_EDITOR);
+        EXPECT_STREQ(ItemText(page, IDC_TOOL_TEXT_EDITOR), L"C:\\Other\\chosen.exe");
+        EXPECT_STREQ(ItemText(page, IDC_TOOL_PICTURE_EXT), L".gif");  // other edits survive the refresh
+    }, PSBTN_CANCEL);
+    EXPECT_STREQ(values.textEditor, L"C:\\Tools\\edit.exe");
+    EXPECT_STREQ(values.pictureExtensions, L".bmp;.png");
+}
+
+TEST_F(PageCustToolTest, EachBrowseButtonSplitsItsFieldAndTakesTheChosenProgram)
+{
+    struct Case {
+        int button, edit;
+        const wchar_t* title;
+        const wchar_t* folder;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        {IDC_TOOL_BROWSE_TEXT_EDITOR, IDC_TOOL_TEXT_EDITOR, L"テキスト エディタの登録", L"C:\\Tools", L"edit.exe"},
+        {IDC_TOOL_BROWSE_BINARY_EDITOR, IDC_TOOL_BINARY_EDITOR, L"バイナリ エディタの登録", L"", L"bin.exe"},
+        {IDC_TOOL_BROWSE_TEXT_VIEWER, IDC_TOOL_TEXT_VIEWER, L"テキスト ビューアの登録", L"C:\\View", L"tv.exe"},
+        {IDC_TOOL_BROWSE_GRAPH_VIEWER, IDC_TOOL_GRAPH_VIEWER, L"画像 ビューアの登録", L"C:\\Pics", L"pv.exe"},
+        {IDC_TOOL_BROWSE_ARCHIVER, IDC_TOOL_ARCHIVER, L"圧縮書庫ツールの登録", L"", L"arc.exe"},
+    };
+    CustomizeToolValues values = SampleTools();
+    int last = 0;
+    CPageCustTool page(values, 1, &last);
+    RunPageInSheet(page, [&] {
+        for (const Case& c : cases) {
+            g_answer.Empty();
+            CString before = ItemText(page, c.edit);
+            ClickButton(page, c.button);
+            EXPECT_STREQ(g_call.title, c.title);
+            EXPECT_STREQ(g_call.folder, c.folder);
+            EXPECT_STREQ(g_call.name, c.name);
+            EXPECT_STREQ(ItemText(page, c.edit), before);  // cancelled: unchanged
+            g_answer = CString(L"D:\\Picked\\") + c.name;
+            ClickButton(page, c.button);
+            EXPECT_STREQ(ItemText(page, c.edit), g_answer);
+        }
+    }, PSBTN_OK);
+    EXPECT_STREQ(values.archiver, L"D:\\Picked\\arc.exe");
+    EXPECT_STREQ(values.textEditor, L"D:\\Picked\\edit.exe");
+}
+
+}  // namespace
