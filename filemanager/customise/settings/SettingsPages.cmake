@@ -2,8 +2,10 @@
 # its .rc files (for the test program) to CUSTOMISE_TEST_RESOURCES.
 list(APPEND CUSTOMISE_SOURCES
   settings/PathAutoComplete.cpp
-  settings/PageCustTool.cpp)
+  settings/PageCustTool.cpp
+  settings/PageCustBar.cpp)
 list(APPEND CUSTOMISE_TEST_SOURCES
-  tests/PageCustToolTest.cpp)
+  tests/PageCustToolTest.cpp
+  tests/PageCustBarTest.cpp)
 list(APPEND CUSTOMISE_TEST_RESOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/../res/CustomiseSettingsPages.rc)
