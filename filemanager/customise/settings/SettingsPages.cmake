@@ -3,9 +3,11 @@
 list(APPEND CUSTOMISE_SOURCES
   settings/PathAutoComplete.cpp
   settings/PageCustTool.cpp
-  settings/PageCustBar.cpp)
+  settings/PageCustBar.cpp
+  settings/PageCustInit.cpp)
 list(APPEND CUSTOMISE_TEST_SOURCES
   tests/PageCustToolTest.cpp
-  tests/PageCustBarTest.cpp)
+  tests/PageCustBarTest.cpp
+  tests/PageCustInitTest.cpp)
 list(APPEND CUSTOMISE_TEST_RESOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/../res/CustomiseSettingsPages.rc)

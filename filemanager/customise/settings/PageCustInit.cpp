@@ -1,0 +1,160 @@
+#include "PageCustInit.h"
+
+#include "CustomiseSettingsPagesResource.h"
+#include "FolderBrowser.h"
+#include "KeltoApp.h"
+#include "PathAutoComplete.h"
+#include "ShellResources.h"
+
+namespace {
+
+CPageCustInit::FolderChooser g_chooser = &BrowseForFolder;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CPageCustInit, CPropertyPage)
+    ON_BN_CLICKED(IDC_INIT_MODE_LAST, &CPageCustInit::OnStartModeClicked)
+    ON_BN_CLICKED(IDC_INIT_MODE_PATH, &CPageCustInit::OnStartModeClicked)
+    ON_BN_CLICKED(IDC_INIT_CURRENT_FOLDER, &CPageCustInit::OnCurrentFolder)
+    ON_BN_CLICKED(IDC_INIT_BROWSE, &CPageCustInit::OnBrowse)
+END_MESSAGE_MAP()
+
+void CPageCustInit::SetFolderChooser(FolderChooser chooser)
+{
+    g_chooser = chooser ? chooser : &BrowseForFolder;
+}
+
+CPageCustInit::CPageCustInit(CustomizeInitValues& values, int pageNumber, int* lastActivePage)
+    : CPropertyPage(IDD_CUST_INIT), m_values(values), m_work(values), m_pageNumber(pageNumber),
+      m_lastActivePage(lastActivePage)
+{
+}
+
+CPageCustInit::~CPageCustInit()
+{
+    if (m_trayIcon)
+        ::DestroyIcon(m_trayIcon);
+}
+
+BOOL CPageCustInit::OnInitDialog()
+{
+    if (m_work.initOpenPath.IsEmpty()) {
+        wchar_t windows[MAX_PATH] = {};
+        UINT length = ::GetWindowsDirectoryW(windows, MAX_PATH);
+        if (length && length < MAX_PATH)
+            m_work.initOpenPath = windows;
+    }
+    m_pathCombo.SubclassDlgItem(IDC_INIT_PATH, this);
+    if (auto* app = dynamic_cast<CKeltoApp*>(AfxGetApp()))
+        app->LoadPathHistory(&m_pathCombo);
+    m_pathCombo.SetExtendedUI(TRUE);
+    if (IsAutoCompleteOn()) {
+        COMBOBOXINFO info{};
+        if (m_pathCombo.GetComboBoxInfo(&info))
+            AttachPathAutoComplete(info.hwndItem, kAutoCompleteFolders);
+    }
+    CPropertyPage::OnInitDialog();
+
+    EnableForMode(m_work.initOpenMode);
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_INIT_TRAY), m_work.trayChangeable);
+    if (GetShellIconOverride(4, &m_trayIcon, nullptr) && m_trayIcon)
+        ::SendDlgItemMessageW(m_hWnd, IDC_INIT_TRAY_ICON, STM_SETICON, reinterpret_cast<WPARAM>(m_trayIcon), 0);
+
+    if (m_toolTip.Create(this)) {
+        m_toolTip.SetMaxTipWidth(300);
+        m_toolTip.SetDelayTime(TTDT_AUTOPOP, 15000);
+        RECT margin{2, 2, 2, 2};
+        m_toolTip.SetMargin(&margin);
+        m_toolTip.AddTool(GetDlgItem(IDC_INIT_TRAY), IDS_INIT_TRAY_TIP);
+        m_toolTip.Activate(TRUE);
+    }
+    return TRUE;
+}
+
+BOOL CPageCustInit::OnSetActive()
+{
+    if (m_lastActivePage)
+        *m_lastActivePage = m_pageNumber;
+    return CPropertyPage::OnSetActive();
+}
+
+BOOL CPageCustInit::OnKillActive()
+{
+    if (IsDlgButtonChecked(IDC_INIT_MODE_PATH) == BST_CHECKED)
+        MoveTextToTop();
+    return CPropertyPage::OnKillActive();
+}
+
+void CPageCustInit::DoDataExchange(CDataExchange* dx)
+{
+    DDX_Radio(dx, IDC_INIT_MODE_LAST, m_work.initOpenMode);
+    DDX_Check(dx, IDC_INIT_EXCEPT_REMOVABLE, m_work.exceptRemovable);
+    DDX_CBString(dx, IDC_INIT_PATH, m_work.initOpenPath);
+    DDX_Radio(dx, IDC_INIT_SHOW_ALL, m_work.displayMask);
+    DDX_Check(dx, IDC_INIT_SPLASH, m_work.splashScreen);
+    DDX_Radio(dx, IDC_INIT_SORT_NAME, m_work.sortType);
+    DDX_Radio(dx, IDC_INIT_ASCENDING, m_work.ascending);
+    DDX_Check(dx, IDC_INIT_TRAY, m_work.taskbarTray);
+}
+
+void CPageCustInit::OnOK()
+{
+    m_values = m_work;
+}
+
+BOOL CPageCustInit::PreTranslateMessage(MSG* msg)
+{
+    if (m_toolTip.GetSafeHwnd())
+        m_toolTip.RelayEvent(msg);
+    return CPropertyPage::PreTranslateMessage(msg);
+}
+
+void CPageCustInit::OnStartModeClicked()
+{
+    EnableForMode(IsDlgButtonChecked(IDC_INIT_MODE_PATH) == BST_CHECKED ? 1 : 0);
+}
+
+void CPageCustInit::EnableForMode(int mode)
+{
+    for (int id : {IDC_INIT_PATH, IDC_INIT_CURRENT_FOLDER, IDC_INIT_BROWSE})
+        ::EnableWindow(::GetDlgItem(m_hWnd, id), mode == 1);
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_INIT_EXCEPT_REMOVABLE), mode == 0);
+}
+
+void CPageCustInit::OnCurrentFolder()
+{
+    DWORD length = ::GetCurrentDirectoryW(0, nullptr);
+    if (!length)
+        return;
+    std::wstring folder(length, L'\0');
+    length = ::GetCurrentDirectoryW(length, folder.data());
+    folder.resize(length);
+    m_pathCombo.SetWindowText(folder.c_str());
+}
+
+void CPageCustInit::OnBrowse()
+{
+    CString folder;
+    m_pathCombo.GetWindowText(folder);
+    if (!g_chooser(m_hWnd, folder, L"起動時に開くフォルダを選択してください。"))
+        return;
+    m_pathCombo.SetWindowText(folder);
+    m_pathCombo.SetFocus();
+    m_pathCombo.SetEditSel(0, -1);
+}
+
+void CPageCustInit::MoveTextToTop()
+{
+    CString text;
+    m_pathCombo.GetWindowText(text);
+    if (text.IsEmpty())
+        return;
+    for (int i = m_pathCombo.GetCount() - 1; i >= 0; --i) {
+        CString entry;
+        m_pathCombo.GetLBText(i, entry);
+        if (entry.CompareNoCase(text) == 0)
+            m_pathCombo.DeleteString(static_cast<UINT>(i));
+    }
+    m_pathCombo.InsertString(0, text);
+    m_pathCombo.SetWindowText(text);
+}
