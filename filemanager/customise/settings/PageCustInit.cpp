@@ -9,6 +9,7 @@
 namespace {
 
 CPageCustInit::FolderChooser g_chooser = &BrowseForFolder;
+constexpr wchar_t kTrayTip[] = L"Kelto2008を常駐させます。常駐すると、タスクバーのトレイにアイコンが表示されます。";
 
 }  // namespace
 
@@ -65,7 +66,7 @@ BOOL CPageCustInit::OnInitDialog()
         m_toolTip.SetDelayTime(TTDT_AUTOPOP, 15000);
         RECT margin{2, 2, 2, 2};
         m_toolTip.SetMargin(&margin);
-        m_toolTip.AddTool(GetDlgItem(IDC_INIT_TRAY), IDS_INIT_TRAY_TIP);
+        m_toolTip.AddTool(GetDlgItem(IDC_INIT_TRAY), kTrayTip);
         m_toolTip.Activate(TRUE);
     }
     return TRUE;

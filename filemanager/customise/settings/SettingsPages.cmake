@@ -4,10 +4,12 @@ list(APPEND CUSTOMISE_SOURCES
   settings/PathAutoComplete.cpp
   settings/PageCustTool.cpp
   settings/PageCustBar.cpp
-  settings/PageCustInit.cpp)
+  settings/PageCustInit.cpp
+  settings/PageCustOption1.cpp)
 list(APPEND CUSTOMISE_TEST_SOURCES
   tests/PageCustToolTest.cpp
   tests/PageCustBarTest.cpp
-  tests/PageCustInitTest.cpp)
+  tests/PageCustInitTest.cpp
+  tests/PageCustOption1Test.cpp)
 list(APPEND CUSTOMISE_TEST_RESOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/../res/CustomiseSettingsPages.rc)
