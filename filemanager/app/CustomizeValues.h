@@ -99,8 +99,10 @@ struct CustomizeOption2Values {
     int iconCacheMode = 2;
     int cachedIconCount = 100;
     BOOL iconThread = TRUE;
-    // 1 to 4: the worker limit is 2 to this power.
+    // The worker limit is 2 to this power; -1 leaves the stored limit as it is.
     int threadCountChoice = 1;
+    // The stored worker limit (0: by the processor count).
+    int iconThreadLimit = 0;
 };
 
 struct CustomizeOption3Values {

@@ -279,6 +279,7 @@ void CMainFrame::GatherCustomizeValues(CustomizeValues& v)
         option2.cachedIconCount = list->GetCachedIconCount();
         option2.iconThread = list->IsIconThreadOn();
         option2.threadCountChoice = ThreadCountChoice(list->GetIconThreadLimit());
+        option2.iconThreadLimit = list->GetIconThreadLimit();
 
         CustomizeOption3Values& option3 = v.option3;
         option3.folderWatch = list->IsFolderWatchOn();

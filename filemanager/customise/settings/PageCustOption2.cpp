@@ -1,0 +1,201 @@
+#include "PageCustOption2.h"
+
+#include "AppProfile.h"
+#include "CustomiseOptionPagesResource.h"
+#include "FolderBrowser.h"
+#include "KeltoApp.h"
+#include "ReadWare.h"
+
+#include <shlwapi.h>
+
+namespace {
+
+constexpr wchar_t kParameter[] = L"Parameter";
+
+void SetTip(CToolTipCtrl& tip, CWnd* page, int controlId, LPCWSTR text)
+{
+    if (CWnd* control = page->GetDlgItem(controlId))
+        tip.AddTool(control, text);
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CPageCustOption2, CPropertyPage)
+    ON_BN_CLICKED(IDC_OPT2_NO_CASE, &CPageCustOption2::UpdateEnables)
+    ON_BN_CLICKED(IDC_OPT2_CACHE_NONE, &CPageCustOption2::UpdateEnables)
+    ON_BN_CLICKED(IDC_OPT2_CACHE_SPECIAL, &CPageCustOption2::UpdateEnables)
+    ON_BN_CLICKED(IDC_OPT2_CACHE_ALL, &CPageCustOption2::UpdateEnables)
+    ON_BN_CLICKED(IDC_OPT2_ICON_THREAD, &CPageCustOption2::UpdateEnables)
+    ON_BN_CLICKED(IDC_OPT2_NAVIGATE_JUMP, &CPageCustOption2::UpdateEnables)
+    ON_BN_CLICKED(IDC_OPT2_NAVIGATE_HOME, &CPageCustOption2::UpdateEnables)
+    ON_BN_CLICKED(IDC_OPT2_BROWSE, &CPageCustOption2::OnBrowse)
+END_MESSAGE_MAP()
+
+CPageCustOption2::CPageCustOption2(CustomizeOption2Values& values, int pageNumber, int* lastActivePage)
+    : CPropertyPage(IDD_PAGE_CUST_OPTION2), m_values(values), m_pageNumber(pageNumber), m_lastActivePage(lastActivePage)
+{
+    m_sortStyle = values.sortStyle >= 0 && values.sortStyle < 5 ? values.sortStyle : 0;
+    m_compareNoCase = values.compareNoCase ? TRUE : FALSE;
+    m_rapidSort = values.rapidSort ? TRUE : FALSE;
+    m_sortContinue = values.sortContinue ? TRUE : FALSE;
+    m_noFolderExtensions = values.noFolderExtensions ? TRUE : FALSE;
+    m_iconCacheMode = values.iconCacheMode >= 0 && values.iconCacheMode < 3 ? values.iconCacheMode : 2;
+    m_cachedIconCount = values.cachedIconCount;
+    m_iconThread = values.iconThread ? TRUE : FALSE;
+    SYSTEM_INFO system{};
+    ::GetSystemInfo(&system);
+    m_threadRadio = m_shownThreadRadio = ThreadRadioFor(values.iconThreadLimit, static_cast<int>(system.dwNumberOfProcessors));
+    m_navigateMode = values.navigateMode == 1 ? 1 : 0;
+    m_homeFolder = values.homeFolder;
+    m_refTreeType = values.refTreeType == 1 ? 1 : 0;
+}
+
+int CPageCustOption2::ThreadRadioFor(int storedCount, int processors)
+{
+    if (storedCount == 0)
+        return processors <= 1 ? 0 : processors == 2 ? 1 : 2;
+    if (storedCount > 8 || storedCount < 0)
+        return 3;
+    for (int bit = 0; bit < 4; ++bit)
+        if (storedCount & (1 << bit))
+            return bit;
+    return 3;
+}
+
+BOOL CPageCustOption2::OnInitDialog()
+{
+    // The boxes are attached by the first exchange and filled before the values go in.
+    CPropertyPage::OnInitDialog();
+    CComboBox* tree = &m_treeBox;
+    tree->AddString(L"KeltoTree");
+    tree->AddString(L"Windows標準ツリー");
+
+    // Only readers whose speech library is where the bridge loads it from are offered.
+    CComboBox* reader = &m_readerBox;
+    m_readerCount = 0;
+    m_readerIds[m_readerCount++] = CReadWare::kNone;
+    if (theReadWare.m_98Reader.IsInstalled())
+        m_readerIds[m_readerCount++] = CReadWare::k98Reader;
+    if (theReadWare.m_pcTalker.IsInstalled())
+        m_readerIds[m_readerCount++] = CReadWare::kPCTalker;
+    static constexpr LPCWSTR kReaderNames[] = {L"無効", L"98Reader", L"PC-Talker"};
+    m_readerIndex = 0;
+    for (int n = 0; n < m_readerCount; ++n) {
+        reader->AddString(kReaderNames[m_readerIds[n]]);
+        if (m_readerIds[n] == theReadWare.GetActiveKind())
+            m_readerIndex = n;
+    }
+    reader->EnableWindow(m_readerCount > 1);
+
+    CComboBox* home = &m_homeBox;
+    if (auto* app = dynamic_cast<CKeltoApp*>(AfxGetApp()))
+        app->LoadPathHistory(home);
+    home->SendMessage(CB_SETEXTENDEDUI, TRUE);
+    if (ProfileInt(kParameter, L"AutoComplete", 1)) {
+        COMBOBOXINFO info{sizeof info};
+        if (::GetComboBoxInfo(home->m_hWnd, &info) && info.hwndItem)
+            ::SHAutoComplete(info.hwndItem, SHACF_FILESYSTEM | SHACF_USETAB | SHACF_FILESYS_ONLY |
+                                                SHACF_FILESYS_DIRS | SHACF_AUTOAPPEND_FORCE_ON);
+    }
+
+    UpdateData(FALSE);
+
+    if (m_toolTip.Create(this)) {
+        m_toolTip.SetMaxTipWidth(300);
+        m_toolTip.SetDelayTime(TTDT_AUTOPOP, 15000);
+        RECT margin{2, 2, 2, 2};
+        m_toolTip.SetMargin(&margin);
+        SetTip(m_toolTip, this, IDC_OPT2_CACHE_NONE, L"アイコンをキャッシュせずに随時取得します。");
+        SetTip(m_toolTip, this, IDC_OPT2_CACHE_SPECIAL, L"実行ファイルやアイコンファイルなど、ファイル固有のアイコンを持つもののみキャッシュします。");
+        SetTip(m_toolTip, this, IDC_OPT2_CACHE_ALL, L"すべてのファイルのアイコンをキャッシュします。");
+        SetTip(m_toolTip, this, IDC_OPT2_ICON_THREAD, L"アイコンの取得中もキー入力を受け付けるようにします。表示が乱れる場合や、動作が不安定になる場合は無効にしてください。");
+    }
+    UpdateEnables();
+    return TRUE;
+}
+
+BOOL CPageCustOption2::OnSetActive()
+{
+    if (m_lastActivePage)
+        *m_lastActivePage = m_pageNumber;
+    BOOL shown = CPropertyPage::OnSetActive();
+    UpdateEnables();
+    return shown;
+}
+
+void CPageCustOption2::DoDataExchange(CDataExchange* dx)
+{
+    DDX_Control(dx, IDC_OPT2_REF_TREE, m_treeBox);
+    DDX_Control(dx, IDC_OPT2_READER, m_readerBox);
+    DDX_Control(dx, IDC_OPT2_HOME_FOLDER, m_homeBox);
+    DDX_Radio(dx, IDC_OPT2_SORT_STANDARD, m_sortStyle);
+    DDX_Check(dx, IDC_OPT2_NO_CASE, m_compareNoCase);
+    DDX_Check(dx, IDC_OPT2_RAPID_SORT, m_rapidSort);
+    DDX_Check(dx, IDC_OPT2_SORT_CONTINUE, m_sortContinue);
+    DDX_Check(dx, IDC_OPT2_NO_FOLDER_EXT, m_noFolderExtensions);
+    DDX_Radio(dx, IDC_OPT2_CACHE_NONE, m_iconCacheMode);
+    // The limit counts only while something is cached; a disabled box cannot be corrected.
+    if (!dx->m_bSaveAndValidate || m_iconCacheMode != 0) {
+        DDX_Text(dx, IDC_OPT2_CACHE_LIMIT, m_cachedIconCount);
+        DDV_MinMaxInt(dx, m_cachedIconCount, 10, 1000);
+    }
+    DDX_Check(dx, IDC_OPT2_ICON_THREAD, m_iconThread);
+    DDX_Radio(dx, IDC_OPT2_THREADS_1, m_threadRadio);
+    DDX_Radio(dx, IDC_OPT2_NAVIGATE_JUMP, m_navigateMode);
+    DDX_CBStringExact(dx, IDC_OPT2_HOME_FOLDER, m_homeFolder);
+    DDX_CBIndex(dx, IDC_OPT2_READER, m_readerIndex);
+    DDX_CBIndex(dx, IDC_OPT2_REF_TREE, m_refTreeType);
+}
+
+void CPageCustOption2::OnOK()
+{
+    CustomizeOption2Values& v = m_values;
+    v.sortStyle = m_sortStyle >= 0 ? m_sortStyle : 0;
+    v.compareNoCase = m_compareNoCase;
+    // Fast sort works only on names compared without case.
+    v.rapidSort = m_compareNoCase ? m_rapidSort : FALSE;
+    v.sortContinue = m_sortContinue;
+    v.noFolderExtensions = m_noFolderExtensions;
+    v.iconCacheMode = m_iconCacheMode >= 0 ? m_iconCacheMode : v.iconCacheMode;
+    v.cachedIconCount = m_cachedIconCount;
+    v.iconThread = m_iconThread;
+    // A count left to the processor number stays so while its radio is untouched.
+    if (m_threadRadio < 0 || (v.iconThreadLimit == 0 && m_threadRadio == m_shownThreadRadio))
+        v.threadCountChoice = -1;
+    else
+        v.threadCountChoice = m_threadRadio;
+    v.navigateMode = m_navigateMode == 1 ? 1 : 0;
+    v.homeFolder = m_homeFolder;
+    v.refTreeType = m_refTreeType == 1 ? 1 : 0;
+
+    if (m_readerBox.IsWindowEnabled() && m_readerIndex >= 0 && m_readerIndex < m_readerCount) {
+        int kind = m_readerIds[m_readerIndex];
+        WriteProfileInt(kParameter, L"98Reader", kind);
+        theReadWare.SetActiveKind(kind);
+    }
+}
+
+void CPageCustOption2::UpdateEnables()
+{
+    auto checked = [this](int id) { return IsDlgButtonChecked(id) == BST_CHECKED; };
+    auto enable = [this](int id, bool on) {
+        if (CWnd* control = GetDlgItem(id))
+            control->EnableWindow(on);
+    };
+    enable(IDC_OPT2_RAPID_SORT, checked(IDC_OPT2_NO_CASE));
+    enable(IDC_OPT2_CACHE_LIMIT, !checked(IDC_OPT2_CACHE_NONE));
+    const bool home = checked(IDC_OPT2_NAVIGATE_HOME);
+    enable(IDC_OPT2_HOME_FOLDER, home);
+    enable(IDC_OPT2_BROWSE, home);
+    const bool thread = checked(IDC_OPT2_ICON_THREAD);
+    for (int id = IDC_OPT2_THREADS_1; id <= IDC_OPT2_THREADS_8; ++id)
+        enable(id, thread);
+}
+
+void CPageCustOption2::OnBrowse()
+{
+    CString folder;
+    GetDlgItemText(IDC_OPT2_HOME_FOLDER, folder);
+    if (BrowseForFolder(m_hWnd, folder, L"ホームフォルダを選択してください。"))
+        SetDlgItemText(IDC_OPT2_HOME_FOLDER, folder);
+}
