@@ -70,7 +70,7 @@ BOOL CPageCustOption1::OnInitDialog()
     m_ctrlMouse = IsCtrlMouseOn();
     m_modifier = 0;
     m_action = m_work.enterKeys[0].action;
-    m_explorerLike = m_work.enterKeys[0].shellOpenMode;
+    m_explorerLike = m_work.enterKeys[0].shellOpenMode != 0;
 
     m_modifierList.SubclassDlgItem(IDC_OPTION1_MODIFIER, this);
     for (LPCWSTR name : kModifierNames)
@@ -170,7 +170,7 @@ void CPageCustOption1::ShowPair(int modifier)
 {
     m_modifier = modifier;
     m_action = m_work.enterKeys[modifier].action;
-    m_explorerLike = m_work.enterKeys[modifier].shellOpenMode;
+    m_explorerLike = m_work.enterKeys[modifier].shellOpenMode != 0;
     CheckAction(m_action);
     CheckDlgButton(IDC_OPTION1_EXPLORER_LIKE, m_explorerLike ? BST_CHECKED : BST_UNCHECKED);
     UpdateEnableStates(m_action);

@@ -49,6 +49,7 @@ TEST_F(PageCustInitTest, ShowsTheValuesAndOKTakesTheChangedChoices)
     int last = -1;
     CPageCustInit page(values, 3, &last);
     RunPageInSheet(page, [&] {
+        EXPECT_EQ(page.m_toolTip.GetToolCount(), 1);
         EXPECT_TRUE(IsItemChecked(page, IDC_INIT_MODE_PATH));
         EXPECT_STREQ(ItemText(page, IDC_INIT_PATH), L"C:\\Data");
         EXPECT_TRUE(IsItemEnabled(page, IDC_INIT_PATH));

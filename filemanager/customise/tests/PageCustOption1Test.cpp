@@ -53,6 +53,7 @@ TEST_F(PageCustOption1Test, EachModifierKeepsItsOwnPairAndOKStoresTheShownOne)
     int last = -1;
     CPageCustOption1 page(values, 4, &last);
     RunPageInSheet(page, [&] {
+        EXPECT_EQ(page.m_toolTip.GetToolCount(), 6);
         ASSERT_EQ(page.m_modifierList.GetCount(), 4);
         CString name;
         page.m_modifierList.GetText(3, name);

@@ -1,5 +1,9 @@
 #include "PageCustTool.h"
 
+#include "PageCustBar.h"
+#include "PageCustInit.h"
+#include "PageCustOption1.h"
+
 #include "CustomiseSettingsPagesResource.h"
 #include "SettingsPageTestSupport.h"
 
@@ -138,6 +142,48 @@ TEST_F(PageCustToolTest, EachBrowseButtonSplitsItsFieldAndTakesTheChosenProgram)
     }, PSBTN_OK);
     EXPECT_STREQ(values.archiver, L"D:\\Picked\\arc.exe");
     EXPECT_STREQ(values.textEditor, L"D:\\Picked\\edit.exe");
+}
+
+TEST_F(PageCustToolTest, InASheetOfPagesEachShownPageHandsBackItsEditsAndTheLastOneIsNoted)
+{
+    CustomizeValues values;
+    values.tool = SampleTools();
+    values.init.initOpenPath = L"C:\\Start";
+    values.option1.enterKeys[1] = {2, 1};
+    const CustomizeValues given = values;
+    int last = 0;
+    CPageCustTool tool(values.tool, 1, &last);
+    CPageCustInit init(values.init, 3, &last);
+    CPageCustOption1 option1(values.option1, 4, &last);
+    CPageCustBar bar(values.bar, 8, &last);
+    CPropertySheet sheet(L"カスタマイズ", nullptr, 0);
+    for (CPropertyPage* page : {static_cast<CPropertyPage*>(&tool), static_cast<CPropertyPage*>(&init),
+                                static_cast<CPropertyPage*>(&option1), static_cast<CPropertyPage*>(&bar)})
+        sheet.AddPage(page);
+    Later([&] {
+        PumpMessages(20);
+        tool.SetDlgItemText(IDC_TOOL_ARCHIVER, L"new.exe");
+        sheet.SetActivePage(2);
+        PumpMessages(20);
+        option1.m_modifierList.SetCurSel(1);
+        option1.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OPTION1_MODIFIER, LBN_SELCHANGE),
+                            reinterpret_cast<LPARAM>(option1.m_modifierList.m_hWnd));
+        ClickButton(option1, IDC_OPTION1_ACTION_APPLICATION);
+        sheet.SetActivePage(0);  // back to the tools page: its edit is shown again
+        PumpMessages(20);
+        EXPECT_STREQ(ItemText(tool, IDC_TOOL_ARCHIVER), L"new.exe");
+        sheet.SetActivePage(2);
+        PumpMessages(20);
+        EXPECT_TRUE(IsItemChecked(option1, IDC_OPTION1_ACTION_APPLICATION));
+        SaveWindowPicture(sheet.m_hWnd, L"sheet-settings");
+        sheet.PressButton(PSBTN_OK);
+    }, 30);
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(last, 4);
+    EXPECT_STREQ(values.tool.archiver, L"new.exe");
+    EXPECT_EQ(values.option1.enterKeys[1], (EnterKeyPair{3, 1}));
+    EXPECT_STREQ(values.init.initOpenPath, L"C:\\Start");  // never shown: as given
+    EXPECT_EQ(values.bar.separateBars, given.bar.separateBars);
 }
 
 }  // namespace
