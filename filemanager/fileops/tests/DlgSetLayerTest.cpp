@@ -55,6 +55,7 @@ TEST(DlgSetLayer, TheSliderIsEnabledOnlyForAlphaBlending)
     DialogScript script;
     script.Then(L"背景の透過", [&](HWND d) {
         opened = Look(d);
+        Pump(500);  // the buttons paint late under the test desktop
         SaveWindowPicture(d, L"set-layer");
         SendMessageW(GetDlgItem(d, IDC_FO_LAYER_COLOR_KEY), BM_CLICK, 0, 0);
         colourKey = Look(d);

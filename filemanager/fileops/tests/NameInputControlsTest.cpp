@@ -18,6 +18,18 @@ const std::wstring kPathList = L"パス名には次の文字は使えません�
 const std::wstring kMaskList = L"ファイルマスクには次の文字は使えません。\n\t\\ / : \" < > |";
 const std::wstring kColonRule = L" : の前の文字は、file: または有効なドライブ文字（A-Z）でなければなりません";
 
+// Records the characters that reach the edit's default processing.
+class RecordingEdit : public CFileNameEdit {
+public:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_CHAR)
+            reached += static_cast<wchar_t>(wParam);
+        return CFileNameEdit::DefWindowProc(message, wParam, lParam);
+    }
+    std::wstring reached;
+};
+
 struct Balloon {
     std::wstring title, text;
 };
@@ -117,11 +129,11 @@ TEST_F(NameInputTest, TypedCharactersAreFilteredByMode)
 TEST_F(NameInputTest, DeleteCharacterIsRefusedWithoutBalloonInEveryFilteringMode)
 {
     for (int mode : {1, 2, 3}) {
-        CFileNameEdit edit;
+        RecordingEdit edit;
         AttachEdit(edit, mode);
         Type(edit.m_hWnd, L"ab");
         SendMessageW(edit.m_hWnd, WM_CHAR, 127, 1);
-        EXPECT_EQ(Text(edit.m_hWnd), L"ab") << mode;
+        EXPECT_EQ(edit.reached, L"ab") << mode;
         edit.DestroyWindow();
     }
     EXPECT_TRUE(balloons.empty());
@@ -131,12 +143,12 @@ TEST_F(NameInputTest, WithFilteringSwitchedOffEveryCharacterGoesThrough)
 {
     host.profile[L"Parameter\\FileNameChar"] = 0;
     for (int mode : {1, 2, 3}) {
-        CFileNameEdit edit;
+        RecordingEdit edit;
         AttachEdit(edit, mode);
         std::wstring typed = L"a:*?\"<>|\\/";
         typed += wchar_t(127);
         Type(edit.m_hWnd, typed);
-        EXPECT_EQ(Text(edit.m_hWnd), typed) << mode;
+        EXPECT_EQ(edit.reached, typed) << mode;
         edit.DestroyWindow();
     }
     EXPECT_FALSE(CFileNameEdit::IsFilteringEnabled());
@@ -319,6 +331,7 @@ TEST_F(NameComboTest, PointerLeavesTheDroppedListAndComesBack)
     SetCursorPos(over.x, over.y);
     combo.m_strLastText = L"stale";
     combo.ShowDropDown(TRUE);
+    Pump(100);  // while the list holds the capture, the pointer moves once its messages ran
     EXPECT_TRUE(combo.m_strLastText.IsEmpty());
     POINT p = Pointer();
     EXPECT_EQ(p.x, movedTo.x);
@@ -336,7 +349,9 @@ TEST_F(NameComboTest, PointerLeavesTheDroppedListAndComesBack)
 
     // Moved by the user meanwhile: it stays where the user put it.
     combo.ShowDropDown(TRUE);
+    Pump(100);
     SetCursorPos(over.x + 5, over.y + 40);
+    Pump(100);
     combo.ShowDropDown(FALSE);
     p = Pointer();
     EXPECT_EQ(p.x, over.x + 5);
@@ -345,6 +360,7 @@ TEST_F(NameComboTest, PointerLeavesTheDroppedListAndComesBack)
     // Away from the list: nothing moves, nothing is saved.
     SetCursorPos(5, 5);
     combo.ShowDropDown(TRUE);
+    Pump(100);
     EXPECT_EQ(combo.m_ptSaved.x, -1);
     p = Pointer();
     EXPECT_EQ(p.x, 5);
