@@ -3,6 +3,7 @@
 #include "ColorTableStore.h"
 #include "CustomiseStylePagesResource.h"
 #include "DlgSetBkImage.h"
+#include "DlgSetLayer.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -36,7 +37,13 @@ BOOL ChooseWithFontDialog(CWnd* owner, LOGFONTW& font, DWORD flags)
     return TRUE;
 }
 
+INT_PTR RunLayerDialog(CDlgSetLayer& dialog)
+{
+    return dialog.DoModal();
+}
+
 CPageCustStyle::ColorChooser g_colorChooser = ChooseWithColorDialog;
+CPageCustStyle::LayerRunner g_layerRunner = RunLayerDialog;
 CPageCustStyle::FontChooser g_fontChooser = ChooseWithFontDialog;
 
 int Clamp(int value, int low, int high)
@@ -54,6 +61,7 @@ BEGIN_MESSAGE_MAP(CPageCustStyle, CPropertyPage)
     ON_CONTROL_RANGE(BN_CLICKED, IDC_STYLE_INFO_FONT, IDC_STYLE_TREE_FONT, &CPageCustStyle::OnFontButton)
     ON_CONTROL_RANGE(BN_CLICKED, IDC_STYLE_TREE_WINDOW_FONT, IDC_STYLE_TREE_WINDOW_FONT, &CPageCustStyle::OnFontButton)
     ON_BN_CLICKED(IDC_STYLE_BACK_IMAGE, &CPageCustStyle::OnBackImage)
+    ON_BN_CLICKED(IDC_STYLE_LAYER, &CPageCustStyle::OnLayer)
     ON_WM_DRAWITEM()
     ON_WM_HSCROLL()
     ON_WM_PAINT()
@@ -93,6 +101,11 @@ void CPageCustStyle::SetColorChooser(ColorChooser chooser)
 void CPageCustStyle::SetFontChooser(FontChooser chooser)
 {
     g_fontChooser = chooser ? chooser : ChooseWithFontDialog;
+}
+
+void CPageCustStyle::SetLayerRunner(LayerRunner runner)
+{
+    g_layerRunner = runner ? runner : RunLayerDialog;
 }
 
 BOOL CPageCustStyle::OnSetActive()
@@ -145,9 +158,13 @@ BOOL CPageCustStyle::OnInitDialog()
 
     SendDlgItemMessage(IDC_STYLE_LINE_GAP_SPIN, UDM_SETRANGE32, 0, 10);
 
-    // The transparency dialog is not part of this program yet: the button stays off rather
-    // than offering a choice that does nothing.
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_STYLE_LAYER), FALSE);
+    // Layered windows need more than a palette screen.
+    int bitsPerPixel = 0;
+    if (HDC screen = ::GetDC(nullptr)) {
+        bitsPerPixel = ::GetDeviceCaps(screen, BITSPIXEL) * ::GetDeviceCaps(screen, PLANES);
+        ::ReleaseDC(nullptr, screen);
+    }
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_STYLE_LAYER), bitsPerPixel > 8);
 
     if (m_toolTip.Create(this)) {
         m_toolTip.SetMaxTipWidth(300);
@@ -356,6 +373,20 @@ void CPageCustStyle::OnBackImage()
     m_strBackImage = dialog.m_strPath;
     m_nBrightness = dialog.m_nBrightness - CDlgSetBkImage::kBrightnessMiddle;
     m_bBackImageChanged = TRUE;
+}
+
+void CPageCustStyle::OnLayer()
+{
+    CDlgSetLayer dialog(this);
+    dialog.m_bEnabled = m_bLayered;
+    dialog.m_nKind = m_nTransparentMode == 0 ? CDlgSetLayer::kColorKey : CDlgSetLayer::KindFromType(m_nTransparentMode);
+    dialog.m_nLevel = CDlgSetLayer::LevelFromAlpha(m_nAlpha);
+    if (g_layerRunner(dialog) != IDOK)
+        return;
+    m_bLayered = dialog.m_bEnabled;
+    m_nTransparentMode = CDlgSetLayer::TypeFromKind(dialog.m_nKind);
+    m_nAlpha = CDlgSetLayer::AlphaFromLevel(dialog.m_nLevel);
+    EnableBackImageButton();
 }
 
 void CPageCustStyle::EnableBackImageButton()

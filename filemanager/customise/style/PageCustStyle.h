@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class CDlgSetLayer;
+
 class CPageCustStyle : public CPropertyPage {
 public:
     static constexpr int kCustomScheme = 5;
@@ -27,6 +29,7 @@ public:
     void OnSelChangeScheme();
     void OnFontButton(UINT id);
     void OnBackImage();
+    void OnLayer();
     // Selects the scheme the colours match, or "Custom" (added when missing, and the set
     // remembered) when they match none.
     void SyncScheme();
@@ -36,6 +39,9 @@ public:
     using FontChooser = BOOL (*)(CWnd* owner, LOGFONTW& font, DWORD flags);
     static void SetColorChooser(ColorChooser chooser);
     static void SetFontChooser(FontChooser chooser);
+    // Runs the filled transparency dialog; a seam for the tests. IDOK when it was accepted.
+    using LayerRunner = INT_PTR (*)(CDlgSetLayer& dialog);
+    static void SetLayerRunner(LayerRunner runner);
 
     int m_nRed = 0;
     int m_nGreen = 0;

@@ -2,6 +2,7 @@
 
 #include "ColorTableStore.h"
 #include "CustomiseStylePagesResource.h"
+#include "DlgSetLayer.h"
 #include "StylePagesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,25 @@ BOOL RefuseFont(CWnd*, LOGFONTW&, DWORD)
     return FALSE;
 }
 
+struct LayerAnswer {
+    BOOL enabled;
+    int kind;
+    int level;
+    INT_PTR result;
+};
+LayerAnswer g_layerAnswer{};
+CDlgSetLayer g_layerGiven;
+INT_PTR AnswerLayer(CDlgSetLayer& dialog)
+{
+    g_layerGiven.m_bEnabled = dialog.m_bEnabled;
+    g_layerGiven.m_nKind = dialog.m_nKind;
+    g_layerGiven.m_nLevel = dialog.m_nLevel;
+    dialog.m_bEnabled = g_layerAnswer.enabled;
+    dialog.m_nKind = g_layerAnswer.kind;
+    dialog.m_nLevel = g_layerAnswer.level;
+    return g_layerAnswer.result;
+}
+
 class PageCustStyleTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -51,9 +71,11 @@ protected:
         values.alpha = 192;
         CPageCustStyle::SetColorChooser(ChooseTestColor);
         CPageCustStyle::SetFontChooser(ChooseTestFont);
+        CPageCustStyle::SetLayerRunner(AnswerLayer);
     }
     void TearDown() override
     {
+        CPageCustStyle::SetLayerRunner(nullptr);
         CPageCustStyle::SetColorChooser(nullptr);
         CPageCustStyle::SetFontChooser(nullptr);
     }
@@ -69,7 +91,7 @@ TEST_F(PageCustStyleTest, ShowsTheColoursAndTakesTypedComponentsBackOnOK)
     CPageCustStyle page(values, 2, &lastActive);
     int items = 0, schemes = 0, scheme = -1;
     CString red, green, blue, gap, name;
-    bool asterisk = false, layerEnabled = true;
+    bool asterisk = false, layerEnabled = false;
     INT_PTR result = RunPage(page, [&](CPropertySheet& sheet) {
         SaveWindowPicture(sheet.m_hWnd, L"PageCustStyle");
         items = static_cast<int>(page.SendDlgItemMessage(IDC_STYLE_LIST, LB_GETCOUNT));
@@ -96,7 +118,7 @@ TEST_F(PageCustStyleTest, ShowsTheColoursAndTakesTypedComponentsBackOnOK)
     EXPECT_STREQ(blue, L"255");
     EXPECT_STREQ(gap, L"3");
     EXPECT_TRUE(asterisk);
-    EXPECT_FALSE(layerEnabled);
+    EXPECT_TRUE(layerEnabled);  // the test screen has more than 256 colours
     EXPECT_EQ(values.colors[0], RGB(10, 255, 255));
     EXPECT_EQ(values.colors[1], GetColorSchemeColors(0)[1]);
     EXPECT_EQ(values.markType, 0);
@@ -262,6 +284,43 @@ TEST_F(PageCustStyleTest, ColourKeyTransparencyTurnsTheBackgroundButtonOff)
     });
     EXPECT_FALSE(keyedEnabled);
     EXPECT_TRUE(blendedEnabled);
+}
+
+TEST_F(PageCustStyleTest, TheTransparencyDialogGetsLevelsAndGivesBackAlphas)
+{
+    struct Case {
+        BOOL layered;
+        int mode, alpha;            // given to the page
+        int givenKind, givenLevel;  // what the dialog is given
+        LayerAnswer answer;
+        int mode2, alpha2;  // what the page hands back
+        bool backImageButton;
+    } cases[] = {
+        {FALSE, 0, 192, CDlgSetLayer::kColorKey, 12, {TRUE, CDlgSetLayer::kAlphaBlend, 16, IDOK}, 2, 255, true},
+        {TRUE, 2, 255, CDlgSetLayer::kAlphaBlend, 16, {TRUE, CDlgSetLayer::kAlphaBlend, 1, IDOK}, 2, 16, true},
+        {FALSE, 2, 100, CDlgSetLayer::kAlphaBlend, 6, {TRUE, CDlgSetLayer::kColorKey, 6, IDOK}, 1, 96, false},
+        {FALSE, 2, 100, CDlgSetLayer::kAlphaBlend, 6, {TRUE, CDlgSetLayer::kColorKey, 3, IDCANCEL}, 2, 100, true},
+    };
+    for (const Case& c : cases) {
+        values.layered = c.layered;
+        values.transparentMode = c.mode;
+        values.alpha = c.alpha;
+        g_layerAnswer = c.answer;
+        CPageCustStyle page(values, 2, &lastActive);
+        bool backImage = !c.backImageButton;
+        RunPage(page, [&](CPropertySheet& sheet) {
+            Click(page, IDC_STYLE_LAYER);
+            backImage = Enabled(page, IDC_STYLE_BACK_IMAGE);
+            sheet.PressButton(PSBTN_OK);
+        });
+        EXPECT_EQ(g_layerGiven.m_nKind, c.givenKind) << c.alpha;
+        EXPECT_EQ(g_layerGiven.m_nLevel, c.givenLevel) << c.alpha;
+        EXPECT_EQ(g_layerGiven.m_bEnabled, c.layered) << c.alpha;
+        EXPECT_EQ(values.transparentMode, c.mode2) << c.alpha;
+        EXPECT_EQ(values.alpha, c.alpha2) << c.alpha;
+        EXPECT_EQ(values.layered, c.answer.result == IDOK ? c.answer.enabled : c.layered) << c.alpha;
+        EXPECT_EQ(backImage, c.backImageButton) << c.alpha;
+    }
 }
 
 }  // namespace
