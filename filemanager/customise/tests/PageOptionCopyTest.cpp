@@ -41,6 +41,7 @@ TEST_F(CopyOptionsSheetTest, ShowsTheStoredSizeAndOKStoresTheSliderPosition)
     CString first, moved, caption;
     LRESULT position = -1;
     INT_PTR result = Run([&](HWND sheet, HWND page) {
+        PumpMessages(200);
         SaveWindowPicture(sheet, L"page-copy-options");
         wchar_t text[64] = {};
         ::GetWindowTextW(sheet, text, 64);
