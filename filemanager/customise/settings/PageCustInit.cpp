@@ -45,15 +45,12 @@ BOOL CPageCustInit::OnInitDialog()
         if (length && length < MAX_PATH)
             m_work.initOpenPath = windows;
     }
-    m_pathCombo.SubclassDlgItem(IDC_INIT_PATH, this);
+    m_pathCombo.AttachCombo(IDC_INIT_PATH, this, CFileNameEdit::kPath);
     if (auto* app = dynamic_cast<CKeltoApp*>(AfxGetApp()))
         app->LoadPathHistory(&m_pathCombo);
     m_pathCombo.SetExtendedUI(TRUE);
-    if (IsAutoCompleteOn()) {
-        COMBOBOXINFO info{};
-        if (m_pathCombo.GetComboBoxInfo(&info))
-            AttachPathAutoComplete(info.hwndItem, kAutoCompleteFolders);
-    }
+    if (IsAutoCompleteOn())
+        AttachPathAutoComplete(m_pathCombo.m_edit.GetSafeHwnd(), kAutoCompleteFolders);
     CPropertyPage::OnInitDialog();
 
     EnableForMode(m_work.initOpenMode);

@@ -4,6 +4,7 @@
 #include "Framework.h"
 
 #include "CustomizeValues.h"
+#include "NameInputControls.h"
 
 class CPageCustInit : public CPropertyPage {
 public:
@@ -24,7 +25,7 @@ public:
 
     CustomizeInitValues& m_values;
     CustomizeInitValues m_work;
-    CComboBox m_pathCombo;
+    CComboMouse m_pathCombo;
     CToolTipCtrl m_toolTip;
 
 protected:

@@ -76,6 +76,8 @@ BOOL CPageCustOption1::OnInitDialog()
     for (LPCWSTR name : kModifierNames)
         m_modifierList.AddString(name);
     m_modifierList.SetCurSel(0);
+    if (m_extensionEdit.SubclassDlgItem(IDC_OPTION1_OPEN_EXTENSIONS, this))
+        m_extensionEdit.m_nEditMode = CFileNameEdit::kMask;
     CPropertyPage::OnInitDialog();
 
     ::EnableWindow(::GetDlgItem(m_hWnd, IDC_OPTION1_EVENT_SOUND), m_work.navigationSoundExists);
@@ -129,10 +131,12 @@ void CPageCustOption1::OnOK()
     if ((m_fileNameChar != 0) != (IsFileNameCharWatched() != 0)) {
         app->WriteProfileInt(kParameter, L"FileNameChar", m_fileNameChar ? 1 : 0);
         g_fileNameChar = m_fileNameChar != 0;
+        CFileNameEdit::ForgetSettings();
     }
     if ((m_ctrlMouse != 0) != (IsCtrlMouseOn() != 0)) {
         app->WriteProfileInt(kParameter, L"CtrlMouse", m_ctrlMouse ? 1 : 0);
         g_ctrlMouse = m_ctrlMouse != 0;
+        CComboMouse::ForgetSettings();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Framework.h"
 
 #include "CustomizeValues.h"
+#include "NameInputControls.h"
 
 class CPageCustOption1 : public CPropertyPage {
 public:
@@ -19,7 +20,7 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
 
     // "Parameter\FileNameChar" and "Parameter\CtrlMouse", read once per process and kept in
-    // step with what this page writes.
+    // step with what this page writes (the name-input controls read them again then too).
     static BOOL IsFileNameCharWatched();
     static BOOL IsCtrlMouseOn();
     // Makes the next call read the settings again (tests).
@@ -35,6 +36,7 @@ public:
     int m_fileNameChar = TRUE;
     int m_ctrlMouse = FALSE;
     CListBox m_modifierList;
+    CFileNameEdit m_extensionEdit;
     CToolTipCtrl m_toolTip;
 
 protected:

@@ -45,9 +45,13 @@ CPageCustTool::CPageCustTool(CustomizeToolValues& values, int pageNumber, int* l
 BOOL CPageCustTool::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
-    if (IsAutoCompleteOn()) {
-        for (int id : kProgramEdits)
-            AttachPathAutoComplete(::GetDlgItem(m_hWnd, id), kAutoCompleteFiles);
+    BOOL completion = IsAutoCompleteOn();
+    for (int i = 0; i < 5; ++i) {
+        if (!m_programEdits[i].SubclassDlgItem(kProgramEdits[i], this))
+            continue;
+        m_programEdits[i].m_nEditMode = CFileNameEdit::kPath;
+        if (completion)
+            AttachPathAutoComplete(m_programEdits[i].m_hWnd, kAutoCompleteFiles);
     }
     // The jump-option chooser is not part of this program yet.
     ::EnableWindow(::GetDlgItem(m_hWnd, IDC_TOOL_SELECT_JUMP), FALSE);

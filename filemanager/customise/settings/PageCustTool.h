@@ -4,6 +4,7 @@
 #include "Framework.h"
 
 #include "CustomizeValues.h"
+#include "NameInputControls.h"
 
 class CPageCustTool : public CPropertyPage {
 public:
@@ -23,6 +24,8 @@ public:
     CustomizeToolValues& m_values;
     // What the controls show and the user edits.
     CustomizeToolValues m_work;
+    // The five program edits: text editor, binary editor, text viewer, picture viewer, archiver.
+    CFileNameEdit m_programEdits[5];
 
 protected:
     void OnBrowseTextEditor() { Browse(m_work.textEditor, L"テキスト エディタの登録"); }

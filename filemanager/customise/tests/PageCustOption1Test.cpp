@@ -39,9 +39,12 @@ protected:
     {
         ClearCustomiseProfile();
         CPageCustOption1::ForgetCachedSettings();
+        CFileNameEdit::ForgetSettings();
+        CFileNameEdit::SetBalloonHook([](HWND, LPCWSTR, LPCWSTR) {});
     }
     void TearDown() override
     {
+        CFileNameEdit::SetBalloonHook(nullptr);
         ClearCustomiseProfile();
         CPageCustOption1::ForgetCachedSettings();
     }
@@ -110,7 +113,11 @@ TEST_F(PageCustOption1Test, ChecksAndExtensionsReachTheRecordAndThePageWritesIts
                        IDC_OPTION1_WRAP_AROUND, IDC_OPTION1_SEARCH_SHIFT, IDC_OPTION1_AUTO_COMPLETE,
                        IDC_OPTION1_FILE_NAME_CHAR})
             ClickButton(page, id);
-        page.SetDlgItemText(IDC_OPTION1_OPEN_EXTENSIONS, L"*.xls");
+        page.SetDlgItemText(IDC_OPTION1_OPEN_EXTENSIONS, L".xls");
+        HWND edit = ::GetDlgItem(page.m_hWnd, IDC_OPTION1_OPEN_EXTENSIONS);
+        ::SendMessageW(edit, EM_SETSEL, 0, 0);
+        ::SendMessageW(edit, WM_CHAR, L'|', 1);  // no mask holds it
+        ::SendMessageW(edit, WM_CHAR, L'*', 1);
     }, PSBTN_OK);
     EXPECT_TRUE(values.playEventSound);
     EXPECT_FALSE(values.enableNameEdit);

@@ -144,6 +144,27 @@ TEST_F(PageCustToolTest, EachBrowseButtonSplitsItsFieldAndTakesTheChosenProgram)
     EXPECT_STREQ(values.textEditor, L"D:\\Picked\\edit.exe");
 }
 
+TEST_F(PageCustToolTest, ProgramEditsRefuseWhatAPathCannotHold)
+{
+    ClearCustomiseProfile();
+    CFileNameEdit::ForgetSettings();
+    int balloons = 0;
+    CFileNameEdit::SetBalloonHook([&](HWND, LPCWSTR, LPCWSTR) { ++balloons; });
+    CustomizeToolValues values;
+    values.archiver = L"C:\\a";
+    int last = 0;
+    CPageCustTool page(values, 1, &last);
+    RunPageInSheet(page, [&] {
+        HWND edit = ::GetDlgItem(page.m_hWnd, IDC_TOOL_ARCHIVER);
+        ::SendMessageW(edit, EM_SETSEL, 4, 4);
+        ::SendMessageW(edit, WM_CHAR, L'*', 1);
+        ::SendMessageW(edit, WM_CHAR, L'b', 1);
+    }, PSBTN_OK);
+    CFileNameEdit::SetBalloonHook(nullptr);
+    EXPECT_STREQ(values.archiver, L"C:\\ab");
+    EXPECT_EQ(balloons, 1);
+}
+
 TEST_F(PageCustToolTest, InASheetOfPagesEachShownPageHandsBackItsEditsAndTheLastOneIsNoted)
 {
     CustomizeValues values;
