@@ -268,6 +268,7 @@ BEGIN_MESSAGE_MAP(CNameEdit, CFileNameEdit)
     ON_WM_KEYDOWN()
     ON_CONTROL_REFLECT(EN_KILLFOCUS, &CNameEdit::OnEditKillFocus)
     ON_WM_CREATE()
+    ON_WM_NCDESTROY()
 END_MESSAGE_MAP()
 
 CNameEdit::CNameEdit() = default;
@@ -393,6 +394,18 @@ void CNameEdit::OnKeyDown(UINT ch, UINT repeat, UINT flags)
         return;
     }
     CFileNameEdit::OnKeyDown(ch, repeat, flags);
+}
+
+// Also when the window goes with its owner's window, not through DestroyWindow: the
+// owner's flag must not say that an editor still stands, and the font is freed.
+void CNameEdit::OnNcDestroy()
+{
+    CFileNameEdit::OnNcDestroy();
+    if (m_pEditing)
+        *m_pEditing = 0;
+    m_pEditing = nullptr;
+    if (!m_destroying)
+        m_font.DeleteObject();
 }
 
 void CNameEdit::OnEditKillFocus()

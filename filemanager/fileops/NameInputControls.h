@@ -127,6 +127,7 @@ protected:
     int OnCreate(LPCREATESTRUCT cs);
     void OnKeyDown(UINT ch, UINT repeat, UINT flags);
     void OnEditKillFocus();
+    void OnNcDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:

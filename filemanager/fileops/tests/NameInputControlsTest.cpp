@@ -552,6 +552,26 @@ TEST_F(NameEditTest, AnEditorWithoutCallbackClosesSilently)
     EXPECT_EQ(editing, 0);
 }
 
+TEST_F(NameEditTest, ClosingTheOwnerWhileEditingEndsTheEdit)
+{
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), L"", WS_CHILD | WS_VISIBLE, 0, 0, 350, 200, parent.m_hWnd,
+                               nullptr));
+    ASSERT_TRUE(editor.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(10, 40, 300, 62), &owner, 2001));
+    editing = 1;
+    editor.m_pEditing = &editing;
+    editor.m_pContext = this;
+    editor.m_pfnCallback = &Callback;
+    editor.BeginEdit(L"C:\\work", L"old.txt");
+    editor.SetFocus();
+    owner.DestroyWindow();
+    EXPECT_EQ(editor.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(editing, 0);
+    EXPECT_LE(calls.size(), 1u);
+    for (const Call& call : calls)
+        EXPECT_FALSE(call.newName);
+}
+
 TEST_F(NameEditTest, CreationResetsWhatAnEarlierEditLeft)
 {
     Start(L"C:\\work", L"old.txt");
