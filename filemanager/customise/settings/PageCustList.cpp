@@ -3,6 +3,7 @@
 #include "CustomiseStylePagesResource.h"
 #include "FileObject.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -49,12 +50,15 @@ BOOL CPageCustList::OnSetActive()
 
 void CPageCustList::LoadFields(int record)
 {
+    // A stored width out of its range would fail the check of a field the user may not even
+    // be able to edit (it is disabled), and so keep the sheet from closing: it is shown as
+    // the nearest value allowed.
     const DisplayModeRecord& r = m_records[record];
     m_nNameKind = r.v[kModeNameKind];
-    m_nNameChars = r.v[kModeNameChars];
+    m_nNameChars = std::clamp<int>(r.v[kModeNameChars], 8, 256);
     m_bSeparateExt = r.v[kModeSeparateExt];
     m_bFoldersWhole = r.v[kModeFoldersWhole];
-    m_nExtChars = r.v[kModeExtChars];
+    m_nExtChars = std::clamp<int>(r.v[kModeExtChars], 4, 256);
     m_bSize = r.v[kModeSizeColumn];
     m_bShortSize = r.v[kModeShortSize];
     m_nDateKind = r.v[kModeDateKind];
@@ -62,7 +66,7 @@ void CPageCustList::LoadFields(int record)
     m_nYearRadio = r.v[kModeFourDigitYear] ? 0 : 1;
     m_bTime = r.v[kModeTimeColumn];
     m_bSeconds = r.v[kModeSeconds];
-    m_nTimeGap = r.v[kModeTimeGap];
+    m_nTimeGap = std::clamp<int>(r.v[kModeTimeGap], 1, 2);
     m_bAttrs = r.v[kModeAttrColumn];
     m_bTakmir = r.v[kModeSpacedAttrs];
     m_bDrawBeyond = r.v[kModeDrawBeyond];
@@ -143,7 +147,8 @@ void CPageCustList::DoDataExchange(CDataExchange* dx)
     DDX_Check(dx, IDC_LIST_ATTRS, m_bAttrs);
     DDX_Check(dx, IDC_LIST_TAKMIR, m_bTakmir);
     DDX_Check(dx, IDC_LIST_DRAW_BEYOND, m_bDrawBeyond);
-    DDX_CBString(dx, IDC_LIST_FOLDER_MARK, m_strFolderMark);
+    // Exact: a text that starts a list entry ("<") must not turn into that entry.
+    DDX_CBStringExact(dx, IDC_LIST_FOLDER_MARK, m_strFolderMark);
     DDV_MaxChars(dx, m_strFolderMark, kFolderMarkChars);
 }
 

@@ -168,4 +168,34 @@ TEST_F(PageCustListTest, CancelKeepsTheGivenRecordsAndABlockOfTheWrongSizeGivesT
     EXPECT_EQ(std::memcmp(values.displayModes.data(), records, sizeof(records)), 0);
 }
 
+TEST_F(PageCustListTest, OddStoredValuesDoNotKeepTheSheetFromClosing)
+{
+    // A folder text that starts a list entry, and mode 5 (8.3 names, width field disabled)
+    // with widths out of range.
+    g_folderMark = L"<";
+    records[4].v[kModeNameChars] = 300;
+    records[4].v[kModeExtChars] = 2;
+    records[4].v[kModeTimeGap] = 0;
+    values.displayModes.assign(reinterpret_cast<BYTE*>(records), reinterpret_cast<BYTE*>(records) + sizeof(records));
+    values.selectedRecord = 4;
+    CMessageBoxAnswers answers;
+    CPageCustList page(values, 0, &lastActive);
+    CString mark;
+    INT_PTR result = RunPage(page, [&](CPropertySheet& sheet) {
+        mark = Text(page, IDC_LIST_FOLDER_MARK);
+        sheet.PressButton(PSBTN_OK);
+        HWND window = sheet.m_hWnd;  // only if OK was refused
+        Later([window] { ::PostMessageW(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0); }, 300);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(answers.GetCount(), 0u);
+    EXPECT_STREQ(mark, L"<");
+    EXPECT_STREQ(g_folderMark, L"<");
+    EXPECT_STREQ(AfxGetApp()->GetProfileString(L"ListView", L"FolderMark", L"unset"), L"unset");
+    DisplayModeRecord five = Record(4);
+    EXPECT_EQ(five.v[kModeNameChars], 256);
+    EXPECT_EQ(five.v[kModeExtChars], 4);
+    EXPECT_EQ(five.v[kModeTimeGap], 1);
+}
+
 }  // namespace
