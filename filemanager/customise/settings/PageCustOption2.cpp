@@ -4,9 +4,9 @@
 #include "CustomiseOptionPagesResource.h"
 #include "FolderBrowser.h"
 #include "KeltoApp.h"
+#include "NameInputControls.h"
+#include "PathAutoComplete.h"
 #include "ReadWare.h"
-
-#include <shlwapi.h>
 
 namespace {
 
@@ -64,7 +64,8 @@ int CPageCustOption2::ThreadRadioFor(int storedCount, int processors)
 
 BOOL CPageCustOption2::OnInitDialog()
 {
-    // The boxes are attached by the first exchange and filled before the values go in.
+    // The boxes are attached first and filled before the values go in.
+    m_homeBox.AttachCombo(IDC_OPT2_HOME_FOLDER, this, CFileNameEdit::kPath);
     CPropertyPage::OnInitDialog();
     CComboBox* tree = &m_treeBox;
     tree->AddString(L"KeltoTree");
@@ -87,16 +88,11 @@ BOOL CPageCustOption2::OnInitDialog()
     }
     reader->EnableWindow(m_readerCount > 1);
 
-    CComboBox* home = &m_homeBox;
     if (auto* app = dynamic_cast<CKeltoApp*>(AfxGetApp()))
-        app->LoadPathHistory(home);
-    home->SendMessage(CB_SETEXTENDEDUI, TRUE);
-    if (ProfileInt(kParameter, L"AutoComplete", 1)) {
-        COMBOBOXINFO info{sizeof info};
-        if (::GetComboBoxInfo(home->m_hWnd, &info) && info.hwndItem)
-            ::SHAutoComplete(info.hwndItem, SHACF_FILESYSTEM | SHACF_USETAB | SHACF_FILESYS_ONLY |
-                                                SHACF_FILESYS_DIRS | SHACF_AUTOAPPEND_FORCE_ON);
-    }
+        app->LoadPathHistory(&m_homeBox);
+    m_homeBox.SendMessage(CB_SETEXTENDEDUI, TRUE);
+    if (IsAutoCompleteOn())
+        AttachPathAutoComplete(m_homeBox.m_edit.GetSafeHwnd(), kAutoCompleteFolders);
 
     UpdateData(FALSE);
 

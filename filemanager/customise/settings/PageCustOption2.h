@@ -6,6 +6,7 @@
 #include "Framework.h"
 
 #include "CustomizeValues.h"
+#include "NameInputControls.h"
 
 class CPageCustOption2 : public CPropertyPage {
 public:
@@ -45,7 +46,7 @@ public:
 
     CComboBox m_treeBox;
     CComboBox m_readerBox;
-    CComboBox m_homeBox;
+    CComboMouse m_homeBox;
     CToolTipCtrl m_toolTip;
 
 protected:
