@@ -11,6 +11,15 @@ namespace {
 CPageCustInit::FolderChooser g_chooser = &BrowseForFolder;
 constexpr wchar_t kTrayTip[] = L"Kelto2008を常駐させます。常駐すると、タスクバーのトレイにアイコンが表示されます。";
 
+// A stored value that no radio shows is kept as it was rather than read back as -1.
+void DDX_RadioKeeping(CDataExchange* dx, int id, int& value)
+{
+    int shown = value;
+    DDX_Radio(dx, id, shown);
+    if (dx->m_bSaveAndValidate && shown >= 0)
+        value = shown;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPageCustInit, CPropertyPage)
@@ -85,13 +94,13 @@ BOOL CPageCustInit::OnKillActive()
 
 void CPageCustInit::DoDataExchange(CDataExchange* dx)
 {
-    DDX_Radio(dx, IDC_INIT_MODE_LAST, m_work.initOpenMode);
+    DDX_RadioKeeping(dx, IDC_INIT_MODE_LAST, m_work.initOpenMode);
     DDX_Check(dx, IDC_INIT_EXCEPT_REMOVABLE, m_work.exceptRemovable);
     DDX_CBString(dx, IDC_INIT_PATH, m_work.initOpenPath);
-    DDX_Radio(dx, IDC_INIT_SHOW_ALL, m_work.displayMask);
+    DDX_RadioKeeping(dx, IDC_INIT_SHOW_ALL, m_work.displayMask);
     DDX_Check(dx, IDC_INIT_SPLASH, m_work.splashScreen);
-    DDX_Radio(dx, IDC_INIT_SORT_NAME, m_work.sortType);
-    DDX_Radio(dx, IDC_INIT_ASCENDING, m_work.ascending);
+    DDX_RadioKeeping(dx, IDC_INIT_SORT_NAME, m_work.sortType);
+    DDX_RadioKeeping(dx, IDC_INIT_ASCENDING, m_work.ascending);
     DDX_Check(dx, IDC_INIT_TRAY, m_work.taskbarTray);
 }
 

@@ -108,6 +108,21 @@ TEST_F(PageCustInitTest, EmptyFolderShowsWindowsAndAnUnchangeableTrayIsLockedAnd
     EXPECT_EQ(values.sortType, given.sortType);
 }
 
+TEST_F(PageCustInitTest, AStoredChoiceThatNoRadioShowsIsKept)
+{
+    CustomizeInitValues values = SampleInit();
+    values.displayMask = 7;
+    values.sortType = 9;
+    int last = 0;
+    CPageCustInit page(values, 3, &last);
+    RunPageInSheet(page, [&] {
+        for (int id : {IDC_INIT_SHOW_ALL, IDC_INIT_HIDE_HIDDEN_SYSTEM, IDC_INIT_HIDE_HIDDEN, IDC_INIT_HIDE_SYSTEM})
+            EXPECT_FALSE(IsItemChecked(page, id));
+    }, PSBTN_OK);
+    EXPECT_EQ(values.displayMask, 7);
+    EXPECT_EQ(values.sortType, 9);
+}
+
 TEST_F(PageCustInitTest, FolderButtonsFillTheComboAndLeavingMovesItsTextToTheTop)
 {
     CustomizeInitValues values = SampleInit();
