@@ -423,6 +423,10 @@ void CPageCustDetail::OnOK()
             value = !value;
         else if (e.kind == Kind::Radio && value >= 0)
             value = e.values[value];
+        else if (e.kind == Kind::Radio && e.owner)
+            // No choice on: an owner's value that none stands for goes back as it came
+            // (a -1 would mean a choice of its own there).
+            value = m_readValues[n];
         if (e.owner) {
             m_values.*e.owner = value;
             continue;

@@ -176,4 +176,36 @@ TEST_F(PageCustDetailTest, TheActiveReaderStopsAndSaysTheStateOfTheItemMovedTo)
     EXPECT_EQ(got.find("SoundMessage", got.find(off) + off.size()), std::string::npos) << got;
 }
 
+TEST_F(PageCustDetailTest, AClickTogglesTheItemUnderThePointerOnlyOnItsIconOrLabel)
+{
+    values.scrollBarType = 7;  // no choice stands for it
+    CPageCustDetail page(values, 7, &lastPage);
+    int onLabel = -1, besideLabel = -1;
+    RunPageInSheet(page, [&](CPropertySheet& sheet) {
+        tree = page.m_tree.m_hWnd;
+        auto clickAt = [&](HTREEITEM item, int dx) {
+            RECT label{};
+            TreeView_GetItemRect(tree, item, &label, TRUE);
+            POINT at{(label.left + label.right) / 2 + dx, (label.top + label.bottom) / 2};
+            ::ClientToScreen(tree, &at);
+            ::SetCursorPos(at.x, at.y);
+            NMHDR header{tree, IDC_DETAIL_TREE, static_cast<UINT>(NM_CLICK)};
+            ::SendMessageW(page.m_hWnd, WM_NOTIFY, IDC_DETAIL_TREE, reinterpret_cast<LPARAM>(&header));
+            return Image(item);
+        };
+        HTREEITEM folders = Item({L"ファイルの削除", L"削除時の確認", L"フォルダの削除"});
+        onLabel = clickAt(folders, 0);
+        HTREEITEM animation = Item({kCopyGroup, L"アニメーションを表示"});
+        RECT label{};
+        TreeView_GetItemRect(tree, animation, &label, TRUE);
+        besideLabel = clickAt(animation, (label.right - label.left) / 2 + 20);
+        sheet.PressButton(PSBTN_OK);
+    });
+    EXPECT_EQ(onLabel, CPageCustDetail::kCheckOn);
+    EXPECT_EQ(besideLabel, CPageCustDetail::kCheckOn);
+    EXPECT_EQ(StoredInt(L"RemoveFile", L"QueryRemoveFolder"), 1);
+    EXPECT_EQ(StoredInt(L"FileCopy", L"Animation"), 1);
+    EXPECT_EQ(values.scrollBarType, 7);
+}
+
 }  // namespace
