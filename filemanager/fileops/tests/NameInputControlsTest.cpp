@@ -216,6 +216,18 @@ TEST_F(NameInputTest, BeforeBalloonTipsForbiddenCharactersAreRefusedSilently)
     edit.DestroyWindow();
 }
 
+// Without the hook the balloon is the edit's own (not drawn by this test desktop's edits).
+TEST_F(NameInputTest, WithTheEditsOwnBalloonTheCharacterIsStillRefused)
+{
+    CFileNameEdit::SetBalloonHook(nullptr);
+    CFileNameEdit edit;
+    AttachEdit(edit, CFileNameEdit::kFileName);
+    edit.SetFocus();
+    Type(edit.m_hWnd, L"a|b");
+    EXPECT_EQ(Text(edit.m_hWnd), L"ab");
+    edit.DestroyWindow();
+}
+
 TEST_F(NameInputTest, PastedTextLosesTheRefusedCharacters)
 {
     struct Case {
