@@ -148,8 +148,8 @@ void CPageCustOption2::OnOK()
     CustomizeOption2Values& v = m_values;
     v.sortStyle = m_sortStyle >= 0 ? m_sortStyle : 0;
     v.compareNoCase = m_compareNoCase;
-    // Fast sort works only on names compared without case.
-    v.rapidSort = m_compareNoCase ? m_rapidSort : FALSE;
+    // Kept while case counts: the sort ignores it then, and the choice returns with it.
+    v.rapidSort = m_rapidSort;
     v.sortContinue = m_sortContinue;
     v.noFolderExtensions = m_noFolderExtensions;
     v.iconCacheMode = m_iconCacheMode >= 0 ? m_iconCacheMode : v.iconCacheMode;
