@@ -3,6 +3,7 @@
 #include "FileOpsHost.h"
 #include "VersionTests.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <string>
 
@@ -269,6 +270,7 @@ BEGIN_MESSAGE_MAP(CNameEdit, CFileNameEdit)
     ON_CONTROL_REFLECT(EN_KILLFOCUS, &CNameEdit::OnEditKillFocus)
     ON_WM_CREATE()
     ON_WM_NCDESTROY()
+    ON_WM_GETDLGCODE()
 END_MESSAGE_MAP()
 
 CNameEdit::CNameEdit() = default;
@@ -407,6 +409,10 @@ void CNameEdit::OnNcDestroy()
     if (!m_destroying)
         m_font.DeleteObject();
 }
+
+// Over a list inside a dialog, Enter and Esc belong to the editor, not to the dialog's
+// default and cancel buttons.
+UINT CNameEdit::OnGetDlgCode() { return CFileNameEdit::OnGetDlgCode() | DLGC_WANTALLKEYS; }
 
 void CNameEdit::OnEditKillFocus()
 {

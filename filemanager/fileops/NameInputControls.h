@@ -128,6 +128,7 @@ protected:
     void OnKeyDown(UINT ch, UINT repeat, UINT flags);
     void OnEditKillFocus();
     void OnNcDestroy();
+    UINT OnGetDlgCode();
     DECLARE_MESSAGE_MAP()
 
 private:

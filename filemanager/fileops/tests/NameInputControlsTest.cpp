@@ -460,6 +460,8 @@ TEST_F(NameEditTest, BeginEditShowsTheNameSelectedAndLimitsItToThePath)
     Type(editor.m_hWnd, L"abcdefghijklmno");
     EXPECT_EQ(Text(editor.m_hWnd), L"abcdefghij");
     EXPECT_EQ(reinterpret_cast<HFONT>(editor.SendMessage(WM_GETFONT)), GetStockObject(SYSTEM_FIXED_FONT));
+    // Enter and Esc reach the editor also when it stands in a dialog.
+    EXPECT_TRUE(editor.SendMessage(WM_GETDLGCODE) & DLGC_WANTALLKEYS);
     SaveWindowPicture(parent.m_hWnd, L"name-edit-inplace");
 }
 
