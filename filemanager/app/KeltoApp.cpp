@@ -2,6 +2,7 @@
 
 #include "AboutDlg.h"
 #include "ColorTableStore.h"
+#include "CustomizeSheet.h"
 #include "ApplicationResource.h"
 #include "KeltoAppFrameLinks.h"
 #include "KeltoAppLinks.h"
@@ -124,6 +125,7 @@ BOOL CKeltoApp::InitInstance()
     m_instance = ChooseInstanceNumber();
     m_copyMutexName.Format(L"mutexKeltoCopy%02d", m_instance);
     LoadColorTable(&m_colorTable);
+    RegisterCustomizeSheet();
     LoadWindowSettings();
     m_highColorScreen = IsHighColorScreen();
     int show = m_windowState == 2 ? SW_SHOWMAXIMIZED : SW_SHOW;

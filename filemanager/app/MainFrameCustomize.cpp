@@ -278,8 +278,11 @@ void CMainFrame::GatherCustomizeValues(CustomizeValues& v)
         option2.iconCacheMode = list->GetIconCacheMode();
         option2.cachedIconCount = list->GetCachedIconCount();
         option2.iconThread = list->IsIconThreadOn();
-        option2.threadCountChoice = ThreadCountChoice(list->GetIconThreadLimit());
-        option2.iconThreadLimit = list->GetIconThreadLimit();
+        // A stored count the choices cannot show (0 is "by processor count") stays as it is
+        // unless the page picks one: a sheet that never showed the page must not replace it.
+        int limit = list->GetIconThreadLimit();
+        option2.threadCountChoice = (limit & 0xF) ? ThreadCountChoice(limit) : -1;
+        option2.iconThreadLimit = limit;
 
         CustomizeOption3Values& option3 = v.option3;
         option3.folderWatch = list->IsFolderWatchOn();

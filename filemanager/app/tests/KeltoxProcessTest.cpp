@@ -1,6 +1,7 @@
 // The real program as a process, with its own settings cleared first.
+#include "CommandIds.h"
 #include "KeltoAppTestApp.h"
-#include "ScreenshotSupport.h"
+#include "WindowPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,96 @@ TEST_F(KeltoxProcess, ShowsTheFolderInItsListAndEnterOpensASubFolder)
     PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
     PostMessageW(list, WM_KEYUP, VK_RETURN, 0xC0000001);
     EXPECT_EQ(WaitForTitle(frame, L"資料 - Kelto2008"), L"資料 - Kelto2008");
+
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.Ended());
+}
+
+// A top-level window of the process with this title, once it is there.
+HWND WaitForProcessWindow(DWORD process, LPCWSTR title, DWORD ms = 10000)
+{
+    struct Search {
+        DWORD process;
+        LPCWSTR title;
+        HWND found;
+    } search{process, title, nullptr};
+    for (DWORD end = GetTickCount() + ms; GetTickCount() < end && !search.found; Sleep(100))
+        EnumWindows(
+            [](HWND window, LPARAM data) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(data);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                wchar_t text[64] = {};
+                GetWindowTextW(window, text, 64);
+                if (owner == s->process && IsWindowVisible(window) && lstrcmpW(text, s->title) == 0) {
+                    s->found = window;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND FindChildById(HWND parent, int id)
+{
+    struct Search {
+        int id;
+        HWND found;
+    } search{id, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (GetDlgCtrlID(window) == s->id) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(KeltoxProcess, CustomizeOpensTheSheetAndItsChoicesReachTheWindow)
+{
+    TempFolder root(L"設定");
+    Program program(L"\"" + root.Path() + L"\"");
+    HWND frame = program.WaitForWindow(0);
+    ASSERT_NE(frame, nullptr);
+    HWND splitter = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    HWND list = splitter ? GetDlgItem(splitter, AFX_IDW_PANE_FIRST + 1) : nullptr;
+    ASSERT_NE(list, nullptr);
+    HWND commandBar = FindChildById(frame, AFX_IDW_TOOLBAR);
+    ASSERT_NE(commandBar, nullptr);
+    EXPECT_TRUE(IsWindowVisible(commandBar));
+
+    // F10 in the file list.
+    PostMessageW(list, WM_KEYDOWN, VK_F10, 1);
+    PostMessageW(list, WM_KEYUP, VK_F10, 0xC0000001);
+    HWND sheet = WaitForProcessWindow(program.m_info.dwProcessId, L"カスタマイズ");
+    if (!sheet) {
+        // The key may not reach the list while another window has the focus.
+        PostMessageW(frame, WM_COMMAND, ID_OPTION_CUSTOMIZE, 0);
+        sheet = WaitForProcessWindow(program.m_info.dwProcessId, L"カスタマイズ");
+    }
+    ASSERT_NE(sheet, nullptr);
+    Sleep(300);
+    SaveWindowPicture(sheet, L"keltox-customize");
+
+    // The tool-bar page: untick the command bar and confirm.
+    SendMessageW(sheet, PSM_SETCURSEL, 8, 0);
+    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    ASSERT_NE(page, nullptr);
+    HWND commandCheck = GetDlgItem(page, 1402);
+    ASSERT_NE(commandCheck, nullptr);
+    EXPECT_EQ(SendMessageW(commandCheck, BM_GETCHECK, 0, 0), BST_CHECKED);
+    SendMessageW(commandCheck, BM_CLICK, 0, 0);
+    PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    for (DWORD end = GetTickCount() + 5000; GetTickCount() < end && IsWindowVisible(commandBar); Sleep(100)) {
+    }
+    EXPECT_FALSE(IsWindow(sheet) && IsWindowVisible(sheet));
+    EXPECT_FALSE(IsWindowVisible(commandBar));
 
     PostMessageW(frame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.Ended());

@@ -211,6 +211,8 @@ TEST_F(MainFrameCustomize, ChangedValuesReachTheirOwnersAndUnchangedOnesAreNotWr
         {L"MainFrame", L"EnableReBar"},    {L"MainFrame", L"Transparent"},    {L"MainFrame", L"EnableLayered"},
         {L"Parameter", L"SortType"},       {L"Parameter", L"SortStyle"},      {L"ListView", L"CorsorPageChange"},
         {L"TreeView", L"HasLines"},        {L"ListView", L"ExternPictureExt"},
+        // 0 means "by processor count", which no choice stands for.
+        {L"ListView", L"NumThreads"},
     };
     for (const auto& value : onlyWhenChanged)
         EXPECT_FALSE(HasValue(value.section, value.entry)) << CStringA(value.entry).GetString();
