@@ -4,12 +4,14 @@
 #include "ColorTableStore.h"
 #include "CustomizeSheet.h"
 #include "ApplicationResource.h"
+#include "CommandIds.h"
 #include "KeltoAppFrameLinks.h"
 #include "KeltoAppLinks.h"
 #include "KeltoDocTemplate.h"
 #include "MainFrame.h"
 #include "MainFrameInstances.h"
 #include "ReadWare.h"
+#include "SettingsExport.h"
 #include "ModuleSearch.h"
 #include "SplashWnd.h"
 
@@ -55,6 +57,8 @@ BEGIN_MESSAGE_MAP(CKeltoApp, CWinApp)
     ON_COMMAND(33353, &CKeltoApp::OnDownload)
     ON_COMMAND(ID_WINDOW_NEW, &CKeltoApp::OnNewWindow)
     ON_COMMAND(ID_APP_ABOUT, &CKeltoApp::OnAppAbout)
+    ON_COMMAND(ID_OPTION_EXPORT_REGISTRY, &CKeltoApp::ExportSettings)
+    ON_UPDATE_COMMAND_UI(ID_OPTION_EXPORT_REGISTRY, &CKeltoApp::OnUpdateExportSettings)
 END_MESSAGE_MAP()
 
 CKeltoApp::CKeltoApp() : CKeltoApp(kAppName) {}
@@ -265,4 +269,30 @@ void CKeltoApp::OnAppAbout()
     CAboutDlg about;
     about.m_strVersion.LoadString(IDS_VERSION_TEXT);
     about.DoModal();
+}
+
+CString CKeltoApp::DefaultExportPath()
+{
+    CString path = GetProfileString(kParameter, L"RegFileName", L"");
+    if (!path.IsEmpty())
+        return path;
+    wchar_t folder[MAX_PATH + 1] = {};
+    const DWORD length = ::GetCurrentDirectoryW(MAX_PATH, folder);
+    if (length == 0 || length >= MAX_PATH)
+        return path;  // no current directory: the dialog starts without a name
+    path = folder;
+    if (path.Right(1) != L"\\")
+        path += L'\\';
+    path += L"Kelto2008.reg";
+    return path;
+}
+
+void CKeltoApp::ExportSettings()
+{
+    ExportSettingsToReg(m_pMainWnd, DefaultExportPath());
+}
+
+void CKeltoApp::OnUpdateExportSettings(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(TRUE);
 }

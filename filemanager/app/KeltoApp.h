@@ -105,6 +105,12 @@ public:
     void OnDownload();
     void OnNewWindow();
     void OnAppAbout();
+    // Writes the settings branch as a registry script the user picks (Parameter RegFileName
+    // proposes the last one).
+    void ExportSettings();
+    void OnUpdateExportSettings(CCmdUI* cmdUI);
+    // The name the export proposes: the last one, else "Kelto2008.reg" in the current folder.
+    CString DefaultExportPath();
 
     // Placement, kept current by the main frame while it runs: one record, which the
     // frame reaches through its application interface and these names alias.
