@@ -1,0 +1,6 @@
+# DriveBar: the drive bar, its drop target and its options dialog.
+list(APPEND CUSTOMISE_SOURCES
+  bars/DriveBarDrop.cpp
+  bars/DriveToolBar.cpp)
+list(APPEND CUSTOMISE_TEST_SOURCES
+  tests/DriveToolBarTest.cpp)
