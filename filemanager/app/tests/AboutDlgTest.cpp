@@ -1,7 +1,7 @@
 #include "AboutDlg.h"
 #include "ApplicationResource.h"
 #include "KeltoAppTestApp.h"
-#include "ScreenshotSupport.h"
+#include "WindowPicture.h"
 
 #include <gtest/gtest.h>
 

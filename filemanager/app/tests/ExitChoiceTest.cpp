@@ -2,7 +2,7 @@
 #include "CommandIds.h"
 #include "ExitChoice.h"
 #include "KeltoAppTestApp.h"
-#include "ScreenshotSupport.h"
+#include "WindowPicture.h"
 
 #include <gtest/gtest.h>
 

@@ -194,7 +194,7 @@ public:
     BOOL GoToQuickKey(int slot);
 
     // File operations on the selection.
-    BOOL DeleteMarkedFiles(CKeltoView* view);
+    BOOL DeleteMarkedFiles(CWnd* owner);
     BOOL DeleteFileRetry(LPCWSTR path);
     BOOL RenameMarked(CKeltoView* view);
     INT_PTR RenameInPlace(LPCWSTR oldName, LPCWSTR newName, BOOL addToHistory);

@@ -5,7 +5,6 @@
 #include "CommandIds.h"
 #include "FileObject.h"
 #include "FsWrappers.h"
-#include "KeltoView.h"
 
 CString& CKeltoDoc::GetMarkedSummaryText(CString& text, BOOL withSize, int* files, ULONGLONG* bytes)
 {
@@ -27,7 +26,7 @@ CString& CKeltoDoc::GetMarkedSummaryText(CString& text, BOOL withSize, int* file
     return text;
 }
 
-BOOL CKeltoDoc::DeleteMarkedFiles(CKeltoView* view)
+BOOL CKeltoDoc::DeleteMarkedFiles(CWnd* owner)
 {
     CStringArray paths;
     CDWordArray attributes;
@@ -38,7 +37,7 @@ BOOL CKeltoDoc::DeleteMarkedFiles(CKeltoView* view)
             continue;
         if (!FsDeleteFile(paths[i]) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
             all = FALSE;
-            AfxShowMessageBox(view ? view->GetSafeHwnd() : nullptr, paths[i], nullptr, MB_OK | MB_ICONEXCLAMATION);
+            AfxShowMessageBox(owner ? owner->GetSafeHwnd() : nullptr, paths[i], nullptr, MB_OK | MB_ICONEXCLAMATION);
         }
     }
     if (CWnd* main = AfxGetMainWnd())
