@@ -5,6 +5,7 @@
 #include "CustomizeSheet.h"
 #include "ApplicationResource.h"
 #include "CommandIds.h"
+#include "KeltoAppCustomizeOwner.h"
 #include "KeltoAppFrameLinks.h"
 #include "KeltoAppLinks.h"
 #include "KeltoDocTemplate.h"
@@ -66,10 +67,15 @@ CKeltoApp::CKeltoApp() : CKeltoApp(kAppName) {}
 CKeltoApp::CKeltoApp(LPCWSTR profileName) : CWinApp(profileName)
 {
     EnableHtmlHelp();
+    m_customizeOwner = std::make_unique<CKeltoAppCustomizeOwner>(*this);
+    CMainFrame::SetCustomizeApp(m_customizeOwner.get());
 }
 
 CKeltoApp::~CKeltoApp()
 {
+    ICustomizeApp* current = CMainFrame::SetCustomizeApp(nullptr);
+    if (current != m_customizeOwner.get())
+        CMainFrame::SetCustomizeApp(current);
     m_elevatedFileOps.Release();
 }
 

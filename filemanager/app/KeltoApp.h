@@ -16,6 +16,7 @@
 
 class CKeltoAppLinks;
 class CKeltoAppFrameLinks;
+class CKeltoAppCustomizeOwner;
 
 // The company key of the settings: HKEY_CURRENT_USER\Software\Vendrel\<profile>\<section>.
 constexpr wchar_t kSettingsCompany[] = L"Vendrel";
@@ -175,6 +176,8 @@ private:
     std::map<size_t, CString> m_knownFolderTexts;
     std::unique_ptr<CKeltoAppLinks> m_links;
     std::unique_ptr<CKeltoAppFrameLinks> m_frameLinks;
+    // Registered with the frame's customisation command for as long as the object lives.
+    std::unique_ptr<CKeltoAppCustomizeOwner> m_customizeOwner;
     bool m_oleInitialised = false;
 
     DECLARE_MESSAGE_MAP()
