@@ -113,14 +113,10 @@ public:
     void OnListPane();
     void OnGoUpFolder();
     void OnUpdateGoUpFolder(CCmdUI* ui);
-    void OnViewInfoBox();
-    void OnUpdateViewInfoBox(CCmdUI* ui);
-    void OnViewKeyGuidance();
-    void OnUpdateViewKeyGuidance(CCmdUI* ui);
-    void OnViewFileMask();
-    void OnUpdateViewFileMask(CCmdUI* ui);
-    void OnViewTakmireTitle();
-    void OnUpdateViewTakmireTitle(CCmdUI* ui);
+    // The information box's switches: the box itself, the key guidance, the attributes
+    // line and the label language.
+    void OnViewInfoBoxSwitch(UINT id);
+    void OnUpdateViewInfoBoxSwitch(CCmdUI* ui);
     void OnViewFolderTree();
     void OnUpdateViewFolderTree(CCmdUI* ui);
     void OnUpdateInitialSearch(CCmdUI* ui);
@@ -185,6 +181,8 @@ protected:
     void ShowBar(CToolBar* bar, BOOL show);
     void ShowTreePane(BOOL show);
     int TrackTrayMenu(HMENU menu, POINT at);
+    struct InfoBoxSwitch;
+    static const InfoBoxSwitch* FindInfoBoxSwitch(UINT id);
 
     CSplitterWnd m_wndSplitter;
     BOOL m_bTrayIcon = FALSE;

@@ -10,6 +10,11 @@
 #include <shlobj.h>
 #include <winnetwk.h>
 
+// One command of a handler and an update handler that serve several, told apart by the id.
+#define ON_SHARED_COMMAND(id, handler, updateHandler) \
+    ON_COMMAND_RANGE(id, id, handler)                 \
+    ON_UPDATE_COMMAND_UI(id, updateHandler)
+
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CREATE()
     ON_WM_INITMENUPOPUP()
@@ -31,28 +36,19 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(ID_LIST_PANE_KEY, &CMainFrame::OnListPane)
     ON_COMMAND(ID_GO_UP_FOLDER, &CMainFrame::OnGoUpFolder)
     ON_UPDATE_COMMAND_UI(ID_GO_UP_FOLDER, &CMainFrame::OnUpdateGoUpFolder)
-    ON_COMMAND(ID_VIEW_INFO_BOX, &CMainFrame::OnViewInfoBox)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_INFO_BOX, &CMainFrame::OnUpdateViewInfoBox)
-    ON_COMMAND(ID_VIEW_KEY_GUIDANCE, &CMainFrame::OnViewKeyGuidance)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_KEY_GUIDANCE, &CMainFrame::OnUpdateViewKeyGuidance)
-    ON_COMMAND(ID_VIEW_FILE_MASK, &CMainFrame::OnViewFileMask)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_FILE_MASK, &CMainFrame::OnUpdateViewFileMask)
-    ON_COMMAND(ID_VIEW_TAKMIRE_TITLE, &CMainFrame::OnViewTakmireTitle)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_TAKMIRE_TITLE, &CMainFrame::OnUpdateViewTakmireTitle)
+    ON_SHARED_COMMAND(ID_VIEW_INFO_BOX, &CMainFrame::OnViewInfoBoxSwitch, &CMainFrame::OnUpdateViewInfoBoxSwitch)
+    ON_SHARED_COMMAND(ID_VIEW_KEY_GUIDANCE, &CMainFrame::OnViewInfoBoxSwitch, &CMainFrame::OnUpdateViewInfoBoxSwitch)
+    ON_SHARED_COMMAND(ID_VIEW_FILE_MASK, &CMainFrame::OnViewInfoBoxSwitch, &CMainFrame::OnUpdateViewInfoBoxSwitch)
+    ON_SHARED_COMMAND(ID_VIEW_TAKMIRE_TITLE, &CMainFrame::OnViewInfoBoxSwitch, &CMainFrame::OnUpdateViewInfoBoxSwitch)
     ON_COMMAND(ID_VIEW_FOLDER_TREE, &CMainFrame::OnViewFolderTree)
     ON_UPDATE_COMMAND_UI(ID_VIEW_FOLDER_TREE, &CMainFrame::OnUpdateViewFolderTree)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_SEARCH, &CMainFrame::OnUpdateInitialSearch)
     // Bars: the command bar, drive bar, launch bars and sort bar are bands of the rebar.
-    ON_COMMAND_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_TOOLBAR, &CMainFrame::OnViewBar)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, &CMainFrame::OnUpdateViewBar)
-    ON_COMMAND_RANGE(ID_VIEW_DRIVE_BAR, ID_VIEW_DRIVE_BAR, &CMainFrame::OnViewBar)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_DRIVE_BAR, &CMainFrame::OnUpdateViewBar)
-    ON_COMMAND_RANGE(ID_VIEW_LAUNCH_BAR1, ID_VIEW_LAUNCH_BAR1, &CMainFrame::OnViewBar)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_LAUNCH_BAR1, &CMainFrame::OnUpdateViewBar)
-    ON_COMMAND_RANGE(ID_VIEW_LAUNCH_BAR2, ID_VIEW_LAUNCH_BAR2, &CMainFrame::OnViewBar)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_LAUNCH_BAR2, &CMainFrame::OnUpdateViewBar)
-    ON_COMMAND_RANGE(ID_VIEW_SORT_BAR, ID_VIEW_SORT_BAR, &CMainFrame::OnViewBar)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_SORT_BAR, &CMainFrame::OnUpdateViewBar)
+    ON_SHARED_COMMAND(ID_VIEW_TOOLBAR, &CMainFrame::OnViewBar, &CMainFrame::OnUpdateViewBar)
+    ON_SHARED_COMMAND(ID_VIEW_DRIVE_BAR, &CMainFrame::OnViewBar, &CMainFrame::OnUpdateViewBar)
+    ON_SHARED_COMMAND(ID_VIEW_LAUNCH_BAR1, &CMainFrame::OnViewBar, &CMainFrame::OnUpdateViewBar)
+    ON_SHARED_COMMAND(ID_VIEW_LAUNCH_BAR2, &CMainFrame::OnViewBar, &CMainFrame::OnUpdateViewBar)
+    ON_SHARED_COMMAND(ID_VIEW_SORT_BAR, &CMainFrame::OnViewBar, &CMainFrame::OnUpdateViewBar)
     ON_COMMAND(ID_VIEW_CUSTOMIZE_COMMAND_BAR, &CMainFrame::OnCustomizeCommandBar)
     ON_UPDATE_COMMAND_UI(ID_VIEW_CUSTOMIZE_COMMAND_BAR, &CMainFrame::OnUpdateCustomizeCommandBar)
     ON_COMMAND_RANGE(ID_LAUNCH_BAR1_ICON_SMALL, ID_LAUNCH_BAR1_ICON_LARGE, &CMainFrame::OnLaunchBarIconSize)
@@ -152,64 +148,57 @@ void CMainFrame::OnUpdateGoUpFolder(CCmdUI* ui)
     ui->Enable(m_wndSplitter.m_hWnd != nullptr && GetFileList() != nullptr);
 }
 
-void CMainFrame::OnViewInfoBox()
+// One switch of the information box: its command, the flag it flips and where that is stored.
+struct CMainFrame::InfoBoxSwitch {
+    UINT id;
+    BOOL CMainFrame::*flag;
+    // Stored in the window's own section (InfoView with the instance suffix).
+    bool perInstance;
+    LPCWSTR entry;
+    // The box changes its height: the splitter is laid out again; otherwise repainted.
+    bool relayout;
+    // Acts, and is enabled, only while the box is shown.
+    bool needsBox;
+};
+
+const CMainFrame::InfoBoxSwitch* CMainFrame::FindInfoBoxSwitch(UINT id)
 {
-    m_bInfoBox = !m_bInfoBox;
-    AfxGetApp()->WriteProfileInt(InstanceSection(L"InfoView"), L"Visible", m_bInfoBox);
-    m_wndSplitter.RecalcLayout();
+    static constexpr InfoBoxSwitch kSwitches[] = {
+        {ID_VIEW_INFO_BOX, &CMainFrame::m_bInfoBox, true, L"Visible", true, false},
+        {ID_VIEW_KEY_GUIDANCE, &CMainFrame::m_bKeyGuide, true, L"KeyGuidance", true, true},
+        {ID_VIEW_FILE_MASK, &CMainFrame::m_bDispAttributes, false, L"DispAttributes", false, true},
+        {ID_VIEW_TAKMIRE_TITLE, &CMainFrame::m_bLabelLanguage, false, L"Language", false, true},
+    };
+    for (const InfoBoxSwitch& entry : kSwitches)
+        if (entry.id == id)
+            return &entry;
+    return nullptr;
 }
 
-void CMainFrame::OnUpdateViewInfoBox(CCmdUI* ui)
+void CMainFrame::OnViewInfoBoxSwitch(UINT id)
 {
-    ui->SetCheck(m_bInfoBox ? 1 : 0);
-    SetMenuKeyText(ui);
-}
-
-void CMainFrame::OnViewKeyGuidance()
-{
-    if (!m_bInfoBox)
+    const InfoBoxSwitch* entry = FindInfoBoxSwitch(id);
+    if (!entry || (entry->needsBox && !m_bInfoBox))
         return;
-    m_bKeyGuide = !m_bKeyGuide;
-    AfxGetApp()->WriteProfileInt(InstanceSection(L"InfoView"), L"KeyGuidance", m_bKeyGuide);
-    m_wndSplitter.RecalcLayout();
+    BOOL& flag = this->*entry->flag;
+    flag = !flag;
+    AfxGetApp()->WriteProfileInt(entry->perInstance ? InstanceSection(L"InfoView") : CString(L"InfoView"), entry->entry,
+                                 flag);
+    if (entry->relayout)
+        m_wndSplitter.RecalcLayout();
+    else
+        m_wndSplitter.Invalidate();
 }
 
-void CMainFrame::OnUpdateViewKeyGuidance(CCmdUI* ui)
+void CMainFrame::OnUpdateViewInfoBoxSwitch(CCmdUI* ui)
 {
-    ui->Enable(m_bInfoBox);
-    ui->SetCheck(m_bKeyGuide ? 1 : 0);
-    SetMenuKeyText(ui);
-}
-
-void CMainFrame::OnViewFileMask()
-{
-    if (!m_bInfoBox)
+    const InfoBoxSwitch* entry = FindInfoBoxSwitch(ui->m_nID);
+    if (!entry)
         return;
-    m_bDispAttributes = !m_bDispAttributes;
-    AfxGetApp()->WriteProfileInt(L"InfoView", L"DispAttributes", m_bDispAttributes);
-    m_wndSplitter.Invalidate();
-}
-
-void CMainFrame::OnUpdateViewFileMask(CCmdUI* ui)
-{
-    ui->Enable(m_bInfoBox);
-    ui->SetCheck(m_bDispAttributes ? 1 : 0);
+    if (entry->needsBox)
+        ui->Enable(m_bInfoBox);
+    ui->SetCheck(this->*entry->flag ? 1 : 0);
     SetMenuKeyText(ui);
-}
-
-void CMainFrame::OnViewTakmireTitle()
-{
-    if (!m_bInfoBox)
-        return;
-    m_bLabelLanguage = !m_bLabelLanguage;
-    AfxGetApp()->WriteProfileInt(L"InfoView", L"Language", m_bLabelLanguage);
-    m_wndSplitter.Invalidate();
-}
-
-void CMainFrame::OnUpdateViewTakmireTitle(CCmdUI* ui)
-{
-    ui->Enable(m_bInfoBox);
-    ui->SetCheck(m_bLabelLanguage ? 1 : 0);
 }
 
 void CMainFrame::ShowTreePane(BOOL show)

@@ -4,8 +4,7 @@
 #include "VersionTests.h"
 
 CPageCustBar::CPageCustBar(CustomizeBarValues& values, int pageNumber, int* lastActivePage)
-    : CPropertyPage(IDD_CUST_BAR), m_values(values), m_work(values), m_pageNumber(pageNumber),
-      m_lastActivePage(lastActivePage)
+    : CCustomizePage(IDD_CUST_BAR, values, pageNumber, lastActivePage)
 {
 }
 
@@ -15,18 +14,11 @@ BOOL CPageCustBar::OnInitDialog()
     if (IsWindowsXPOrLater()) {
         // The frame keeps the rebar on these systems whatever is chosen here.
         SetDlgItemText(IDC_BAR_SEPARATE, L"分離可能タイプ(&F)  WindowsXP では選択できません。");
-        ::EnableWindow(::GetDlgItem(m_hWnd, IDC_BAR_SEPARATE), FALSE);
+        EnableItem(IDC_BAR_SEPARATE, false);
     } else if (GetComctl32VersionNumber() < 472) {
-        ::EnableWindow(::GetDlgItem(m_hWnd, IDC_BAR_REBAR), FALSE);
+        EnableItem(IDC_BAR_REBAR, false);
     }
     return TRUE;
-}
-
-BOOL CPageCustBar::OnSetActive()
-{
-    if (m_lastActivePage)
-        *m_lastActivePage = m_pageNumber;
-    return CPropertyPage::OnSetActive();
 }
 
 void CPageCustBar::DoDataExchange(CDataExchange* dx)
@@ -40,9 +32,4 @@ void CPageCustBar::DoDataExchange(CDataExchange* dx)
     DDX_Check(dx, IDC_BAR_LAUNCH1, m_work.launchBar1);
     DDX_Check(dx, IDC_BAR_LAUNCH2, m_work.launchBar2);
     DDX_Check(dx, IDC_BAR_SORT, m_work.sortBar);
-}
-
-void CPageCustBar::OnOK()
-{
-    m_values = m_work;
 }

@@ -3,22 +3,13 @@
 #pragma once
 #include "Framework.h"
 
+#include "CustomizePage.h"
 #include "CustomizeValues.h"
 
-class CPageCustBar : public CPropertyPage {
+class CPageCustBar : public CCustomizePage<CustomizeBarValues> {
 public:
     CPageCustBar(CustomizeBarValues& values, int pageNumber, int* lastActivePage);
 
     BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
     void DoDataExchange(CDataExchange* dx) override;
-    // The edited values reach the record only here, so that Cancel leaves it untouched.
-    void OnOK() override;
-
-    CustomizeBarValues& m_values;
-    CustomizeBarValues m_work;
-
-protected:
-    int m_pageNumber;
-    int* m_lastActivePage;
 };

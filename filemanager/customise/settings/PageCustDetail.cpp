@@ -169,7 +169,7 @@ int PositionOf(const Entry& e, int value)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CPageCustDetail, CPropertyPage)
+BEGIN_MESSAGE_MAP(CPageCustDetail, CCustomizePage<CustomizeDetailValues>)
     ON_NOTIFY(NM_CLICK, IDC_DETAIL_TREE, &CPageCustDetail::OnClickTree)
     ON_NOTIFY(NM_DBLCLK, IDC_DETAIL_TREE, &CPageCustDetail::OnClickTree)
     ON_NOTIFY(TVN_KEYDOWN, IDC_DETAIL_TREE, &CPageCustDetail::OnKeyDownTree)
@@ -177,7 +177,7 @@ BEGIN_MESSAGE_MAP(CPageCustDetail, CPropertyPage)
 END_MESSAGE_MAP()
 
 CPageCustDetail::CPageCustDetail(CustomizeDetailValues& values, int pageNumber, int* lastActivePage)
-    : CPropertyPage(IDD_PAGE_CUST_DETAIL), m_values(values), m_pageNumber(pageNumber), m_lastActivePage(lastActivePage)
+    : CCustomizePage(IDD_PAGE_CUST_DETAIL, values, pageNumber, lastActivePage)
 {
 }
 
@@ -194,13 +194,6 @@ BOOL CPageCustDetail::OnInitDialog()
     BuildImages();
     FillTree();
     return TRUE;
-}
-
-BOOL CPageCustDetail::OnSetActive()
-{
-    if (m_lastActivePage)
-        *m_lastActivePage = m_pageNumber;
-    return CPropertyPage::OnSetActive();
 }
 
 void CPageCustDetail::BuildImages()
@@ -252,7 +245,7 @@ void CPageCustDetail::FillTree()
         HTREEITEM parent = parents[e.level];
         int value = 0;
         if (e.owner)
-            value = m_values.*e.owner;
+            value = m_work.*e.owner;
         else if (e.key)
             value = ProfileInt(e.section, e.key, e.defaultValue);
         m_readValues[n] = value;
@@ -428,7 +421,7 @@ void CPageCustDetail::OnOK()
             // (a -1 would mean a choice of its own there).
             value = m_readValues[n];
         if (e.owner) {
-            m_values.*e.owner = value;
+            m_work.*e.owner = value;
             continue;
         }
         if (e.flags & kMdiCall) {
@@ -442,6 +435,7 @@ void CPageCustDetail::OnOK()
             if (auto* app = dynamic_cast<CKeltoApp*>(AfxGetApp()))
                 app->m_imeAutoDisable = value;
     }
+    CCustomizePage::OnOK();
     if (auto* app = dynamic_cast<CKeltoApp*>(AfxGetApp()))
         app->SetToolMdiCall(mdi[0], mdi[1], mdi[2], mdi[3], mdi[4]);
     else

@@ -4,11 +4,12 @@
 #pragma once
 #include "Framework.h"
 
+#include "CustomizePage.h"
 #include "CustomizeValues.h"
 
 #include <vector>
 
-class CPageCustDetail : public CPropertyPage {
+class CPageCustDetail : public CCustomizePage<CustomizeDetailValues> {
 public:
     // Item images: check boxes and radio buttons off and on; the rest are group icons.
     enum Image { kCheckOff = 0, kCheckOn = 1, kRadioOff = 2, kRadioOn = 3 };
@@ -17,7 +18,7 @@ public:
     ~CPageCustDetail() override;
 
     BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
+    // Hands the owner-held items to the record and writes the others to the profile.
     void OnOK() override;
 
     // Flips a check item or turns a radio item on (its siblings off); groups and a radio
@@ -27,9 +28,6 @@ public:
     // group says nothing).
     CString StateText(HTREEITEM item) const;
 
-    CustomizeDetailValues& m_values;
-    int m_pageNumber;
-    int* m_lastActivePage;
     CTreeCtrl m_tree;
 
 protected:

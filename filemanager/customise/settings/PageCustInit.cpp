@@ -22,7 +22,7 @@ void DDX_RadioKeeping(CDataExchange* dx, int id, int& value)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CPageCustInit, CPropertyPage)
+BEGIN_MESSAGE_MAP(CPageCustInit, CCustomizePage<CustomizeInitValues>)
     ON_BN_CLICKED(IDC_INIT_MODE_LAST, &CPageCustInit::OnStartModeClicked)
     ON_BN_CLICKED(IDC_INIT_MODE_PATH, &CPageCustInit::OnStartModeClicked)
     ON_BN_CLICKED(IDC_INIT_CURRENT_FOLDER, &CPageCustInit::OnCurrentFolder)
@@ -35,8 +35,7 @@ void CPageCustInit::SetFolderChooser(FolderChooser chooser)
 }
 
 CPageCustInit::CPageCustInit(CustomizeInitValues& values, int pageNumber, int* lastActivePage)
-    : CPropertyPage(IDD_CUST_INIT), m_values(values), m_work(values), m_pageNumber(pageNumber),
-      m_lastActivePage(lastActivePage)
+    : CCustomizePage(IDD_CUST_INIT, values, pageNumber, lastActivePage)
 {
 }
 
@@ -63,26 +62,13 @@ BOOL CPageCustInit::OnInitDialog()
     CPropertyPage::OnInitDialog();
 
     EnableForMode(m_work.initOpenMode);
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_INIT_TRAY), m_work.trayChangeable);
+    EnableItem(IDC_INIT_TRAY, m_work.trayChangeable);
     if (GetShellIconOverride(4, &m_trayIcon, nullptr) && m_trayIcon)
         ::SendDlgItemMessageW(m_hWnd, IDC_INIT_TRAY_ICON, STM_SETICON, reinterpret_cast<WPARAM>(m_trayIcon), 0);
 
-    if (m_toolTip.Create(this)) {
-        m_toolTip.SetMaxTipWidth(300);
-        m_toolTip.SetDelayTime(TTDT_AUTOPOP, 15000);
-        RECT margin{2, 2, 2, 2};
-        m_toolTip.SetMargin(&margin);
-        m_toolTip.AddTool(GetDlgItem(IDC_INIT_TRAY), kTrayTip);
-        m_toolTip.Activate(TRUE);
-    }
+    if (CreateTips(true))
+        SetTip(IDC_INIT_TRAY, kTrayTip);
     return TRUE;
-}
-
-BOOL CPageCustInit::OnSetActive()
-{
-    if (m_lastActivePage)
-        *m_lastActivePage = m_pageNumber;
-    return CPropertyPage::OnSetActive();
 }
 
 BOOL CPageCustInit::OnKillActive()
@@ -104,18 +90,6 @@ void CPageCustInit::DoDataExchange(CDataExchange* dx)
     DDX_Check(dx, IDC_INIT_TRAY, m_work.taskbarTray);
 }
 
-void CPageCustInit::OnOK()
-{
-    m_values = m_work;
-}
-
-BOOL CPageCustInit::PreTranslateMessage(MSG* msg)
-{
-    if (m_toolTip.GetSafeHwnd())
-        m_toolTip.RelayEvent(msg);
-    return CPropertyPage::PreTranslateMessage(msg);
-}
-
 void CPageCustInit::OnStartModeClicked()
 {
     EnableForMode(IsDlgButtonChecked(IDC_INIT_MODE_PATH) == BST_CHECKED ? 1 : 0);
@@ -124,8 +98,8 @@ void CPageCustInit::OnStartModeClicked()
 void CPageCustInit::EnableForMode(int mode)
 {
     for (int id : {IDC_INIT_PATH, IDC_INIT_CURRENT_FOLDER, IDC_INIT_BROWSE})
-        ::EnableWindow(::GetDlgItem(m_hWnd, id), mode == 1);
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_INIT_EXCEPT_REMOVABLE), mode == 0);
+        EnableItem(id, mode == 1);
+    EnableItem(IDC_INIT_EXCEPT_REMOVABLE, mode == 0);
 }
 
 void CPageCustInit::OnCurrentFolder()

@@ -3,30 +3,24 @@
 #pragma once
 #include "Framework.h"
 
+#include "CustomizePage.h"
 #include "CustomizeValues.h"
 #include "NameInputControls.h"
 
-class CPageCustInit : public CPropertyPage {
+class CPageCustInit : public CCustomizePage<CustomizeInitValues> {
 public:
     CPageCustInit(CustomizeInitValues& values, int pageNumber, int* lastActivePage);
     ~CPageCustInit() override;
 
     BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
     BOOL OnKillActive() override;
     void DoDataExchange(CDataExchange* dx) override;
-    // The edited values reach the record only here, so that Cancel leaves it untouched.
-    void OnOK() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
 
     // Lets the user pick a folder starting at folder; a seam for the tests. TRUE with the pick.
     using FolderChooser = BOOL (*)(HWND owner, CString& folder, LPCWSTR title);
     static void SetFolderChooser(FolderChooser chooser);
 
-    CustomizeInitValues& m_values;
-    CustomizeInitValues m_work;
     CComboMouse m_pathCombo;
-    CToolTipCtrl m_toolTip;
 
 protected:
     void OnStartModeClicked();
@@ -37,8 +31,6 @@ protected:
     // Puts the combo's text at the top of its list, without a second entry of it.
     void MoveTextToTop();
 
-    int m_pageNumber;
-    int* m_lastActivePage;
     HICON m_trayIcon = nullptr;
 
     DECLARE_MESSAGE_MAP()

@@ -8,14 +8,9 @@
 
 namespace {
 
-BOOL Enable(CWnd* page, int id, bool on)
-{
-    return ::EnableWindow(::GetDlgItem(page->m_hWnd, id), on ? TRUE : FALSE);
-}
-
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CPageCustList, CPropertyPage)
+BEGIN_MESSAGE_MAP(CPageCustList, CCustomizePage<CustomizeListValues>)
     ON_LBN_SELCHANGE(IDC_LIST_MODES, &CPageCustList::OnSelChangeModes)
     ON_BN_CLICKED(IDC_LIST_NAME_FIXED, &CPageCustList::UpdateEnables)
     ON_BN_CLICKED(IDC_LIST_NAME_DOS, &CPageCustList::UpdateEnables)
@@ -28,8 +23,7 @@ BEGIN_MESSAGE_MAP(CPageCustList, CPropertyPage)
 END_MESSAGE_MAP()
 
 CPageCustList::CPageCustList(CustomizeListValues& values, int pageNumber, int* lastActivePage)
-    : CPropertyPage(IDD_LIST_PAGE), m_strFolderMark(g_folderMark), m_values(values), m_nPageNumber(pageNumber),
-      m_pLastActivePage(lastActivePage)
+    : CCustomizePage(IDD_LIST_PAGE, values, pageNumber, lastActivePage), m_strFolderMark(g_folderMark)
 {
     // A block of the wrong size is not the list's: the page then starts from the built-in
     // records rather than reading past it.
@@ -39,13 +33,6 @@ CPageCustList::CPageCustList(CustomizeListValues& values, int pageNumber, int* l
         for (int i = 0; i < kDisplayModeCount; ++i)
             m_records[i] = BuiltInDisplayMode(i);
     m_nInitMode = values.initialDisplayMode;
-}
-
-BOOL CPageCustList::OnSetActive()
-{
-    if (m_pLastActivePage)
-        *m_pLastActivePage = m_nPageNumber;
-    return CPropertyPage::OnSetActive();
 }
 
 void CPageCustList::LoadFields(int record)
@@ -115,7 +102,7 @@ BOOL CPageCustList::OnInitDialog()
     SendDlgItemMessage(IDC_LIST_EXT_CHARS_SPIN, UDM_SETRANGE32, 1, 256);
     SendDlgItemMessage(IDC_LIST_TIME_GAP_SPIN, UDM_SETRANGE32, 1, 2);
 
-    m_nShown = m_values.selectedRecord >= 0 && m_values.selectedRecord < kDisplayModeCount ? m_values.selectedRecord : 0;
+    m_nShown = m_work.selectedRecord >= 0 && m_work.selectedRecord < kDisplayModeCount ? m_work.selectedRecord : 0;
     LoadFields(m_nShown);
     if (m_nInitMode < 0 || m_nInitMode > kDisplayModeCount)
         m_nInitMode = 0;
@@ -178,18 +165,18 @@ void CPageCustList::UpdateEnables()
     bool separate = checked(IDC_LIST_SEPARATE_EXT);
     bool date = checked(IDC_LIST_DATE);
     bool time = checked(IDC_LIST_TIME);
-    Enable(this, IDC_LIST_NAME_CHARS, fixed);
-    Enable(this, IDC_LIST_NAME_CHARS_SPIN, fixed);
-    Enable(this, IDC_LIST_EXT_CHARS, fixed && separate);
-    Enable(this, IDC_LIST_EXT_CHARS_SPIN, fixed && separate);
-    Enable(this, IDC_LIST_FOLDERS_WHOLE, separate);
-    Enable(this, IDC_LIST_YEAR4, date);
-    Enable(this, IDC_LIST_YEAR2, date);
-    Enable(this, IDC_LIST_SECONDS, time);
-    Enable(this, IDC_LIST_TIME_GAP, time);
-    Enable(this, IDC_LIST_TIME_GAP_SPIN, time);
-    Enable(this, IDC_LIST_SHORT_SIZE, checked(IDC_LIST_SIZE));
-    Enable(this, IDC_LIST_TAKMIR, checked(IDC_LIST_ATTRS));
+    EnableItem(IDC_LIST_NAME_CHARS, fixed);
+    EnableItem(IDC_LIST_NAME_CHARS_SPIN, fixed);
+    EnableItem(IDC_LIST_EXT_CHARS, fixed && separate);
+    EnableItem(IDC_LIST_EXT_CHARS_SPIN, fixed && separate);
+    EnableItem(IDC_LIST_FOLDERS_WHOLE, separate);
+    EnableItem(IDC_LIST_YEAR4, date);
+    EnableItem(IDC_LIST_YEAR2, date);
+    EnableItem(IDC_LIST_SECONDS, time);
+    EnableItem(IDC_LIST_TIME_GAP, time);
+    EnableItem(IDC_LIST_TIME_GAP_SPIN, time);
+    EnableItem(IDC_LIST_SHORT_SIZE, checked(IDC_LIST_SIZE));
+    EnableItem(IDC_LIST_TAKMIR, checked(IDC_LIST_ATTRS));
 }
 
 void CPageCustList::OnOK()
@@ -199,13 +186,13 @@ void CPageCustList::OnOK()
     m_nInitMode = static_cast<int>(SendDlgItemMessage(IDC_LIST_INIT_MODE, CB_GETCURSEL));
     if (m_nInitMode < 0)
         m_nInitMode = 0;
-    m_values.displayModes.assign(reinterpret_cast<const BYTE*>(m_records),
-                                 reinterpret_cast<const BYTE*>(m_records) + sizeof(m_records));
-    m_values.initialDisplayMode = m_nInitMode;
-    m_values.selectedRecord = m_nShown;
+    m_work.displayModes.assign(reinterpret_cast<const BYTE*>(m_records),
+                               reinterpret_cast<const BYTE*>(m_records) + sizeof(m_records));
+    m_work.initialDisplayMode = m_nInitMode;
+    m_work.selectedRecord = m_nShown;
+    CCustomizePage::OnOK();
     if (m_strFolderMark != g_folderMark) {
         g_folderMark = m_strFolderMark;
         AfxGetApp()->WriteProfileString(L"ListView", L"FolderMark", m_strFolderMark);
     }
-    CPropertyPage::OnOK();
 }

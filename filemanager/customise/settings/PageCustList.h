@@ -3,10 +3,11 @@
 #pragma once
 #include "Framework.h"
 
+#include "CustomizePage.h"
 #include "CustomizeValues.h"
 #include "ListGeometry.h"
 
-class CPageCustList : public CPropertyPage {
+class CPageCustList : public CCustomizePage<CustomizeListValues> {
 public:
     // Longest folder text the list's size column takes.
     static constexpr int kFolderMarkChars = 11;
@@ -15,7 +16,7 @@ public:
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
-    BOOL OnSetActive() override;
+    // Hands the display modes and the start mode over, and stores the folder text.
     void OnOK() override;
 
     void OnSelChangeModes();
@@ -47,10 +48,6 @@ public:
 protected:
     void LoadFields(int record);
     void StoreFields(int record);
-
-    CustomizeListValues& m_values;
-    int m_nPageNumber;
-    int* m_pLastActivePage;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -29,7 +29,7 @@ int g_ctrlMouse = -1;
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CPageCustOption1, CPropertyPage)
+BEGIN_MESSAGE_MAP(CPageCustOption1, CCustomizePage<CustomizeOption1Values>)
     ON_LBN_SELCHANGE(IDC_OPTION1_MODIFIER, &CPageCustOption1::OnModifierChanged)
     ON_BN_CLICKED(IDC_OPTION1_ACTION_VIEWER, &CPageCustOption1::OnActionClicked)
     ON_BN_CLICKED(IDC_OPTION1_ACTION_EXTERNAL, &CPageCustOption1::OnActionClicked)
@@ -58,8 +58,7 @@ void CPageCustOption1::ForgetCachedSettings()
 }
 
 CPageCustOption1::CPageCustOption1(CustomizeOption1Values& values, int pageNumber, int* lastActivePage)
-    : CPropertyPage(IDD_CUST_OPTION1), m_values(values), m_work(values), m_pageNumber(pageNumber),
-      m_lastActivePage(lastActivePage)
+    : CCustomizePage(IDD_CUST_OPTION1, values, pageNumber, lastActivePage)
 {
 }
 
@@ -80,26 +79,13 @@ BOOL CPageCustOption1::OnInitDialog()
         m_extensionEdit.m_nEditMode = CFileNameEdit::kMask;
     CPropertyPage::OnInitDialog();
 
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_OPTION1_EVENT_SOUND), m_work.navigationSoundExists);
+    EnableItem(IDC_OPTION1_EVENT_SOUND, m_work.navigationSoundExists);
     UpdateEnableStates(m_action);
 
-    if (m_toolTip.Create(this)) {
-        m_toolTip.SetMaxTipWidth(300);
-        m_toolTip.SetDelayTime(TTDT_AUTOPOP, 15000);
-        RECT margin{2, 2, 2, 2};
-        m_toolTip.SetMargin(&margin);
+    if (CreateTips(true))
         for (const auto& [id, text] : kTips)
-            m_toolTip.AddTool(GetDlgItem(id), text);
-        m_toolTip.Activate(TRUE);
-    }
+            SetTip(id, text);
     return TRUE;
-}
-
-BOOL CPageCustOption1::OnSetActive()
-{
-    if (m_lastActivePage)
-        *m_lastActivePage = m_pageNumber;
-    return CPropertyPage::OnSetActive();
 }
 
 void CPageCustOption1::DoDataExchange(CDataExchange* dx)
@@ -124,7 +110,7 @@ void CPageCustOption1::OnOK()
 {
     m_work.enterKeys[m_modifier] = {m_action, m_explorerLike};
     m_work.enterKey = m_work.enterKeys[0];
-    m_values = m_work;
+    CCustomizePage::OnOK();
 
     CWinApp* app = AfxGetApp();
     app->WriteProfileInt(kParameter, L"AutoComplete", m_autoComplete ? 1 : 0);
@@ -138,13 +124,6 @@ void CPageCustOption1::OnOK()
         g_ctrlMouse = m_ctrlMouse != 0;
         CComboMouse::ForgetSettings();
     }
-}
-
-BOOL CPageCustOption1::PreTranslateMessage(MSG* msg)
-{
-    if (m_toolTip.GetSafeHwnd())
-        m_toolTip.RelayEvent(msg);
-    return CPropertyPage::PreTranslateMessage(msg);
 }
 
 int CPageCustOption1::CheckedAction() const
@@ -196,7 +175,6 @@ void CPageCustOption1::OnActionClicked()
 
 void CPageCustOption1::UpdateEnableStates(int action)
 {
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_OPTION1_EXPLORER_LIKE), action == kOpenWithApplication);
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_OPTION1_OPEN_EXTENSIONS),
-                   m_modifier == 0 && action != kOpenWithApplication);
+    EnableItem(IDC_OPTION1_EXPLORER_LIKE, action == kOpenWithApplication);
+    EnableItem(IDC_OPTION1_OPEN_EXTENSIONS, m_modifier == 0 && action != kOpenWithApplication);
 }

@@ -3,21 +3,20 @@
 #pragma once
 #include "Framework.h"
 
+#include "CustomizePage.h"
 #include "CustomizeValues.h"
 #include "NameInputControls.h"
 
-class CPageCustOption1 : public CPropertyPage {
+class CPageCustOption1 : public CCustomizePage<CustomizeOption1Values> {
 public:
     static constexpr int kOpenWithApplication = 3;
 
     CPageCustOption1(CustomizeOption1Values& values, int pageNumber, int* lastActivePage);
 
     BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
     void DoDataExchange(CDataExchange* dx) override;
     // Stores the shown pair, hands the edits to the record and writes the page's own settings.
     void OnOK() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
 
     // "Parameter\FileNameChar" and "Parameter\CtrlMouse", read once per process and kept in
     // step with what this page writes (the name-input controls read them again then too).
@@ -26,8 +25,6 @@ public:
     // Makes the next call read the settings again (tests).
     static void ForgetCachedSettings();
 
-    CustomizeOption1Values& m_values;
-    CustomizeOption1Values m_work;
     // The modifier whose pair is shown, and the shown pair.
     int m_modifier = 0;
     int m_action = 0;
@@ -37,7 +34,6 @@ public:
     int m_ctrlMouse = FALSE;
     CListBox m_modifierList;
     CFileNameEdit m_extensionEdit;
-    CToolTipCtrl m_toolTip;
 
 protected:
     void OnModifierChanged();
@@ -48,9 +44,6 @@ protected:
     void ShowPair(int modifier);
     void StoreShownPair();
     void UpdateEnableStates(int action);
-
-    int m_pageNumber;
-    int* m_lastActivePage;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -12,15 +12,9 @@ namespace {
 
 constexpr wchar_t kParameter[] = L"Parameter";
 
-void SetTip(CToolTipCtrl& tip, CWnd* page, int controlId, LPCWSTR text)
-{
-    if (CWnd* control = page->GetDlgItem(controlId))
-        tip.AddTool(control, text);
-}
-
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CPageCustOption2, CPropertyPage)
+BEGIN_MESSAGE_MAP(CPageCustOption2, CCustomizePage<CustomizeOption2Values>)
     ON_BN_CLICKED(IDC_OPT2_NO_CASE, &CPageCustOption2::UpdateEnables)
     ON_BN_CLICKED(IDC_OPT2_CACHE_NONE, &CPageCustOption2::UpdateEnables)
     ON_BN_CLICKED(IDC_OPT2_CACHE_SPECIAL, &CPageCustOption2::UpdateEnables)
@@ -32,22 +26,21 @@ BEGIN_MESSAGE_MAP(CPageCustOption2, CPropertyPage)
 END_MESSAGE_MAP()
 
 CPageCustOption2::CPageCustOption2(CustomizeOption2Values& values, int pageNumber, int* lastActivePage)
-    : CPropertyPage(IDD_PAGE_CUST_OPTION2), m_values(values), m_pageNumber(pageNumber), m_lastActivePage(lastActivePage)
+    : CCustomizePage(IDD_PAGE_CUST_OPTION2, values, pageNumber, lastActivePage)
 {
-    m_sortStyle = values.sortStyle >= 0 && values.sortStyle < 5 ? values.sortStyle : 0;
-    m_compareNoCase = values.compareNoCase ? TRUE : FALSE;
-    m_rapidSort = values.rapidSort ? TRUE : FALSE;
-    m_sortContinue = values.sortContinue ? TRUE : FALSE;
-    m_noFolderExtensions = values.noFolderExtensions ? TRUE : FALSE;
-    m_iconCacheMode = values.iconCacheMode >= 0 && values.iconCacheMode < 3 ? values.iconCacheMode : 2;
-    m_cachedIconCount = values.cachedIconCount;
-    m_iconThread = values.iconThread ? TRUE : FALSE;
+    CustomizeOption2Values& w = m_work;
+    w.sortStyle = values.sortStyle >= 0 && values.sortStyle < 5 ? values.sortStyle : 0;
+    w.compareNoCase = values.compareNoCase ? TRUE : FALSE;
+    w.rapidSort = values.rapidSort ? TRUE : FALSE;
+    w.sortContinue = values.sortContinue ? TRUE : FALSE;
+    w.noFolderExtensions = values.noFolderExtensions ? TRUE : FALSE;
+    w.iconCacheMode = values.iconCacheMode >= 0 && values.iconCacheMode < 3 ? values.iconCacheMode : 2;
+    w.iconThread = values.iconThread ? TRUE : FALSE;
     SYSTEM_INFO system{};
     ::GetSystemInfo(&system);
     m_threadRadio = m_shownThreadRadio = ThreadRadioFor(values.iconThreadLimit, static_cast<int>(system.dwNumberOfProcessors));
-    m_navigateMode = values.navigateMode == 1 ? 1 : 0;
-    m_homeFolder = values.homeFolder;
-    m_refTreeType = values.refTreeType == 1 ? 1 : 0;
+    w.navigateMode = values.navigateMode == 1 ? 1 : 0;
+    w.refTreeType = values.refTreeType == 1 ? 1 : 0;
 }
 
 int CPageCustOption2::ThreadRadioFor(int storedCount, int processors)
@@ -96,15 +89,11 @@ BOOL CPageCustOption2::OnInitDialog()
 
     UpdateData(FALSE);
 
-    if (m_toolTip.Create(this)) {
-        m_toolTip.SetMaxTipWidth(300);
-        m_toolTip.SetDelayTime(TTDT_AUTOPOP, 15000);
-        RECT margin{2, 2, 2, 2};
-        m_toolTip.SetMargin(&margin);
-        SetTip(m_toolTip, this, IDC_OPT2_CACHE_NONE, L"アイコンをキャッシュせずに随時取得します。");
-        SetTip(m_toolTip, this, IDC_OPT2_CACHE_SPECIAL, L"実行ファイルやアイコンファイルなど、ファイル固有のアイコンを持つもののみキャッシュします。");
-        SetTip(m_toolTip, this, IDC_OPT2_CACHE_ALL, L"すべてのファイルのアイコンをキャッシュします。");
-        SetTip(m_toolTip, this, IDC_OPT2_ICON_THREAD, L"アイコンの取得中もキー入力を受け付けるようにします。表示が乱れる場合や、動作が不安定になる場合は無効にしてください。");
+    if (CreateTips(false)) {
+        SetTip(IDC_OPT2_CACHE_NONE, L"アイコンをキャッシュせずに随時取得します。");
+        SetTip(IDC_OPT2_CACHE_SPECIAL, L"実行ファイルやアイコンファイルなど、ファイル固有のアイコンを持つもののみキャッシュします。");
+        SetTip(IDC_OPT2_CACHE_ALL, L"すべてのファイルのアイコンをキャッシュします。");
+        SetTip(IDC_OPT2_ICON_THREAD, L"アイコンの取得中もキー入力を受け付けるようにします。表示が乱れる場合や、動作が不安定になる場合は無効にしてください。");
     }
     UpdateEnables();
     return TRUE;
@@ -112,9 +101,7 @@ BOOL CPageCustOption2::OnInitDialog()
 
 BOOL CPageCustOption2::OnSetActive()
 {
-    if (m_lastActivePage)
-        *m_lastActivePage = m_pageNumber;
-    BOOL shown = CPropertyPage::OnSetActive();
+    BOOL shown = CCustomizePage::OnSetActive();
     UpdateEnables();
     return shown;
 }
@@ -124,45 +111,43 @@ void CPageCustOption2::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, IDC_OPT2_REF_TREE, m_treeBox);
     DDX_Control(dx, IDC_OPT2_READER, m_readerBox);
     DDX_Control(dx, IDC_OPT2_HOME_FOLDER, m_homeBox);
-    DDX_Radio(dx, IDC_OPT2_SORT_STANDARD, m_sortStyle);
-    DDX_Check(dx, IDC_OPT2_NO_CASE, m_compareNoCase);
-    DDX_Check(dx, IDC_OPT2_RAPID_SORT, m_rapidSort);
-    DDX_Check(dx, IDC_OPT2_SORT_CONTINUE, m_sortContinue);
-    DDX_Check(dx, IDC_OPT2_NO_FOLDER_EXT, m_noFolderExtensions);
-    DDX_Radio(dx, IDC_OPT2_CACHE_NONE, m_iconCacheMode);
+    DDX_Radio(dx, IDC_OPT2_SORT_STANDARD, m_work.sortStyle);
+    DDX_Check(dx, IDC_OPT2_NO_CASE, m_work.compareNoCase);
+    DDX_Check(dx, IDC_OPT2_RAPID_SORT, m_work.rapidSort);
+    DDX_Check(dx, IDC_OPT2_SORT_CONTINUE, m_work.sortContinue);
+    DDX_Check(dx, IDC_OPT2_NO_FOLDER_EXT, m_work.noFolderExtensions);
+    DDX_Radio(dx, IDC_OPT2_CACHE_NONE, m_work.iconCacheMode);
     // The limit counts only while something is cached; a disabled box cannot be corrected.
-    if (!dx->m_bSaveAndValidate || m_iconCacheMode != 0) {
-        DDX_Text(dx, IDC_OPT2_CACHE_LIMIT, m_cachedIconCount);
-        DDV_MinMaxInt(dx, m_cachedIconCount, 10, 1000);
+    if (!dx->m_bSaveAndValidate || m_work.iconCacheMode != 0) {
+        DDX_Text(dx, IDC_OPT2_CACHE_LIMIT, m_work.cachedIconCount);
+        DDV_MinMaxInt(dx, m_work.cachedIconCount, 10, 1000);
     }
-    DDX_Check(dx, IDC_OPT2_ICON_THREAD, m_iconThread);
+    DDX_Check(dx, IDC_OPT2_ICON_THREAD, m_work.iconThread);
     DDX_Radio(dx, IDC_OPT2_THREADS_1, m_threadRadio);
-    DDX_Radio(dx, IDC_OPT2_NAVIGATE_JUMP, m_navigateMode);
-    DDX_CBStringExact(dx, IDC_OPT2_HOME_FOLDER, m_homeFolder);
+    DDX_Radio(dx, IDC_OPT2_NAVIGATE_JUMP, m_work.navigateMode);
+    DDX_CBStringExact(dx, IDC_OPT2_HOME_FOLDER, m_work.homeFolder);
     DDX_CBIndex(dx, IDC_OPT2_READER, m_readerIndex);
-    DDX_CBIndex(dx, IDC_OPT2_REF_TREE, m_refTreeType);
+    DDX_CBIndex(dx, IDC_OPT2_REF_TREE, m_work.refTreeType);
 }
 
 void CPageCustOption2::OnOK()
 {
-    CustomizeOption2Values& v = m_values;
-    v.sortStyle = m_sortStyle >= 0 ? m_sortStyle : 0;
-    v.compareNoCase = m_compareNoCase;
-    // Kept while case counts: the sort ignores it then, and the choice returns with it.
-    v.rapidSort = m_rapidSort;
-    v.sortContinue = m_sortContinue;
-    v.noFolderExtensions = m_noFolderExtensions;
-    v.iconCacheMode = m_iconCacheMode >= 0 ? m_iconCacheMode : v.iconCacheMode;
-    v.cachedIconCount = m_cachedIconCount;
-    v.iconThread = m_iconThread;
+    CustomizeOption2Values& w = m_work;
+    if (w.sortStyle < 0)
+        w.sortStyle = 0;
+    // No radio checked (a stored mode the page does not know) keeps the mode as it was.
+    if (w.iconCacheMode < 0)
+        w.iconCacheMode = m_values.iconCacheMode;
     // A count left to the processor number stays so while its radio is untouched.
-    if (m_threadRadio < 0 || (v.iconThreadLimit == 0 && m_threadRadio == m_shownThreadRadio))
-        v.threadCountChoice = -1;
+    if (m_threadRadio < 0 || (w.iconThreadLimit == 0 && m_threadRadio == m_shownThreadRadio))
+        w.threadCountChoice = -1;
     else
-        v.threadCountChoice = m_threadRadio;
-    v.navigateMode = m_navigateMode == 1 ? 1 : 0;
-    v.homeFolder = m_homeFolder;
-    v.refTreeType = m_refTreeType == 1 ? 1 : 0;
+        w.threadCountChoice = m_threadRadio;
+    w.navigateMode = w.navigateMode == 1 ? 1 : 0;
+    w.refTreeType = w.refTreeType == 1 ? 1 : 0;
+    // Rapid sorting goes back even while case counts: the sort ignores it then, and the
+    // choice returns with it.
+    CCustomizePage::OnOK();
 
     if (m_readerBox.IsWindowEnabled() && m_readerIndex >= 0 && m_readerIndex < m_readerCount) {
         int kind = m_readerIds[m_readerIndex];
@@ -174,18 +159,14 @@ void CPageCustOption2::OnOK()
 void CPageCustOption2::UpdateEnables()
 {
     auto checked = [this](int id) { return IsDlgButtonChecked(id) == BST_CHECKED; };
-    auto enable = [this](int id, bool on) {
-        if (CWnd* control = GetDlgItem(id))
-            control->EnableWindow(on);
-    };
-    enable(IDC_OPT2_RAPID_SORT, checked(IDC_OPT2_NO_CASE));
-    enable(IDC_OPT2_CACHE_LIMIT, !checked(IDC_OPT2_CACHE_NONE));
+    EnableItem(IDC_OPT2_RAPID_SORT, checked(IDC_OPT2_NO_CASE));
+    EnableItem(IDC_OPT2_CACHE_LIMIT, !checked(IDC_OPT2_CACHE_NONE));
     const bool home = checked(IDC_OPT2_NAVIGATE_HOME);
-    enable(IDC_OPT2_HOME_FOLDER, home);
-    enable(IDC_OPT2_BROWSE, home);
+    EnableItem(IDC_OPT2_HOME_FOLDER, home);
+    EnableItem(IDC_OPT2_BROWSE, home);
     const bool thread = checked(IDC_OPT2_ICON_THREAD);
     for (int id = IDC_OPT2_THREADS_1; id <= IDC_OPT2_THREADS_8; ++id)
-        enable(id, thread);
+        EnableItem(id, thread);
 }
 
 void CPageCustOption2::OnBrowse()

@@ -5,40 +5,27 @@
 #pragma once
 #include "Framework.h"
 
+#include "CustomizePage.h"
 #include "CustomizeValues.h"
 #include "NameInputControls.h"
 
-class CPageCustOption2 : public CPropertyPage {
+class CPageCustOption2 : public CCustomizePage<CustomizeOption2Values> {
 public:
     CPageCustOption2(CustomizeOption2Values& values, int pageNumber, int* lastActivePage);
 
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     void DoDataExchange(CDataExchange* dx) override;
+    // Hands the edits to the record, and stores and applies the reader choice.
     void OnOK() override;
 
     // The thread radio (0 to 3 for 1, 2, 4, 8 workers) a stored worker count shows: its
     // lowest set bit, above 8 as 8, and 0 by the processor count.
     static int ThreadRadioFor(int storedCount, int processors);
 
-    CustomizeOption2Values& m_values;
-    int m_pageNumber;
-    int* m_lastActivePage;
-
-    // The controls' values while the page is open.
-    int m_sortStyle = 0;
-    BOOL m_compareNoCase = FALSE;
-    BOOL m_rapidSort = FALSE;
-    BOOL m_sortContinue = FALSE;
-    BOOL m_noFolderExtensions = FALSE;
-    int m_iconCacheMode = 0;
-    int m_cachedIconCount = 0;
-    BOOL m_iconThread = FALSE;
+    // The thread radio while the page is open, and the one it showed first.
     int m_threadRadio = 0;
     int m_shownThreadRadio = 0;
-    int m_navigateMode = 0;
-    CString m_homeFolder;
-    int m_refTreeType = 0;
     // The reader box: each entry's reader kind (0 none, 1 98Reader, 2 PC-Talker).
     int m_readerIndex = 0;
     int m_readerIds[3] = {};
@@ -47,7 +34,6 @@ public:
     CComboBox m_treeBox;
     CComboBox m_readerBox;
     CComboMouse m_homeBox;
-    CToolTipCtrl m_toolTip;
 
 protected:
     void UpdateEnables();

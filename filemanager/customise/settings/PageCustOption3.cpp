@@ -10,19 +10,17 @@ constexpr wchar_t kParameter[] = L"Parameter";
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CPageCustOption3, CPropertyPage)
+BEGIN_MESSAGE_MAP(CPageCustOption3, CCustomizePage<CustomizeOption3Values>)
     ON_BN_CLICKED(IDC_OPT3_WATCH, &CPageCustOption3::UpdateEnables)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CPageCustOption3::CPageCustOption3(CustomizeOption3Values& values, int pageNumber, int* lastActivePage)
-    : CPropertyPage(IDD_PAGE_CUST_OPTION3), m_values(values), m_pageNumber(pageNumber), m_lastActivePage(lastActivePage)
+    : CCustomizePage(IDD_PAGE_CUST_OPTION3, values, pageNumber, lastActivePage)
 {
-    m_folderWatch = values.folderWatch ? TRUE : FALSE;
-    m_reloadOnSetFocus = values.reloadOnSetFocus ? TRUE : FALSE;
-    m_localSeconds = values.localIntervalSeconds;
-    m_remoteSeconds = values.remoteIntervalSeconds;
-    m_tagClearReload = values.tagClearReload ? TRUE : FALSE;
+    m_work.folderWatch = values.folderWatch ? TRUE : FALSE;
+    m_work.reloadOnSetFocus = values.reloadOnSetFocus ? TRUE : FALSE;
+    m_work.tagClearReload = values.tagClearReload ? TRUE : FALSE;
 }
 
 BOOL CPageCustOption3::OnInitDialog()
@@ -37,16 +35,11 @@ BOOL CPageCustOption3::OnInitDialog()
     // This page's tips keep the system's delays and margins.
     if (m_toolTip.Create(this)) {
         m_toolTip.SetMaxTipWidth(200);
-        static constexpr struct {
-            int control;
-            LPCWSTR text;
-        } kTips[] = {{IDC_OPT3_NET_DIRECT, L"WindowsNT/2000の隠された共有フォルダ(C$,Admin$など）への接続も可能です。"},
-                     {IDC_OPT3_NET_BROWSE, L"相手先コンピュータに電源が入っていないことが多い場合に設定してください。"},
-                     {IDC_OPT3_RELOAD_ON_FOCUS, L"過去の互換性のために残されているオプションです。選択しないようにしてください。"},
-                     {IDC_OPT3_TAG_CLEAR, L"過去の互換性のために残されているオプションです。選択しないようにしてください。"}};
-        for (const auto& tip : kTips)
-            if (CWnd* control = GetDlgItem(tip.control))
-                m_toolTip.AddTool(control, tip.text);
+        static constexpr wchar_t kKeptForCompatibility[] = L"過去の互換性のために残されているオプションです。選択しないようにしてください。";
+        SetTip(IDC_OPT3_NET_DIRECT, L"WindowsNT/2000の隠された共有フォルダ(C$,Admin$など）への接続も可能です。");
+        SetTip(IDC_OPT3_NET_BROWSE, L"相手先コンピュータに電源が入っていないことが多い場合に設定してください。");
+        SetTip(IDC_OPT3_RELOAD_ON_FOCUS, kKeptForCompatibility);
+        SetTip(IDC_OPT3_TAG_CLEAR, kKeptForCompatibility);
     }
     UpdateEnables();
     return TRUE;
@@ -54,44 +47,37 @@ BOOL CPageCustOption3::OnInitDialog()
 
 BOOL CPageCustOption3::OnSetActive()
 {
-    if (m_lastActivePage)
-        *m_lastActivePage = m_pageNumber;
-    BOOL shown = CPropertyPage::OnSetActive();
+    BOOL shown = CCustomizePage::OnSetActive();
     UpdateEnables();
     return shown;
 }
 
 void CPageCustOption3::DoDataExchange(CDataExchange* dx)
 {
-    DDX_Check(dx, IDC_OPT3_WATCH, m_folderWatch);
-    DDX_Check(dx, IDC_OPT3_RELOAD_ON_FOCUS, m_reloadOnSetFocus);
+    DDX_Check(dx, IDC_OPT3_WATCH, m_work.folderWatch);
+    DDX_Check(dx, IDC_OPT3_RELOAD_ON_FOCUS, m_work.reloadOnSetFocus);
     // Intervals count only while watching; a disabled box cannot be corrected.
-    if (!dx->m_bSaveAndValidate || m_folderWatch) {
-        DDX_Text(dx, IDC_OPT3_LOCAL, m_localSeconds);
-        DDV_MinMaxInt(dx, m_localSeconds, 1, 10);
-        DDX_Text(dx, IDC_OPT3_REMOTE, m_remoteSeconds);
-        DDV_MinMaxInt(dx, m_remoteSeconds, 1, 10);
+    if (!dx->m_bSaveAndValidate || m_work.folderWatch) {
+        DDX_Text(dx, IDC_OPT3_LOCAL, m_work.localIntervalSeconds);
+        DDV_MinMaxInt(dx, m_work.localIntervalSeconds, 1, 10);
+        DDX_Text(dx, IDC_OPT3_REMOTE, m_work.remoteIntervalSeconds);
+        DDV_MinMaxInt(dx, m_work.remoteIntervalSeconds, 1, 10);
     }
-    DDX_Check(dx, IDC_OPT3_TAG_CLEAR, m_tagClearReload);
+    DDX_Check(dx, IDC_OPT3_TAG_CLEAR, m_work.tagClearReload);
     DDX_Radio(dx, IDC_OPT3_NET_DIRECT, m_netConnect);
 }
 
 void CPageCustOption3::OnOK()
 {
-    m_values.folderWatch = m_folderWatch;
-    m_values.reloadOnSetFocus = m_reloadOnSetFocus;
-    m_values.localIntervalSeconds = m_localSeconds;
-    m_values.remoteIntervalSeconds = m_remoteSeconds;
-    m_values.tagClearReload = m_tagClearReload;
+    CCustomizePage::OnOK();
     WriteProfileInt(kParameter, L"NetConnect", m_netConnect == 1 ? 1 : 0);
 }
 
 void CPageCustOption3::UpdateEnables()
 {
-    const BOOL watch = IsDlgButtonChecked(IDC_OPT3_WATCH) == BST_CHECKED;
+    const bool watch = IsDlgButtonChecked(IDC_OPT3_WATCH) == BST_CHECKED;
     for (int id : {IDC_OPT3_LOCAL, IDC_OPT3_REMOTE})
-        if (CWnd* control = GetDlgItem(id))
-            control->EnableWindow(watch);
+        EnableItem(id, watch);
 }
 
 void CPageCustOption3::OnDestroy()

@@ -24,7 +24,7 @@ constexpr int kProgramEdits[] = {IDC_TOOL_TEXT_EDITOR, IDC_TOOL_BINARY_EDITOR, I
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CPageCustTool, CPropertyPage)
+BEGIN_MESSAGE_MAP(CPageCustTool, CCustomizePage<CustomizeToolValues>)
     ON_BN_CLICKED(IDC_TOOL_BROWSE_TEXT_EDITOR, &CPageCustTool::OnBrowseTextEditor)
     ON_BN_CLICKED(IDC_TOOL_BROWSE_BINARY_EDITOR, &CPageCustTool::OnBrowseBinaryEditor)
     ON_BN_CLICKED(IDC_TOOL_BROWSE_TEXT_VIEWER, &CPageCustTool::OnBrowseTextViewer)
@@ -38,7 +38,7 @@ void CPageCustTool::SetProgramChooser(ProgramChooser chooser)
 }
 
 CPageCustTool::CPageCustTool(CustomizeToolValues& values, int pageNumber, int* lastActivePage)
-    : CPropertyPage(IDD_CUST_TOOL), m_values(values), m_work(values), m_pageNumber(pageNumber), m_lastActivePage(lastActivePage)
+    : CCustomizePage(IDD_CUST_TOOL, values, pageNumber, lastActivePage)
 {
 }
 
@@ -54,15 +54,8 @@ BOOL CPageCustTool::OnInitDialog()
             AttachPathAutoComplete(m_programEdits[i].m_hWnd, kAutoCompleteFiles);
     }
     // The jump-option chooser is not part of this program yet.
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_TOOL_SELECT_JUMP), FALSE);
+    EnableItem(IDC_TOOL_SELECT_JUMP, false);
     return TRUE;
-}
-
-BOOL CPageCustTool::OnSetActive()
-{
-    if (m_lastActivePage)
-        *m_lastActivePage = m_pageNumber;
-    return CPropertyPage::OnSetActive();
 }
 
 void CPageCustTool::DoDataExchange(CDataExchange* dx)
@@ -78,11 +71,6 @@ void CPageCustTool::DoDataExchange(CDataExchange* dx)
     DDX_Text(dx, IDC_TOOL_GRAPH_VIEWER_OPTION, m_work.graphViewerOptions);
     DDX_Text(dx, IDC_TOOL_PICTURE_EXT, m_work.pictureExtensions);
     DDX_Text(dx, IDC_TOOL_ARCHIVER_EXT, m_work.archiverExtensions);
-}
-
-void CPageCustTool::OnOK()
-{
-    m_values = m_work;
 }
 
 void CPageCustTool::Browse(CString& field, LPCWSTR title)

@@ -3,27 +3,22 @@
 #pragma once
 #include "Framework.h"
 
+#include "CustomizePage.h"
 #include "CustomizeValues.h"
 #include "NameInputControls.h"
 
-class CPageCustTool : public CPropertyPage {
+class CPageCustTool : public CCustomizePage<CustomizeToolValues> {
 public:
     CPageCustTool(CustomizeToolValues& values, int pageNumber, int* lastActivePage);
 
     BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
     void DoDataExchange(CDataExchange* dx) override;
-    // The edited values reach the record only here, so that Cancel leaves it untouched.
-    void OnOK() override;
 
     // Asks for a program's path with the system's open-file dialog; a seam for the tests.
     // TRUE with the chosen path.
     using ProgramChooser = BOOL (*)(CWnd* owner, LPCWSTR title, LPCWSTR initialFolder, LPCWSTR fileName, CString& path);
     static void SetProgramChooser(ProgramChooser chooser);
 
-    CustomizeToolValues& m_values;
-    // What the controls show and the user edits.
-    CustomizeToolValues m_work;
     // The five program edits: text editor, binary editor, text viewer, picture viewer, archiver.
     CFileNameEdit m_programEdits[5];
 
@@ -35,9 +30,6 @@ protected:
     void OnBrowseArchiver() { Browse(m_work.archiver, L"圧縮書庫ツールの登録"); }
     // Reads the fields, lets the user choose the program of one and shows the fields again.
     void Browse(CString& field, LPCWSTR title);
-
-    int m_pageNumber;
-    int* m_lastActivePage;
 
     DECLARE_MESSAGE_MAP()
 };

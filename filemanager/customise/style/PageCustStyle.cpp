@@ -53,7 +53,7 @@ int Clamp(int value, int low, int high)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CPageCustStyle, CPropertyPage)
+BEGIN_MESSAGE_MAP(CPageCustStyle, CCustomizePage<CustomizeStyleValues>)
     ON_LBN_SELCHANGE(IDC_STYLE_LIST, &CPageCustStyle::OnSelChangeList)
     ON_CONTROL_RANGE(EN_CHANGE, IDC_STYLE_RED, IDC_STYLE_BLUE, &CPageCustStyle::OnChangeComponent)
     ON_BN_CLICKED(IDC_STYLE_CHOOSE_COLOR, &CPageCustStyle::OnChooseColor)
@@ -68,7 +68,7 @@ BEGIN_MESSAGE_MAP(CPageCustStyle, CPropertyPage)
 END_MESSAGE_MAP()
 
 CPageCustStyle::CPageCustStyle(CustomizeStyleValues& values, int pageNumber, int* lastActivePage)
-    : CPropertyPage(IDD_STYLE_PAGE), m_values(values), m_nPageNumber(pageNumber), m_pLastActivePage(lastActivePage)
+    : CCustomizePage(IDD_STYLE_PAGE, values, pageNumber, lastActivePage)
 {
     m_colors.assign(values.colors.begin(), values.colors.begin() + std::min<size_t>(values.colors.size(), kColorDesignEntries));
     for (size_t i = 0; i < m_colors.size(); ++i)
@@ -106,20 +106,6 @@ void CPageCustStyle::SetFontChooser(FontChooser chooser)
 void CPageCustStyle::SetLayerRunner(LayerRunner runner)
 {
     g_layerRunner = runner ? runner : RunLayerDialog;
-}
-
-BOOL CPageCustStyle::OnSetActive()
-{
-    if (m_pLastActivePage)
-        *m_pLastActivePage = m_nPageNumber;
-    return CPropertyPage::OnSetActive();
-}
-
-BOOL CPageCustStyle::PreTranslateMessage(MSG* msg)
-{
-    if (m_toolTip.GetSafeHwnd())
-        m_toolTip.RelayEvent(msg);
-    return CPropertyPage::PreTranslateMessage(msg);
 }
 
 BOOL CPageCustStyle::OnInitDialog()
@@ -164,16 +150,11 @@ BOOL CPageCustStyle::OnInitDialog()
         bitsPerPixel = ::GetDeviceCaps(screen, BITSPIXEL) * ::GetDeviceCaps(screen, PLANES);
         ::ReleaseDC(nullptr, screen);
     }
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_STYLE_LAYER), bitsPerPixel > 8);
+    EnableItem(IDC_STYLE_LAYER, bitsPerPixel > 8);
 
-    if (m_toolTip.Create(this)) {
-        m_toolTip.SetMaxTipWidth(300);
-        m_toolTip.SetDelayTime(TTDT_AUTOPOP, 15000);
-        RECT margin{2, 2, 2, 2};
-        m_toolTip.SetMargin(&margin);
-        m_toolTip.Activate(TRUE);
-        m_toolTip.AddTool(GetDlgItem(IDC_STYLE_BACK_IMAGE), kBackImageTip);
-        m_toolTip.AddTool(GetDlgItem(IDC_STYLE_LAYER), kLayerTip);
+    if (CreateTips(true)) {
+        SetTip(IDC_STYLE_BACK_IMAGE, kBackImageTip);
+        SetTip(IDC_STYLE_LAYER, kLayerTip);
     }
     EnableBackImageButton();
     m_bFilling = false;
@@ -391,7 +372,7 @@ void CPageCustStyle::OnLayer()
 
 void CPageCustStyle::EnableBackImageButton()
 {
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_STYLE_BACK_IMAGE), !(m_bLayered && m_nTransparentMode == 1));
+    EnableItem(IDC_STYLE_BACK_IMAGE, !(m_bLayered && m_nTransparentMode == 1));
 }
 
 void CPageCustStyle::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
@@ -436,23 +417,23 @@ void CPageCustStyle::OnPaint()
 
 void CPageCustStyle::OnOK()
 {
-    m_values.colors = m_colors;
-    m_values.infoFont = m_infoFont;
-    m_values.listFont = m_listFont;
-    m_values.treeFont = m_treeFont;
-    m_values.treeWindowFont = m_treeWindowFont;
-    m_values.lineGap = m_nLineGap;
+    m_work.colors = m_colors;
+    m_work.infoFont = m_infoFont;
+    m_work.listFont = m_listFont;
+    m_work.treeFont = m_treeFont;
+    m_work.treeWindowFont = m_treeWindowFont;
+    m_work.lineGap = m_nLineGap;
     // No radio checked (a stored style the page does not know) keeps the style as it was.
     if (m_nMarkType >= 0)
-        m_values.markType = m_nMarkType;
+        m_work.markType = m_nMarkType;
     if (m_bBackImageChanged) {
-        m_values.backImagePath = m_strBackImage;
-        m_values.backImageOn = m_bBackImage;
-        m_values.backImageBrightness = m_nBrightness;
-        m_values.backImageChanged = TRUE;
+        m_work.backImagePath = m_strBackImage;
+        m_work.backImageOn = m_bBackImage;
+        m_work.backImageBrightness = m_nBrightness;
+        m_work.backImageChanged = TRUE;
     }
-    m_values.layered = m_bLayered;
-    m_values.transparentMode = m_nTransparentMode;
-    m_values.alpha = m_nAlpha;
-    CPropertyPage::OnOK();
+    m_work.layered = m_bLayered;
+    m_work.transparentMode = m_nTransparentMode;
+    m_work.alpha = m_nAlpha;
+    CCustomizePage::OnOK();
 }

@@ -5,13 +5,14 @@
 #pragma once
 #include "Framework.h"
 
+#include "CustomizePage.h"
 #include "CustomizeValues.h"
 
 #include <vector>
 
 class CDlgSetLayer;
 
-class CPageCustStyle : public CPropertyPage {
+class CPageCustStyle : public CCustomizePage<CustomizeStyleValues> {
 public:
     static constexpr int kCustomScheme = 5;
 
@@ -19,8 +20,7 @@ public:
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
-    BOOL OnSetActive() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
+    // Hands the edited colours, fonts, looks and (when changed) the picture to the record.
     void OnOK() override;
 
     void OnSelChangeList();
@@ -75,10 +75,6 @@ protected:
     int& Component(int index);
     void EnableBackImageButton();
 
-    CustomizeStyleValues& m_values;
-    int m_nPageNumber;
-    int* m_pLastActivePage;
-    CToolTipCtrl m_toolTip;
     CListBox m_list;
     CComboBox m_schemes;
     COLORREF m_highlight = 0;

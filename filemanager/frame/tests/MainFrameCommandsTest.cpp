@@ -4,6 +4,9 @@
 
 #include <shlobj.h>
 
+#include <iterator>
+#include <vector>
+
 namespace {
 
 using MainFrameCommands = FrameWindowTest;
@@ -174,6 +177,29 @@ TEST_F(MainFrameCommands, MenuItemsGetTheirKeyTextUnlessTheyAreDrawnByTheProgram
     CMainFrame::s_setMenuKeyText = nullptr;
     ::DestroyMenu(menu);
     EXPECT_EQ(asked, (std::vector<UINT>{ID_WINDOW_MINIMIZE}));
+}
+
+TEST_F(MainFrameCommands, EveryInformationBoxSwitchGetsItsKeyText)
+{
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+    const UINT switches[] = {ID_VIEW_INFO_BOX, ID_VIEW_KEY_GUIDANCE, ID_VIEW_FILE_MASK, ID_VIEW_TAKMIRE_TITLE};
+    std::vector<UINT> asked;
+    CMainFrame::s_setMenuKeyText = [&](CCmdUI* ui) { asked.push_back(ui->m_nID); };
+    HMENU menu = ::CreatePopupMenu();
+    for (UINT id : switches)
+        ::AppendMenuW(menu, MF_STRING, id, L"item");
+    for (UINT index = 0; index < std::size(switches); ++index) {
+        CCmdUI ui;
+        ui.m_pMenu = CMenu::FromHandle(menu);
+        ui.m_nIndex = index;
+        ui.m_nIndexMax = static_cast<UINT>(std::size(switches));
+        ui.m_nID = switches[index];
+        ui.DoUpdate(frame, FALSE);
+    }
+    CMainFrame::s_setMenuKeyText = nullptr;
+    ::DestroyMenu(menu);
+    EXPECT_EQ(asked, std::vector<UINT>(std::begin(switches), std::end(switches)));
 }
 
 TEST_F(MainFrameCommands, CustomisingNeedsTheKeyboardInAPane)
