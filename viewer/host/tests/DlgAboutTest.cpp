@@ -25,17 +25,13 @@ TEST(DlgAbout, TheTitleCarriesTheBuildWhenTheVersionInformationHasOne)
         CDlgAbout dialog;
         dialog.m_hVersionModule = c.module;
         std::wstring title, note;
-        bool ready = false;
-        Later([&] {
-            HWND d = dialog.GetSafeHwnd();
-            ready = d && ::IsWindowVisible(d);
+        WhenShown(dialog, [&](HWND d) {
             title = ItemText(d, IDC_ABOUT_TITLE);
             note = ItemText(d, IDC_ABOUT_NOTE);
             SaveWindowPicture(d, c.picture);
             dialog.EndDialog(IDOK);
-        }, 200);
-        EXPECT_EQ(dialog.DoModal(), IDOK) << c.what;
-        ASSERT_TRUE(ready) << c.what << ": the dialog was not shown when its loop ran";
+        }, "the About box");
+        ASSERT_EQ(dialog.DoModal(), IDOK) << c.what;
         EXPECT_EQ(title, c.title) << c.what;
         EXPECT_EQ(note, L"x64 unicode version");
     }

@@ -29,12 +29,7 @@ TEST(DlgFileInfo, ShowsTheFileAndTheValuesTheViewerGives)
     dialog.m_nRows = 25;
     std::wstring name, type, location, size, read, lines, logical, page, created, codeSet;
     HWND icon = nullptr;
-    bool ready = false;
-    Later([&] {
-        HWND d = dialog.GetSafeHwnd();
-        ready = d && ::IsWindowVisible(d);
-        if (!ready)
-            return;
+    WhenShown(dialog, [&](HWND d) {
         name = ItemText(d, IDC_INFO_NAME);
         type = ItemText(d, IDC_INFO_TYPE);
         location = ItemText(d, IDC_INFO_LOCATION);
@@ -51,9 +46,8 @@ TEST(DlgFileInfo, ShowsTheFileAndTheValuesTheViewerGives)
             SaveWindowPicture(dialog.GetSafeHwnd(), L"viewer-file-info");
             dialog.EndDialog(IDOK);
         }, 300);
-    }, 200);
-    EXPECT_EQ(dialog.DoModal(), IDOK);
-    ASSERT_TRUE(ready) << "the dialog was not shown when its loop ran";
+    }, "the file information dialog");
+    ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_NE(name.find(L"日本語の名前"), std::wstring::npos) << testing::PrintToString(name);
     EXPECT_FALSE(type.empty());
     EXPECT_NE(location.find(L"情報"), std::wstring::npos) << testing::PrintToString(location);

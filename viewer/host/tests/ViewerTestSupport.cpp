@@ -1,5 +1,7 @@
 #include "ViewerTestSupport.h"
 
+#include <gtest/gtest.h>
+
 namespace viewertest {
 
 namespace {
@@ -26,6 +28,32 @@ void RemoveTree(const std::wstring& path)
 }
 
 }  // namespace
+
+namespace {
+
+void AwaitShown(CDialog* dialog, std::function<void(HWND)> step, const char* what, DWORD deadline)
+{
+    HWND window = dialog->GetSafeHwnd();
+    if (window && ::IsWindowVisible(window)) {
+        step(window);
+        return;
+    }
+    if (static_cast<LONG>(deadline - ::GetTickCount()) <= 0) {
+        ADD_FAILURE() << what << " was not shown within 20 s";
+        if (window)
+            dialog->EndDialog(IDABORT);
+        return;
+    }
+    Later([=] { AwaitShown(dialog, step, what, deadline); }, 50);
+}
+
+}  // namespace
+
+void WhenShown(CDialog& dialog, std::function<void(HWND)> step, const char* what)
+{
+    DWORD deadline = ::GetTickCount() + 20000;
+    Later([&dialog, step, what, deadline] { AwaitShown(&dialog, step, what, deadline); }, 50);
+}
 
 TempFolder::TempFolder(const std::wstring& name)
 {

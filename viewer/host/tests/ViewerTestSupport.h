@@ -6,11 +6,17 @@
 #include "TestLoop.h"
 #include "WindowPicture.h"
 
+#include <functional>
 #include <string>
 
 namespace viewertest {
 
 using test::Later;
+
+// Runs step with the dialog's window once its modal loop runs and the window is visible;
+// the step must end the dialog. A dialog not shown within 20 s is ended with IDABORT and
+// the test fails naming it.
+void WhenShown(CDialog& dialog, std::function<void(HWND)> step, const char* what);
 
 // A fresh folder under the temporary folder (its name may carry Japanese text), removed
 // with its contents.

@@ -32,18 +32,8 @@ struct DlgSearchStringTest : ::testing::Test {
     // Runs the dialog; steps gets its window once the modal loop runs and must end it.
     INT_PTR Run(CDlgSearchString& dialog, std::function<void(HWND)> steps)
     {
-        bool ready = false;
-        Later([&] {
-            HWND d = dialog.GetSafeHwnd();
-            ready = d && ::IsWindowVisible(d);
-            if (ready)
-                steps(d);
-            else
-                dialog.EndDialog(IDABORT);
-        }, 200);
-        INT_PTR result = dialog.DoModal();
-        EXPECT_TRUE(ready) << "the find dialog was not shown when its loop ran";
-        return result;
+        WhenShown(dialog, steps, "the find dialog");
+        return dialog.DoModal();
     }
     CFrameWnd* owner = nullptr;
     CStringList history;

@@ -36,14 +36,8 @@ TEST_F(DlgSetBkImageTest, TheControlsFollowTheCheckAndTheValuesComeBack)
     dialog.m_nBrightness = 20;
     int items = 0, position = -1, maximum = 0, page = 0;
     std::wstring path;
-    bool offBefore = false, onAfter = false, ready = false;
-    Later([&] {
-        HWND d = dialog.GetSafeHwnd();
-        ready = d && ::IsWindowVisible(d);
-        if (!ready) {
-            dialog.EndDialog(IDABORT);
-            return;
-        }
+    bool offBefore = false, onAfter = false;
+    WhenShown(dialog, [&](HWND d) {
         items = static_cast<int>(::SendDlgItemMessageW(d, IDC_BKIMAGE_PATH, CB_GETCOUNT, 0, 0));
         position = static_cast<int>(::SendDlgItemMessageW(d, IDC_BKIMAGE_BRIGHTNESS, TBM_GETPOS, 0, 0));
         maximum = static_cast<int>(::SendDlgItemMessageW(d, IDC_BKIMAGE_BRIGHTNESS, TBM_GETRANGEMAX, 0, 0));
@@ -60,9 +54,8 @@ TEST_F(DlgSetBkImageTest, TheControlsFollowTheCheckAndTheValuesComeBack)
         ::SendDlgItemMessageW(d, IDC_BKIMAGE_BRIGHTNESS, TBM_SETPOS, TRUE, 4);
         ::SetDlgItemTextW(d, IDC_BKIMAGE_PATH, L"C:\\壁紙\\一.bmp");
         ::SendMessageW(d, WM_COMMAND, IDOK, 0);
-    }, 200);
-    EXPECT_EQ(dialog.DoModal(), IDOK);
-    ASSERT_TRUE(ready) << "the dialog was not shown when its loop ran";
+    }, "the background picture dialog");
+    ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(items, 2) << "the history's lines, the empty one left out";
     EXPECT_EQ(position, 20);
     EXPECT_EQ(maximum, 32);

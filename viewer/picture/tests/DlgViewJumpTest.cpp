@@ -15,14 +15,8 @@ TEST(DlgViewJump, ExchangesTheLineNumberAndRefusesTextThatIsNone)
     CDlgViewJump dialog;
     dialog.m_nLine = 120;
     std::wstring shown;
-    bool stayedOnText = false, ready = false;
-    Later([&] {
-        HWND d = dialog.GetSafeHwnd();
-        ready = d && ::IsWindowVisible(d);
-        if (!ready) {
-            dialog.EndDialog(IDABORT);
-            return;
-        }
+    bool stayedOnText = false;
+    WhenShown(dialog, [&](HWND d) {
         shown = ItemText(d, IDC_JUMP_LINE);
         SaveWindowPicture(d, L"viewer-view-jump");
         // The edit takes digits only; text set from outside still reaches the check.
@@ -31,9 +25,8 @@ TEST(DlgViewJump, ExchangesTheLineNumberAndRefusesTextThatIsNone)
         stayedOnText = ::IsWindowVisible(d) != FALSE;
         ::SetDlgItemTextW(d, IDC_JUMP_LINE, L"4294967295");
         ::SendMessageW(d, WM_COMMAND, IDOK, 0);
-    }, 200);
-    EXPECT_EQ(dialog.DoModal(), IDOK);
-    ASSERT_TRUE(ready) << "the dialog was not shown when its loop ran";
+    }, "the go-to-line dialog");
+    ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(shown, L"120");
     EXPECT_TRUE(stayedOnText);
     EXPECT_EQ(answers.GetCount(), 1u);
