@@ -1,14 +1,5 @@
-#include <windows.h>
+// The viewer library's one application object; the framework's library entry runs its
+// InitInstance at load and its ExitInstance at unload.
+#include "PavixApp.h"
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
-{
-    if (reason == DLL_PROCESS_ATTACH)
-        DisableThreadLibraryCalls(instance);
-    return TRUE;
-}
-
-// The version the file list checks for before it keeps the library (2.33).
-extern "C" __declspec(dllexport) int WINAPI GetPavixVersion()
-{
-    return 233;
-}
+CPavixApp theApp;

@@ -30,6 +30,8 @@ struct PavixCallbackData {
 };
 #pragma pack(pop)
 static_assert(sizeof(PavixCallbackData) == 536, "the viewer's record is 536 bytes");
+static_assert(offsetof(PavixCallbackData, reserved) == 520 && offsetof(PavixCallbackData, filter) == 528,
+              "the viewer reads the fields at 520 and 528");
 
 // The viewer library's file name; it is loaded from the program's folder only.
 constexpr wchar_t kViewerLibraryName[] = L"Pavix64.dll";

@@ -7,6 +7,10 @@
 
 #include <commctrl.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -329,6 +333,101 @@ TEST_F(KeltoxProcess, CustomizeOpensTheSheetAndItsChoicesReachTheWindow)
 
     PostMessageW(frame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.Ended());
+}
+
+// The program's visible message boxes and dialogs, by their texts.
+std::vector<std::wstring> ProcessDialogs(DWORD process)
+{
+    struct Search {
+        DWORD process;
+        std::vector<std::wstring> found;
+    } search{process, {}};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (owner == s->process && IsWindowVisible(window) && lstrcmpW(name, L"#32770") == 0) {
+                wchar_t text[256] = {};
+                GetWindowTextW(window, text, 256);
+                s->found.push_back(text);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool HasModule(DWORD process, LPCWSTR name)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return false;
+    MODULEENTRY32W entry{sizeof entry};
+    bool found = false;
+    for (BOOL more = Module32FirstW(snapshot, &entry); more && !found; more = Module32NextW(snapshot, &entry))
+        found = lstrcmpiW(entry.szModule, name) == 0;
+    CloseHandle(snapshot);
+    return found;
+}
+
+TEST_F(KeltoxProcess, TheViewerLibraryLoadsTakesVOnATextFileAndKeepsItsSearchHistory)
+{
+    const std::wstring viewerSearch = L"Software\\Vendrel\\Pavix64\\Search";
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Vendrel\\Pavix64");
+    const std::wstring preset[] = {L"最初の語", L"second", L"三番目"};
+    for (int n = 0; n < 3; ++n) {
+        std::wstring name = L"Find" + std::to_wstring(n + 1);
+        RegSetKeyValueW(HKEY_CURRENT_USER, viewerSearch.c_str(), name.c_str(), REG_SZ, preset[n].c_str(),
+                        static_cast<DWORD>((preset[n].size() + 1) * sizeof(wchar_t)));
+    }
+    DWORD noSplash = 0;
+    RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\InitOption").c_str(), L"SplashScreen",
+                    REG_DWORD, &noSplash, sizeof noSplash);
+    TempFolder root(L"閲覧");
+    ASSERT_TRUE(WriteBytes(root / L"読む.txt", "Pavix text\r\n"));
+
+    Program program(L"\"" + root.Path() + L"\"");
+    HWND frame = program.WaitForWindow(0);
+    ASSERT_NE(frame, nullptr);
+    HWND splitter = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    HWND list = splitter ? GetDlgItem(splitter, AFX_IDW_PANE_FIRST + 1) : nullptr;
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(WaitForInputIdle(program.m_info.hProcess, 10000), 0u) << "the program did not become idle";
+    EXPECT_TRUE(HasModule(program.m_info.dwProcessId, L"Pavix64.dll"));
+    EXPECT_EQ(ProcessDialogs(program.m_info.dwProcessId), std::vector<std::wstring>{});
+
+    // Down ends on the file whether the cursor starts on ".." or on it; then V.
+    for (WPARAM key : {WPARAM(VK_DOWN), WPARAM('V')}) {
+        PostMessageW(list, WM_KEYDOWN, key, 1);
+        PostMessageW(list, WM_KEYUP, key, 0xC0000001);
+    }
+    ASSERT_EQ(WaitForInputIdle(program.m_info.hProcess, 10000), 0u) << "the program did not take the keys";
+    DWORD_PTR answer = 0;
+    EXPECT_NE(SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer), 0)
+        << "the program stopped answering after V";
+    EXPECT_FALSE(program.Ended(0)) << "the program ended after V";
+    EXPECT_EQ(ProcessDialogs(program.m_info.dwProcessId), std::vector<std::wstring>{});
+    EXPECT_TRUE(HasModule(program.m_info.dwProcessId, L"Pavix64.dll"));
+
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.Ended());
+    DWORD exitCode = 1;
+    GetExitCodeProcess(program.m_info.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    for (int n = 0; n < 3; ++n) {
+        std::wstring name = L"Find" + std::to_wstring(n + 1);
+        wchar_t text[64] = {};
+        DWORD size = sizeof text;
+        EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, viewerSearch.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, text,
+                               &size),
+                  ERROR_SUCCESS)
+            << n;
+        EXPECT_EQ(std::wstring(text), preset[n]) << n;
+    }
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Vendrel\\Pavix64");
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+#include "PavixExports.h"
+
+#include "GraphicsSettings.h"
+#include "PavixApp.h"
+#include "Picture.h"
+#include "PictureFormats.h"
+#include "PictureOptions.h"
+#include "PictureView.h"
+
+#include <shlwapi.h>
+
+#include <memory>
+#include <new>
+
+namespace {
+
+// The version the host checks for (2.33).
+constexpr int kPavixVersion = 233;
+
+BOOL OpenPictureWindow(HWND owner, LPCWSTR path, const void* block, DWORD size, DWORD flag)
+{
+    auto* view = new (std::nothrow) CPictureView;
+    if (!view)
+        return FALSE;
+    if (view->OpenPicture(owner, path, block, size, flag))
+        return TRUE;
+    // A window that was made frees its object as it goes; one that was not, here.
+    if (::IsWindow(view->GetSafeHwnd()))
+        view->DestroyWindow();
+    else
+        delete view;
+    return FALSE;
+}
+
+}  // namespace
+
+int WINAPI GetPavixVersion()
+{
+    return kPavixVersion;
+}
+
+void WINAPI SetEditorName(LPCWSTR editor, LPCWSTR options)
+{
+    CPavixApp* app = GetPavixApp();
+    if (!app)
+        return;
+    if (editor && *editor)
+        app->m_strEditor = editor;
+    if (options && *options)
+        app->m_strEditorOptions = options;
+}
+
+INT_PTR WINAPI OpenPavix(HWND, LPCWSTR)
+{
+    // The text viewer window comes with its own build; until then nothing opens.
+    return 0;
+}
+
+BOOL WINAPI OpenGView(HWND owner, LPCWSTR path)
+{
+    return path ? OpenPictureWindow(owner, path, nullptr, 0, 0) : FALSE;
+}
+
+BOOL WINAPI OpenGViewDirect(HWND owner, LPCWSTR name, const void* block, DWORD size, DWORD flag)
+{
+    return name ? OpenPictureWindow(owner, name, block, size, flag) : FALSE;
+}
+
+BOOL WINAPI IsPicture(LPCWSTR path)
+{
+    return path && DetectPictureFormat(path, TRUE) != -1;
+}
+
+BOOL WINAPI IsPicture2(LPCWSTR path)
+{
+    if (!path)
+        return FALSE;
+    // The members of an archive are read by the library's LHA reader, which is not built
+    // in yet: such an archive holds no picture that could be shown.
+    if (::PathMatchSpecW(path, L"*.lzh"))
+        return FALSE;
+    return IsPicture(path);
+}
+
+BOOL WINAPI ExtractPicture2(LPCWSTR path, HBITMAP* bitmap, HPALETTE* palette, SIZE* size, int brightness)
+{
+    if (!path || !bitmap || !palette || !size)
+        return FALSE;
+    std::unique_ptr<CPicture> picture(new (std::nothrow) CPicture);
+    return picture && picture->ExtractToDib(path, bitmap, palette, size, brightness);
+}
+
+BOOL WINAPI ExtractPicture(LPCWSTR path, HBITMAP* bitmap, HPALETTE* palette, SIZE* size)
+{
+    return ExtractPicture2(path, bitmap, palette, size, 0);
+}
+
+int WINAPI SetGViewOption(CWnd* parent)
+{
+    int scrollType = 0, decreaseColor = 0, paletteMode = 0, refSysPalette = 0;
+    GetPictureDisplayDefaults(&scrollType, &decreaseColor, &paletteMode, &refSysPalette);
+    int progress = GetDispProgress();
+    if (!RunPictureOptionsSheet(parent, &progress, scrollType, decreaseColor, paletteMode, refSysPalette))
+        return 0;
+    SetDispProgress(progress);
+    return 1;
+}

@@ -1,0 +1,47 @@
+#include "DisplayAreas.h"
+
+namespace {
+
+void ScreenWorkArea(RECT* area)
+{
+    if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, area, 0))
+        ::SetRect(area, 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+}
+
+}  // namespace
+
+BOOL IsHighColorDisplay()
+{
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    int bits = memory ? ::GetDeviceCaps(memory, BITSPIXEL) * ::GetDeviceCaps(memory, PLANES) : 0;
+    if (memory)
+        ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    return bits > 8;
+}
+
+int GetDesktopWorkArea(RECT* area)
+{
+    ScreenWorkArea(area);
+    int monitors = ::GetSystemMetrics(SM_CMONITORS);
+    if (monitors >= 2) {
+        int x = ::GetSystemMetrics(SM_XVIRTUALSCREEN), y = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+        ::SetRect(area, x, y, x + ::GetSystemMetrics(SM_CXVIRTUALSCREEN), y + ::GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    }
+    return monitors;
+}
+
+int GetMonitorWorkArea(POINT point, RECT* area)
+{
+    ScreenWorkArea(area);
+    if (::PtInRect(area, point))
+        return 1;
+    if (::GetSystemMetrics(SM_CMONITORS) < 2)
+        return 0;
+    MONITORINFO info{sizeof info};
+    if (!::GetMonitorInfoW(::MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info))
+        return 0;
+    *area = info.rcWork;
+    return 1;
+}

@@ -1,0 +1,12 @@
+// The screen's colour depth and work areas, for placing and painting the viewers.
+#pragma once
+#include "Framework.h"
+
+// TRUE when the screen has more than 8 bits per pixel.
+BOOL IsHighColorDisplay();
+// The screen's work area (the screen when that cannot be read), or the virtual screen with
+// two or more monitors; the number of monitors.
+int GetDesktopWorkArea(RECT* area);
+// The work area that holds the point: 1 with that area, 0 when only the desktop's work
+// area could be given.
+int GetMonitorWorkArea(POINT point, RECT* area);
