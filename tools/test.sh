@@ -2,30 +2,87 @@
 # Sets up, builds and runs every test: the native sanitizer build, then the Windows
 # build under Wine. Arguments go to both ctest runs (for example -R lha);
 # KELTO_NO_BUILD=1 runs what is already built.
+#
+# Stress mode, to shake out races: KELTO_STRESS=N runs each test up to N times (until it
+# fails) at a parallelism above the core count while stress-ng loads the same cores.
+#   KELTO_STRESS_JOBS  tests at once (default: cores + 2)
+#   KELTO_STRESS_CPU   stress-ng CPU workers (default: one a core)
+#   KELTO_STRESS_LOAD  percent each worker keeps its core busy (default: 100)
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 ROOT=${KELTO_BUILD_ROOT:-$SRC/build}
 JOBS=${KELTO_JOBS:-$(nproc)}
+STRESS=${KELTO_STRESS:-0}
 "$SRC/tools/setup.sh"
 [ "${KELTO_NO_BUILD:-0}" = 1 ] || "$SRC/tools/build.sh"
 
+CTEST_EXTRA=()
+LOAD_PID=
+if [ "$STRESS" != 0 ]; then
+  # nproc and the CPU list both follow this process's affinity (taskset).
+  CORES=$(nproc)
+  CPUS=$(taskset -pc $$ | sed 's/.*: //')
+  JOBS=${KELTO_STRESS_JOBS:-$((CORES + 2))}
+  LOAD_CPU=${KELTO_STRESS_CPU:-$CORES}
+  LOAD_PERCENT=${KELTO_STRESS_LOAD:-100}
+  CTEST_EXTRA=(--repeat "until-fail:$STRESS")
+fi
+
+load_stop() {
+  if [ -n "$LOAD_PID" ]; then
+    kill "$LOAD_PID" 2>/dev/null || true
+    wait "$LOAD_PID" 2>/dev/null || true
+    LOAD_PID=
+  fi
+}
+
 . "$SRC/tools/wine-session.sh"
-trap wine_session_stop EXIT
+trap 'load_stop; wine_session_stop' EXIT
 wine_session_start
+
+if [ "$STRESS" != 0 ]; then
+  stress-ng --cpu "$LOAD_CPU" --cpu-load "$LOAD_PERCENT" --taskset "$CPUS" --timeout 0 --quiet \
+    </dev/null >/dev/null 2>&1 &
+  LOAD_PID=$!
+  echo "== stress: up to $STRESS repetitions, $JOBS tests at once on CPUs $CPUS ($CORES cores)," \
+       "load $LOAD_CPU stress-ng CPU workers at $LOAD_PERCENT% on the same CPUs"
+fi
+
+# Runs one suite's ctest, keeping its output for the summary. build folder, ctest args...
+run_suite() {
+  local dir=$1; shift
+  rm -f "$dir/Testing/Temporary/LastTestsFailed.log"
+  ctest --test-dir "$dir" --output-on-failure -j"$JOBS" --timeout 600 "${CTEST_EXTRA[@]}" "$@" </dev/null \
+    | tee "$dir/ctest-output.log"
+}
+
+# The failed test programs and, inside them, the failed cases of a suite's last run.
+failed_tests() {
+  local dir=$1
+  [ -f "$dir/Testing/Temporary/LastTestsFailed.log" ] || { echo "     none"; return 0; }
+  sed 's/^[0-9]*:/     /' "$dir/Testing/Temporary/LastTestsFailed.log"
+  { grep -o '\[  FAILED  \] [A-Za-z0-9_/.]*' "$dir/ctest-output.log" || true; } | sort -u | sed 's/^\[  FAILED  \]/       case/'
+}
 
 native_rc=0
 echo "== native tests (ASan, UBSan)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$ROOT/native" --output-on-failure -j"$JOBS" --timeout 600 --no-tests=ignore "$@" </dev/null \
-  || native_rc=$?
+  run_suite "$ROOT/native" --no-tests=ignore "$@" || native_rc=$?
 
 echo "== Windows tests (Wine)"
 win_rc=0
-ctest --test-dir "$ROOT/x64" --output-on-failure -j"$JOBS" --timeout 600 "$@" </dev/null || win_rc=$?
+run_suite "$ROOT/x64" "$@" || win_rc=$?
 if [ "$win_rc" -ne 0 ] && command -v import >/dev/null; then
   import -window root "$ROOT/test-failure-screen.png" 2>/dev/null && echo "screen at failure: $ROOT/test-failure-screen.png"
 fi
+load_stop
 
+if [ "$STRESS" != 0 ]; then
+  echo "== stress: up to $STRESS repetitions, $JOBS tests at once on CPUs $CPUS," \
+       "load $LOAD_CPU stress-ng CPU workers at $LOAD_PERCENT%"
+  echo "   native failures:"; failed_tests "$ROOT/native"
+  echo "   Windows failures:"; failed_tests "$ROOT/x64"
+fi
 if [ "$native_rc" -ne 0 ] || [ "$win_rc" -ne 0 ]; then
   echo "tests failed (native: $native_rc, Windows: $win_rc)"
   exit 1

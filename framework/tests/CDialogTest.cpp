@@ -18,9 +18,20 @@ public:
         for (LPCTSTR kind : {L"\u30d5\u30a1\u30a4\u30eb", L"\u30d5\u30a9\u30eb\u30c0", L"\u30c9\u30e9\u30a4\u30d6"})
             m_kindBox.AddString(kind);
         CDialog::OnInitDialog();
-        if (m_script)
-            test::Later([this] { m_script(this); }, 20);
         return TRUE;
+    }
+    // The script starts once the modal loop has shown the dialog and found nothing more to do:
+    // a timer set in OnInitDialog can fire before the dialog is shown.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_KICKIDLE && m_script && !m_scriptPosted && IsWindowVisible()) {
+            m_scriptPosted = true;
+            PostMessage(kRunScript);
+        } else if (message == kRunScript) {
+            m_script(this);
+            return 0;
+        }
+        return CDialog::WindowProc(message, wParam, lParam);
     }
     void DoDataExchange(CDataExchange* dx) override
     {
@@ -46,6 +57,10 @@ public:
     int m_kind = 1;
     CComboBox m_kindBox;
     std::function<void(CDlgTest*)> m_script;
+
+private:
+    static constexpr UINT kRunScript = WM_APP + 1;
+    bool m_scriptPosted = false;
 };
 
 void Press(CDialog* dialog, int id)
