@@ -60,8 +60,11 @@ LPITEMIDLIST CLeftView::BuildItemIdList(HTREEITEM item, LPCITEMIDLIST child)
         memcpy(at, *level, size);
         at += size;
     }
-    memcpy(at, child, FirstItemIdSize(child));
-    at += FirstItemIdSize(child);
+    // No child list is a plain end: a copy from a null pointer is undefined even when empty.
+    if (child) {
+        memcpy(at, child, FirstItemIdSize(child));
+        at += FirstItemIdSize(child);
+    }
     memset(at, 0, sizeof(USHORT));
     return reinterpret_cast<LPITEMIDLIST>(list);
 }
