@@ -91,7 +91,7 @@ TempFolder::TempFolder(const std::wstring& name, const std::wstring& base)
         root += L'\\';
     m_path = root + name + L"-" + std::to_wstring(::GetCurrentProcessId());
     RemoveTree(m_path);
-    MakeFolders(m_path);
+    ktest::MakeFolders(m_path);
 }
 
 std::wstring TempFolder::MakeFolders(const std::wstring& relative) const

@@ -1,4 +1,4 @@
-# kelto_test_support: what every Windows test program links (README.md in this folder).
+# kelto_test_support: what every Windows test program links (README.md beside this file).
 set(_kelto_testing ${PROJECT_SOURCE_DIR}/testing)
 add_library(kelto_test_support STATIC
   ${_kelto_testing}/ControlReaders.cpp
