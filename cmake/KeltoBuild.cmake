@@ -27,10 +27,8 @@ function(_kelto_windows_pch)
     target_link_libraries(kelto_test_pch PRIVATE GTest::gtest GTest::gmock)
     target_compile_definitions(kelto_test_pch PRIVATE ${KELTO_TEST_DEFINITIONS})
     target_precompile_headers(kelto_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/KeltoPch.h <gtest/gtest.h> <gmock/gmock.h>)
-    # What every Windows test program shares (pictures of windows).
-    add_library(kelto_test_support STATIC ${PROJECT_SOURCE_DIR}/testing/WindowPicture.cpp)
-    target_include_directories(kelto_test_support PUBLIC ${PROJECT_SOURCE_DIR}/testing)
-    target_link_libraries(kelto_test_support PUBLIC user32 gdi32)
+    # What every Windows test program shares (testing/README.md).
+    include(${PROJECT_SOURCE_DIR}/testing/TestSupport.cmake)
   endif()
 endfunction()
 

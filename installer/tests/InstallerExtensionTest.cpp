@@ -1,5 +1,7 @@
 // Plays the installer host: loads the extension by name and sends it the events
 // of an installation, with the real elevated helper registering itself.
+#include "Processes.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -31,17 +33,10 @@ std::string ToAnsi(const std::wstring& text)
     return out;
 }
 
+// Whether the program ran to its end.
 bool RunAndWait(const std::wstring& exe, const wchar_t* args)
 {
-    std::wstring line = L"\"" + exe + L"\" " + args;
-    STARTUPINFOW si{sizeof si};
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    bool done = WaitForSingleObject(pi.hProcess, 30000) == WAIT_OBJECT_0;
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    return done;
+    return ktest::RunAndWait(exe, args, 30000) != static_cast<DWORD>(-1);
 }
 
 bool ClassKeyExists()

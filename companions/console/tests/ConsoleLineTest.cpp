@@ -1,3 +1,4 @@
+#include "Processes.h"
 #include "ConsoleLine.h"
 
 #include <windows.h>
@@ -58,10 +59,7 @@ RunResult RunKonsit(const std::wstring& arguments, bool pressKey)
     SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
 
-    std::wstring exe = L"Z:" KELTO_OUTPUT_DIR_W L"\\Konsit64.exe";
-    for (auto& c : exe)
-        if (c == L'/')
-            c = L'\\';
+    std::wstring exe = ktest::Deliverable(L"Konsit64.exe");
     std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
     STARTUPINFOW si{sizeof si};
     si.dwFlags = STARTF_USESTDHANDLES;

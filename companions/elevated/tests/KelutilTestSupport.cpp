@@ -1,45 +1,7 @@
 #include "KelutilTestSupport.h"
 
-#include <tlhelp32.h>
-
 
 namespace kelutil_test {
-
-TempFolder::TempFolder(const wchar_t* name)
-{
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    m_path = std::wstring(temp) + L"kelutil-" + name + L"-" + std::to_wstring(GetCurrentProcessId());
-    RemoveTree(m_path);
-    CreateDirectoryW(m_path.c_str(), nullptr);
-}
-
-TempFolder::~TempFolder() { RemoveTree(m_path); }
-
-void RemoveTree(const std::wstring& path)
-{
-    // In the long form, so that deep trees go too.
-    std::wstring full = path.rfind(L"\\\\?\\", 0) == 0 ? path : L"\\\\?\\" + path;
-    DWORD attributes = GetFileAttributesW(full.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return;
-    SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        DeleteFileW(full.c_str());
-        return;
-    }
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((full + L"\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = found.cFileName;
-            if (name != L"." && name != L"..")
-                RemoveTree(full + L"\\" + name);
-        } while (FindNextFileW(find, &found));
-        FindClose(find);
-    }
-    RemoveDirectoryW(full.c_str());
-}
 
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes)
 {
@@ -142,53 +104,6 @@ std::wstring TestArchiverFolder()
     DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
     std::wstring folder(exe, n);
     return folder.substr(0, folder.find_last_of(L'\\')) + L"\\elevated-archivers";
-}
-
-DWORD RunAndWait(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs)
-{
-    std::wstring line = L"\"" + program + L"\" " + arguments;
-    STARTUPINFOW startup{sizeof startup};
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return static_cast<DWORD>(-1);
-    DWORD code = static_cast<DWORD>(-1);
-    if (WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_OBJECT_0)
-        GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return code;
-}
-
-int CountProcesses(const std::wstring& image)
-{
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return -1;
-    int count = 0;
-    PROCESSENTRY32W entry{sizeof entry};
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
-        if (!process)
-            continue;
-        wchar_t name[MAX_PATH * 2];
-        DWORD size = MAX_PATH * 2;
-        if (QueryFullProcessImageNameW(process, 0, name, &size) && lstrcmpiW(name, image.c_str()) == 0)
-            ++count;
-        CloseHandle(process);
-    }
-    CloseHandle(snapshot);
-    return count;
-}
-
-bool WaitForNoProcess(const std::wstring& image, DWORD timeoutMs)
-{
-    ULONGLONG end = GetTickCount64() + timeoutMs;
-    while (CountProcesses(image) > 0) {
-        if (GetTickCount64() > end)
-            return false;
-        Sleep(100);
-    }
-    return true;
 }
 
 std::wstring MakeDeepPath(const std::wstring& folder, size_t minLength, const std::wstring& fileName)

@@ -3,27 +3,21 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include "Processes.h"
+#include "TempFolder.h"
+
 #include <string>
 #include <vector>
 
 namespace kelutil_test {
 
 // A fresh folder under the temporary folder, removed with everything in it afterwards.
-class TempFolder {
+class TempFolder : public ktest::TempFolder {
 public:
-    explicit TempFolder(const wchar_t* name);
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::wstring& Path() const { return m_path; }
-    std::wstring operator/(const std::wstring& name) const { return m_path + L"\\" + name; }
-
-private:
-    std::wstring m_path;
+    explicit TempFolder(const wchar_t* name) : ktest::TempFolder(std::wstring(L"kelutil-") + name) {}
 };
 
-void RemoveTree(const std::wstring& path);
+using ktest::RemoveTree;
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadFileBytes(const std::wstring& path);
 bool Exists(const std::wstring& path);
@@ -41,12 +35,9 @@ std::wstring FromUnix(const char* path);
 std::wstring OutputFolder();
 std::wstring TestArchiverFolder();
 
-// Runs a program with arguments and waits; its exit code, or -1 when it did not start.
-DWORD RunAndWait(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs = 60000);
-// Processes whose image is exactly this file.
-int CountProcesses(const std::wstring& image);
-// Waits until no process runs this image; false on timeout.
-bool WaitForNoProcess(const std::wstring& image, DWORD timeoutMs);
+using ktest::CountProcesses;
+using ktest::RunAndWait;
+using ktest::WaitForNoProcess;
 
 // A path of at least the given length inside the folder, made of nested folders that are
 // created on the way; returns the full (plain) path of a file name at the end.

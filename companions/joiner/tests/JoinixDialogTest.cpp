@@ -1,5 +1,8 @@
 #include "JoinixDialog.h"
 
+#include "ControlReaders.h"
+#include "Processes.h"
+#include "Readiness.h"
 #include "SplitFixture.h"
 #include "resource.h"
 
@@ -16,8 +19,7 @@ namespace {
 const FILETIME kTime{0x5D3B2000, 0x01D9A1B2};
 const wchar_t kCaption[] = L"\u5206\u5272\u30d5\u30a1\u30a4\u30eb\u306e\u7d50\u5408";
 
-// What the test does once the dialog is up, and how it answers boxes.
-std::function<void(HWND)> g_script;
+// How the test answers boxes.
 std::vector<std::wstring> g_prompts;
 std::function<int(const std::wstring&)> g_answer;
 
@@ -27,49 +29,18 @@ int RecordingPrompt(HWND, const wchar_t* text, UINT)
     return g_answer ? g_answer(text) : IDCANCEL;
 }
 
-HWND FindJoinDialog()
-{
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND wnd, LPARAM out) {
-            wchar_t text[64] = {};
-            GetWindowTextW(wnd, text, 64);
-            if (wcscmp(text, kCaption) == 0) {
-                *reinterpret_cast<HWND*>(out) = wnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-void CALLBACK DriveDialog(HWND, UINT, UINT_PTR id, DWORD)
-{
-    HWND dlg = FindJoinDialog();
-    if (!dlg)
-        return;
-    KillTimer(nullptr, id);
-    g_script(dlg);
-    if (IsWindow(dlg))
-        PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
-}
-
 INT_PTR RunDialog(const std::wstring& stub, std::function<void(HWND)> script)
 {
-    g_script = std::move(script);
     g_prompts.clear();
     g_joinixPrompt = RecordingPrompt;
-    SetTimer(nullptr, 0, 20, DriveDialog);
-    return RunJoinDialog(GetModuleHandleW(nullptr), stub.c_str());
-}
-
-std::wstring Text(HWND dlg, int id)
-{
-    wchar_t text[300] = {};
-    GetDlgItemTextW(dlg, id, text, 300);
-    return text;
+    ktest::WhenShown drive(ktest::OfThisThread(kCaption), [&](HWND dlg) {
+        script(dlg);
+        if (IsWindow(dlg))
+            PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+    });
+    INT_PTR result = RunJoinDialog(GetModuleHandleW(nullptr), stub.c_str());
+    EXPECT_TRUE(drive.Ran()) << "the join dialog never showed";
+    return result;
 }
 
 void JoinInto(HWND dlg, const std::wstring& folder)
@@ -107,9 +78,9 @@ TEST_F(JoinDialog, JoinsEveryPartWithTimeAndAttributes)
     std::wstring stub = fx.Write(Pattern(3000), "\x93\xfa\x96\x7b.bin", data, 70000, kTime, FILE_ATTRIBUTE_READONLY);
     std::wstring shownName, shownSize, shownParts;
     INT_PTR result = RunDialog(stub, [&](HWND dlg) {
-        shownName = Text(dlg, IDC_NAME);
-        shownSize = Text(dlg, IDC_SIZE_TEXT);
-        shownParts = Text(dlg, IDC_PARTS);
+        shownName = ktest::ItemText(dlg, IDC_NAME);
+        shownSize = ktest::ItemText(dlg, IDC_SIZE_TEXT);
+        shownParts = ktest::ItemText(dlg, IDC_PARTS);
         JoinInto(dlg, out + L"\\"); // a trailing separator gets no second one
     });
     EXPECT_EQ(result, IDOK);
@@ -206,7 +177,7 @@ TEST_F(JoinDialog, WithoutSplitDataOkDoesNothing)
     std::wstring folderText = L"?";
     EXPECT_EQ(RunDialog(fx.folder + L"\\plain.exe",
                   [&](HWND dlg) {
-                      folderText = Text(dlg, IDC_FOLDER);
+                      folderText = ktest::ItemText(dlg, IDC_FOLDER);
                       SendMessageW(dlg, WM_COMMAND, IDOK, 0);
                   }),
               IDCANCEL);
@@ -225,43 +196,18 @@ TEST_F(JoinDialog, TheStubProgramJoinsItsOwnFile)
     std::wstring stub = fx.Write(ReadAll(image), "program.dat", data, 60000, kTime, 0, L"self");
     ASSERT_FALSE(ReadAll(stub).empty());
 
-    STARTUPINFOW si{sizeof si};
-    PROCESS_INFORMATION pi{};
-    std::wstring commandLine = L"\"" + stub + L"\"";
-    ASSERT_TRUE(CreateProcessW(stub.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               fx.folder.c_str(), &si, &pi));
+    ktest::Process stubProgram(stub, L"\"" + stub + L"\"", fx.folder.c_str());
+    ASSERT_TRUE(stubProgram.Started());
+    // Its WM_INITDIALOG puts the current folder into the edit: the edit is set only once the
+    // dialog is ready.
+    ktest::WindowSpec spec;
+    spec.caption = kCaption;
     HWND dlg = nullptr;
-    for (int i = 0; i < 200 && !dlg; ++i) {
-        Sleep(50);
-        struct Search {
-            DWORD pid;
-            HWND found;
-        } search{pi.dwProcessId, nullptr};
-        EnumWindows(
-            [](HWND wnd, LPARAM p) {
-                auto s = reinterpret_cast<Search*>(p);
-                DWORD pid = 0;
-                GetWindowThreadProcessId(wnd, &pid);
-                wchar_t text[64] = {};
-                GetWindowTextW(wnd, text, 64);
-                if (pid == s->pid && wcscmp(text, kCaption) == 0) {
-                    s->found = wnd;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        dlg = search.found;
-    }
-    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(stubProgram.WaitForWindow(spec, dlg));
     SendMessageW(GetDlgItem(dlg, IDC_FOLDER), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(out.c_str()));
     PostMessageW(dlg, WM_COMMAND, IDOK, 0);
-    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    EXPECT_EQ(code, 0u);
+    EXPECT_TRUE(stubProgram.Ended(20000));
+    EXPECT_EQ(stubProgram.ExitCode(), 0u);
     EXPECT_EQ(ReadAll(out + L"\\program.dat"), data);
 }
 

@@ -1,6 +1,7 @@
 // Writes split files in the layout the split tool uses.
 #pragma once
 #include "SplitTail.h"
+#include "TempFolder.h"
 
 #include <string>
 #include <vector>
@@ -21,4 +22,4 @@ struct SplitFixture {
 std::vector<unsigned char> ReadAll(const std::wstring& path);
 void WriteAll(const std::wstring& path, const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> Pattern(size_t size);
-void RemoveTree(const std::wstring& folder);
+using ktest::RemoveTree;

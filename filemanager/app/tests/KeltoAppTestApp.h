@@ -2,6 +2,7 @@
 // the tests' own, with its data folders in a folder the tests choose.
 #pragma once
 #include "KeltoApp.h"
+#include "TempFolder.h"
 
 #include <string>
 
@@ -27,20 +28,12 @@ protected:
 extern CKeltoTestApp theTestApp;
 
 // A fresh folder under the temporary folder, removed with its contents.
-class TempFolder {
+class TempFolder : public ktest::TempFolder {
 public:
-    explicit TempFolder(LPCWSTR name);
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::wstring& Path() const { return m_path; }
-    std::wstring operator/(const std::wstring& name) const { return m_path + L"\\" + name; }
-    static void Remove(const std::wstring& path);
-
-private:
-    std::wstring m_path;
+    explicit TempFolder(LPCWSTR name) : ktest::TempFolder(std::wstring(L"KeltoApp-") + name) {}
+    static void Remove(const std::wstring& path) { ktest::RemoveTree(path); }
 };
 
-bool WriteBytes(const std::wstring& path, const std::string& bytes);
-std::string ReadBytes(const std::wstring& path);
-bool FileExists(const std::wstring& path);
+using ktest::ReadBytes;
+using ktest::WriteBytes;
+inline bool FileExists(const std::wstring& path) { return ktest::Exists(path); }

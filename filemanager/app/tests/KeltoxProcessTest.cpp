@@ -1,6 +1,8 @@
 // The real program as a process, with its own settings cleared first.
 #include "CommandIds.h"
 #include "KeltoAppTestApp.h"
+#include "Processes.h"
+#include "Readiness.h"
 #include "WindowPicture.h"
 
 #include <gtest/gtest.h>
@@ -50,37 +52,34 @@ HWND ToWindow(const std::wstring& text)
     return reinterpret_cast<HWND>(static_cast<UINT_PTR>(wcstoull(text.c_str(), nullptr, 16)));
 }
 
-class Program {
+class Program : public ktest::Process {
 public:
     explicit Program(const std::wstring& arguments, LPCWSTR folder = nullptr)
+        : ktest::Process(std::wstring(), L"\"" + ProgramPath() + L"\"" + (arguments.empty() ? L"" : L" " + arguments),
+                         folder),
+          m_started(Started())
     {
-        std::wstring line = L"\"" + ProgramPath() + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
-        STARTUPINFOW startup{sizeof startup};
-        m_started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &m_info);
     }
-    ~Program()
-    {
-        if (!m_started)
-            return;
-        if (WaitForSingleObject(m_info.hProcess, 10000) != WAIT_OBJECT_0)
-            TerminateProcess(m_info.hProcess, 1);
-        CloseHandle(m_info.hProcess);
-        CloseHandle(m_info.hThread);
-    }
-    // The main window once the program has registered it under instance n.
+    using ktest::Process::WaitForWindow;
+    // The main window once the program has registered it under instance n and it is ready.
     HWND WaitForWindow(int n)
     {
         std::wstring name = L"Handle64" + std::to_wstring(n);
-        for (DWORD end = GetTickCount() + 20000; m_started && GetTickCount() < end; Sleep(100)) {
-            HWND window = ToWindow(ReadSetting(L"MainFrame", name.c_str()));
-            if (window && IsWindow(window))
-                return window;
-        }
-        return nullptr;
+        HWND window = nullptr;
+        auto registered = ktest::WaitFor(
+            [&] {
+                window = ToWindow(ReadSetting(L"MainFrame", name.c_str()));
+                return !m_started || (window && IsWindow(window));
+            },
+            "the main window registered as " + ktest::Narrow(name));
+        EXPECT_TRUE(registered);
+        if (!registered || !m_started)
+            return nullptr;
+        auto ready = WaitUntilReady(window);
+        EXPECT_TRUE(ready);
+        return ready ? window : nullptr;
     }
-    bool Ended(DWORD ms = 15000) { return m_started && WaitForSingleObject(m_info.hProcess, ms) == WAIT_OBJECT_0; }
     bool m_started = false;
-    PROCESS_INFORMATION m_info{};
 };
 
 struct KeltoxProcess : ::testing::Test {
@@ -245,50 +244,21 @@ TEST_F(KeltoxProcess, ShowsTheFolderInItsListAndEnterOpensASubFolder)
     ASSERT_TRUE(program.Ended());
 }
 
-// A top-level window of the process with this title, once it is there.
-HWND WaitForProcessWindow(DWORD process, LPCWSTR title, DWORD ms = 10000)
+// A top-level window of the process with this title, once it is ready.
+HWND WaitForProcessWindow(const Program& program, LPCWSTR title, DWORD ms = 10000)
 {
-    struct Search {
-        DWORD process;
-        LPCWSTR title;
-        HWND found;
-    } search{process, title, nullptr};
-    for (DWORD end = GetTickCount() + ms; GetTickCount() < end && !search.found; Sleep(100))
-        EnumWindows(
-            [](HWND window, LPARAM data) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(data);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(window, &owner);
-                wchar_t text[64] = {};
-                GetWindowTextW(window, text, 64);
-                if (owner == s->process && IsWindowVisible(window) && lstrcmpW(text, s->title) == 0) {
-                    s->found = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    ktest::WindowSpec spec;
+    spec.caption = title;
+    HWND window = nullptr;
+    return program.WaitForWindow(spec, window, ms) ? window : nullptr;
 }
 
 HWND FindChildById(HWND parent, int id)
 {
-    struct Search {
-        int id;
-        HWND found;
-    } search{id, nullptr};
-    EnumChildWindows(
-        parent,
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            if (GetDlgCtrlID(window) == s->id) {
-                s->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    ktest::WindowSpec spec;
+    spec.id = id;
+    spec.visible = false;
+    return ktest::FindChildWindow(parent, spec);
 }
 
 TEST_F(KeltoxProcess, CustomizeOpensTheSheetAndItsChoicesReachTheWindow)
@@ -307,11 +277,11 @@ TEST_F(KeltoxProcess, CustomizeOpensTheSheetAndItsChoicesReachTheWindow)
     // F10 in the file list.
     PostMessageW(list, WM_KEYDOWN, VK_F10, 1);
     PostMessageW(list, WM_KEYUP, VK_F10, 0xC0000001);
-    HWND sheet = WaitForProcessWindow(program.m_info.dwProcessId, L"カスタマイズ");
+    HWND sheet = WaitForProcessWindow(program, L"カスタマイズ");
     if (!sheet) {
         // The key may not reach the list while another window has the focus.
         PostMessageW(frame, WM_COMMAND, ID_OPTION_CUSTOMIZE, 0);
-        sheet = WaitForProcessWindow(program.m_info.dwProcessId, L"カスタマイズ");
+        sheet = WaitForProcessWindow(program, L"カスタマイズ");
     }
     ASSERT_NE(sheet, nullptr);
     Sleep(300);

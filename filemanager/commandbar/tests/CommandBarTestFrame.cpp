@@ -1,6 +1,5 @@
 #include "CommandBarTestFrame.h"
 
-#include <map>
 #include <string>
 
 namespace {
@@ -13,23 +12,6 @@ public:
 };
 
 CCommandBarTestApp theTestApp;
-
-std::map<UINT_PTR, std::function<void()>>& LaterSteps()
-{
-    static std::map<UINT_PTR, std::function<void()>> steps;
-    return steps;
-}
-
-void CALLBACK RunLater(HWND, UINT, UINT_PTR id, DWORD)
-{
-    ::KillTimer(nullptr, id);
-    auto found = LaterSteps().find(id);
-    if (found == LaterSteps().end())
-        return;
-    auto step = std::move(found->second);
-    LaterSteps().erase(found);
-    step();
-}
 
 }  // namespace
 
@@ -152,45 +134,6 @@ namespace bartest {
 void ClearProfile()
 {
     ::RegDeleteTreeW(HKEY_CURRENT_USER, (std::wstring(L"Software\\") + kTestCompany).c_str());
-}
-
-void Pump(DWORD ms)
-{
-    DWORD end = ::GetTickCount() + ms;
-    do {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT)
-                continue;
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        if (ms)
-            ::Sleep(5);
-    } while (static_cast<LONG>(end - ::GetTickCount()) > 0);
-}
-
-void Later(std::function<void()> step, UINT delay)
-{
-    UINT_PTR id = ::SetTimer(nullptr, 0, delay, &RunLater);
-    LaterSteps()[id] = std::move(step);
-}
-
-HWND OpenMenuWindow()
-{
-    HWND found = nullptr;
-    ::EnumWindows(
-        [](HWND window, LPARAM out) -> BOOL {
-            wchar_t name[16] = {};
-            ::GetClassNameW(window, name, 16);
-            if (lstrcmpW(name, L"#32768") == 0 && ::IsWindowVisible(window)) {
-                *reinterpret_cast<HWND*>(out) = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
 }
 
 }  // namespace bartest

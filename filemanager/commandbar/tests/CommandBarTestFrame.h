@@ -5,6 +5,8 @@
 #include "BarOverflowMenu.h"
 #include "MainToolBar.h"
 #include "MenuImages.h"
+#include "MessagePump.h"
+#include "WindowSearch.h"
 #include "WindowPicture.h"
 
 #include <functional>
@@ -41,12 +43,11 @@ namespace bartest {
 
 // Clears the tests' profile key.
 void ClearProfile();
-// Handles the thread's waiting messages, and those that arrive within ms.
-void Pump(DWORD ms = 0);
+using ktest::Pump;
 // Runs step from whatever message loop runs after about delay ms (a menu's, a dialog's).
-void Later(std::function<void()> step, UINT delay = 50);
+inline void Later(std::function<void()> step, UINT delay = 50) { ktest::Later(std::move(step), delay); }
 // The popup menu window that is open now, or null.
-HWND OpenMenuWindow();
+inline HWND OpenMenuWindow() { return ktest::FindOpenMenu(); }
 inline void Screenshot(LPCWSTR name) { SaveScreenPicture(name); }
 
 }  // namespace bartest

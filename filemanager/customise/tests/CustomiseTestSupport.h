@@ -1,6 +1,8 @@
 // What the customisation tests share: their own settings key and a message pump.
 #pragma once
 #include "Framework.h"
+#include "FrameworkSupport.h"
+#include "WindowSearch.h"
 
 #include <functional>
 #include <string>
@@ -12,12 +14,12 @@ constexpr wchar_t kCustomiseTestProfile[] = L"CustomiseTests";
 void ClearCustomiseProfile();
 // The key of a section of the tests' profile, below HKEY_CURRENT_USER.
 std::wstring CustomiseSectionKey(LPCWSTR section);
-// Runs the thread's messages for about ms milliseconds.
-void PumpMessages(DWORD ms);
-// Runs step once from a thread timer after delay milliseconds (also inside modal loops).
-void Later(std::function<void()> step, UINT delay);
+// Runs the thread's messages for about ms milliseconds, through the application's
+// pre-translation.
+inline void PumpMessages(DWORD ms) { ktest::PumpPreTranslated(ms); }
+using ktest::Later;
 // The visible popup-menu window, or null.
-HWND OpenMenuWindow();
+inline HWND OpenMenuWindow() { return ktest::FindOpenMenu(); }
 // Keeps the screen as it is for KELTO_LOOK_MS milliseconds (messages still run), so that a
 // person can take a picture of it; nothing when that is not set.
 void HoldForLook();

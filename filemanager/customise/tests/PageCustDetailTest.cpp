@@ -4,12 +4,10 @@
 #include "OptionPagesTestSupport.h"
 #include "PageOptionCopy.h"
 #include "ReadWare.h"
+#include "SpeechLog.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -140,28 +138,20 @@ TEST_F(PageCustDetailTest, TheActiveReaderStopsAndSaysTheStateOfTheItemMovedTo)
 {
     if (!theReadWare.m_98Reader.IsInstalled())
         GTEST_SKIP() << "the stand-in speech library is not built";
-    wchar_t temp[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, temp);
-    const std::wstring log = std::wstring(temp) + L"kelto-detail-speech.log";
-    ::DeleteFileW(log.c_str());
+    ktest::SpeechLog log;
     const int before = theReadWare.GetActiveKind();
     CPageCustDetail page(values, 7, &lastPage);
     RunPageInSheet(page, [&](CPropertySheet& sheet) {
         tree = page.m_tree.m_hWnd;
-        ::SetEnvironmentVariableW(L"KELTO_SPEECH_LOG", log.c_str());
+        log.On();
         theReadWare.SetActiveKind(CReadWare::k98Reader);
         TreeView_SelectItem(tree, Item({L"ファイルの削除", L"削除時の確認", L"空でないフォルダの削除"}));
         TreeView_SelectItem(tree, Item({L"ファイルの削除", L"削除のデフォルトボタン", L"削除"}));
         TreeView_SelectItem(tree, Item({L"ファイルの検索"}));
         theReadWare.SetActiveKind(before);
-        ::SetEnvironmentVariableW(L"KELTO_SPEECH_LOG", nullptr);
+        log.Off();
         sheet.PressButton(PSBTN_CANCEL);
     });
-    std::ifstream in(std::filesystem::path(log), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    ::DeleteFileW(log.c_str());
     // In the ANSI code page of the reader: "有効 " and "非選択 "; the group says nothing.
     auto ansi = [](LPCWSTR wide) {
         char bytes[64] = {};
@@ -169,7 +159,7 @@ TEST_F(PageCustDetailTest, TheActiveReaderStopsAndSaysTheStateOfTheItemMovedTo)
         return std::string(bytes);
     };
     const std::string on = ansi(L"有効 "), off = ansi(L"非選択 ");
-    const std::string got = text.str();
+    const std::string got = log.Text();
     EXPECT_NE(got.find("SoundStop"), std::string::npos) << got;
     EXPECT_NE(got.find(on), std::string::npos) << got;
     EXPECT_NE(got.find(off), std::string::npos) << got;

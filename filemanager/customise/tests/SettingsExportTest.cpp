@@ -1,3 +1,4 @@
+#include "Processes.h"
 #include "SettingsExport.h"
 
 #include "CustomiseTestSupport.h"
@@ -206,14 +207,9 @@ TEST_F(SettingsExportTest, TheRegistryEditorReadsTheScriptBackIntoTheSameValues)
 
     wchar_t system[MAX_PATH];
     ::GetWindowsDirectoryW(system, MAX_PATH);
-    std::wstring command = L"\"" + std::wstring(system) + L"\\regedit.exe\" /s \"" + output + L"\"";
-    STARTUPINFOW startup{sizeof startup};
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                 &process));
-    EXPECT_EQ(::WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
+    EXPECT_NE(ktest::RunAndWait(std::wstring(system) + L"\\regedit.exe", L"/s \"" + output + L"\"", 30000),
+              static_cast<DWORD>(-1))
+        << "the registry editor did not end";
 
     HKEY key = nullptr;
     ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, kBranch, 0, KEY_READ, &key), ERROR_SUCCESS);

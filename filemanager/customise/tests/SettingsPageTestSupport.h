@@ -2,6 +2,7 @@
 // sheet is ended with OK or Cancel.
 #pragma once
 #include "CustomiseTestSupport.h"
+#include "FrameworkSupport.h"
 #include "WindowPicture.h"
 
 #include <functional>
@@ -22,24 +23,7 @@ inline INT_PTR RunPageInSheet(CPropertyPage& page, const std::function<void()>& 
     return sheet.DoModal();
 }
 
-inline void ClickButton(CWnd& page, int id)
-{
-    ::SendMessageW(::GetDlgItem(page.m_hWnd, id), BM_CLICK, 0, 0);
-}
-
-inline CString ItemText(CWnd& page, int id)
-{
-    CString text;
-    page.GetDlgItemText(id, text);
-    return text;
-}
-
-inline bool IsItemEnabled(CWnd& page, int id)
-{
-    return ::IsWindowEnabled(::GetDlgItem(page.m_hWnd, id)) != FALSE;
-}
-
-inline bool IsItemChecked(CWnd& page, int id)
-{
-    return page.IsDlgButtonChecked(id) == BST_CHECKED;
-}
+using ktest::ClickButton;
+using ktest::IsItemChecked;
+using ktest::IsItemEnabled;
+using ktest::ItemText;

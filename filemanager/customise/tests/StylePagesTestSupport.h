@@ -3,6 +3,8 @@
 #pragma once
 #include "CustomiseTestSupport.h"
 #include "DataFilePaths.h"
+#include "FrameworkSupport.h"
+#include "TempFolder.h"
 #include "WindowPicture.h"
 
 #include <functional>
@@ -12,9 +14,7 @@ namespace stylepages {
 
 inline std::wstring TempFolder(LPCWSTR name)
 {
-    wchar_t base[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, base);
-    std::wstring folder = std::wstring(base) + name;
+    std::wstring folder = ktest::TempPath() + name;
     ::CreateDirectoryW(folder.c_str(), nullptr);
     return folder;
 }
@@ -46,64 +46,18 @@ inline INT_PTR RunPage(CPropertyPage& page, std::function<void(CPropertySheet&)>
     return sheet.DoModal();
 }
 
-inline void Click(CWnd& dialog, int id)
-{
-    HWND control = ::GetDlgItem(dialog.m_hWnd, id);
-    ::SendMessageW(dialog.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
-}
-
-inline void Check(CWnd& dialog, int id, bool on)
-{
-    ::CheckDlgButton(dialog.m_hWnd, id, on ? BST_CHECKED : BST_UNCHECKED);
-    Click(dialog, id);
-}
-
+// Clicks tell the dialog only (BN_CLICKED); the state stays as set.
+inline void Click(CWnd& dialog, int id) { ktest::PressButton(dialog, id); }
+inline void Check(CWnd& dialog, int id, bool on) { ktest::CheckItem(dialog, id, on); }
 inline void ChooseItem(CWnd& dialog, int id, int index, bool listBox = false)
 {
-    HWND control = ::GetDlgItem(dialog.m_hWnd, id);
-    ::SendMessageW(control, listBox ? LB_SETCURSEL : CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    ::SendMessageW(dialog.m_hWnd, WM_COMMAND, MAKEWPARAM(id, listBox ? LBN_SELCHANGE : CBN_SELCHANGE),
-                   reinterpret_cast<LPARAM>(control));
+    ktest::ChooseItem(dialog, id, index, listBox);
 }
+inline CString Text(CWnd& dialog, int id) { return ktest::ItemText(dialog, id); }
+inline bool Enabled(CWnd& dialog, int id) { return ktest::IsItemEnabled(dialog, id); }
+inline bool Checked(CWnd& dialog, int id) { return ktest::IsItemChecked(dialog, id); }
 
-inline CString Text(CWnd& dialog, int id)
-{
-    CString text;
-    dialog.GetDlgItemText(id, text);
-    return text;
-}
-
-inline bool Enabled(CWnd& dialog, int id)
-{
-    return ::IsWindowEnabled(::GetDlgItem(dialog.m_hWnd, id)) != FALSE;
-}
-
-inline bool Checked(CWnd& dialog, int id)
-{
-    return ::IsDlgButtonChecked(dialog.m_hWnd, id) == BST_CHECKED;
-}
-
-// The top-level window of this thread with the caption, or null.
-inline HWND FindDialog(LPCWSTR caption)
-{
-    struct Search {
-        LPCWSTR caption;
-        HWND found;
-    } search{caption, nullptr};
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            wchar_t text[64] = {};
-            ::GetWindowTextW(window, text, 64);
-            if (::IsWindowVisible(window) && lstrcmpW(text, s->caption) == 0) {
-                s->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
+// The visible top-level window of this thread with the caption, or null.
+inline HWND FindDialog(LPCWSTR caption) { return ktest::FindTopWindow(ktest::OfThisThread(caption)); }
 
 }  // namespace stylepages

@@ -63,73 +63,6 @@ int MainWindow::Reloads()
     return m_reloads;
 }
 
-std::wstring Long(const std::wstring& path)
-{
-    return path.rfind(L"\\\\?\\", 0) == 0 ? path : L"\\\\?\\" + path;
-}
-
-bool MakeFolders(const std::wstring& path)
-{
-    for (size_t at = 3; at <= path.size(); ++at) {
-        if (at == path.size() || path[at] == L'\\')
-            CreateDirectoryW(Long(path.substr(0, at)).c_str(), nullptr);
-    }
-    return Attributes(path) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool WriteFile(const std::wstring& path, const std::string& data)
-{
-    HANDLE file = CreateFileW(Long(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    BOOL ok = data.empty() || ::WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok != FALSE;
-}
-
-std::string ReadFile(const std::wstring& path)
-{
-    HANDLE file = CreateFileW(Long(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return "<missing>";
-    std::string data;
-    char buffer[8192];
-    DWORD read = 0;
-    while (::ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read)
-        data.append(buffer, read);
-    CloseHandle(file);
-    return data;
-}
-
-DWORD Attributes(const std::wstring& path) { return GetFileAttributesW(Long(path).c_str()); }
-bool Exists(const std::wstring& path) { return Attributes(path) != INVALID_FILE_ATTRIBUTES; }
-
-void RemoveTree(const std::wstring& path)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW(Long(path + L"\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            std::wstring child = path + L"\\" + name;
-            SetFileAttributesW(Long(child).c_str(), found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY
-                                                        ? FILE_ATTRIBUTE_DIRECTORY
-                                                        : FILE_ATTRIBUTE_NORMAL);
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(child);
-            else
-                DeleteFileW(Long(child).c_str());
-        } while (FindNextFileW(find, &found));
-        FindClose(find);
-    }
-    SetFileAttributesW(Long(path).c_str(), FILE_ATTRIBUTE_DIRECTORY);
-    RemoveDirectoryW(Long(path).c_str());
-    DeleteFileW(Long(path).c_str());
-}
-
 bool SetWriteTimeOffset(const std::wstring& path, int seconds)
 {
     HANDLE file = CreateFileW(Long(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -144,15 +77,6 @@ bool SetWriteTimeOffset(const std::wstring& path, int seconds)
     BOOL ok = SetFileTime(file, nullptr, nullptr, &time);
     CloseHandle(file);
     return ok != FALSE;
-}
-
-std::string Narrow(const std::wstring& text)
-{
-    int length = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string result(length > 0 ? length - 1 : 0, '\0');
-    if (length > 1)
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, result.data(), length, nullptr, nullptr);
-    return result;
 }
 
 namespace {
@@ -188,36 +112,12 @@ std::vector<std::string> Listing(const std::wstring& folder)
     return out;
 }
 
-TestFolder::TestFolder(const std::wstring& name, const std::wstring& base)
-{
-    std::wstring root = base;
-    if (root.empty()) {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        wchar_t stored[MAX_PATH];
-        DWORD length = GetLongPathNameW(temp, stored, MAX_PATH);
-        root = length && length < MAX_PATH ? stored : temp;
-    }
-    if (root.back() == L'\\')
-        root.pop_back();
-    m_path = root + L"\\Kfo-" + name + L"-" + std::to_wstring(GetCurrentProcessId());
-    RemoveTree(m_path);
-    MakeFolders(m_path);
-}
-
-TestFolder::~TestFolder()
-{
-    wchar_t keep[8];
-    if (!GetEnvironmentVariableW(L"FO_KEEP_FOLDERS", keep, 8))
-        RemoveTree(m_path);
-}
-
 std::wstring TestFolder::DeepFolder(size_t length, const std::wstring& under) const
 {
-    std::wstring path = under.empty() ? m_path : under;
+    std::wstring path = under.empty() ? Path() : under;
     for (int level = 0; path.size() < length; ++level)
         path += L"\\深い階層" + std::to_wstring(level) + L"-0123456789abcdefghijklmnopqrstuvwxyz";
-    MakeFolders(path);
+    ktest::MakeFolders(path);
     return path;
 }
 
@@ -303,35 +203,6 @@ void DialogScript::Poll()
     m_running = true;
     step.action(search.found);
     m_running = false;
-}
-
-void Press(HWND dialog, int id)
-{
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
-CString ItemText(HWND dialog, int id)
-{
-    wchar_t text[1024] = L"";
-    GetDlgItemTextW(dialog, id, text, 1024);
-    return text;
-}
-
-void Pump(DWORD ms)
-{
-    DWORD end = GetTickCount() + ms;
-    for (;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT)
-                continue;
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (static_cast<LONG>(end - GetTickCount()) <= 0)
-            return;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
 }
 
 }  // namespace fo_test

@@ -3,7 +3,11 @@
 // of any depth, dialogs answered from the thread's own loop, and screenshots.
 #pragma once
 #include "FileOpsHost.h"
+#include "ControlReaders.h"
 #include "Framework.h"
+#include "MessagePump.h"
+#include "TempFolder.h"
+#include "WindowSearch.h"
 #include "WindowPicture.h"
 
 #include <functional>
@@ -49,37 +53,32 @@ private:
 };
 
 // A folder of its own below the temporary folder (or below `base`), removed afterwards.
-class TestFolder {
+class TestFolder : public ktest::TempFolder {
 public:
-    explicit TestFolder(const std::wstring& name, const std::wstring& base = std::wstring());
-    ~TestFolder();
-    TestFolder(const TestFolder&) = delete;
-    TestFolder& operator=(const TestFolder&) = delete;
-
-    const std::wstring& Path() const { return m_path; }
-    std::wstring operator/(const std::wstring& relative) const { return m_path + L"\\" + relative; }
+    explicit TestFolder(const std::wstring& name, const std::wstring& base = std::wstring())
+        : ktest::TempFolder(L"Kfo-" + name, base)
+    {
+    }
     // A folder path below this one of at least `length` characters, created.
     std::wstring DeepFolder(size_t length, const std::wstring& under = std::wstring()) const;
-
-private:
-    std::wstring m_path;
 };
 
 // The temporary folder on the Unix side (Z:), another volume than the prefix's.
 std::wstring UnixTempFolder();
 
-std::wstring Long(const std::wstring& path);
-bool MakeFolders(const std::wstring& path);
-bool WriteFile(const std::wstring& path, const std::string& data);
-std::string ReadFile(const std::wstring& path);
-bool Exists(const std::wstring& path);
-DWORD Attributes(const std::wstring& path);
-void RemoveTree(const std::wstring& path);
+using ktest::Exists;
+using ktest::Long;
+using ktest::MakeFolders;
+using ktest::RemoveTree;
+inline bool WriteFile(const std::wstring& path, const std::string& data) { return ktest::WriteBytes(path, data); }
+// The whole file, "<missing>" when there is none.
+inline std::string ReadFile(const std::wstring& path) { return Exists(path) ? ktest::ReadBytes(path) : "<missing>"; }
+inline DWORD Attributes(const std::wstring& path) { return GetFileAttributesW(Long(path).c_str()); }
 // Sets the last-write time to now plus `seconds`.
 bool SetWriteTimeOffset(const std::wstring& path, int seconds);
 // Every entry below the folder with its contents ("name/" for folders), sorted.
 std::vector<std::string> Listing(const std::wstring& folder);
-std::string Narrow(const std::wstring& text);
+using ktest::Narrow;
 
 // A sample tree: Japanese names, empty and nested folders, a path over 260 characters.
 void MakeSampleTree(const std::wstring& root);
@@ -112,10 +111,9 @@ private:
     bool m_running = false;
 };
 
-// Presses a button of a dialog (after ticking a check box when given).
-void Press(HWND dialog, int id);
-CString ItemText(HWND dialog, int id);
-// Handles the thread's waiting messages for about ms milliseconds.
-void Pump(DWORD ms);
+// Presses a button of a dialog (BN_CLICKED from the control).
+inline void Press(HWND dialog, int id) { ktest::PressButton(dialog, id); }
+inline CString ItemText(HWND dialog, int id) { return ktest::ItemText(dialog, id).c_str(); }
+using ktest::Pump;
 
 }  // namespace fo_test

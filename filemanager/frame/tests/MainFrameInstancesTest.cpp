@@ -111,23 +111,20 @@ protected:
         }
         ::CloseHandle(process.hThread);
         host = process.hProcess;
+        // It sets the event once its frame stands; the queue runs meanwhile, as the copies
+        // send each other messages.
         HANDLE waits[2] = {ready, host};
         DWORD done = WAIT_TIMEOUT;
-        for (int i = 0; i < 600 && done == WAIT_TIMEOUT; ++i) {
-            done = ::WaitForMultipleObjects(2, waits, FALSE, 50);
-            PumpFrame();
-        }
+        bool answered = ktest::PumpAppUntil(
+            [&] { return (done = ::WaitForMultipleObjects(2, waits, FALSE, 0)) != WAIT_TIMEOUT; }, 30000);
         ::CloseHandle(ready);
+        EXPECT_TRUE(answered) << "timed out waiting for the second copy's ready event";
+        EXPECT_EQ(done, WAIT_OBJECT_0) << "the second copy ended before it stood";
         return done == WAIT_OBJECT_0;
     }
     bool HostEnded(DWORD ms)
     {
-        for (DWORD waited = 0; waited < ms; waited += 20) {
-            if (::WaitForSingleObject(host, 0) == WAIT_OBJECT_0)
-                return true;
-            PumpFrame(20);
-        }
-        return false;
+        return ktest::PumpAppUntil([&] { return ::WaitForSingleObject(host, 0) == WAIT_OBJECT_0; }, ms);
     }
     CMainFrame* frame = nullptr;
     HANDLE host = nullptr;

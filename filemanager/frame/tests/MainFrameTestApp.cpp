@@ -29,26 +29,6 @@ CFrameTestHost& FrameTestHost()
     return host;
 }
 
-void PumpFrame(DWORD ms)
-{
-    DWORD end = ::GetTickCount() + ms;
-    for (;;) {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (msg.message == WM_QUIT) {
-                ::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-                continue;
-            }
-            AfxGetThread()->PumpMessage();
-        }
-        AfxGetThread()->OnIdle(0);
-        AfxGetThread()->OnIdle(1);
-        if (static_cast<LONG>(end - ::GetTickCount()) <= 0)
-            return;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-}
-
 void ClearFrameSettings()
 {
     DeleteSettingsTree();

@@ -2,6 +2,7 @@
 // program makes its main window, a pump for the thread and an update record.
 #pragma once
 #include "Framework.h"
+#include "FrameworkSupport.h"
 #include "MainFrame.h"
 #include "MainFrameApp.h"
 
@@ -30,7 +31,7 @@ public:
 CFrameTestHost& FrameTestHost();
 
 // Handles the waiting messages and those that arrive within ms, with idle updates.
-void PumpFrame(DWORD ms = 0);
+inline void PumpFrame(DWORD ms = 0) { ktest::PumpApp(ms); }
 // Clears the settings the frame reads and writes.
 void ClearFrameSettings();
 // A main frame, shown, with a title as the document gives it. Null when creation failed.

@@ -1,28 +1,14 @@
 #include "ElevatedTestSupport.h"
 
-#include <tlhelp32.h>
+#include "Processes.h"
 
 #include <memory>
 
 namespace {
 
-std::wstring FromUnix(const char* path)
-{
-    std::wstring result = L"Z:";
-    for (const char* p = path; *p; ++p)
-        result += *p == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*p));
-    return result;
-}
-
 bool WaitForNoHelper(DWORD timeoutMs)
 {
-    ULONGLONG end = GetTickCount64() + timeoutMs;
-    while (elevated_test::HelperProcessCount() > 0) {
-        if (GetTickCount64() > end)
-            return false;
-        Sleep(100);
-    }
-    return true;
+    return ktest::WaitForNoProcess(elevated_test::HelperExe(), timeoutMs);
 }
 
 // Ends what the run set up: the connection, the registration, the helper's process.
@@ -49,21 +35,11 @@ HelperEnvironment* g_environment = static_cast<HelperEnvironment*>(
 
 namespace elevated_test {
 
-std::wstring HelperExe() { return FromUnix(KELTO_OUTPUT_DIR "/Kelutil64.exe"); }
+std::wstring HelperExe() { return ktest::Deliverable(L"Kelutil64.exe"); }
 
 DWORD RunAndWait(const std::wstring& program, const std::wstring& arguments)
 {
-    std::wstring line = L"\"" + program + L"\" " + arguments;
-    STARTUPINFOW startup{sizeof startup};
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return static_cast<DWORD>(-1);
-    DWORD code = static_cast<DWORD>(-1);
-    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
-        GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return code;
+    return ktest::RunAndWait(program, arguments);
 }
 
 bool EnsureHelperRegistered()
@@ -86,15 +62,7 @@ CElevatedFileOps& ApplicationConnection()
 
 int HelperProcessCount()
 {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return -1;
-    int count = 0;
-    PROCESSENTRY32W entry{sizeof entry};
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-        count += lstrcmpiW(entry.szExeFile, L"Kelutil64.exe") == 0 ? 1 : 0;
-    CloseHandle(snapshot);
-    return count;
+    return ktest::CountProcesses(HelperExe());
 }
 
 std::vector<std::wstring> Requests() { return ElevatedTestSeam::Requests(); }

@@ -1,38 +1,11 @@
 #include "ShellTestSupport.h"
 
 #include <cstdio>
-#include <map>
 #include <vector>
 
 namespace shelltest {
 
 namespace {
-
-std::map<UINT_PTR, DialogStep*>& Steps()
-{
-    static std::map<UINT_PTR, DialogStep*> steps;
-    return steps;
-}
-
-struct FindState {
-    const std::wstring* caption;
-    bool any;
-    HWND found;
-};
-
-BOOL CALLBACK FindWindowOfThread(HWND window, LPARAM data)
-{
-    auto state = reinterpret_cast<FindState*>(data);
-    if (!IsWindowVisible(window))
-        return TRUE;
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    if (state->any || *state->caption == text) {
-        state->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 std::wstring TempFileName(LPCWSTR prefix)
 {
@@ -79,63 +52,6 @@ std::string WindowsQuote(const std::string& text)
 }
 
 }  // namespace
-
-DialogStep::DialogStep(LPCWSTR caption, std::function<void(HWND)> step, DWORD timeoutMs)
-    : m_caption(caption ? caption : L""), m_anyCaption(caption == nullptr), m_step(std::move(step)),
-      m_deadline(GetTickCount() + timeoutMs)
-{
-    m_timer = SetTimer(nullptr, 0, 50, &DialogStep::OnTimer);
-    Steps()[m_timer] = this;
-}
-
-DialogStep::~DialogStep()
-{
-    if (m_timer) {
-        KillTimer(nullptr, m_timer);
-        Steps().erase(m_timer);
-    }
-}
-
-void CALLBACK DialogStep::OnTimer(HWND, UINT, UINT_PTR id, DWORD)
-{
-    auto found = Steps().find(id);
-    if (found != Steps().end())
-        found->second->Poll();
-}
-
-void DialogStep::Poll()
-{
-    if (m_ran || !m_timer)
-        return;
-    FindState state{&m_caption, m_anyCaption, nullptr};
-    EnumThreadWindows(GetCurrentThreadId(), FindWindowOfThread, reinterpret_cast<LPARAM>(&state));
-    if (!state.found) {
-        if (static_cast<LONG>(GetTickCount() - m_deadline) > 0) {
-            KillTimer(nullptr, m_timer);
-            Steps().erase(m_timer);
-            m_timer = 0;
-        }
-        return;
-    }
-    // Once only, also when the step runs a loop of its own.
-    m_ran = true;
-    KillTimer(nullptr, m_timer);
-    Steps().erase(m_timer);
-    m_timer = 0;
-    m_step(state.found);
-}
-
-void PressButton(HWND dialog, int id)
-{
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
-std::wstring ControlText(HWND dialog, int id)
-{
-    wchar_t text[1024] = {};
-    GetDlgItemTextW(dialog, id, text, 1024);
-    return text;
-}
 
 bool IsWine()
 {
@@ -239,15 +155,6 @@ FolderLink::~FolderLink()
     } else {
         RemoveDirectoryW(m_link.c_str());
     }
-}
-
-std::string Narrow(const std::wstring& text)
-{
-    int length = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string result(length > 0 ? static_cast<size_t>(length) : 1, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, result.data(), length, nullptr, nullptr);
-    result.resize(length > 0 ? static_cast<size_t>(length - 1) : 0);
-    return result;
 }
 
 }  // namespace shelltest

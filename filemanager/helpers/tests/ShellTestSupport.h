@@ -3,7 +3,9 @@
 // Unix commands and paths for the cases that only the host can set up (symbolic links,
 // the trash folder, the shell-link reader).
 #pragma once
+#include "ControlReaders.h"
 #include "Framework.h"
+#include "Readiness.h"
 #include "WindowPicture.h"
 
 #include <functional>
@@ -32,28 +34,20 @@ private:
 // Keep the object alive until the loop has ended.
 class DialogStep {
 public:
-    DialogStep(LPCWSTR caption, std::function<void(HWND)> step, DWORD timeoutMs = 15000);
-    ~DialogStep();
-    DialogStep(const DialogStep&) = delete;
-    DialogStep& operator=(const DialogStep&) = delete;
-    bool Ran() const { return m_ran; }
+    DialogStep(LPCWSTR caption, std::function<void(HWND)> step, DWORD timeoutMs = 15000)
+        : m_when(ktest::OfThisThread(caption), std::move(step), timeoutMs)
+    {
+    }
+    bool Ran() const { return m_when.Ran(); }
 
 private:
-    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD);
-    void Poll();
-
-    std::wstring m_caption;
-    bool m_anyCaption;
-    std::function<void(HWND)> m_step;
-    DWORD m_deadline;
-    UINT_PTR m_timer = 0;
-    bool m_ran = false;
+    ktest::WhenShown m_when;
 };
 
 // Clicks a button of a dialog as the user would (BN_CLICKED from the control).
-void PressButton(HWND dialog, int id);
+using ktest::PressButton;
 // The text of a dialog's control.
-std::wstring ControlText(HWND dialog, int id);
+inline std::wstring ControlText(HWND dialog, int id) { return ktest::ItemText(dialog, id); }
 
 
 bool IsWine();
@@ -83,6 +77,6 @@ private:
 };
 
 // A text of the test's own in UTF-8 for messages.
-std::string Narrow(const std::wstring& text);
+using ktest::Narrow;
 
 }  // namespace shelltest

@@ -13,28 +13,6 @@ public:
 
 CListTestApp theListTestApp;
 
-void RemoveTree(const std::wstring& path)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            std::wstring child = path + L"\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(child);
-            else {
-                SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(child.c_str());
-            }
-        } while (FindNextFileW(find, &found));
-        FindClose(find);
-    }
-    RemoveDirectoryW(path.c_str());
-}
-
 }  // namespace
 
 void ClearListTestProfile()
@@ -47,59 +25,10 @@ void WriteListProfileInt(LPCWSTR section, LPCWSTR entry, int value)
     AfxGetApp()->WriteProfileInt(section, entry, value);
 }
 
-std::wstring TestProgramFolder()
-{
-    wchar_t path[MAX_PATH];
-    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.rfind(L'\\') + 1);
-}
-
-void PumpMessages(DWORD ms)
-{
-    DWORD start = GetTickCount();
-    do {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT)
-                continue;
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (ms)
-            Sleep(5);
-    } while (GetTickCount() - start < ms);
-}
-
-ListTestFolder::ListTestFolder(LPCWSTR name)
-{
-    wchar_t temp[MAX_PATH], stored[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    DWORD length = GetLongPathNameW(temp, stored, MAX_PATH);
-    std::wstring base = length && length < MAX_PATH ? stored : temp;
-    if (base.back() != L'\\')
-        base += L'\\';
-    m_path = base + L"Klist-" + name + L"-" + std::to_wstring(GetCurrentProcessId());
-    RemoveTree(m_path);
-    CreateDirectoryW(m_path.c_str(), nullptr);
-}
-
-ListTestFolder::~ListTestFolder()
-{
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    SetCurrentDirectoryW(temp);
-    RemoveTree(m_path);
-}
-
 std::wstring ListTestFolder::AddFile(const std::wstring& name, size_t bytes) const
 {
     std::wstring path = *this / name;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    std::string content(bytes, 'x');
-    DWORD written = 0;
-    WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-    CloseHandle(file);
+    ktest::WriteBytes(path, std::string(bytes, 'x'));
     return path;
 }
 

@@ -6,6 +6,9 @@
 
 #include "KeyAssign.h"
 #include "ListViewServices.h"
+#include "MessagePump.h"
+#include "Processes.h"
+#include "TempFolder.h"
 #include "WindowPicture.h"
 
 #include <gtest/gtest.h>
@@ -23,26 +26,17 @@ struct ComInit {
 void ClearListTestProfile();
 void WriteListProfileInt(LPCWSTR section, LPCWSTR entry, int value);
 
-// The folder of the test program, with a trailing backslash.
-std::wstring TestProgramFolder();
+using ktest::TestProgramFolder;
 // Handles the waiting messages (and those that arrive within ms).
-void PumpMessages(DWORD ms = 0);
+inline void PumpMessages(DWORD ms = 0) { ktest::Pump(ms); }
 inline void SaveScreenshot(HWND window, LPCWSTR name) { SaveWindowPicture(window, name); }
 
 // A folder of its own for one test, removed with its contents.
-class ListTestFolder {
+class ListTestFolder : public ktest::TempFolder {
 public:
-    explicit ListTestFolder(LPCWSTR name);
-    ~ListTestFolder();
-    ListTestFolder(const ListTestFolder&) = delete;
-    ListTestFolder& operator=(const ListTestFolder&) = delete;
-    const std::wstring& Path() const { return m_path; }
-    std::wstring operator/(const std::wstring& relative) const { return m_path + L"\\" + relative; }
+    explicit ListTestFolder(LPCWSTR name) : ktest::TempFolder(std::wstring(L"Klist-") + name) {}
     std::wstring AddFile(const std::wstring& name, size_t bytes = 16) const;
     std::wstring AddFolder(const std::wstring& name) const;
-
-private:
-    std::wstring m_path;
 };
 
 // Holds modifier keys down in the thread's key state while it lives.

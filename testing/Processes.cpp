@@ -1,0 +1,102 @@
+#include "Processes.h"
+
+#include "Readiness.h"
+
+#include <tlhelp32.h>
+
+namespace ktest {
+
+std::wstring Deliverable(const std::wstring& file)
+{
+    std::wstring path = L"Z:" + std::wstring(KELTO_OUTPUT_DIR_W) + L"\\" + file;
+    for (wchar_t& c : path)
+        if (c == L'/')
+            c = L'\\';
+    return path;
+}
+
+std::wstring TestProgramFolder()
+{
+    wchar_t path[MAX_PATH];
+    DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length);
+    return folder.substr(0, folder.find_last_of(L'\\') + 1);
+}
+
+DWORD RunAndWait(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs)
+{
+    Process process(program, L"\"" + program + L"\" " + arguments);
+    return process.Ended(timeoutMs) ? process.ExitCode() : static_cast<DWORD>(-1);
+}
+
+int CountProcesses(const std::wstring& image)
+{
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return -1;
+    int count = 0;
+    PROCESSENTRY32W entry{sizeof entry};
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
+        HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (!process)
+            continue;
+        wchar_t name[MAX_PATH * 2];
+        DWORD size = MAX_PATH * 2;
+        if (::QueryFullProcessImageNameW(process, 0, name, &size) && lstrcmpiW(name, image.c_str()) == 0)
+            ++count;
+        ::CloseHandle(process);
+    }
+    ::CloseHandle(snapshot);
+    return count;
+}
+
+bool WaitForNoProcess(const std::wstring& image, DWORD timeoutMs)
+{
+    return static_cast<bool>(WaitFor([&] { return CountProcesses(image) <= 0; }, Narrow(image) + " to end", timeoutMs));
+}
+
+Process::Process(const std::wstring& program, const std::wstring& commandLine, LPCWSTR folder)
+{
+    std::wstring line = commandLine;
+    STARTUPINFOW startup{sizeof startup};
+    if (!::CreateProcessW(program.empty() ? nullptr : program.c_str(), line.data(), nullptr, nullptr, FALSE, 0,
+                          nullptr, folder, &startup, &m_info))
+        m_info = {};
+}
+
+Process::~Process()
+{
+    if (!Started())
+        return;
+    if (::WaitForSingleObject(m_info.hProcess, 10000) != WAIT_OBJECT_0)
+        ::TerminateProcess(m_info.hProcess, 1);
+    ::CloseHandle(m_info.hProcess);
+    ::CloseHandle(m_info.hThread);
+}
+
+::testing::AssertionResult Process::WaitForWindow(const WindowSpec& spec, HWND& window, DWORD timeoutMs) const
+{
+    if (!Started())
+        return ::testing::AssertionFailure() << "the program did not start, so no " << spec.Describe();
+    return WaitForProcessWindow(m_info.hProcess, spec, window, timeoutMs);
+}
+
+::testing::AssertionResult Process::WaitUntilReady(HWND window, DWORD timeoutMs) const
+{
+    return ktest::WaitUntilReady(m_info.hProcess, window, timeoutMs);
+}
+
+bool Process::Ended(DWORD ms) const
+{
+    return Started() && ::WaitForSingleObject(m_info.hProcess, ms) == WAIT_OBJECT_0;
+}
+
+DWORD Process::ExitCode() const
+{
+    DWORD code = STILL_ACTIVE;
+    if (Started())
+        ::GetExitCodeProcess(m_info.hProcess, &code);
+    return code;
+}
+
+}  // namespace ktest

@@ -1,0 +1,49 @@
+// Programs the tests start: the deliverables by name, a run to its end, and a process whose
+// windows a test drives once they are ready.
+#pragma once
+#include "WindowSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ktest {
+
+// A deliverable's Windows path ("Z:" and the output folder), e.g. Deliverable(L"Konsit64.exe").
+std::wstring Deliverable(const std::wstring& file);
+// This test program's folder, with a trailing backslash.
+std::wstring TestProgramFolder();
+
+// Runs program with arguments (the command line quotes program) and waits for its end; its
+// exit code, or -1 when it did not start or did not end within timeoutMs.
+DWORD RunAndWait(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs = 60000);
+// Processes whose image is exactly this file.
+int CountProcesses(const std::wstring& image);
+// Waits until no process runs this image; false on timeout.
+bool WaitForNoProcess(const std::wstring& image, DWORD timeoutMs);
+
+// A started program. The end waits for it a while and then ends it.
+class Process {
+public:
+    // commandLine as a whole; program may be empty (the command line's first word names it).
+    Process(const std::wstring& program, const std::wstring& commandLine, LPCWSTR folder = nullptr);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    bool Started() const { return m_info.hProcess != nullptr; }
+    HANDLE Handle() const { return m_info.hProcess; }
+    DWORD Id() const { return m_info.dwProcessId; }
+    // Its top-level window that matches spec, once it is ready (Readiness.h).
+    ::testing::AssertionResult WaitForWindow(const WindowSpec& spec, HWND& window, DWORD timeoutMs = 20000) const;
+    // A window of it found otherwise, once it is ready.
+    ::testing::AssertionResult WaitUntilReady(HWND window, DWORD timeoutMs = 20000) const;
+    bool Ended(DWORD ms = 15000) const;
+    // The exit code once ended, else STILL_ACTIVE.
+    DWORD ExitCode() const;
+
+private:
+    PROCESS_INFORMATION m_info{};
+};
+
+}  // namespace ktest

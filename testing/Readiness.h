@@ -1,0 +1,56 @@
+// Waiting until a window can be touched: shown, and its process or thread idle, so that no
+// handler of its start (WM_INITDIALOG, the first layout) still runs and undoes what the test
+// does. Every wait is bounded and fails with a message naming what it awaited.
+#pragma once
+#include "WindowSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace ktest {
+
+constexpr DWORD kReadyTimeoutMs = 20000;
+
+// Polls done() (sleeping between, for what other processes do) until it holds.
+::testing::AssertionResult WaitFor(const std::function<bool()>& done, const std::string& what,
+                                   DWORD timeoutMs = kReadyTimeoutMs);
+
+// A window of another process: visible, the process idle (WaitForInputIdle), and the window's
+// thread back in its message loop (a message sent to it has come back).
+::testing::AssertionResult WaitUntilReady(HANDLE process, HWND window, DWORD timeoutMs = kReadyTimeoutMs);
+// The first top-level window of process that matches spec, once it is ready.
+::testing::AssertionResult WaitForProcessWindow(HANDLE process, WindowSpec spec, HWND& window,
+                                                DWORD timeoutMs = kReadyTimeoutMs);
+
+// A window of this thread: pumps until one that matches spec shows, then until the queue is
+// dry.
+::testing::AssertionResult PumpUntilShown(const WindowSpec& spec, HWND& window, DWORD timeoutMs = kReadyTimeoutMs);
+
+// Runs step once on the first window of this thread that matches spec, from whatever loop
+// runs then (a modal loop of the code under test), once the window shows and the queue is
+// dry. A test failure names the window when none showed within timeoutMs. Keep the object
+// alive until the loop has ended.
+class WhenShown {
+public:
+    WhenShown(const WindowSpec& spec, std::function<void(HWND)> step, DWORD timeoutMs = kReadyTimeoutMs);
+    ~WhenShown();
+    WhenShown(const WhenShown&) = delete;
+    WhenShown& operator=(const WhenShown&) = delete;
+    bool Ran() const { return m_ran; }
+
+private:
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD);
+    void Poll();
+    void Stop();
+
+    WindowSpec m_spec;
+    std::wstring m_caption, m_class;
+    std::function<void(HWND)> m_step;
+    ULONGLONG m_deadline;
+    UINT_PTR m_timer = 0;
+    bool m_ran = false;
+};
+
+}  // namespace ktest
