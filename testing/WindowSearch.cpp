@@ -72,6 +72,23 @@ HWND FindTopWindow(const WindowSpec& spec)
     return search.found;
 }
 
+std::vector<HWND> FindTopWindows(const WindowSpec& spec)
+{
+    struct All {
+        const WindowSpec* spec;
+        std::vector<HWND> found;
+    } all{&spec, {}};
+    ::EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* a = reinterpret_cast<All*>(data);
+            if (Matches(window, *a->spec))
+                a->found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&all));
+    return all.found;
+}
+
 HWND FindChildWindow(HWND parent, const WindowSpec& spec)
 {
     Search search{&spec, nullptr};

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace ktest {
 
@@ -25,6 +26,8 @@ WindowSpec OfThisThread(LPCWSTR caption, LPCWSTR className = nullptr);
 bool Matches(HWND window, const WindowSpec& spec);
 // The first top-level window that matches, or null.
 HWND FindTopWindow(const WindowSpec& spec);
+// Every top-level window that matches, in z-order.
+std::vector<HWND> FindTopWindows(const WindowSpec& spec);
 // The first window below parent (at any depth) that matches, or null.
 HWND FindChildWindow(HWND parent, const WindowSpec& spec);
 // The visible popup menu of this process, or null.

@@ -308,26 +308,13 @@ TEST_F(KeltoxProcess, CustomizeOpensTheSheetAndItsChoicesReachTheWindow)
 // The program's visible message boxes and dialogs, by their texts.
 std::vector<std::wstring> ProcessDialogs(DWORD process)
 {
-    struct Search {
-        DWORD process;
-        std::vector<std::wstring> found;
-    } search{process, {}};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t name[64] = {};
-            GetClassNameW(window, name, 64);
-            if (owner == s->process && IsWindowVisible(window) && lstrcmpW(name, L"#32770") == 0) {
-                wchar_t text[256] = {};
-                GetWindowTextW(window, text, 256);
-                s->found.push_back(text);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    ktest::WindowSpec spec;
+    spec.className = L"#32770";
+    spec.process = process;
+    std::vector<std::wstring> texts;
+    for (HWND window : ktest::FindTopWindows(spec))
+        texts.push_back(ktest::WindowText(window));
+    return texts;
 }
 
 bool HasModule(DWORD process, LPCWSTR name)
@@ -365,28 +352,26 @@ TEST_F(KeltoxProcess, TheViewerLibraryLoadsTakesVOnATextFileAndKeepsItsSearchHis
     HWND splitter = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     HWND list = splitter ? GetDlgItem(splitter, AFX_IDW_PANE_FIRST + 1) : nullptr;
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(WaitForInputIdle(program.m_info.hProcess, 10000), 0u) << "the program did not become idle";
-    EXPECT_TRUE(HasModule(program.m_info.dwProcessId, L"Pavix64.dll"));
-    EXPECT_EQ(ProcessDialogs(program.m_info.dwProcessId), std::vector<std::wstring>{});
+    ASSERT_EQ(WaitForInputIdle(program.Handle(), 10000), 0u) << "the program did not become idle";
+    EXPECT_TRUE(HasModule(program.Id(), L"Pavix64.dll"));
+    EXPECT_EQ(ProcessDialogs(program.Id()), std::vector<std::wstring>{});
 
     // Down ends on the file whether the cursor starts on ".." or on it; then V.
     for (WPARAM key : {WPARAM(VK_DOWN), WPARAM('V')}) {
         PostMessageW(list, WM_KEYDOWN, key, 1);
         PostMessageW(list, WM_KEYUP, key, 0xC0000001);
     }
-    ASSERT_EQ(WaitForInputIdle(program.m_info.hProcess, 10000), 0u) << "the program did not take the keys";
+    ASSERT_EQ(WaitForInputIdle(program.Handle(), 10000), 0u) << "the program did not take the keys";
     DWORD_PTR answer = 0;
     EXPECT_NE(SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer), 0)
         << "the program stopped answering after V";
     EXPECT_FALSE(program.Ended(0)) << "the program ended after V";
-    EXPECT_EQ(ProcessDialogs(program.m_info.dwProcessId), std::vector<std::wstring>{});
-    EXPECT_TRUE(HasModule(program.m_info.dwProcessId, L"Pavix64.dll"));
+    EXPECT_EQ(ProcessDialogs(program.Id()), std::vector<std::wstring>{});
+    EXPECT_TRUE(HasModule(program.Id(), L"Pavix64.dll"));
 
     PostMessageW(frame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.Ended());
-    DWORD exitCode = 1;
-    GetExitCodeProcess(program.m_info.hProcess, &exitCode);
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(program.ExitCode(), 0u);
     for (int n = 0; n < 3; ++n) {
         std::wstring name = L"Find" + std::to_wstring(n + 1);
         wchar_t text[64] = {};

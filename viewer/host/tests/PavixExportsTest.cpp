@@ -119,7 +119,7 @@ TEST_F(PavixExports, GetActivePavixReturnsTheOpenViewerThatHasTheFocus)
 
 TEST_F(PavixExports, PictureExportsFailCleanlyWhileNoReaderKnowsTheFormat)
 {
-    TempFolder folder;
+    TempFolder folder(L"viewer");
     ASSERT_TRUE(WriteFileBytes(folder / L"a.bmp", "BM"));
     HBITMAP bitmap = nullptr;
     HPALETTE palette = nullptr;

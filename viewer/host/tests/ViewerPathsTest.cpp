@@ -51,7 +51,7 @@ TEST(ViewerPaths, ExtensionSeparatorAndAppendedCharacter)
 
 TEST(ViewerPaths, LongPathFormsAsStrings)
 {
-    TempFolder folder;
+    TempFolder folder(L"viewer");
     wchar_t previous[MAX_PATH];
     ::GetCurrentDirectoryW(MAX_PATH, previous);
     ASSERT_TRUE(::SetCurrentDirectoryW(folder.Path().c_str()));

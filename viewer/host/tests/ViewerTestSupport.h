@@ -3,7 +3,9 @@
 // loaded by name.
 #pragma once
 #include "Framework.h"
-#include "TestLoop.h"
+#include "FrameworkSupport.h"
+#include "Readiness.h"
+#include "TempFolder.h"
 #include "WindowPicture.h"
 
 #include <functional>
@@ -11,29 +13,19 @@
 
 namespace viewertest {
 
-using test::Later;
+using ktest::ItemText;
+using ktest::Later;
+using ktest::TempFolder;
+using ktest::WindowText;
+inline bool WriteFileBytes(const std::wstring& path, const std::string& bytes)
+{
+    return ktest::WriteBytes(path, bytes);
+}
 
 // Runs step with the dialog's window once its modal loop runs and the window is visible;
 // the step must end the dialog. A dialog not shown within 20 s is ended with IDABORT and
 // the test fails naming it.
 void WhenShown(CDialog& dialog, std::function<void(HWND)> step, const char* what);
-
-// A fresh folder under the temporary folder (its name may carry Japanese text), removed
-// with its contents.
-class TempFolder {
-public:
-    explicit TempFolder(const std::wstring& name = L"viewer");
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::wstring& Path() const { return m_path; }
-    std::wstring operator/(const std::wstring& name) const { return m_path + L"\\" + name; }
-
-private:
-    std::wstring m_path;
-};
-
-bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 
 // HKEY_CURRENT_USER values.
 void WriteRegistryString(const std::wstring& key, LPCWSTR name, const std::wstring& value);
@@ -41,9 +33,6 @@ void WriteRegistryNumber(const std::wstring& key, LPCWSTR name, DWORD value);
 std::wstring ReadRegistryString(const std::wstring& key, LPCWSTR name);
 // The value as a number, or `missing` when there is none.
 DWORD ReadRegistryNumber(const std::wstring& key, LPCWSTR name, DWORD missing = 0xFFFFFFFF);
-
-std::wstring WindowText(HWND window);
-std::wstring ItemText(HWND dialog, int id);
 
 // The deliverables' folder as a Windows path.
 std::wstring OutputFolder();

@@ -51,7 +51,7 @@ TEST_F(LibrarySearch, SystemLibrariesFullPathsAndEmptyNames)
     EXPECT_EQ(lstrcmpiW(found, (std::wstring(system) + L"\\kernel32.dll").c_str()), 0) << found;
     EXPECT_EQ(FindOnSearchPath(L"kernel32.dll"), 1);
 
-    TempFolder folder;
+    TempFolder folder(L"viewer");
     ASSERT_TRUE(WriteFileBytes(folder / L"TAR32.DLL", "MZ"));
     EXPECT_EQ(FindOnSearchPath((folder / L"TAR32.DLL").c_str(), found), 1);
     EXPECT_EQ(lstrcmpiW(found, (folder / L"TAR32.DLL").c_str()), 0);
