@@ -130,6 +130,12 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* context)
     }
     m_wndSplitter.SetActivePane(0, 1);
     if (!m_bTreeShown) {
+        // A hidden tree leaves the list alone until it is shown.
+        if (TreePaneClass* tree = GetTreePane()) {
+            tree->m_bActive = FALSE;
+            if (CKeltoDoc* document = tree->GetDocument())
+                document->SetNavigateMode(FALSE);
+        }
         if (CWnd* tree = m_wndSplitter.GetPane(0, 0))
             tree->ModifyStyle(WS_VISIBLE, 0);
         m_wndSplitter.SetColumnInfo(0, 0, 0);
@@ -179,22 +185,40 @@ BOOL CMainFrame::HasBandChevrons()
     return GetWindowsVersion() >= 0x50000 && GetComctl32VersionNumber() >= 580;
 }
 
+namespace {
+
+// A bar's own tool-tip text for one of its buttons.
+template <typename Bar>
+BOOL BarToolTip(void* bar, UINT id, CString& text)
+{
+    LPCWSTR tip = static_cast<Bar*>(bar)->GetToolTipText(id);
+    if (!tip)
+        return FALSE;
+    text = tip;
+    return TRUE;
+}
+
+}  // namespace
+
 BOOL CMainFrame::CreateBars()
 {
-    const UINT drives[] = {ID_DRIVE_FIRST + 2, ID_DRIVE_FIRST + 3};
-    const LPCWSTR driveTexts[] = {L"C:", L"D:"};
-    const UINT launch[] = {ID_LAUNCH1_FIRST};
-    const LPCWSTR launchTexts[] = {L"ページ 1"};
-    const UINT launch2[] = {ID_LAUNCH2_FIRST};
     if (!m_wndCommandBar.CreateBar(this, m_bReBar))
         return FALSE;
     m_menuImages.SetCommandBar(&m_wndCommandBar);
     m_menuImages.SetOwner(m_hWnd);
     m_barNotifications.AddBar(IDW_COMMAND_BAR_WINDOW, &m_wndCommandBar);
-    if (!m_wndDriveBar.CreateBar(this, m_bReBar, IDW_DRIVE_BAR, drives, 2, driveTexts) ||
-        !m_wndLaunchBar1.CreateBar(this, m_bReBar, IDW_LAUNCH_BAR1, launch, 1, launchTexts) ||
-        !m_wndLaunchBar2.CreateBar(this, m_bReBar, IDW_LAUNCH_BAR2, launch2, 1, launchTexts))
+    if (!m_wndDriveBar.CreateBar(this, m_bReBar) ||
+        !m_wndLaunchBar1.CreateBar(this, m_bReBar, ID_LAUNCH1_FIRST, ID_LAUNCH1_LAST, 1, IDW_LAUNCH_BAR1) ||
+        !m_wndLaunchBar2.CreateBar(this, m_bReBar, ID_LAUNCH2_FIRST, ID_LAUNCH2_LAST, 2, IDW_LAUNCH_BAR2))
         return FALSE;
+    m_barNotifications.AddBar(IDW_LAUNCH_BAR1, &m_wndLaunchBar1);
+    m_barNotifications.AddBar(IDW_LAUNCH_BAR2, &m_wndLaunchBar2);
+    // Tool tips: the launch bars first, then the drive bar.
+    m_barNotifications.AddToolTipSource(&m_wndLaunchBar1, ID_LAUNCH1_FIRST, ID_LAUNCH1_LAST, &BarToolTip<LaunchBarClass>,
+                                        &m_wndLaunchBar1);
+    m_barNotifications.AddToolTipSource(&m_wndLaunchBar2, ID_LAUNCH2_FIRST, ID_LAUNCH2_LAST, &BarToolTip<LaunchBarClass>,
+                                        &m_wndLaunchBar2);
+    m_barNotifications.AddToolTipSource(&m_wndDriveBar, ID_DRIVE_FIRST, ID_DRIVE_LAST, &BarToolTip<DriveBarClass>, &m_wndDriveBar);
     if (!CreateSortBar())
         return FALSE;
     if (!m_bReBar) {
@@ -278,7 +302,7 @@ BOOL CMainFrame::LayOutBands()
                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM,
                            IDW_REBAR))
         return FALSE;
-    m_wndDriveBar.Refresh();
+    m_wndDriveBar.Refresh(FALSE);
     m_wndLaunchBar1.Refresh();
     m_wndLaunchBar2.Refresh();
     CWinApp* app = AfxGetApp();
@@ -358,13 +382,15 @@ void CMainFrame::LayOutDocking()
         bar->EnableDocking(CBRS_ALIGN_ANY);
         DockControlBar(bar);
     }
-    // As in the bands: launch bar 2 and the sort bar start hidden.
+    // As in the bands: the drive bar starts shown (it is made hidden out of a rebar),
+    // launch bar 2 and the sort bar hidden.
+    m_wndDriveBar.ShowWindow(SW_SHOWNA);
     m_wndLaunchBar2.ShowWindow(SW_HIDE);
     CString name;
     name.Format(L"ToolBars%d", 1);
     LoadBarState(name);
     if (m_wndDriveBar.IsWindowVisible())
-        m_wndDriveBar.Refresh();
+        m_wndDriveBar.Refresh(FALSE);
     if (m_wndLaunchBar1.IsWindowVisible())
         m_wndLaunchBar1.Refresh();
     if (m_wndLaunchBar2.IsWindowVisible())
@@ -475,7 +501,10 @@ BOOL CMainFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         return TRUE;
     auto* header = reinterpret_cast<NMHDR*>(lParam);
     if (header->code == RBN_CHEVRONPUSHED) {
-        if (COverflowMenu::ShowFor(reinterpret_cast<NMREBARCHEVRON*>(lParam), this)) {
+        auto itemText = [](void* frame, UINT id, CString& text) {
+            return static_cast<CMainFrame*>(frame)->GetBarItemText(id, text);
+        };
+        if (COverflowMenu::ShowFor(reinterpret_cast<NMREBARCHEVRON*>(lParam), this, itemText, this)) {
             *result = 0;
             return TRUE;
         }
@@ -484,6 +513,26 @@ BOOL CMainFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         return TRUE;
     }
     return CFrameWnd::OnNotify(wParam, lParam, result);
+}
+
+BOOL CMainFrame::GetBarItemText(UINT id, CString& text)
+{
+    if (id >= ID_DRIVE_FIRST && id <= ID_DRIVE_LAST) {
+        LPCWSTR label = m_wndDriveBar.m_hWnd ? m_wndDriveBar.GetToolTipText(id) : nullptr;
+        if (label)
+            text = label;
+        else
+            text.Format(L"%c:\\", static_cast<wchar_t>(L'A' + (id - ID_DRIVE_FIRST)));
+        return TRUE;
+    }
+    LaunchBarClass* bar = id >= ID_LAUNCH1_FIRST && id <= ID_LAUNCH1_LAST   ? &m_wndLaunchBar1
+                          : id >= ID_LAUNCH2_FIRST && id <= ID_LAUNCH2_LAST ? &m_wndLaunchBar2
+                                                                            : nullptr;
+    if (!bar)
+        return FALSE;
+    LPCWSTR name = bar->GetToolTipText(id);
+    text = name ? name : L"";
+    return TRUE;
 }
 
 void CMainFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu)

@@ -47,6 +47,8 @@ public:
     // The menus' images, borrowed from the command bar and the shell.
     int GetCommandImageIndex(UINT id) const { return m_menuImages.GetCommandImageIndex(id); }
     HIMAGELIST GetSpecialFolderImages(UINT id) { return m_menuImages.GetSpecialFolderImages(id); }
+    // The text of a drive-bar or launch-bar button for the overflow menu; FALSE for others.
+    BOOL GetBarItemText(UINT id, CString& text);
     CMainToolBar& GetCommandBar() { return m_wndCommandBar; }
     static BOOL IsReBarEnabled();
     static BOOL HasBandChevrons();
@@ -72,6 +74,8 @@ public:
     BOOL IsReBarInUse() const { return m_bReBar; }
     CReBar& GetReBar() { return m_wndReBar; }
     CStatusBar& GetStatusBar() { return m_wndStatusBar; }
+    DriveBarClass& GetDriveBar() { return m_wndDriveBar; }
+    LaunchBarClass& GetLaunchBar(int number) { return number == 2 ? m_wndLaunchBar2 : m_wndLaunchBar1; }
     CToolBar& GetExplorerBar() { return m_wndExplorerBar; }
     CWnd& GetAddressBox() { return m_wndAddressBox; }
     CSplitterWnd& GetSplitter() { return m_wndSplitter; }
@@ -129,6 +133,18 @@ public:
     void OnUpdateCustomizeCommandBar(CCmdUI* ui);
     void OnLaunchBarIconSize(UINT id);
     void OnUpdateLaunchBarIconSize(CCmdUI* ui);
+    void OnLaunchBarPage(UINT id);
+    void OnUpdateLaunchBarPage(CCmdUI* ui);
+    void OnLaunchBarNextPage(UINT id);
+    void OnUpdateLaunchBarNextPage(CCmdUI* ui);
+    void OnLaunch(UINT id);
+    void OnQuickLauncher(UINT id);
+    void OnDriveBarOptions();
+    void OnUpdateDriveBarOptions(CCmdUI* ui);
+    void OnViewTreeIcons();
+    void OnUpdateViewTreeIcons(CCmdUI* ui);
+    void OnViewListIcons();
+    void OnUpdateViewListIcons(CCmdUI* ui);
     // Window.
     void OnAlwaysOnTop();
     void OnUpdateAlwaysOnTop(CCmdUI* ui);
@@ -179,6 +195,8 @@ protected:
     // A band bar is shown when its band is (or, docked, its window).
     BOOL IsBarShown(CToolBar* bar) const;
     void ShowBar(CToolBar* bar, BOOL show);
+    // Launch bar 1 or 2 for a command of one of the ranges, by their first ids.
+    LaunchBarClass& LaunchBarOf(UINT id, UINT firstOfBar2);
     void ShowTreePane(BOOL show);
     int TrackTrayMenu(HMENU menu, POINT at);
     struct InfoBoxSwitch;

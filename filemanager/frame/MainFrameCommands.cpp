@@ -5,10 +5,14 @@
 #include "MainFrameApp.h"
 #include "MainFrameResource.h"
 #include "ShellVerbs.h"
+#include "DriveBarOptions.h"
+#include "QuickLauncherPage.h"
 #include "VersionTests.h"
 
 #include <shlobj.h>
 #include <winnetwk.h>
+
+#include <memory>
 
 // One command of a handler and an update handler that serve several, told apart by the id.
 #define ON_SHARED_COMMAND(id, handler, updateHandler) \
@@ -43,6 +47,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(ID_VIEW_FOLDER_TREE, &CMainFrame::OnViewFolderTree)
     ON_UPDATE_COMMAND_UI(ID_VIEW_FOLDER_TREE, &CMainFrame::OnUpdateViewFolderTree)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_SEARCH, &CMainFrame::OnUpdateInitialSearch)
+    ON_COMMAND(ID_VIEW_TREE_ICONS, &CMainFrame::OnViewTreeIcons)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_TREE_ICONS, &CMainFrame::OnUpdateViewTreeIcons)
+    ON_COMMAND(ID_VIEW_LIST_ICONS, &CMainFrame::OnViewListIcons)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_LIST_ICONS, &CMainFrame::OnUpdateViewListIcons)
     // Bars: the command bar, drive bar, launch bars and sort bar are bands of the rebar.
     ON_SHARED_COMMAND(ID_VIEW_TOOLBAR, &CMainFrame::OnViewBar, &CMainFrame::OnUpdateViewBar)
     ON_SHARED_COMMAND(ID_VIEW_DRIVE_BAR, &CMainFrame::OnViewBar, &CMainFrame::OnUpdateViewBar)
@@ -51,6 +59,17 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_SHARED_COMMAND(ID_VIEW_SORT_BAR, &CMainFrame::OnViewBar, &CMainFrame::OnUpdateViewBar)
     ON_COMMAND(ID_VIEW_CUSTOMIZE_COMMAND_BAR, &CMainFrame::OnCustomizeCommandBar)
     ON_UPDATE_COMMAND_UI(ID_VIEW_CUSTOMIZE_COMMAND_BAR, &CMainFrame::OnUpdateCustomizeCommandBar)
+    ON_COMMAND(ID_VIEW_DRIVE_BAR_OPTIONS, &CMainFrame::OnDriveBarOptions)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_DRIVE_BAR_OPTIONS, &CMainFrame::OnUpdateDriveBarOptions)
+    ON_COMMAND_RANGE(ID_LAUNCH_BAR2_NEXT_PAGE, ID_LAUNCH_BAR1_NEXT_PAGE, &CMainFrame::OnLaunchBarNextPage)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_LAUNCH_BAR2_NEXT_PAGE, ID_LAUNCH_BAR1_NEXT_PAGE, &CMainFrame::OnUpdateLaunchBarNextPage)
+    ON_COMMAND_RANGE(ID_LAUNCH_BAR1_PAGE1, ID_LAUNCH_BAR1_PAGE4, &CMainFrame::OnLaunchBarPage)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_LAUNCH_BAR1_PAGE1, ID_LAUNCH_BAR1_PAGE4, &CMainFrame::OnUpdateLaunchBarPage)
+    ON_COMMAND_RANGE(ID_LAUNCH_BAR2_PAGE1, ID_LAUNCH_BAR2_PAGE4, &CMainFrame::OnLaunchBarPage)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_LAUNCH_BAR2_PAGE1, ID_LAUNCH_BAR2_PAGE4, &CMainFrame::OnUpdateLaunchBarPage)
+    ON_COMMAND_RANGE(ID_LAUNCH1_FIRST, ID_LAUNCH2_LAST, &CMainFrame::OnLaunch)
+    ON_COMMAND_RANGE(ID_TOOL_QUICK_LAUNCHER1, ID_TOOL_QUICK_LAUNCHER2, &CMainFrame::OnQuickLauncher)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_QUICK_LAUNCHER1, ID_TOOL_QUICK_LAUNCHER2, &CMainFrame::OnUpdateAlwaysEnabled)
     ON_COMMAND_RANGE(ID_LAUNCH_BAR1_ICON_SMALL, ID_LAUNCH_BAR1_ICON_LARGE, &CMainFrame::OnLaunchBarIconSize)
     ON_UPDATE_COMMAND_UI_RANGE(ID_LAUNCH_BAR1_ICON_SMALL, ID_LAUNCH_BAR1_ICON_LARGE, &CMainFrame::OnUpdateLaunchBarIconSize)
     ON_COMMAND_RANGE(ID_LAUNCH_BAR2_ICON_SMALL, ID_LAUNCH_BAR2_ICON_LARGE, &CMainFrame::OnLaunchBarIconSize)
@@ -138,14 +157,42 @@ void CMainFrame::OnListPane()
         m_wndSplitter.SetActivePane(0, 1);
 }
 
+namespace {
+
+// The list's first entry is "..": the folder has a parent to open.
+bool ListStartsWithParent(FileListClass* list)
+{
+    CKeltoDoc* document = list ? list->GetDocument() : nullptr;
+    LPCWSTR first = document ? document->GetItemName(0) : nullptr;
+    return first && lstrcmpW(first, L"..") == 0;
+}
+
+}  // namespace
+
 void CMainFrame::OnGoUpFolder()
 {
-    // The tree pane and the file list go up themselves once they have their own classes.
+    TreePaneClass* tree = GetTreePane();
+    if (m_bTreeShown && tree) {
+        CTreeCtrl& items = tree->GetTreeCtrl();
+        if (HTREEITEM parent = items.GetParentItem(items.GetSelectedItem()))
+            items.SelectItem(parent);
+        return;
+    }
+    if (ListStartsWithParent(GetFileList()))
+        GetFileList()->OpenFolderItem(0);
 }
 
 void CMainFrame::OnUpdateGoUpFolder(CCmdUI* ui)
 {
-    ui->Enable(m_wndSplitter.m_hWnd != nullptr && GetFileList() != nullptr);
+    BOOL enable = FALSE;
+    TreePaneClass* tree = GetTreePane();
+    if (!m_wndSplitter.m_hWnd)
+        enable = FALSE;
+    else if (m_bTreeShown && tree)
+        enable = tree->GetTreeCtrl().GetParentItem(tree->GetTreeCtrl().GetSelectedItem()) != nullptr;
+    else
+        enable = ListStartsWithParent(GetFileList());
+    ui->Enable(enable);
 }
 
 // One switch of the information box: its command, the flag it flips and where that is stored.
@@ -215,6 +262,8 @@ void CMainFrame::ShowTreePane(BOOL show)
 void CMainFrame::OnViewFolderTree()
 {
     ShowTreePane(!m_bTreeShown);
+    if (TreePaneClass* tree = GetTreePane())
+        tree->ActivateTree(m_bTreeShown);
     AfxGetApp()->WriteProfileInt(InstanceSection(L"TreeView"), L"Visible", m_bTreeShown);
 }
 
@@ -225,8 +274,37 @@ void CMainFrame::OnUpdateViewFolderTree(CCmdUI* ui)
 
 void CMainFrame::OnUpdateInitialSearch(CCmdUI* ui)
 {
-    // The file list's typed-prefix search shows here once the list has it.
-    ui->SetText(L"");
+    FileListClass* list = GetFileList();
+    ui->SetText(list && list->IsTypedSearchOn() ? L"検索" : L"");
+}
+
+void CMainFrame::OnViewTreeIcons()
+{
+    if (TreePaneClass* tree = GetTreePane())
+        tree->ToggleIcons();
+}
+
+void CMainFrame::OnUpdateViewTreeIcons(CCmdUI* ui)
+{
+    SetMenuKeyText(ui);
+    TreePaneClass* tree = GetTreePane();
+    bool active = tree && tree->IsTreeActive();
+    ui->Enable(active);
+    if (active)
+        ui->SetCheck(tree->m_bShowIcons ? 1 : 0);
+}
+
+void CMainFrame::OnViewListIcons()
+{
+    if (FileListClass* list = GetFileList())
+        list->SetIconVisible(!list->IsIconVisible());
+}
+
+void CMainFrame::OnUpdateViewListIcons(CCmdUI* ui)
+{
+    SetMenuKeyText(ui);
+    FileListClass* list = GetFileList();
+    ui->SetCheck(list && list->IsIconVisible() ? 1 : 0);
 }
 
 // Bars.
@@ -291,7 +369,9 @@ void CMainFrame::OnViewBar(UINT id)
     if (show && (bar == &m_wndDriveBar || bar == &m_wndLaunchBar1 || bar == &m_wndLaunchBar2)) {
         CWaitCursor wait;
         if (bar == &m_wndDriveBar) {
-            if (m_wndDriveBar.RebuildButtons()) {
+            int before = m_wndDriveBar.GetCount();
+            m_wndDriveBar.RebuildButtons();
+            if (m_wndDriveBar.GetCount() != before) {
                 RecalcLayout();
                 bar->Invalidate();
             }
@@ -319,18 +399,153 @@ void CMainFrame::OnUpdateCustomizeCommandBar(CCmdUI* ui)
     SetMenuKeyText(ui);
 }
 
+LaunchBarClass& CMainFrame::LaunchBarOf(UINT id, UINT firstOfBar2)
+{
+    return id >= firstOfBar2 ? m_wndLaunchBar2 : m_wndLaunchBar1;
+}
+
 void CMainFrame::OnLaunchBarIconSize(UINT id)
 {
-    // The launch bars size their icons themselves once they have their own class.
-    (void)id;
+    LaunchBarClass& bar = LaunchBarOf(id, ID_LAUNCH_BAR2_ICON_SMALL);
+    UINT first = &bar == &m_wndLaunchBar1 ? ID_LAUNCH_BAR1_ICON_SMALL : ID_LAUNCH_BAR2_ICON_SMALL;
+    if (IsBarShown(&bar))
+        bar.SetIconSize(static_cast<int>(id - first));
 }
 
 void CMainFrame::OnUpdateLaunchBarIconSize(CCmdUI* ui)
 {
-    CToolBar* bar = ui->m_nID <= ID_LAUNCH_BAR1_ICON_LARGE ? static_cast<CToolBar*>(&m_wndLaunchBar1)
-                                                           : static_cast<CToolBar*>(&m_wndLaunchBar2);
+    LaunchBarClass& bar = LaunchBarOf(ui->m_nID, ID_LAUNCH_BAR2_ICON_SMALL);
+    UINT first = &bar == &m_wndLaunchBar1 ? ID_LAUNCH_BAR1_ICON_SMALL : ID_LAUNCH_BAR2_ICON_SMALL;
     // In a rebar the band's height is fixed: the icon size stays.
-    ui->Enable(!m_bReBar && IsBarShown(bar));
+    BOOL enable = !m_bReBar && IsBarShown(&bar);
+    ui->Enable(enable);
+    if (enable)
+        ui->SetRadio(bar.m_nIconSize == static_cast<int>(ui->m_nID - first));
+}
+
+void CMainFrame::OnLaunchBarPage(UINT id)
+{
+    LaunchBarClass& bar = LaunchBarOf(id, ID_LAUNCH_BAR2_PAGE1);
+    UINT first = &bar == &m_wndLaunchBar1 ? ID_LAUNCH_BAR1_PAGE1 : ID_LAUNCH_BAR2_PAGE1;
+    if (IsBarShown(&bar))
+        bar.SetActivePage(static_cast<int>(id - first) + 1);
+}
+
+void CMainFrame::OnUpdateLaunchBarPage(CCmdUI* ui)
+{
+    LaunchBarClass& bar = LaunchBarOf(ui->m_nID, ID_LAUNCH_BAR2_PAGE1);
+    UINT first = &bar == &m_wndLaunchBar1 ? ID_LAUNCH_BAR1_PAGE1 : ID_LAUNCH_BAR2_PAGE1;
+    ui->Enable(IsBarShown(&bar));
+    ui->SetRadio(bar.m_nActivePage == static_cast<int>(ui->m_nID - first) + 1);
+}
+
+void CMainFrame::OnLaunchBarNextPage(UINT id)
+{
+    LaunchBarClass& bar = id == ID_LAUNCH_BAR1_NEXT_PAGE ? m_wndLaunchBar1 : m_wndLaunchBar2;
+    if (IsBarShown(&bar))
+        bar.SetActivePage(bar.m_nActivePage % 4 + 1);
+}
+
+void CMainFrame::OnUpdateLaunchBarNextPage(CCmdUI* ui)
+{
+    ui->Enable(IsBarShown(ui->m_nID == ID_LAUNCH_BAR1_NEXT_PAGE ? &m_wndLaunchBar1 : &m_wndLaunchBar2));
+}
+
+namespace {
+
+// The text viewer's command that searches upward (its key is Shift+F3 too).
+constexpr UINT kViewerSearchUpward = 32778;
+
+}  // namespace
+
+void CMainFrame::OnLaunch(UINT id)
+{
+    // Shift+F3 searches upward in a text viewer that has the focus.
+    if (id == ID_LAUNCH1_FIRST + 2)
+        if (FileListClass* list = GetFileList(); list && list->GetViewerLibrary()) {
+            using ActiveViewer = HWND(WINAPI*)();
+            auto active = reinterpret_cast<ActiveViewer>(
+                reinterpret_cast<void*>(::GetProcAddress(list->GetViewerLibrary(), "GetActivePavix")));
+            if (HWND viewer = active ? active() : nullptr) {
+                ::PostMessageW(viewer, WM_COMMAND, kViewerSearchUpward, 0);
+                return;
+            }
+        }
+    auto loaded = [id](LaunchBarClass& bar) {
+        return id >= bar.m_nFirstId && id - bar.m_nFirstId < bar.m_paths.size();
+    };
+    LaunchBarClass* bar = loaded(m_wndLaunchBar1) ? &m_wndLaunchBar1 : loaded(m_wndLaunchBar2) ? &m_wndLaunchBar2 : nullptr;
+    if (!bar && id >= ID_LAUNCH1_FIRST && id <= ID_LAUNCH1_LAST && !IsBarShown(&m_wndLaunchBar1)) {
+        // A key of a hidden bar 1 reaches the buttons it would show.
+        CWaitCursor wait;
+        m_wndLaunchBar1.Refresh();
+        if (m_wndLaunchBar1.GetButtonPath(id))
+            bar = &m_wndLaunchBar1;
+    }
+    if (bar)
+        bar->LaunchButton(m_hWnd, id);
+}
+
+void CMainFrame::OnQuickLauncher(UINT id)
+{
+    bool first = id == ID_TOOL_QUICK_LAUNCHER1;
+    LaunchBarClass& bar = first ? m_wndLaunchBar1 : m_wndLaunchBar2;
+    if (!IsBarShown(&bar))
+        bar.Refresh();
+    struct PageItems {
+        std::vector<std::wstring> paths, names;
+        HIMAGELIST images = nullptr;
+        std::unique_ptr<CPageQLaunch> page;
+    } items[4];
+    int chosen = bar.m_nActivePage - 1;
+    UINT startPage = 0, added = 0;
+    for (int k = 0; k < 4; ++k) {
+        PageItems& page = items[k];
+        if (!bar.GetPageItems(k + 1, page.paths, page.names, page.images))
+            continue;
+        page.page = std::make_unique<CPageQLaunch>(IDS_QUICK_LAUNCHER_PAGE1 + k, k, &chosen, page.paths, page.names,
+                                                   page.images, bar.m_nFirstId);
+        if (k == bar.m_nActivePage - 1)
+            startPage = added;
+        ++added;
+    }
+    CPropertySheet sheet(first ? L"クイック ランチャー １" : L"クイック ランチャー ２", this, startPage);
+    for (PageItems& page : items)
+        if (page.page)
+            sheet.AddPage(page.page.get());
+    INT_PTR code = added ? sheet.DoModal() : IDCANCEL;
+    if (code != IDCANCEL && code >= static_cast<INT_PTR>(bar.m_nFirstId) && chosen >= 0 && chosen < 4) {
+        size_t index = static_cast<size_t>(code - bar.m_nFirstId);
+        if (index < items[chosen].paths.size())
+            LaunchBarClass::LaunchPath(m_hWnd, items[chosen].paths[index].c_str());
+    }
+    for (PageItems& page : items)
+        if (page.images)
+            ImageList_Destroy(page.images);
+}
+
+void CMainFrame::OnDriveBarOptions()
+{
+    CDlgDriveBarOpt dialog(this);
+    dialog.m_dwEnableDrive = m_wndDriveBar.m_dwEnableDrive;
+    dialog.m_nStyleList = m_wndDriveBar.m_nStyleList;
+    if (dialog.DoModal() != IDOK)
+        return;
+    CWinApp* app = AfxGetApp();
+    if (dialog.m_nStyleList != m_wndDriveBar.m_nStyleList) {
+        m_wndDriveBar.SetListStyle(dialog.m_nStyleList);
+        app->WriteProfileInt(L"DriveBar", L"StyleList", dialog.m_nStyleList);
+    }
+    m_wndDriveBar.m_dwEnableDrive = dialog.m_dwEnableDrive;
+    app->WriteProfileInt(L"DriveBar", L"EnableDrive", static_cast<int>(dialog.m_dwEnableDrive));
+    m_wndDriveBar.RebuildButtons();
+    RecalcLayout();
+}
+
+void CMainFrame::OnUpdateDriveBarOptions(CCmdUI* ui)
+{
+    SetMenuKeyText(ui);
+    ui->Enable(IsBarShown(&m_wndDriveBar));
 }
 
 // Window.
@@ -399,15 +614,19 @@ void CMainFrame::OnUpdateRecycleEmpty(CCmdUI* ui)
 }
 
 // The two special folders of the tree: the tree is shown for this run only when it was hidden.
-void CMainFrame::OnSpecialFolder(UINT)
+void CMainFrame::OnSpecialFolder(UINT id)
 {
+    TreePaneClass* tree = GetTreePane();
     if (!m_bTreeShown) {
         ShowTreePane(TRUE);
         if (GetFileList())
             m_wndSplitter.SetActivePane(0, 1);
+        if (tree)
+            tree->ActivateTree(TRUE);
         AfxGetApp()->WriteProfileInt(InstanceSection(L"TreeView"), L"Visible", 0);
     }
-    // The tree pane selects the folder itself once it has its own class.
+    if (tree)
+        tree->SelectSpecialFolder(id == ID_GO_MY_NETWORK ? CSIDL_NETWORK : CSIDL_DRIVES);
 }
 
 void CMainFrame::OnUpdateSpecialFolder(CCmdUI* ui)

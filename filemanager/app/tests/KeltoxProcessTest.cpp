@@ -1,6 +1,7 @@
 // The real program as a process, with its own settings cleared first.
 #include "CommandIds.h"
 #include "KeltoAppTestApp.h"
+#include "LaunchPageOrder.h"
 #include "Processes.h"
 #include "Readiness.h"
 #include "WindowPicture.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+#include <prsht.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 
@@ -383,6 +385,260 @@ TEST_F(KeltoxProcess, TheViewerLibraryLoadsTakesVOnATextFileAndKeepsItsSearchHis
         EXPECT_EQ(std::wstring(text), preset[n]) << n;
     }
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Vendrel\\Pavix64");
+}
+
+std::wstring TreeItemText(HANDLE process, HWND tree, HTREEITEM item)
+{
+    if (!item)
+        return L"";
+    // The item and its text buffer live in the other process.
+    auto* remote = static_cast<BYTE*>(VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE));
+    if (!remote)
+        return L"";
+    TVITEMW info{};
+    info.mask = TVIF_TEXT;
+    info.hItem = item;
+    info.pszText = reinterpret_cast<LPWSTR>(remote + sizeof info);
+    info.cchTextMax = 260;
+    WriteProcessMemory(process, remote, &info, sizeof info, nullptr);
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote));
+    wchar_t text[261] = {};
+    ReadProcessMemory(process, remote + sizeof info, text, 260 * sizeof(wchar_t), nullptr);
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    return text;
+}
+
+// A tool-bar button's rectangle in the bar, read from the other process.
+RECT ButtonRect(HANDLE process, HWND bar, int index)
+{
+    RECT rect{};
+    auto* remote = static_cast<BYTE*>(VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE));
+    if (!remote)
+        return rect;
+    SendMessageW(bar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote));
+    ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr);
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    return rect;
+}
+
+HTREEITEM TreeSelection(HWND tree)
+{
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+}
+
+// The display name the shell gives a path or a special folder, as the program sees it.
+std::wstring DisplayName(LPCWSTR path)
+{
+    SHFILEINFOW info{};
+    SHGetFileInfoW(path, 0, &info, sizeof info, SHGFI_DISPLAYNAME);
+    return info.szDisplayName;
+}
+
+std::wstring SpecialFolderName(int csidl)
+{
+    LPITEMIDLIST folder = nullptr;
+    if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &folder)))
+        return L"";
+    SHFILEINFOW info{};
+    SHGetFileInfoW(reinterpret_cast<LPCWSTR>(folder), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_DISPLAYNAME);
+    CoTaskMemFree(folder);
+    return info.szDisplayName;
+}
+
+struct KeltoxBars : KeltoxProcess {
+    // Copies of the recording tool, each behind a shortcut in a page of launch bar 1.
+    void MakeShortcut(int page, const std::wstring& name, const std::wstring& tool)
+    {
+        ASSERT_TRUE(CopyFileW((ktest::TestProgramFolder() + L"listview_testtool.exe").c_str(), tool.c_str(), FALSE));
+        std::wstring folder = dataFolder + L"\\Quick Launch-1\\Page" + std::to_wstring(page);
+        ASSERT_TRUE(ktest::MakeFolders(folder));
+        IShellLinkW* link = nullptr;
+        ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                                  reinterpret_cast<void**>(&link)));
+        link->SetPath(tool.c_str());
+        IPersistFile* file = nullptr;
+        ASSERT_HRESULT_SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)));
+        std::wstring path = folder + L"\\" + name + L".lnk";
+        EXPECT_HRESULT_SUCCEEDED(file->Save(path.c_str(), TRUE));
+        file->Release();
+        link->Release();
+        pages[page].push_back(path);
+    }
+    void WriteOrder(int page)
+    {
+        std::wstring file = dataFolder + L"\\Quick Launch-1\\PagelistW-" + std::to_wstring(page) + L".dat";
+        ASSERT_TRUE(WritePageOrderFile(file.c_str(), pages[page]));
+    }
+    std::vector<std::wstring> pages[5];
+};
+
+TEST_F(KeltoxBars, TheDriveAndLaunchBarsTheQuickLauncherAndTheDriveOptionsReachTheirCommands)
+{
+    CoInitialize(nullptr);
+    TempFolder tools(L"道具");
+    TempFolder start(L"起動");
+    const std::wstring first = tools / L"first.exe", second = tools / L"second.exe", third = tools / L"third.exe";
+    // Copies of the recording tool behind the shortcuts.
+    MakeShortcut(1, L"最初", first);
+    MakeShortcut(2, L"二番", second);
+    MakeShortcut(2, L"三番", third);
+    WriteOrder(2);
+
+    Program program(L"\"" + start.Path() + L"\"");
+    HWND frame = program.WaitForWindow(0);
+    ASSERT_NE(frame, nullptr);
+    HWND drives = FindChildById(frame, 59398);
+    HWND launch = FindChildById(frame, 59399);
+    ASSERT_NE(drives, nullptr);
+    ASSERT_NE(launch, nullptr);
+
+    // One drive button per drive of the system, in letter order.
+    DWORD present = GetLogicalDrives();
+    int index = 0;
+    for (int drive = 0; drive < 26; ++drive)
+        if (present & (1u << drive)) {
+            EXPECT_EQ(SendMessageW(drives, TB_COMMANDTOINDEX, ID_DRIVE_FIRST + drive, 0), index) << drive;
+            ++index;
+        }
+    EXPECT_EQ(SendMessageW(drives, TB_BUTTONCOUNT, 0, 0), index);
+    EXPECT_EQ(SendMessageW(launch, TB_BUTTONCOUNT, 0, 0), 1);
+    EXPECT_EQ(SendMessageW(launch, TB_COMMANDTOINDEX, ID_LAUNCH1_FIRST, 0), 0);
+    ASSERT_TRUE(program.WaitUntilReady(frame));
+    SaveWindowPicture(frame, L"keltox-bars");
+
+    // The first launch button: the command reaches the frame while the shortcut is there.
+    // (Under Wine the shell's default verb of a shortcut starts nothing, so the recording
+    // tool's log is not awaited here; the frame's test follows the launch to the shortcut.)
+    PostMessageW(frame, WM_COMMAND, ID_LAUNCH1_FIRST, 0);
+    ASSERT_TRUE(program.WaitUntilReady(frame));
+
+    // A click on the last drive's button changes to that drive.
+    int last = index - 1;
+    int lastDrive = 25;
+    while (lastDrive > 0 && !(present & (1u << lastDrive)))
+        --lastDrive;
+    RECT button = ButtonRect(program.Handle(), drives, last);
+    LPARAM at = MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    PostMessageW(drives, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(drives, WM_LBUTTONUP, 0, at);
+    wchar_t root[] = L"A:\\";
+    root[0] = static_cast<wchar_t>(L'A' + lastDrive);
+    std::wstring driveTitle = DisplayName(root) + L" - Kelto2008";
+    EXPECT_EQ(WaitForTitle(frame, driveTitle), driveTitle);
+
+    // Page 2 of launch bar 1: stored and shown.
+    PostMessageW(frame, WM_COMMAND, ID_LAUNCH_BAR1_PAGE2, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return ReadNumber(L"LaunchBar", L"ActivePage-1") == 2; }, "ActivePage-1 = 2"));
+    EXPECT_TRUE(ktest::WaitFor([&] { return SendMessageW(launch, TB_BUTTONCOUNT, 0, 0) == 2; }, "page 2's buttons"));
+
+    // The quick launcher opens on page 2; the key 2 starts its second item.
+    PostMessageW(frame, WM_COMMAND, ID_TOOL_QUICK_LAUNCHER1, 0);
+    HWND sheet = WaitForProcessWindow(program, L"クイック ランチャー １");
+    ASSERT_NE(sheet, nullptr);
+    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    HWND list = page ? GetDlgItem(page, 1216) : nullptr;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 2);
+    SaveWindowPicture(sheet, L"keltox-quick-launcher");
+    PostMessageW(list, WM_KEYDOWN, '2', 1);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(sheet); }, "the quick launcher's end"));
+
+    // The drive-bar options: no drive at all is no choice; one drive leaves one button.
+    PostMessageW(frame, WM_COMMAND, ID_VIEW_DRIVE_BAR_OPTIONS, 0);
+    HWND options = WaitForProcessWindow(program, L"ドライブ バー オプション");
+    ASSERT_NE(options, nullptr);
+    HWND checks = GetDlgItem(options, 1185);
+    ASSERT_NE(checks, nullptr);
+    ASSERT_EQ(SendMessageW(checks, LB_GETCOUNT, 0, 0), 26);
+    SaveWindowPicture(options, L"keltox-drive-bar-options");
+    auto flip = [&](int line) {
+        SendMessageW(checks, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
+        SendMessageW(checks, WM_KEYDOWN, VK_SPACE, 1);
+    };
+    for (int line = 0; line < 26; ++line) {
+        EXPECT_EQ(SendMessageW(checks, LB_GETITEMDATA, static_cast<WPARAM>(line), 0), 1) << line;
+        flip(line);
+    }
+    SendMessageW(options, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(IsWindowVisible(options));
+    flip(lastDrive);
+    SendMessageW(options, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return ReadNumber(L"DriveBar", L"EnableDrive") == (1u << lastDrive); },
+                               "EnableDrive of the one drive"));
+    EXPECT_TRUE(ktest::WaitFor([&] { return SendMessageW(drives, TB_BUTTONCOUNT, 0, 0) == 1; }, "one drive button"));
+    EXPECT_EQ(SendMessageW(drives, TB_COMMANDTOINDEX, ID_DRIVE_FIRST + lastDrive, 0), 0);
+
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.Ended());
+    CoUninitialize();
+}
+
+TEST_F(KeltoxProcess, GoingUpByBackspaceThroughTheTreeAndShowingTheComputerInTheTree)
+{
+    TempFolder root(L"上へ");
+    std::wstring sub = root.MakeFolders(L"下");
+    std::wstring rootName = root.Path().substr(root.Path().rfind(L'\\') + 1);
+
+    {
+        // Tree hidden: Backspace opens "..".
+        Program program(L"\"" + sub + L"\"");
+        HWND frame = program.WaitForWindow(0);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(WaitForTitle(frame, L"下 - Kelto2008"), L"下 - Kelto2008");
+        HWND splitter = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+        HWND list = splitter ? GetDlgItem(splitter, AFX_IDW_PANE_FIRST + 1) : nullptr;
+        ASSERT_NE(list, nullptr);
+        PostMessageW(list, WM_KEYDOWN, VK_BACK, 1);
+        PostMessageW(list, WM_KEYUP, VK_BACK, 0xC0000001);
+        EXPECT_EQ(WaitForTitle(frame, rootName + L" - Kelto2008"), rootName + L" - Kelto2008");
+
+        // The computer in the tree, shown for this run only.
+        HWND tree = GetDlgItem(splitter, AFX_IDW_PANE_FIRST);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_FALSE(IsWindowVisible(tree));
+        PostMessageW(frame, WM_COMMAND, ID_GO_MY_COMPUTER, 0);
+        std::wstring computer = SpecialFolderName(CSIDL_DRIVES);
+        EXPECT_TRUE(ktest::WaitFor(
+            [&] { return IsWindowVisible(tree) && TreeItemText(program.Handle(), tree, TreeSelection(tree)) == computer; },
+            "the tree shown on " + ktest::Narrow(computer)));
+        ASSERT_TRUE(program.WaitUntilReady(frame));
+        SaveWindowPicture(frame, L"keltox-tree-computer");
+        PostMessageW(frame, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(program.Ended());
+        EXPECT_EQ(ReadNumber(L"TreeView", L"Visible"), 0u);
+    }
+
+    // Tree shown: going up selects the parent in the tree, and the list follows.
+    DWORD shown = 1;
+    RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\TreeView").c_str(), L"Visible", REG_DWORD,
+                    &shown, sizeof shown);
+    Program program(L"\"" + sub + L"\"");
+    HWND frame = program.WaitForWindow(0);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(WaitForTitle(frame, L"下 - Kelto2008"), L"下 - Kelto2008");
+    HWND splitter = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    HWND tree = splitter ? GetDlgItem(splitter, AFX_IDW_PANE_FIRST) : nullptr;
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(IsWindowVisible(tree));
+    ASSERT_TRUE(ktest::WaitFor([&] { return TreeItemText(program.Handle(), tree, TreeSelection(tree)) == L"下"; },
+                               "the tree's selection of the folder"));
+    HTREEITEM parent = reinterpret_cast<HTREEITEM>(
+        SendMessageW(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(TreeSelection(tree))));
+    PostMessageW(frame, WM_COMMAND, ID_GO_UP_FOLDER, 0);
+    EXPECT_EQ(WaitForTitle(frame, rootName + L" - Kelto2008"), rootName + L" - Kelto2008");
+    EXPECT_EQ(TreeSelection(tree), parent);
+
+    // On the tree's root the command bar's button is disabled.
+    HWND commandBar = FindChildById(frame, AFX_IDW_TOOLBAR);
+    ASSERT_NE(commandBar, nullptr);
+    EXPECT_TRUE(ktest::WaitFor([&] { return SendMessageW(commandBar, TB_ISBUTTONENABLED, ID_GO_UP_FOLDER, 0) != 0; },
+                               "the go-up button enabled"));
+    HTREEITEM top = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(top));
+    EXPECT_TRUE(ktest::WaitFor([&] { return SendMessageW(commandBar, TB_ISBUTTONENABLED, ID_GO_UP_FOLDER, 0) == 0; },
+                               "the go-up button disabled on the root"));
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.Ended());
 }
 
 }  // namespace

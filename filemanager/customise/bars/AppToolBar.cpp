@@ -444,7 +444,12 @@ LPCWSTR CAppToolBar::GetToolTipText(UINT id)
 BOOL CAppToolBar::LaunchButton(HWND owner, UINT id)
 {
     LPCWSTR path = GetButtonPath(id);
-    if (!path)
+    return path ? LaunchPath(owner, path) : FALSE;
+}
+
+BOOL CAppToolBar::LaunchPath(HWND owner, LPCWSTR path)
+{
+    if (!path || !*path)
         return FALSE;
     // The shortcut file itself is opened; its contents never reach a command line of ours.
     if (LauncherSlot())

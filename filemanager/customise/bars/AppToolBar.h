@@ -23,6 +23,8 @@ public:
                       HIMAGELIST& images);
     // Opens the button's shortcut file itself with its default verb; FALSE without one.
     BOOL LaunchButton(HWND owner, UINT id);
+    // Opens a shortcut of a page (as a button does) through the launcher.
+    static BOOL LaunchPath(HWND owner, LPCWSTR path);
     // Makes a shortcut in the page folder for each dropped file, inserted at position.
     BOOL CreateShortcutsFromDrop(int position, IDataObject* data, DWORD effect, POINT point);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;

@@ -1,7 +1,9 @@
 // The main frame tests' application object: settings under a key of the tests' own.
 #include "MainFrameTestSupport.h"
 
+#include "AppToolBar.h"
 #include "MainFrameResource.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -11,6 +13,8 @@ public:
     {
         SetRegistryKey(L"KeltoFrameTests");
         SetMainFrameApp(&FrameTestHost());
+        ktest::MakeFolders(FrameLaunchFolder());
+        CAppToolBar::SetDataFolder(FrameLaunchFolder().c_str());
     }
 };
 
@@ -29,9 +33,17 @@ CFrameTestHost& FrameTestHost()
     return host;
 }
 
+const std::wstring& FrameLaunchFolder()
+{
+    static const std::wstring folder = ktest::TempPath() + L"KeltoFrameLaunch-" + std::to_wstring(::GetCurrentProcessId());
+    return folder;
+}
+
 void ClearFrameSettings()
 {
     DeleteSettingsTree();
+    ktest::RemoveTree(FrameLaunchFolder());
+    ktest::MakeFolders(FrameLaunchFolder());
     FrameTestHost() = CFrameTestHost();
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 // The application side of the frame in these tests: instance number and placement.
 class CFrameTestHost : public IMainFrameApp {
 public:
@@ -32,8 +34,10 @@ CFrameTestHost& FrameTestHost();
 
 // Handles the waiting messages and those that arrive within ms, with idle updates.
 inline void PumpFrame(DWORD ms = 0) { ktest::PumpApp(ms); }
-// Clears the settings the frame reads and writes.
+// Clears the settings the frame reads and writes, and the launch bars' folder.
 void ClearFrameSettings();
+// The folder the launch bars of these tests keep their pages in.
+const std::wstring& FrameLaunchFolder();
 // A main frame, shown, with a title as the document gives it. Null when creation failed.
 CMainFrame* MakeMainFrame(LPCWSTR folder = L"C:\\Work");
 // Destroys a frame that is still there and drops the quit message it leaves.
