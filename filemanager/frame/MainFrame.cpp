@@ -389,11 +389,12 @@ void CMainFrame::LayOutDocking()
     CString name;
     name.Format(L"ToolBars%d", 1);
     LoadBarState(name);
-    if (m_wndDriveBar.IsWindowVisible())
+    // The frame is not shown yet: a bar counts as visible by its own style.
+    if (m_wndDriveBar.GetStyle() & WS_VISIBLE)
         m_wndDriveBar.Refresh(FALSE);
-    if (m_wndLaunchBar1.IsWindowVisible())
+    if (m_wndLaunchBar1.GetStyle() & WS_VISIBLE)
         m_wndLaunchBar1.Refresh();
-    if (m_wndLaunchBar2.IsWindowVisible())
+    if (m_wndLaunchBar2.GetStyle() & WS_VISIBLE)
         m_wndLaunchBar2.Refresh();
     ShowControlBar(&m_wndExplorerBar, FALSE, FALSE);
 }

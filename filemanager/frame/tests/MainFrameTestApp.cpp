@@ -20,6 +20,11 @@ public:
 
 CFrameTestApp theApp;
 
+// The launch bars' folder goes with the test program.
+struct LaunchFolderRemoval {
+    ~LaunchFolderRemoval() { ktest::RemoveTree(FrameLaunchFolder()); }
+} theLaunchFolderRemoval;
+
 void DeleteSettingsTree()
 {
     ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\KeltoFrameTests\\Keltox64");
