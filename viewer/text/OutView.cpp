@@ -457,20 +457,27 @@ void COutView::OnTimer(UINT_PTR id)
 
 void COutView::DrawPosition() {}
 
-// A plain paint of the laid-out rows in the display font until the full painting comes.
+// A plain paint of the laid-out rows in the display font until the full painting comes. It
+// draws off screen: text drawn straight on the class's shared device context does not show
+// under Wine.
 void COutView::OnPaint()
 {
-    CPaintDC dc(this);
+    CPaintDC paint(this);
     m_bPainting = 1;
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    HDC dc = ::CreateCompatibleDC(paint.m_hDC);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(paint.m_hDC, std::max<int>(client.right, 1), std::max<int>(client.bottom, 1));
+    HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
     HBRUSH back = ::CreateSolidBrush(m_crBack);
-    ::FillRect(dc.m_hDC, &dc.m_ps.rcPaint, back);
+    ::FillRect(dc, &client, back);
     ::DeleteObject(back);
-    HGDIOBJ old = ::SelectObject(dc.m_hDC, m_bFontEnable ? static_cast<HGDIOBJ>(static_cast<HFONT>(m_font))
-                                                          : ::GetStockObject(SYSTEM_FIXED_FONT));
-    ::SetBkMode(dc.m_hDC, TRANSPARENT);
-    ::SetTextColor(dc.m_hDC, m_crTitle);
-    ::TextOutW(dc.m_hDC, 0, 0, m_strTitleLine, m_strTitleLine.GetLength());
-    ::SetTextColor(dc.m_hDC, m_crText);
+    HGDIOBJ old = ::SelectObject(dc, m_bFontEnable ? static_cast<HGDIOBJ>(static_cast<HFONT>(m_font))
+                                                   : ::GetStockObject(SYSTEM_FIXED_FONT));
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, m_crTitle);
+    ::TextOutW(dc, 0, 0, m_strTitleLine, m_strTitleLine.GetLength());
+    ::SetTextColor(dc, m_crText);
     LONGLONG lines = std::min<LONGLONG>(m_nTextLines, m_arLineStart.GetSize());
     for (LONGLONG row = 0; row <= m_nLinesPerPage && m_nTopLine + row < lines; ++row) {
         LONGLONG i = m_nTopLine + row;
@@ -479,9 +486,13 @@ void COutView::OnPaint()
         while (length > 0 && (start[length - 1] == '\r' || start[length - 1] == '\n'))
             --length;
         int x = m_arLineColumn[static_cast<INT_PTR>(i)] * m_cxChar;
-        ::TextOutA(dc.m_hDC, x, m_cyLine * static_cast<int>(row + 1), start, length);
+        ::TextOutA(dc, x, m_cyLine * static_cast<int>(row + 1), start, length);
     }
-    ::SelectObject(dc.m_hDC, old);
+    ::SelectObject(dc, old);
+    ::BitBlt(paint.m_hDC, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    ::SelectObject(dc, oldBitmap);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
     if (lines > 0)
         m_bPainted = 1;
     m_bPainting = 0;

@@ -418,7 +418,7 @@ bool SeesCaption(const Program& program, LPCWSTR caption)
                           "a window captioned " + ktest::Narrow(caption));
 }
 
-TEST_F(KeltoxProcess, VOpensATextViewerPerFileAndEscClosesIt)
+TEST_F(KeltoxProcess, VAndEnterOpenATextViewerPerFileAndEscClosesIt)
 {
     const std::wstring viewerKey = L"Software\\Vendrel\\Pavix64";
     RegDeleteTreeW(HKEY_CURRENT_USER, viewerKey.c_str());
@@ -450,10 +450,11 @@ TEST_F(KeltoxProcess, VOpensATextViewerPerFileAndEscClosesIt)
     press('V');
     EXPECT_TRUE(SeesCaption(program, L"Pavix2008 - d_big.txt  Loading..."));
     std::vector<HWND> viewers;
+    // Enter opens the first file as V the others.
     for (LPCWSTR name : {L"d_big.txt", L"c_utf8.txt", L"b_euc.txt", L"a_sjis.txt"}) {
         if (viewers.size()) {
             press(VK_UP);
-            press('V');
+            press(viewers.size() == 3 ? VK_RETURN : 'V');
         }
         std::wstring title = std::wstring(L"Pavix2008 - ") + name;
         HWND viewer = WaitForProcessWindow(program, title.c_str(), 20000);
@@ -464,6 +465,14 @@ TEST_F(KeltoxProcess, VOpensATextViewerPerFileAndEscClosesIt)
         EXPECT_EQ(GetClassLongPtrW(viewer, GCL_STYLE), 0x204Bu);
         viewers.push_back(viewer);
     }
+    // A text shorter than a page disables the scroll bar at the end of its layout.
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] {
+            SCROLLBARINFO bar{sizeof bar};
+            return GetScrollBarInfo(viewers.back(), OBJID_VSCROLL, &bar) &&
+                   (bar.rgstate[0] & STATE_SYSTEM_UNAVAILABLE);
+        },
+        "the last viewer to lay out its text"));
     SaveWindowPicture(viewers.back(), L"keltox-text-viewer");
     PostMessageW(viewers.front(), WM_KEYDOWN, VK_ESCAPE, 1);
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewers.front()); }, "the big viewer to close after Esc"));

@@ -241,6 +241,32 @@ TEST_F(TextViewer, DecodedTextsEndAtTheirLastByteWithoutAZero)
     }
 }
 
+TEST_F(TextViewer, ASynchronousAutomaticLoadWithMixedEvidenceLoadsAgainInTheWinningCodeSet)
+{
+    // Three EUC lines and one Shift-JIS line: EUC wins, and the whole file is read as EUC.
+    std::string text = Lines(3, "\xC6\xFC\xCB\xDC\r\n") + "\x93\xFA\x96\x7B\r\n";
+    ASSERT_TRUE(WriteFileBytes(folder / L"mixed.txt", text));
+    CTextFileReader euc;
+    euc.SetCodeSet(2);
+    ASSERT_TRUE(euc.Open((folder / L"mixed.txt").c_str(), 1));
+    std::string expected(text.size() + 2048, '\0');
+    int n = 0, room = static_cast<int>(expected.size()) - 1;
+    for (int more; n < room && (more = euc.ReadPiece(reinterpret_cast<LPBYTE>(expected.data()) + n, room - n)) >= 0;)
+        n += more;
+    euc.Close();
+    expected.resize(n);
+    ASSERT_NE(expected.substr(15), "\x93\xFA\x96\x7B\r\n");
+
+    Set(L"Multi-thread Load", 0);
+    Set(L"CodePageSet", 3);
+    COutView* view = Open(folder / L"mixed.txt");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->m_nDetectedCodeSet, 2);
+    EXPECT_EQ(view->m_nCodeSet, 3);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view->m_pText.load()), view->m_nTextSize.load()), expected);
+    view->DestroyWindow();
+}
+
 TEST_F(TextViewer, EscBeforeTheFirstTextClosesTheViewerAndGivesZero)
 {
     ASSERT_TRUE(WriteFileBytes(folder / L"held.txt", "text\r\n"));
