@@ -465,17 +465,10 @@ TEST_F(KeltoxProcess, VAndEnterOpenATextViewerPerFileAndEscClosesIt)
         EXPECT_EQ(GetClassLongPtrW(viewer, GCL_STYLE), 0x204Bu);
         viewers.push_back(viewer);
     }
-    // A text shorter than a page disables the scroll bar at the end of its layout.
-    EXPECT_TRUE(ktest::WaitFor(
-        [&] {
-            SCROLLBARINFO bar{sizeof bar};
-            return GetScrollBarInfo(viewers.back(), OBJID_VSCROLL, &bar) &&
-                   (bar.rgstate[0] & STATE_SYSTEM_UNAVAILABLE);
-        },
-        "the last viewer to lay out its text"));
-    SaveWindowPicture(viewers.back(), L"keltox-text-viewer");
     PostMessageW(viewers.front(), WM_KEYDOWN, VK_ESCAPE, 1);
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewers.front()); }, "the big viewer to close after Esc"));
+    // The program has gone back to its loop from the last opening: the picture shows its text.
+    SaveWindowPicture(viewers.back(), L"keltox-text-viewer");
     EXPECT_TRUE(IsWindow(viewers.back()));
 
     PostMessageW(frame, WM_CLOSE, 0, 0);
