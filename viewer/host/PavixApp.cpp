@@ -104,9 +104,11 @@ void CPavixApp::ScanConfiguredPlugins()
 
 int CPavixApp::ExitInstance()
 {
-    // Destroying a viewer inside the unload notification only asks its loader to stop;
-    // waiting there for a thread would hang under the loader lock.
+    // Inside the unload notification a loader is awaited by its done flag, not its end; the
+    // library stays mapped while a loader may run, since each one pins it.
+    LibraryUnloading() = true;
     DestroyListedWindows(TextViewerWindows());
+    LibraryUnloading() = false;
     DestroyListedWindows(PictureViewWindows());
     if (m_bWindowLoaded) {
         WriteProfileInt(kWindow, L"Top", m_rcWindow.top);

@@ -1,6 +1,7 @@
 #include "PavixExports.h"
 
 #include "GraphicsSettings.h"
+#include "OutView.h"
 #include "PavixApp.h"
 #include "Picture.h"
 #include "PictureFormats.h"
@@ -50,10 +51,11 @@ void WINAPI SetEditorName(LPCWSTR editor, LPCWSTR options)
         app->m_strEditorOptions = options;
 }
 
-INT_PTR WINAPI OpenPavix(HWND, LPCWSTR)
+INT_PTR WINAPI OpenPavix(HWND parent, LPCWSTR path)
 {
-    // The text viewer window comes with its own build; until then nothing opens.
-    return 0;
+    // A viewer whose opening fails frees itself.
+    auto* view = new (std::nothrow) COutView;
+    return view ? view->Open(parent, path) : 0;
 }
 
 BOOL WINAPI OpenGView(HWND owner, LPCWSTR path)

@@ -12,6 +12,12 @@ std::vector<CFrameWnd*>& OpenViewers()
     return viewers;
 }
 
+bool& LibraryUnloading()
+{
+    static bool unloading = false;
+    return unloading;
+}
+
 HWND WINAPI GetActivePavix()
 {
     HWND focus = ::GetFocus();

@@ -7,6 +7,8 @@
 
 std::vector<CFrameWnd*>& TextViewerWindows();
 std::vector<CFrameWnd*>& OpenViewers();
+// Set while the library's unload notification runs: no thread can end then.
+bool& LibraryUnloading();
 
 // Destroys the windows of the list that still exist, through a copy of it, since each
 // window takes itself off its lists as it goes.

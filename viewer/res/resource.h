@@ -4,6 +4,7 @@
 #define IDS_ABOUT_TITLE 1
 
 #define IDD_SET_BK_IMAGE 106
+#define IDR_TEXT_VIEWER 129
 #define IDI_PAVIX 131
 #define IDD_ABOUT 136
 #define IDD_VIEW_JUMP 154

@@ -332,6 +332,34 @@ bool HasModule(DWORD process, LPCWSTR name)
     return found;
 }
 
+// The file list: pane (0, 1) of the frame's splitter.
+HWND FileList(HWND frame)
+{
+    HWND splitter = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    return splitter ? GetDlgItem(splitter, AFX_IDW_PANE_FIRST + 1) : nullptr;
+}
+
+// The file list of the program's first main window once the program is idle; null (with a
+// failure) otherwise.
+HWND IdleFileList(Program& program, HWND& frame)
+{
+    frame = program.WaitForWindow(0);
+    HWND list = frame ? FileList(frame) : nullptr;
+    EXPECT_NE(list, nullptr) << "the file list";
+    if (list && WaitForInputIdle(program.Handle(), 10000) != 0) {
+        ADD_FAILURE() << "the program did not become idle";
+        return nullptr;
+    }
+    return list;
+}
+
+void NoSplash()
+{
+    DWORD noSplash = 0;
+    RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\InitOption").c_str(), L"SplashScreen",
+                    REG_DWORD, &noSplash, sizeof noSplash);
+}
+
 TEST_F(KeltoxProcess, TheViewerLibraryLoadsTakesVOnATextFileAndKeepsItsSearchHistory)
 {
     const std::wstring viewerSearch = L"Software\\Vendrel\\Pavix64\\Search";
@@ -342,19 +370,14 @@ TEST_F(KeltoxProcess, TheViewerLibraryLoadsTakesVOnATextFileAndKeepsItsSearchHis
         RegSetKeyValueW(HKEY_CURRENT_USER, viewerSearch.c_str(), name.c_str(), REG_SZ, preset[n].c_str(),
                         static_cast<DWORD>((preset[n].size() + 1) * sizeof(wchar_t)));
     }
-    DWORD noSplash = 0;
-    RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\InitOption").c_str(), L"SplashScreen",
-                    REG_DWORD, &noSplash, sizeof noSplash);
+    NoSplash();
     TempFolder root(L"閲覧");
     ASSERT_TRUE(WriteBytes(root / L"読む.txt", "Pavix text\r\n"));
 
     Program program(L"\"" + root.Path() + L"\"");
-    HWND frame = program.WaitForWindow(0);
-    ASSERT_NE(frame, nullptr);
-    HWND splitter = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
-    HWND list = splitter ? GetDlgItem(splitter, AFX_IDW_PANE_FIRST + 1) : nullptr;
+    HWND frame = nullptr;
+    HWND list = IdleFileList(program, frame);
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(WaitForInputIdle(program.Handle(), 10000), 0u) << "the program did not become idle";
     EXPECT_TRUE(HasModule(program.Id(), L"Pavix64.dll"));
     EXPECT_EQ(ProcessDialogs(program.Id()), std::vector<std::wstring>{});
 
@@ -639,6 +662,80 @@ TEST_F(KeltoxProcess, GoingUpByBackspaceThroughTheTreeAndShowingTheComputerInThe
                                "the go-up button disabled on the root"));
     PostMessageW(frame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.Ended());
+}
+
+// The first top-level window of the process with this caption, seen while it has it.
+bool SeesCaption(const Program& program, LPCWSTR caption)
+{
+    ktest::WindowSpec spec;
+    spec.caption = caption;
+    spec.process = program.Id();
+    return ktest::WaitFor([&] { return ktest::FindTopWindow(spec) != nullptr; },
+                          "a window captioned " + ktest::Narrow(caption));
+}
+
+TEST_F(KeltoxProcess, VAndEnterOpenATextViewerPerFileAndEscClosesIt)
+{
+    const std::wstring viewerKey = L"Software\\Vendrel\\Pavix64";
+    RegDeleteTreeW(HKEY_CURRENT_USER, viewerKey.c_str());
+    NoSplash();
+    DWORD automatic = 3;
+    RegSetKeyValueW(HKEY_CURRENT_USER, (viewerKey + L"\\Parameter").c_str(), L"CodePageSet", REG_DWORD, &automatic,
+                    sizeof automatic);
+    TempFolder root(L"表示");
+    // In name order; the big one is UTF-8, decoded in one piece, so its caption shows the
+    // load for a while.
+    std::string big;
+    while (big.size() < 5 * 1024 * 1024)
+        big += "\xE5\xA4\xA7\xE3\x81\x8D\xE3\x81\x84\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88 big text line\r\n";
+    ASSERT_TRUE(WriteBytes(root / L"a_sjis.txt", "\x93\xFA\x96\x7B\x8C\xEA\x82\xC5\x82\xB7\r\nShift-JIS\r\n"));
+    ASSERT_TRUE(WriteBytes(root / L"b_euc.txt", "\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xC7\xA4\xB9\r\nEUC\r\n"));
+    ASSERT_TRUE(WriteBytes(root / L"c_utf8.txt", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\r\nUTF-8\r\n"));
+    ASSERT_TRUE(WriteBytes(root / L"d_big.txt", big));
+
+    Program program(L"\"" + root.Path() + L"\"");
+    HWND frame = nullptr;
+    HWND list = IdleFileList(program, frame);
+    ASSERT_NE(list, nullptr);
+    auto press = [&](WPARAM key) {
+        PostMessageW(list, WM_KEYDOWN, key, 1);
+        PostMessageW(list, WM_KEYUP, key, 0xC0000001);
+    };
+    // End reaches the last file; Up steps back through the others.
+    press(VK_END);
+    press('V');
+    EXPECT_TRUE(SeesCaption(program, L"Pavix2008 - d_big.txt  Loading..."));
+    std::vector<HWND> viewers;
+    // Enter opens the first file as V the others.
+    for (LPCWSTR name : {L"d_big.txt", L"c_utf8.txt", L"b_euc.txt", L"a_sjis.txt"}) {
+        if (viewers.size()) {
+            press(VK_UP);
+            press(viewers.size() == 3 ? VK_RETURN : 'V');
+        }
+        std::wstring title = std::wstring(L"Pavix2008 - ") + name;
+        HWND viewer = WaitForProcessWindow(program, title.c_str(), 20000);
+        ASSERT_NE(viewer, nullptr) << ktest::Narrow(title);
+        wchar_t className[64] = {};
+        GetClassNameW(viewer, className, 64);
+        EXPECT_EQ(std::wstring(className).rfind(L"Fw:", 0), 0u) << ktest::Narrow(className);
+        EXPECT_EQ(GetClassLongPtrW(viewer, GCL_STYLE), 0x204Bu);
+        viewers.push_back(viewer);
+    }
+    PostMessageW(viewers.front(), WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewers.front()); }, "the big viewer to close after Esc"));
+    // The program has gone back to its loop from the last opening: the picture shows its text.
+    SaveWindowPicture(viewers.back(), L"keltox-text-viewer");
+    EXPECT_TRUE(IsWindow(viewers.back()));
+
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.Ended());
+    EXPECT_EQ(program.ExitCode(), 0u);
+    DWORD right = 0, size = sizeof right;
+    EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, (viewerKey + L"\\Window").c_str(), L"Right", RRF_RT_REG_DWORD, nullptr,
+                           &right, &size),
+              ERROR_SUCCESS);
+    EXPECT_GT(right, 0u);
+    RegDeleteTreeW(HKEY_CURRENT_USER, viewerKey.c_str());
 }
 
 }  // namespace

@@ -50,7 +50,10 @@ TEST(PavixLibrary, LoadsByNameWithEveryExportAndAnswers233WhateverRanBefore)
     PavixExport<EditorFn>("SetEditorName")(L"", nullptr);
     PavixExport<EditorFn>("SetEditorName")(L"C:\\tools\\ed.exe", nullptr);
     PavixExport<CallBackFn>("SetPavixCallBack")(nullptr, &NeverCalled);
-    EXPECT_EQ(PavixExport<OpenFn>("OpenPavix")(nullptr, text.c_str()), 0);
+    HWND viewer = reinterpret_cast<HWND>(PavixExport<OpenFn>("OpenPavix")(nullptr, text.c_str()));
+    ASSERT_TRUE(::IsWindow(viewer));
+    EXPECT_EQ(ktest::WindowText(viewer), L"Pavix2008 - メモ.txt");
+    ::DestroyWindow(viewer);
     EXPECT_EQ(PavixExport<ActiveFn>("GetActivePavix")(), nullptr);
     EXPECT_FALSE(PavixExport<PathTestFn>("IsPicture")(text.c_str()));
     EXPECT_FALSE(PavixExport<PathTestFn>("IsPicture2")(archive.c_str()));

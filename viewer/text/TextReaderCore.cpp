@@ -1,0 +1,586 @@
+#include "TextReaderCore.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace textreader {
+
+namespace {
+
+constexpr int kBlock = 16384;
+constexpr int kSample = 512;
+constexpr int kTestedSample = 256;
+constexpr uint8_t kCR = 13, kLF = 10, kEsc = 0x1B, kSO = 0x0E, kSI = 0x0F;
+
+bool IsLineStop(uint8_t byte)
+{
+    return byte == kCR || byte == kLF || byte == 0;
+}
+
+void CountUp(uint32_t& counter)
+{
+    if (counter != UINT32_MAX)
+        ++counter;
+}
+
+int Base64Value(uint8_t c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+
+// Appends the conversion of units to out[at..capacity); false once the text no longer fits.
+bool AppendAnsi(const CodePage& codePage, const uint16_t* units, int count, uint8_t* out, int& at, int capacity,
+                bool threadCodePage)
+{
+    constexpr int kChunk = 4096;
+    int done = 0;
+    while (done < count) {
+        int n = std::min(kChunk, count - done);
+        // A surrogate pair stays in one chunk.
+        if (done + n < count && n > 1 && units[done + n - 1] >= 0xD800 && units[done + n - 1] < 0xDC00)
+            --n;
+        int written = codePage.ToAnsi(units + done, n, reinterpret_cast<char*>(out + at), capacity - at, threadCodePage);
+        if (written <= 0 && n > 0) {
+            // Not all of it fits: unit by unit as far as the room goes.
+            for (int k = 0; k < n; ++k) {
+                char one[8];
+                int size = codePage.ToAnsi(units + done + k, 1, one, sizeof one, threadCodePage);
+                if (size > capacity - at)
+                    return false;
+                std::memcpy(out + at, one, size > 0 ? size : 0);
+                at += size > 0 ? size : 0;
+            }
+        } else {
+            at += written;
+        }
+        done += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+void JisToShiftJis(int row, int cell, uint8_t& lead, uint8_t& trail)
+{
+    int k = row * 94 + cell - 3135;
+    int q = k / 188, r = k % 188;
+    lead = static_cast<uint8_t>(q + 0x81 <= 0x9F ? q + 0x81 : q + 0xC1);
+    trail = static_cast<uint8_t>(r + 0x40 <= 0x7E ? r + 0x40 : r + 0x41);
+}
+
+void TextReaderCore::SetCodeSet(int index)
+{
+    static constexpr int kCodes[] = {kShiftJis, kJis, kEuc, kAuto, -1, kUtf16, kUtf8, kUtf7};
+    if (index < 0 || index > 7 || kCodes[index] < 0)
+        return;
+    m_fileCode = m_lineCode = kCodes[index];
+}
+
+void TextReaderCore::Start(int locked)
+{
+    m_buffer.assign(kBlock + 4, 0);
+    m_consumed = 0;
+    m_bufferPos = m_bufferFill = 0;
+    m_end = 0;
+    m_locked = locked;
+    m_bomSkipped = m_utf16Found = 0;
+    m_carryCount = m_carryPos = 0;
+    m_pushBack = -1;
+    m_cutLine = 0;
+    m_dataSizeKnown = false;
+    m_startOffset = 0;
+    if (m_fileCode == kAuto || m_fileCode == kUtf16)
+        Detect();
+}
+
+void TextReaderCore::Detect()
+{
+    uint8_t sample[kSample] = {};
+    int n = 0;
+    while (n < kSample) {
+        int got = m_source.Read(sample + n, kSample - n);
+        if (got <= 0)
+            break;
+        n += got;
+    }
+    m_source.SeekTo(0);
+    int tested = std::min(n, kTestedSample);
+    const uint8_t* start = sample;
+    bool mark = n >= 2 && ((sample[0] == 0xFF && sample[1] == 0xFE) || (sample[0] == 0xFE && sample[1] == 0xFF));
+    if (mark) {
+        start += 2;
+        tested -= 2;
+    }
+    if (m_codePage.LooksLikeUtf16(start, std::max(tested, 0))) {
+        m_fileCode = m_lineCode = kUtf16;
+        m_utf16Found = 1;
+        if (mark) {
+            m_bomSkipped = 1;
+            m_startOffset = 2;
+            m_source.SeekTo(2);
+        }
+        return;
+    }
+    bool failed = false, seen = false;
+    for (int i = 0; i < n && !failed; ++i) {
+        uint8_t b = sample[i];
+        if (b >= 0xE0 && b <= 0xEF) {
+            i += 2;
+            if (n <= i)
+                break;
+            if (sample[i - 1] < 0x80 || sample[i - 1] > 0xBF || sample[i] < 0x80 || sample[i] > 0xBF)
+                failed = true;
+            seen = true;
+        } else if (b >= 0xC0 && b <= 0xDF) {
+            i += 1;
+            if (n <= i)
+                break;
+            if (sample[i] < 0x80 || sample[i] > 0xBF)
+                failed = true;
+            seen = true;
+        } else if (m_codePage.IsLeadByte(b)) {
+            failed = true;
+        }
+    }
+    if (failed || !seen)
+        return;
+    m_fileCode = m_lineCode = kUtf8;
+    m_utf8Found = 1;
+    if (n >= 3 && sample[0] == 0xEF && sample[1] == 0xBB && sample[2] == 0xBF) {
+        m_bomSkipped = 1;
+        m_startOffset = 3;
+        m_source.SeekTo(3);
+    }
+}
+
+uint64_t TextReaderCore::GetDataSize()
+{
+    if (!m_dataSizeKnown) {
+        uint64_t length = m_source.Length();
+        uint64_t mark = !m_bomSkipped ? 0 : m_utf16Found ? 2 : m_utf8Found ? 3 : 0;
+        m_dataSize = length > mark ? length - mark : 0;
+        m_dataSizeKnown = true;
+    }
+    return m_dataSize;
+}
+
+int TextReaderCore::TakeByte()
+{
+    if (m_end)
+        return -1;
+    if (GetDataSize() == 0) {
+        m_end = 1;
+        return -1;
+    }
+    if (m_bufferPos >= m_bufferFill) {
+        m_bufferFill = m_source.Read(m_buffer.data(), kBlock);
+        m_bufferPos = 0;
+        if (m_bufferFill <= 0) {
+            m_bufferFill = 0;
+            m_end = 1;
+            return -1;
+        }
+    }
+    if (m_readLimit && ++m_consumed >= m_readLimit) {
+        m_end = 1;
+        return -1;
+    }
+    --m_dataSize;
+    return m_buffer[m_bufferPos++];
+}
+
+int TextReaderCore::TakeLineByte()
+{
+    if (m_carryPos < m_carryCount)
+        return m_carry[m_carryPos++];
+    m_carryPos = m_carryCount = 0;
+    if (m_pushBack >= 0) {
+        int b = m_pushBack;
+        m_pushBack = -1;
+        return b;
+    }
+    return TakeByte();
+}
+
+int TextReaderCore::ReadPiece(uint8_t* out, int capacity)
+{
+    if (m_end && m_carryPos >= m_carryCount && m_pushBack < 0)
+        return -1;
+    if (capacity < 0)
+        capacity = 0;
+    int n = 0;
+    switch (m_fileCode) {
+    case kUtf16:
+        n = Utf16Piece(out, capacity);
+        break;
+    case kUtf8:
+        n = Utf8Piece(out, capacity);
+        break;
+    case kUtf7:
+        n = Utf7Piece(out, capacity);
+        break;
+    case kEuc:
+    case kJis:
+    case kAuto:
+        n = LinePiece(out, capacity);
+        break;
+    default:
+        for (int b; n < capacity && (b = TakeLineByte()) >= 0;)
+            out[n++] = static_cast<uint8_t>(b);
+        break;
+    }
+    out[n] = 0;
+    return n;
+}
+
+int TextReaderCore::LinePiece(uint8_t* out, int capacity)
+{
+    bool continued = m_cutLine != 0;
+    m_cutLine = 0;
+    if (!continued)
+        m_lineClass = 0;
+    int n = 0, ss2 = 0;
+    bool sawSs2 = false, ended = false;
+    while (n < capacity) {
+        int b = TakeLineByte();
+        if (b < 0)
+            break;
+        out[n++] = static_cast<uint8_t>(b);
+        if (b > 0x7F && !continued) {
+            if (m_lineClass == 0)
+                m_lineClass = 1;
+            if (b < 0xA0 && b != 0x8E)
+                m_lineClass = 2;
+            if (b == 0x8E) {
+                ss2 = 1;
+                sawSs2 = true;
+            } else if (ss2 == 1) {
+                ss2 = (b >= 0xA1 && b <= 0xDF) ? 2 : 0;
+            }
+        }
+        if (b == kLF) {
+            ended = true;
+            break;
+        }
+        if (b == kCR) {
+            int next = TakeLineByte();
+            if (next >= 0)
+                m_pushBack = next;
+            if (next != kLF) {
+                ended = true;
+                break;
+            }
+        }
+    }
+    out[n] = 0;
+    bool remains = m_carryPos < m_carryCount || m_pushBack >= 0 || (!m_end && GetDataSize() > 0);
+    if (!ended && n == capacity && remains && n > 0)
+        m_cutLine = out[n - 1] ? out[n - 1] : 0;
+    bool cut = !ended && n == capacity && remains;
+
+    if (!continued && m_lineClass == 1) {
+        for (int i = 0; i < n;) {
+            if (out[i] > 0x7F) {
+                if (i + 1 >= n) {
+                    m_lineClass = 2;
+                    break;
+                }
+                i += 2;
+            } else {
+                ++i;
+            }
+        }
+        if (m_lineClass == 1 && sawSs2 && ss2 == 0)
+            m_lineClass = 2;
+    }
+
+    int conversion = kNone;
+    if (m_fileCode == kEuc || m_fileCode == kJis)
+        conversion = (m_lineCode == kEuc || m_lineCode == kJis) ? m_lineCode : kNone;
+    else
+        conversion = m_lineClass == 0 ? kJis : m_lineClass == 1 ? kEuc : kNone;
+    if (m_fileCode == kAuto)
+        m_lineCode = conversion;
+
+    int length = n;
+    int textLength = n;
+    if (conversion != kNone) {
+        length = ConvertLine(out, n, cut, conversion == kEuc);
+        textLength = length;
+        while (textLength > 0 && (out[textLength - 1] == kCR || out[textLength - 1] == kLF))
+            --textLength;
+    }
+    CountEvidence(out, textLength, conversion);
+    return length;
+}
+
+int TextReaderCore::ConvertLine(uint8_t* line, int n, bool cut, bool euc)
+{
+    int i = 0, o = 0;
+    bool carried = false;
+    while (i < n) {
+        uint8_t raw = line[i];
+        if (IsLineStop(raw))
+            break;
+        // The last bytes of a cut line may begin a sequence that the next piece completes;
+        // a piece that would keep nothing converts them as they are.
+        if (cut && i > 0 && n - i < 5) {
+            m_carryCount = n - i;
+            m_carryPos = 0;
+            std::memcpy(m_carry, line + i, m_carryCount);
+            carried = true;
+            break;
+        }
+        bool hasNext = i + 1 < n && !IsLineStop(line[i + 1]);
+        if (euc) {
+            if (raw == kEsc && i + 2 < n && line[i + 1] == 0x28 && (line[i + 2] == 0x49 || line[i + 2] == 0x4A)) {
+                m_kanaShift = line[i + 2] == 0x49 ? 0x80 : 0;
+                i += 3;
+            } else if (raw == kSO || raw == kSI) {
+                m_kanaShift = raw == kSO ? 0x80 : 0;
+                ++i;
+            } else if (raw < 0x80) {
+                line[o++] = (m_kanaShift && raw >= 0x21 && raw <= 0x5F) ? raw + 0x80 : raw;
+                ++i;
+            } else if (raw == 0x8E && hasNext && line[i + 1] >= 0xA1 && line[i + 1] <= 0xDF) {
+                line[o++] = line[i + 1];
+                i += 2;
+            } else if (raw == 0x8E || raw <= 0xA0 || raw == 0xFF) {
+                line[o++] = raw & 0x7F;
+                ++i;
+            } else if (hasNext) {
+                JisToShiftJis(raw & 0x7F, line[i + 1] & 0x7F, line[o], line[o + 1]);
+                o += 2;
+                i += 2;
+            } else {
+                line[o++] = raw;
+                ++i;
+            }
+            continue;
+        }
+        uint8_t b = raw & 0x7F;
+        if (b == kSO || b == kSI) {
+            m_kanaShift = b == kSO ? 0x80 : 0;
+            m_kanjiShift = 0;
+            ++i;
+            continue;
+        }
+        if (b == kEsc && i + 2 < n) {
+            uint8_t b1 = line[i + 1] & 0x7F, b2 = line[i + 2] & 0x7F;
+            bool known = true;
+            if (b1 == 0x24 && (b2 == 0x40 || b2 == 0x42)) {
+                m_kanjiShift = 0x80;
+                m_kanaShift = 0;
+            } else if (b1 == 0x28 && (b2 == 0x42 || b2 == 0x4A || b2 == 0x48)) {
+                m_kanjiShift = m_kanaShift = 0;
+            } else if (b1 == 0x28 && b2 == 0x49) {
+                m_kanaShift = 0x80;
+                m_kanjiShift = 0;
+            } else {
+                known = false;
+            }
+            if (known) {
+                i += 3;
+                continue;
+            }
+        }
+        if (m_kanjiShift && b >= 0x21 && b <= 0x7E && hasNext) {
+            JisToShiftJis(b, line[i + 1] & 0x7F, line[o], line[o + 1]);
+            o += 2;
+            i += 2;
+        } else if (!m_kanjiShift && m_kanaShift && b >= 0x21 && b <= 0x5F) {
+            line[o++] = b + 0x80;
+            ++i;
+        } else {
+            line[o++] = b;
+            ++i;
+        }
+    }
+    if (!carried && i < n) {
+        if (line[i] == kCR) {
+            line[o++] = kCR;
+            if (i + 1 < n && line[i + 1] == kLF)
+                line[o++] = kLF;
+        } else if (line[i] == kLF) {
+            line[o++] = kLF;
+        }
+    }
+    line[o] = 0;
+    return o;
+}
+
+void TextReaderCore::CountEvidence(const uint8_t* text, int length, int conversion)
+{
+    if (conversion == kEuc) {
+        if (length > 2) {
+            CountUp(m_eucLines);
+            if (!m_locked && m_eucLines > 10)
+                Lock(kEuc);
+        }
+        return;
+    }
+    bool lead = false;
+    if (conversion == kJis) {
+        for (int i = 0; i < length && !lead; ++i)
+            lead = m_codePage.IsLeadByte(text[i]);
+        if (lead) {
+            CountUp(m_jisLines);
+            if (!m_locked && m_jisLines > 10)
+                Lock(kJis);
+        }
+        return;
+    }
+    CountUp(m_shiftJisLines);
+    for (int i = 0; i < length && !lead;)
+        if (m_codePage.IsLeadByte(text[i]))
+            lead = true;
+        else
+            ++i;
+    if (lead) {
+        CountUp(m_shiftJisDoubleLines);
+        if (!m_locked && m_shiftJisDoubleLines > 10)
+            Lock(kShiftJis);
+    }
+}
+
+void TextReaderCore::Lock(int code)
+{
+    m_locked = 1;
+    m_fileCode = m_lineCode = code;
+}
+
+int TextReaderCore::Utf16Piece(uint8_t* out, int capacity)
+{
+    std::vector<uint16_t> units;
+    while (static_cast<int>(units.size()) < capacity) {
+        int low = TakeLineByte();
+        if (low < 0)
+            break;
+        int high = TakeLineByte();
+        if (high < 0)
+            break;
+        units.push_back(static_cast<uint16_t>(low | (high << 8)));
+    }
+    int at = 0;
+    AppendAnsi(m_codePage, units.data(), static_cast<int>(units.size()), out, at, capacity, true);
+    return at;
+}
+
+void TextReaderCore::TakeRest(std::vector<uint8_t>& data)
+{
+    data.clear();
+    if (!m_end)
+        data.reserve(static_cast<size_t>(std::min<uint64_t>(GetDataSize(), 1u << 30)));
+    for (int b; (b = TakeLineByte()) >= 0;)
+        data.push_back(static_cast<uint8_t>(b));
+}
+
+int TextReaderCore::Utf8Piece(uint8_t* out, int capacity)
+{
+    std::vector<uint8_t> data;
+    TakeRest(data);
+    const size_t n = data.size();
+    auto isTail = [&](size_t k) { return k < n && data[k] >= 0x80 && data[k] <= 0xBF; };
+    int at = 0;
+    for (size_t i = 0; i < n && at < capacity;) {
+        uint8_t b = data[i];
+        if (b >= 0xE0 && b <= 0xEF && isTail(i + 1) && isTail(i + 2)) {
+            uint16_t unit = static_cast<uint16_t>(((b & 0x0F) << 12) | ((data[i + 1] & 0x3F) << 6) | (data[i + 2] & 0x3F));
+            if (!AppendAnsi(m_codePage, &unit, 1, out, at, capacity, false))
+                break;
+            i += 3;
+        } else if (b >= 0xC0 && b <= 0xDF && isTail(i + 1)) {
+            uint16_t unit = static_cast<uint16_t>(((b & 0x1F) << 6) | (data[i + 1] & 0x3F));
+            int before = at;
+            if (!AppendAnsi(m_codePage, &unit, 1, out, at, capacity, false))
+                break;
+            if (at == before) {
+                out[at++] = b;
+                i += 1;
+            } else {
+                i += 2;
+            }
+        } else {
+            out[at++] = b;
+            ++i;
+        }
+    }
+    return at;
+}
+
+int TextReaderCore::Utf7Piece(uint8_t* out, int capacity)
+{
+    std::vector<uint8_t> data;
+    TakeRest(data);
+    const size_t n = data.size();
+    int at = 0;
+    for (size_t i = 0; i < n && at < capacity;) {
+        uint8_t b = data[i];
+        if (b != '+') {
+            out[at++] = b;
+            ++i;
+            continue;
+        }
+        if (i + 1 < n && data[i + 1] == '-') {
+            out[at++] = '+';
+            i += 2;
+            continue;
+        }
+        ++i;
+        // The run ends at the first byte outside the alphabet; a minus sign there is taken.
+        bool full = false;
+        while (!full) {
+            int values[8];
+            int count = 0;
+            while (count < 8 && i < n && Base64Value(data[i]) >= 0)
+                values[count++] = Base64Value(data[i++]);
+            if (count == 0)
+                break;
+            uint64_t block = 0;
+            for (int k = 0; k < 8; ++k)
+                block = (block << 6) | static_cast<uint64_t>(k < count ? values[k] : 0);
+            uint16_t units[3] = {static_cast<uint16_t>(block >> 32), static_cast<uint16_t>(block >> 16),
+                                 static_cast<uint16_t>(block)};
+            int counted = 0;
+            if (count >= 3)
+                counted = 1;
+            if (count >= 4 || (count == 3 && (values[2] & 0x3)))
+                counted = 2;
+            if (count >= 7 || (count == 6 && (values[5] & 0xF)))
+                counted = 3;
+            full = !AppendAnsi(m_codePage, units, counted, out, at, capacity, false);
+            if (count < 8)
+                break;
+        }
+        if (i < n && data[i] == '-')
+            ++i;
+    }
+    return at;
+}
+
+int TextReaderCore::GetDetectedCodeSet() const
+{
+    if (m_utf16Found)
+        return 5;
+    if (m_utf8Found)
+        return 6;
+    if (!m_eucLines && !m_jisLines && !m_shiftJisLines)
+        return 4;
+    if (m_eucLines > m_jisLines && m_eucLines > m_shiftJisLines)
+        return 2;
+    if (m_jisLines > m_shiftJisLines)
+        return 1;
+    return 0;
+}
+
+}  // namespace textreader

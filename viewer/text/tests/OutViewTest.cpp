@@ -1,0 +1,582 @@
+// The text viewer window as the library opens it: loading on its thread and on the UI
+// thread, the layout, the geometry, the ends of a viewer with a loader running, and the
+// archive listings through recording stand-ins of the archiver libraries.
+#include "OutView.h"
+#include "PavixApp.h"
+#include "TextFileReader.h"
+#include "ViewerLists.h"
+#include "ViewerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace viewertest;
+
+namespace {
+
+const std::wstring kProfile = L"Software\\Vendrel\\Pavix64TextTests";
+const std::wstring kParameter = kProfile + L"\\Parameter";
+const std::wstring kHostBackImage = L"Software\\Vendrel\\Keltox64\\ListView\\BackImage";
+
+// The loader stops at the first piece that starts at or after holdAt until released.
+struct HeldLoader {
+    static inline HANDLE reached = nullptr, release = nullptr;
+    static inline DWORD holdAt = 0;
+    static void Seam(DWORD loaded)
+    {
+        if (loaded < holdAt || !release)
+            return;
+        ::SetEvent(reached);
+        ::WaitForSingleObject(release, 30000);
+    }
+    explicit HeldLoader(DWORD at)
+    {
+        holdAt = at;
+        reached = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        SetLoaderSeam(&Seam);
+    }
+    ~HeldLoader()
+    {
+        ::SetEvent(release);
+        SetLoaderSeam(nullptr);
+        ::CloseHandle(reached);
+        ::CloseHandle(release);
+        release = reached = nullptr;
+    }
+    // The loader waits at the seam (bounded).
+    bool Reached() const { return ::WaitForSingleObject(reached, 20000) == WAIT_OBJECT_0; }
+    void Release() const { ::SetEvent(release); }
+};
+
+// Lets the held loader go on from the viewer's own loop once the viewer asked it to stop.
+void ReleaseOnceCancelled(COutView* view, const HeldLoader& held, int tries = 2000)
+{
+    if (view->m_bCancelLoad || tries == 0) {
+        EXPECT_GT(tries, 0) << "the viewer never asked its loader to stop";
+        held.Release();
+        return;
+    }
+    ktest::Later([=, &held] { ReleaseOnceCancelled(view, held, tries - 1); }, 10);
+}
+
+struct TextViewer : ::testing::Test {
+    void SetUp() override
+    {
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kProfile.c_str());
+        app = std::make_unique<CPavixApp>(L"Pavix64TextTests");
+        ASSERT_TRUE(app->InitInstance());
+    }
+    void TearDown() override
+    {
+        DestroyListedWindows(TextViewerWindows());
+        app->ExitInstance();
+        app.reset();
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kProfile.c_str());
+    }
+    void Set(LPCWSTR name, DWORD value) { WriteRegistryNumber(kParameter, name, value); }
+    // Opens a viewer as OpenPavix does; the viewer, or null when the open gave 0.
+    COutView* Open(const std::wstring& path, INT_PTR* result = nullptr)
+    {
+        auto* view = new COutView;
+        INT_PTR handle = view->Open(nullptr, path.c_str());
+        if (result)
+            *result = handle;
+        return handle ? static_cast<COutView*>(CWnd::FromHandlePermanent(reinterpret_cast<HWND>(handle))) : nullptr;
+    }
+    std::unique_ptr<CPavixApp> app;
+    TempFolder folder{L"テキスト表示"};
+};
+
+std::string Lines(int count, const std::string& line)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += line;
+    return text;
+}
+
+// The display lines of a text in a viewer without a window: start offset, length, column.
+struct Laid {
+    std::vector<int> starts, lengths, columns;
+    LONGLONG lines = 0;
+    DWORD widest = 0;
+    int wrapped = 0, control = 0;
+};
+
+Laid Layout(const std::string& text, int columns, int tab = 4, int codeSet = 0)
+{
+    COutView view;
+    auto* buffer = static_cast<BYTE*>(calloc(text.size() + 4, 1));
+    memcpy(buffer, text.data(), text.size());
+    BYTE* kept = buffer;
+    view.m_pText = nullptr;
+    view.m_nColumns = columns;
+    view.m_nTabColumn = tab;
+    view.m_nCodeSet = codeSet;
+    view.m_nLinesPerPage = 20;
+    view.m_pText = buffer;
+    view.m_nTextSize = static_cast<DWORD>(text.size());
+    view.m_nLoaded = static_cast<DWORD>(text.size());
+    EXPECT_EQ(view.LayoutText(), 1);
+    Laid laid;
+    laid.lines = view.m_nTextLines;
+    for (LONGLONG i = 0; i < view.m_nTextLines && i < 40; ++i) {
+        laid.starts.push_back(static_cast<int>(static_cast<BYTE*>(view.m_arLineStart[i]) - kept));
+        laid.lengths.push_back(view.m_arLineLength[i]);
+        laid.columns.push_back(view.m_arLineColumn[i]);
+    }
+    laid.widest = view.m_nWidestLine;
+    laid.wrapped = view.m_bWrapped;
+    laid.control = view.m_bHasControlCodes;
+    view.m_pText = nullptr;
+    free(kept);
+    return laid;
+}
+
+}  // namespace
+
+TEST(TextFileReaderOnWine, PinsTheStatisticalUnicodeTestAndReadsTheFixtures)
+{
+    TempFolder folder(L"読み手");
+    auto utf16 = [](const std::wstring& text) {
+        return std::string("\xFF\xFE", 2) + std::string(reinterpret_cast<const char*>(text.c_str()), text.size() * 2);
+    };
+    auto sjisOf = [](const std::wstring& text) {
+        std::string out(text.size() * 2, '\0');
+        out.resize(::WideCharToMultiByte(932, 0, text.c_str(), static_cast<int>(text.size()), out.data(),
+                                         static_cast<int>(out.size()), nullptr, nullptr));
+        return out;
+    };
+    const std::wstring japanese = L"日本語のテキストです。\r\n二行目もあります。\r\n";
+    const std::wstring english = L"A text in UTF-16 with a mark.\r\nSecond line.\r\n";
+    // Wine's statistical test takes UTF-16 for what it is only when it holds mostly ASCII;
+    // a Japanese UTF-16 text reads as bytes (verdict -1: not looked at).
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool unicode;
+        int verdict;
+        std::string text;
+    } cases[] = {
+        {"UTF-16LE English with its mark", utf16(english), true, 5, sjisOf(english)},
+        {"UTF-16LE Japanese with its mark", utf16(japanese), false, -1, ""},
+        {"Shift-JIS", sjisOf(japanese), false, 0, sjisOf(japanese)},
+        {"ASCII", "plain text\r\nsecond line\r\n", false, 4, "plain text\r\nsecond line\r\n"},
+    };
+    for (const Case& c : cases) {
+        const auto* bytes = reinterpret_cast<const BYTE*>(c.bytes.data());
+        bool mark = c.bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
+        INT tests = IS_TEXT_UNICODE_STATISTICS;
+        int size = static_cast<int>(std::min<size_t>(c.bytes.size(), 256)) - (mark ? 2 : 0);
+        EXPECT_EQ(::IsTextUnicode(bytes + (mark ? 2 : 0), size, &tests) != FALSE, c.unicode) << c.name;
+
+        const std::wstring path = folder / L"fixture.txt";
+        ASSERT_TRUE(WriteFileBytes(path, c.bytes));
+        CTextFileReader reader;
+        reader.SetCodeSet(3);
+        ASSERT_TRUE(reader.Open(path.c_str(), 0)) << c.name;
+        std::string text(c.bytes.size() + 2048, '\0');
+        int total = 0;
+        for (int n; (n = reader.ReadPiece(reinterpret_cast<LPBYTE>(text.data()) + total,
+                                          static_cast<int>(text.size()) - total - 1)) >= 0;)
+            total += n;
+        reader.Close();
+        text.resize(total);
+        if (c.verdict >= 0) {
+            EXPECT_EQ(reader.GetDetectedCodeSet(), c.verdict) << c.name;
+            EXPECT_EQ(text, c.text) << c.name;
+        }
+    }
+}
+
+TEST_F(TextViewer, OpensAnEmptyFileAndCapsALoadAtMaxReadSize)
+{
+    ASSERT_TRUE(WriteFileBytes(folder / L"空.txt", ""));
+    INT_PTR handle = 0;
+    COutView* empty = Open(folder / L"空.txt", &handle);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->m_nTextSize.load(), 0u);
+    EXPECT_EQ(empty->m_nTextLines, 0);
+    EXPECT_EQ(ktest::WindowText(reinterpret_cast<HWND>(handle)), L"Pavix2008 - 空.txt");
+    empty->DestroyWindow();
+
+    Set(L"MaxReadSize", 1);
+    std::string big = Lines(3 * 1024 * 1024 / 64, std::string(62, 'x') + "\r\n");
+    ASSERT_TRUE(WriteFileBytes(folder / L"big.txt", big));
+    for (DWORD threaded : {1u, 0u}) {
+        Set(L"Multi-thread Load", threaded);
+        COutView* view = Open(folder / L"big.txt");
+        ASSERT_NE(view, nullptr) << threaded;
+        EXPECT_EQ(view->m_nTextSize.load(), 1048576u) << threaded;
+        EXPECT_EQ(view->m_nTextLines, 1048576 / 64) << threaded;
+        view->DestroyWindow();
+    }
+}
+
+TEST_F(TextViewer, DecodedTextsEndAtTheirLastByteWithoutAZero)
+{
+    // The file is longer than its decoded text: the layout must stop at the decoded end.
+    struct Case {
+        const char* name;
+        DWORD codeSet;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"UTF-8", 6, "\xE6\x97\xA5\xE6\x9C\xAC\r\nab", "\x93\xFA\x96\x7B\r\nab"},
+        {"JIS", 1, "\x1B$B0!\x1B(B\r\n\x1B$B0!\x1B(B", "\x88\x9F\r\n\x88\x9F"},
+    };
+    for (const Case& c : cases) {
+        Set(L"CodePageSet", c.codeSet);
+        ASSERT_TRUE(WriteFileBytes(folder / L"short.txt", c.bytes));
+        COutView* view = Open(folder / L"short.txt");
+        ASSERT_NE(view, nullptr) << c.name;
+        ASSERT_EQ(view->m_nTextLines, 2) << c.name;
+        std::string shown;
+        for (int i = 0; i < 2; ++i)
+            shown.append(static_cast<const char*>(view->m_arLineStart[i]), view->m_arLineLength[i]);
+        EXPECT_EQ(shown, c.text) << c.name;
+        view->DestroyWindow();
+    }
+}
+
+TEST_F(TextViewer, ASynchronousAutomaticLoadWithMixedEvidenceLoadsAgainInTheWinningCodeSet)
+{
+    // Three EUC lines and one Shift-JIS line: EUC wins, and the whole file is read as EUC.
+    std::string text = Lines(3, "\xC6\xFC\xCB\xDC\r\n") + "\x93\xFA\x96\x7B\r\n";
+    ASSERT_TRUE(WriteFileBytes(folder / L"mixed.txt", text));
+    CTextFileReader euc;
+    euc.SetCodeSet(2);
+    ASSERT_TRUE(euc.Open((folder / L"mixed.txt").c_str(), 1));
+    std::string expected(text.size() + 2048, '\0');
+    int n = 0, room = static_cast<int>(expected.size()) - 1;
+    for (int more; n < room && (more = euc.ReadPiece(reinterpret_cast<LPBYTE>(expected.data()) + n, room - n)) >= 0;)
+        n += more;
+    euc.Close();
+    expected.resize(n);
+    ASSERT_NE(expected.substr(15), "\x93\xFA\x96\x7B\r\n");
+
+    Set(L"Multi-thread Load", 0);
+    Set(L"CodePageSet", 3);
+    COutView* view = Open(folder / L"mixed.txt");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->m_nDetectedCodeSet, 2);
+    EXPECT_EQ(view->m_nCodeSet, 3);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view->m_pText.load()), view->m_nTextSize.load()), expected);
+    view->DestroyWindow();
+}
+
+TEST_F(TextViewer, EscBeforeTheFirstTextClosesTheViewerAndGivesZero)
+{
+    ASSERT_TRUE(WriteFileBytes(folder / L"held.txt", "text\r\n"));
+    HeldLoader held(0);
+    // The loader goes on once the viewer has taken the Esc.
+    ktest::WhenShown escape(ktest::OfThisThread(L"Pavix2008 - held.txt"), [&](HWND window) {
+        EXPECT_TRUE(held.Reached());
+        ::PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 1);
+        auto* view = static_cast<COutView*>(CWnd::FromHandlePermanent(window));
+        ReleaseOnceCancelled(view, held);
+    });
+    INT_PTR handle = -1;
+    EXPECT_EQ(Open(folder / L"held.txt", &handle), nullptr);
+    EXPECT_EQ(handle, 0);
+    EXPECT_TRUE(escape.Ran());
+    EXPECT_TRUE(TextViewerWindows().empty());
+}
+
+TEST_F(TextViewer, ALongPathLoadsThroughItsShortForm)
+{
+    std::wstring deep = folder.Path();
+    while (deep.size() < 280)
+        deep += L"\\long folder name of the viewer";
+    ASSERT_TRUE(ktest::MakeFolders(deep));
+    std::wstring path = deep + L"\\a text file with a long name.txt";
+    ASSERT_GE(path.size(), 300u);
+    ASSERT_TRUE(ktest::WriteBytes(path, "long path\r\n"));
+    COutView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    EXPECT_LT(view->m_load.path.GetLength(), MAX_PATH);
+    EXPECT_NE(view->m_load.path.Find(L'~'), -1) << ktest::Narrow(std::wstring(view->m_load.path));
+    EXPECT_EQ(view->m_nTextSize.load(), 11u);
+    view->DestroyWindow();
+}
+
+TEST_F(TextViewer, AWindowWithoutASavedPlaceGetsAHundredOrEightyColumns)
+{
+    ASSERT_TRUE(WriteFileBytes(folder / L"cols.txt", "columns\r\n"));
+    COutView* view = Open(folder / L"cols.txt");
+    ASSERT_NE(view, nullptr);
+    RECT area{}, window{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    ::GetWindowRect(view->m_hWnd, &window);
+    int ncx = ::GetSystemMetrics(SM_CXVSCROLL) + 2 * (::GetSystemMetrics(SM_CXFRAME) + ::GetSystemMetrics(SM_CXEDGE));
+    int width = area.right - area.left;
+    int columns = 100 * view->m_cxChar + ncx <= width ? 100 : 80;
+    EXPECT_EQ(window.right - window.left, columns * view->m_cxChar + ncx);
+    EXPECT_EQ(window.left, area.left);
+    EXPECT_EQ(window.top, area.top);
+    EXPECT_NEAR(view->m_nColumns, columns, 1);
+    SaveWindowPicture(view->m_hWnd, L"text-viewer");
+    view->DestroyWindow();
+}
+
+TEST_F(TextViewer, TheHostsBackgroundPictureIsTakenOverOnce)
+{
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kHostBackImage.c_str());
+    ASSERT_TRUE(WriteFileBytes(folder / L"back.bmp", "BM"));
+    ASSERT_TRUE(WriteFileBytes(folder / L"other.bmp", "BM"));
+    ASSERT_TRUE(WriteFileBytes(folder / L"t.txt", "t\r\n"));
+    WriteRegistryNumber(kHostBackImage, L"Enable", 1);
+    WriteRegistryString(kHostBackImage, L"PathName", folder / L"back.bmp");
+    COutView* view = Open(folder / L"t.txt");
+    ASSERT_NE(view, nullptr);
+    view->DestroyWindow();
+    EXPECT_EQ(ReadRegistryNumber(kProfile + L"\\BackImage", L"Enable"), 1u);
+    EXPECT_EQ(ReadRegistryString(kProfile + L"\\BackImage", L"PathName"), folder / L"back.bmp");
+    WriteRegistryString(kHostBackImage, L"PathName", folder / L"other.bmp");
+    view = Open(folder / L"t.txt");
+    ASSERT_NE(view, nullptr);
+    view->DestroyWindow();
+    EXPECT_EQ(ReadRegistryString(kProfile + L"\\BackImage", L"PathName"), folder / L"back.bmp");
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Vendrel\\Keltox64\\ListView");
+}
+
+// Each way of ending a viewer while its loader is held in the middle of the file.
+TEST_F(TextViewer, EndsWithoutACrashWhileTheLoaderIsHeldMidFile)
+{
+    ASSERT_TRUE(WriteFileBytes(folder / L"other.txt", "other\r\n"));
+    std::string big = Lines(5 * 1024 * 1024 / 32, std::string(30, 'y') + "\r\n");
+    ASSERT_TRUE(WriteFileBytes(folder / L"mid.txt", big));
+    // A message to the viewer is posted before the loader goes on; a destruction, which
+    // awaits the loader's end, comes after it was let go.
+    struct Case {
+        const char* name;
+        bool posted;
+        std::function<void(HWND, CPavixApp&)> end;
+    } cases[] = {
+        {"Esc", true, [](HWND w, CPavixApp&) { ::PostMessageW(w, WM_KEYDOWN, VK_ESCAPE, 1); }},
+        {"WM_CLOSE", true, [](HWND w, CPavixApp&) { ::PostMessageW(w, WM_CLOSE, 0, 0); }},
+        {"destroyed by another viewer", false, [](HWND w, CPavixApp&) { CWnd::FromHandlePermanent(w)->DestroyWindow(); }},
+        {"the library unloads", false, [](HWND, CPavixApp& app) { app.ExitInstance(); }},
+    };
+    for (const Case& c : cases) {
+        COutView* other = Open(folder / L"other.txt");
+        ASSERT_NE(other, nullptr) << c.name;
+        HWND otherWindow = other->m_hWnd;
+        HeldLoader held(3 * 65536);
+        bool ran = false;
+        ktest::WhenShown end(ktest::OfThisThread(L"Pavix2008 - mid.txt  Loading..."), [&](HWND window) {
+            ran = true;
+            EXPECT_TRUE(held.Reached()) << c.name;
+            if (c.posted)
+                c.end(window, *app);
+            held.Release();
+            if (!c.posted)
+                c.end(window, *app);
+        });
+        INT_PTR handle = -1;
+        EXPECT_EQ(Open(folder / L"mid.txt", &handle), nullptr) << c.name;
+        EXPECT_EQ(handle, 0) << c.name;
+        EXPECT_TRUE(ran) << c.name;
+        if (::IsWindow(otherWindow))
+            CWnd::FromHandlePermanent(otherWindow)->DestroyWindow();
+        EXPECT_TRUE(TextViewerWindows().empty()) << c.name;
+    }
+    ASSERT_TRUE(app->InitInstance());
+}
+
+TEST(TextLayout, CutsLinesAtTheColumnsByTheRulesOfEachByte)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        int columns, tab, codeSet;
+        std::vector<int> lengths, columnsAt;
+    } cases[] = {
+        {"empty text", "", 80, 4, 0, {}, {}},
+        {"no final line end", "ab\r\ncd", 80, 4, 0, {4, 2}, {0, 0}},
+        {"exactly 80 characters and CR LF", std::string(80, 'a') + "\r\nb", 80, 4, 0, {80, 2, 1}, {0, 0, 0}},
+        {"tab at column 77 of 78", std::string(77, 'a') + "\tbc", 78, 4, 0, {78, 2}, {0, 2}},
+        {"double-byte character at the last column", std::string(79, 'a') + "\x93\xFA" "b", 80, 4, 0, {79, 3}, {0, 0}},
+        {"Western bytes are single", std::string(79, 'a') + "\x93\xFA" "b", 80, 4, 4, {80, 2}, {0, 0}},
+        {"control code straddling the last column", std::string(79, 'a') + "\x01" "b", 80, 4, 0, {79, 2}, {0, 0}},
+        {"control code ending in the last column", std::string(78, 'a') + "\x01" "b", 80, 4, 0, {79, 1}, {0, 0}},
+        {"lone LF and lone CR", "a\nb\rc", 80, 4, 0, {2, 2, 1}, {0, 0, 0}},
+        {"^Z first and inside", "\x1A" "abcd\x1A" "x\r\na\x1A" "b", 6, 4, 0, {5, 4, 2, 1}, {0, 0, 0, 0}},
+        {"narrower than 4 columns", "abcdef", 3, 4, 0, {3, 3}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        Laid laid = Layout(c.text, c.columns, c.tab, c.codeSet);
+        EXPECT_EQ(laid.lengths, c.lengths) << c.name;
+        EXPECT_EQ(std::vector<int>(laid.columns.begin(), laid.columns.begin() + c.columnsAt.size()), c.columnsAt)
+            << c.name;
+    }
+    EXPECT_EQ(Layout("a\nb", 80).control, 1);
+    EXPECT_EQ(Layout("a\r\nb", 80).control, 0);
+}
+
+TEST(TextLayout, ShowsAtMostNineMillionNineHundredNinetyNineThousandNineHundredNinetyNineLines)
+{
+    EXPECT_EQ(Layout(std::string(9999999, '\n'), 80).lines, 9999999);
+    EXPECT_EQ(Layout(std::string(10000002, '\n'), 80).lines, 9999999);
+}
+
+TEST_F(TextViewer, WideningRelaysNothingUnlessALineWasCutAndNarrowingRelays)
+{
+    ASSERT_TRUE(WriteFileBytes(folder / L"w.txt", Lines(30, std::string(50, 'w') + "\r\n")));
+    COutView* view = Open(folder / L"w.txt");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ktest::PumpUntil([&] { return view->m_bPainted != 0; }, 10000)) << "the first paint";
+    RECT r;
+    ::GetWindowRect(view->m_hWnd, &r);
+    ::MoveWindow(view->m_hWnd, r.left, r.top, r.right - r.left + 5 * view->m_cxChar, r.bottom - r.top, TRUE);
+    EXPECT_EQ(view->m_bPainted, 1) << "widening laid the text out again";
+    EXPECT_EQ(view->m_nTextLines, 30);
+    ::MoveWindow(view->m_hWnd, r.left, r.top, 40 * view->m_cxChar, r.bottom - r.top, TRUE);
+    EXPECT_LT(view->m_nColumns, 50);
+    EXPECT_EQ(view->m_nTextLines, 60);
+    EXPECT_EQ(view->m_bWrapped, 1);
+    view->DestroyWindow();
+}
+
+TEST_F(TextViewer, ATabWidthChangeKeepsTheTopLineOnTheCursorRow)
+{
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "\tline " + std::to_string(i) + "\r\n";
+    ASSERT_TRUE(WriteFileBytes(folder / L"tabs.txt", text));
+    COutView* view = Open(folder / L"tabs.txt");
+    ASSERT_NE(view, nullptr);
+    view->m_nTopLine = 50;
+    view->m_nCursorRow = 5;
+    const BYTE* top = static_cast<const BYTE*>(view->m_arLineStart[50]);
+    ::SendMessageW(view->m_hWnd, WM_CHAR, '8', 1);
+    EXPECT_EQ(view->m_nTabColumn, 8);
+    EXPECT_EQ(view->m_nTopLine, 45);
+    EXPECT_EQ(static_cast<const BYTE*>(view->m_arLineStart[view->m_nTopLine + 5]), top);
+    view->DestroyWindow();
+}
+
+TEST_F(TextViewer, KeysAtACheckpointRecordOrCancel)
+{
+    ASSERT_TRUE(WriteFileBytes(folder / L"keys.txt", Lines(1000, "a line\r\n")));
+    COutView* view = Open(folder / L"keys.txt");
+    ASSERT_NE(view, nullptr);
+    HWND window = view->m_hWnd;
+    // "]" taken at the first checkpoint stops the relayout and is delivered after it.
+    ::PostMessageW(window, WM_CHAR, ']', 1);
+    ::SendMessageW(window, WM_CHAR, '8', 1);
+    EXPECT_EQ(view->m_nTextLines, 100);
+    MSG msg;
+    EXPECT_TRUE(::PeekMessageW(&msg, window, WM_CHAR, WM_CHAR, PM_REMOVE) && msg.wParam == ']');
+    ASSERT_TRUE(::IsWindow(window));
+    // Esc at a checkpoint closes the window.
+    ::PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 1);
+    ::SendMessageW(window, WM_CHAR, '4', 1);
+    EXPECT_FALSE(::IsWindow(window));
+}
+
+namespace {
+
+std::wstring ArchiverFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    return folder.substr(0, folder.rfind(L'\\')) + L"\\archivers";
+}
+
+std::string Ansi(const std::wstring& text)
+{
+    std::string out(text.size() * 2 + 1, '\0');
+    out.resize(::WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, out.data(), static_cast<int>(out.size()),
+                                     nullptr, nullptr) - 1);
+    return out;
+}
+
+std::string Shown(COutView* view)
+{
+    const BYTE* text = view->m_pText.load();
+    return text ? std::string(reinterpret_cast<const char*>(text), view->m_nTextSize.load()) : std::string();
+}
+
+// PATH with the recording archivers' folder while it lives.
+struct ArchiversOnPath {
+    explicit ArchiversOnPath(bool on)
+    {
+        wchar_t path[32767] = {};
+        ::GetEnvironmentVariableW(L"PATH", path, 32767);
+        saved = path;
+        ::SetEnvironmentVariableW(L"PATH", on ? (ArchiverFolder() + L";" + saved).c_str() : saved.c_str());
+    }
+    ~ArchiversOnPath() { ::SetEnvironmentVariableW(L"PATH", saved.c_str()); }
+    std::wstring saved;
+};
+
+}  // namespace
+
+TEST_F(TextViewer, ArchivesAreListedThroughTheirLibrariesFoundOnThePath)
+{
+    const std::wstring log = folder / L"archivers.log";
+    ::SetEnvironmentVariableW(L"KELTO_ARCHIVER_LOG", log.c_str());
+    ArchiversOnPath path(true);
+    struct Case {
+        const char* name;
+        LPCWSTR file;
+        DWORD archiveDirect;
+        const char* library;  // null: shown as its bytes
+        const char* command;
+        bool fails;
+    } cases[] = {
+        {".cab", L"x.cab", 1, "CAB32.DLL", "-v", false},
+        {".cab without Archive-Direct", L"y.cab", 0, "CAB32.DLL", "-v", false},
+        {".ZIP in capitals", L"X.ZIP", 1, "QELZIP64.DLL", "-v", false},
+        {".ZIP without Archive-Direct", L"Z.ZIP", 0, nullptr, nullptr, false},
+        {".tar.gz", L"a.tar.gz", 1, "TAR32.DLL", "-tv --display-dialog=0", false},
+        {"ending in xz", L"data.txz", 1, "TAR32.DLL", "-tv --display-dialog=0", false},
+        {".rar without its library", L"r.rar", 1, nullptr, nullptr, false},
+        {"a failing listing", L"broken.cab", 1, "CAB32.DLL", "-v", true},
+    };
+    for (const Case& c : cases) {
+        Set(L"Archive-Direct", c.archiveDirect);
+        const std::wstring file = folder / c.file;
+        ASSERT_TRUE(WriteFileBytes(file, "archive bytes"));
+        ::DeleteFileW(log.c_str());
+        COutView* view = Open(file);
+        ASSERT_NE(view, nullptr) << c.name;
+        std::string recorded = ktest::Exists(log) ? ktest::ReadBytes(log) : std::string();
+        if (!c.library) {
+            EXPECT_EQ(Shown(view), "archive bytes") << c.name;
+            EXPECT_EQ(recorded, "") << c.name;
+        } else {
+            std::string line = std::string(c.command) + " \"" + Ansi(file) + "\"";
+            EXPECT_EQ(recorded, std::string(c.library) + " " + line + "\n") << c.name;
+            EXPECT_EQ(Shown(view), c.fails ? "" : "Listing by " + std::string(c.library) + "\r\n" + line + "\r\n")
+                << c.name;
+            EXPECT_EQ(view->m_nLoaded.load(), view->m_nTextSize.load()) << c.name;
+        }
+        view->DestroyWindow();
+    }
+    ::SetEnvironmentVariableW(L"KELTO_ARCHIVER_LOG", nullptr);
+}
+
+TEST_F(TextViewer, AnArchiverPlantedInTheBrowsedFolderNeverLoads)
+{
+    const std::wstring log = folder / L"planted.log";
+    ::SetEnvironmentVariableW(L"KELTO_ARCHIVER_LOG", log.c_str());
+    ArchiversOnPath path(false);
+    ASSERT_TRUE(::CopyFileW((ArchiverFolder() + L"\\CAB32.DLL").c_str(), (folder / L"CAB32.DLL").c_str(), FALSE));
+    ASSERT_TRUE(WriteFileBytes(folder / L"p.cab", "cab bytes"));
+    wchar_t current[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, current);
+    ::SetCurrentDirectoryW(folder.Path().c_str());
+    COutView* view = Open(folder / L"p.cab");
+    ::SetCurrentDirectoryW(current);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Shown(view), "cab bytes");
+    EXPECT_FALSE(ktest::Exists(log));
+    EXPECT_EQ(::GetModuleHandleW(L"CAB32.DLL"), nullptr);
+    view->DestroyWindow();
+    ::SetEnvironmentVariableW(L"KELTO_ARCHIVER_LOG", nullptr);
+}

@@ -1,0 +1,375 @@
+// The reader's decoding on the code page 932, natively through the C library's converter
+// with Debian's iconv and nkf as peers, and as a Windows program through the system.
+#include "TextReaderCore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <iconv.h>
+#endif
+
+using namespace textreader;
+
+namespace {
+
+bool IsCp932Lead(uint8_t b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// Code page 932 with the statistical UTF-16 test pinned by the test.
+class Cp932 : public CodePage {
+public:
+    bool utf16 = false;
+    bool IsLeadByte(uint8_t byte) const override { return IsCp932Lead(byte); }
+    bool LooksLikeUtf16(const uint8_t*, int) const override { return utf16; }
+    int ToAnsi(const uint16_t* units, int count, char* out, int capacity, bool) const override
+    {
+#ifdef _WIN32
+        return ::WideCharToMultiByte(932, 0, reinterpret_cast<const wchar_t*>(units), count, out, capacity, nullptr,
+                                     nullptr);
+#else
+        std::string text;
+        iconv_t cd = iconv_open("CP932", "UTF-16LE");
+        for (int i = 0; i < count;) {
+            int n = (units[i] >= 0xD800 && units[i] < 0xDC00 && i + 1 < count) ? 2 : 1;
+            char in[4], result[8];
+            std::memcpy(in, units + i, n * 2);
+            char* ip = in;
+            char* op = result;
+            size_t il = n * 2, ol = sizeof result;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1))
+                text += '?';
+            else
+                text.append(result, op - result);
+            i += n;
+        }
+        iconv_close(cd);
+        if (static_cast<int>(text.size()) > capacity)
+            return 0;
+        std::memcpy(out, text.data(), text.size());
+        return static_cast<int>(text.size());
+#endif
+    }
+};
+
+class Bytes : public ByteSource {
+public:
+    explicit Bytes(std::string data) : m_data(std::move(data)) {}
+    int Read(void* buffer, int size) override
+    {
+        size_t n = std::min<size_t>(size, m_data.size() - std::min(m_pos, m_data.size()));
+        std::memcpy(buffer, m_data.data() + m_pos, n);
+        m_pos += n;
+        return static_cast<int>(n);
+    }
+    void SeekTo(uint64_t offset) override { m_pos = static_cast<size_t>(offset); }
+    uint64_t Length() override { return m_data.size(); }
+
+private:
+    std::string m_data;
+    size_t m_pos = 0;
+};
+
+struct Reading {
+    std::string text;
+    int verdict = -1;
+    int pieces = 0;
+    std::vector<int> sizes;
+    uint32_t euc = 0, jis = 0, shiftJisDouble = 0;
+};
+
+Reading Read(const std::string& data, int codeSet, int capacity = 1 << 20, int locked = 0, bool utf16 = false,
+             uint64_t limit = 0)
+{
+    Cp932 codePage;
+    codePage.utf16 = utf16;
+    Bytes source(data);
+    TextReaderCore reader(codePage, source);
+    reader.SetCodeSet(codeSet);
+    reader.Start(locked);
+    if (limit)
+        reader.SetReadLimit(limit);
+    Reading result;
+    std::vector<uint8_t> out(capacity + 1);
+    for (int n; (n = reader.ReadPiece(out.data(), capacity)) >= 0;) {
+        EXPECT_LE(n, capacity);
+        EXPECT_EQ(out[n], 0);
+        result.text.append(reinterpret_cast<char*>(out.data()), n);
+        result.sizes.push_back(n);
+        if (++result.pieces > 1000000) {
+            ADD_FAILURE() << "the reader never ends";
+            break;
+        }
+    }
+    result.verdict = reader.GetDetectedCodeSet();
+    reader.GetEvidence(result.euc, result.jis, result.shiftJisDouble);
+    return result;
+}
+
+std::string Hex(const std::string& s)
+{
+    std::string out;
+    char b[4];
+    for (unsigned char c : s) {
+        std::snprintf(b, sizeof b, "%02X ", c);
+        out += b;
+    }
+    return out;
+}
+
+#ifndef _WIN32
+// The output of a shell command fed with input.
+std::string RunPeer(const std::string& command, const std::string& input)
+{
+    char inName[] = "/tmp/textreaderXXXXXX";
+    int fd = mkstemp(inName);
+    EXPECT_GE(fd, 0);
+    FILE* in = fdopen(fd, "wb");
+    fwrite(input.data(), 1, input.size(), in);
+    fclose(in);
+    std::string output;
+    FILE* pipe = popen((command + " < " + inName).c_str(), "r");
+    EXPECT_NE(pipe, nullptr) << command;
+    char buffer[4096];
+    for (size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, n);
+    EXPECT_EQ(pipe ? pclose(pipe) : -1, 0) << command;
+    std::remove(inName);
+    return output;
+}
+#endif
+
+// One text of the peers: kanji, kana, half-width katakana, ASCII and CR LF.
+const std::string kJapanese =
+    "日本語のテキストを読む。漢字とひらがな、カタカナ。\r\n"
+    "半角カナはｶﾀｶﾅでも読めます。\r\n"
+    "東京都千代田区一丁目、電話番号は０３です。\r\n"
+    "ASCII line 123 (plain)\r\n"
+    "最後の行は改行なし";
+
+}  // namespace
+
+#ifndef _WIN32
+TEST(TextReaderPeers, EveryCodeSetGivesTheBytesOfIconvToCp932)
+{
+    const std::string expected = RunPeer("iconv -f UTF-8 -t CP932", kJapanese);
+    ASSERT_FALSE(expected.empty());
+    const std::string utf16 = RunPeer("iconv -f UTF-8 -t UTF-16LE", kJapanese);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int codeSet;
+        bool utf16;
+        int verdict;
+    } cases[] = {
+        {"Shift-JIS, automatic", expected, 3, false, 0},
+        {"EUC-JP, automatic", RunPeer("iconv -f UTF-8 -t EUC-JP", kJapanese), 3, false, 2},
+        {"EUC-JP, chosen", RunPeer("iconv -f UTF-8 -t EUC-JP", kJapanese), 2, false, 2},
+        {"ISO-2022-JP with half-width katakana, automatic", RunPeer("nkf -W -j -x", kJapanese), 3, false, 1},
+        {"ISO-2022-JP, chosen", RunPeer("nkf -W -j -x", kJapanese), 1, false, 1},
+        {"UTF-16LE with a mark", "\xFF\xFE" + utf16, 3, true, 5},
+        {"UTF-16LE without a mark", utf16, 3, true, 5},
+        {"UTF-16LE chosen", "\xFF\xFE" + utf16, 5, true, 5},
+        {"UTF-8 without a mark", kJapanese, 3, false, 6},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + kJapanese, 3, false, 6},
+        {"UTF-7, chosen", RunPeer("iconv -f UTF-8 -t UTF-7", kJapanese), 7, false, 4},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.bytes.empty()) << c.name;
+        Reading r = Read(c.bytes, c.codeSet, static_cast<int>(c.bytes.size()) + 2048, 0, c.utf16);
+        EXPECT_EQ(Hex(r.text), Hex(expected)) << c.name;
+        EXPECT_EQ(r.verdict, c.verdict) << c.name;
+    }
+}
+
+TEST(TextReaderPeers, TheFormulaEqualsIconvEucJpToShiftJisWhereverIconvMaps)
+{
+    iconv_t cd = iconv_open("SHIFT_JIS", "EUC-JP");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    int mapped = 0;
+    for (int row = 0x21; row <= 0x7E; ++row)
+        for (int cell = 0x21; cell <= 0x7E; ++cell) {
+            char in[2] = {static_cast<char>(row | 0x80), static_cast<char>(cell | 0x80)}, out[8];
+            char* ip = in;
+            char* op = out;
+            size_t il = 2, ol = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || op - out != 2)
+                continue;
+            ++mapped;
+            uint8_t lead, trail;
+            JisToShiftJis(row, cell, lead, trail);
+            ASSERT_EQ(lead, static_cast<uint8_t>(out[0])) << row << "," << cell;
+            ASSERT_EQ(trail, static_cast<uint8_t>(out[1])) << row << "," << cell;
+        }
+    iconv_close(cd);
+    EXPECT_GT(mapped, 6800);
+}
+
+// The mappings in which iconv's EUC-JP and code page 932 part, so that no EUC file can carry
+// them to the viewer: the NEC and IBM extensions, the em dash, and the full-width tilde that
+// EUC-JP holds only as a JIS X 0212 character (0x8F, three bytes), which the reader has not.
+TEST(TextReaderPeers, MappingsThatDifferFromIconvToCp932)
+{
+    struct Case {
+        const char* character;
+        const char* euc;
+        const char* cp932;
+    } cases[] = {
+        {"①", "", "\x87\x40"},      {"㈱", "", "\x87\x8A"},          {"∑", "", "\x87\x94"},
+        {"ⅰ", "", "\xFA\x40"},      {"髙", "", "\xFB\xFC"},          {"—", "", "\x81\x5C"},
+        {"～", "\x8F\xA2\xB7", "\x81\x60"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Hex(RunPeer("(iconv -f UTF-8 -t EUC-JP 2>/dev/null; true)", c.character)), Hex(c.euc)) << c.character;
+        EXPECT_EQ(Hex(RunPeer("iconv -f UTF-8 -t CP932", c.character)), Hex(c.cp932)) << c.character;
+    }
+}
+#endif
+
+TEST(TextReader, EdgeCasesOfTheCodeSets)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int codeSet;
+        std::string text;
+        int verdict;
+    } cases[] = {
+        {"JIS kanji between its escapes", "\x1B$B0!\x1B(B\r\n", 3, "\x88\x9F\r\n", 1},
+        {"EUC half-width katakana", "\x8E\xB1\r\n", 2, "\xB1\r\n", 4},
+        {"UTF-7 letter", "+AGE-", 7, "a", 4},
+        {"UTF-7 plus sign", "1+-1", 7, "1+1", 4},
+        {"UTF-7 run ended by a blank", "+ZeVnLIqe text", 7, "\x93\xFA\x96\x7B\x8C\xEA text", 4},
+        {"plain ASCII", "abc\r\ndef\n", 3, "abc\r\ndef\n", 4},
+        {"zero byte ends a JIS line", std::string("ab\0cd\r\nef", 9), 3, "abef", 4},
+        {"zero byte ends an EUC line", std::string("\xB4\xC1\0\xB4\xC1\nx", 7), 2, "\x8A\xBF" "x", 4},
+        {"lone CR ends a line", "\x1B$B0!\r0!\x1B(B", 1, "\x88\x9F\r\x88\x9F", 1},
+        {"Shift-JIS pairs pass unchanged", "\x93\xFA\x96\x7B\r\n", 3, "\x93\xFA\x96\x7B\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        Reading r = Read(c.bytes, c.codeSet);
+        EXPECT_EQ(Hex(r.text), Hex(c.text)) << c.name;
+        EXPECT_EQ(r.verdict, c.verdict) << c.name;
+    }
+}
+
+TEST(TextReader, VerdictTable)
+{
+    std::string sjisLine = "\x93\xFA\x96\x7B\r\n", jisLine = "\x1B$B0!\x1B(B\r\n", eucLine = "\xC6\xFC\xCB\xDC\r\n";
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int verdict;
+    } cases[] = {
+        {"no evidence", "abc\r\n", 4},
+        {"equal JIS and Shift-JIS lines", repeat(jisLine, 3) + repeat(sjisLine, 3), 0},
+        {"more JIS lines", repeat(jisLine, 4) + repeat(sjisLine, 3), 1},
+        {"EUC must win against both", repeat(eucLine, 3) + repeat(jisLine, 3), 1},
+        {"EUC wins", repeat(eucLine, 4) + repeat(jisLine, 3) + repeat(sjisLine, 3), 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Read(c.bytes, 3, 1 << 16, 1).verdict, c.verdict) << c.name;
+}
+
+TEST(TextReader, ElevenLinesOfEvidenceLockTheFile)
+{
+    // Shift-JIS: after 11 double-byte lines the rest comes in pieces of the caller's size,
+    // even lines that would read as EUC on their own.
+    std::string sjis;
+    for (int i = 0; i < 11; ++i)
+        sjis += "\x93\xFA\x96\x7B\r\n";
+    std::string tail = "\xC6\xFC\xCB\xDC\r\n\xC6\xFC\xCB\xDC\r\n";
+    Reading locked = Read(sjis + tail, 3, 7);
+    EXPECT_EQ(Hex(locked.text), Hex(sjis + tail));
+    EXPECT_EQ(locked.verdict, 0);
+    ASSERT_GE(locked.sizes.size(), 13u);
+    EXPECT_EQ(locked.sizes[11], 7);
+    Reading multi = Read(sjis + tail, 3, 7, 1);
+    EXPECT_EQ(Hex(multi.text.substr(sjis.size())), Hex("\x93\xFA\x96\x7B\r\n\x93\xFA\x96\x7B\r\n"));
+
+    // EUC: lines with kanji of more than 2 bytes; the 12th line converts as EUC although it
+    // holds a byte below 0xA0.
+    std::string euc;
+    for (int i = 0; i < 11; ++i)
+        euc += "\xC6\xFC\xCB\xDC\r\n";
+    Reading e = Read(euc + "\xC6\xFC\x8E\xB1\r\n", 3);
+    EXPECT_EQ(e.euc, 12u);
+    EXPECT_EQ(Hex(e.text.substr(e.text.size() - 5)), Hex("\x93\xFA\xB1\r\n"));
+    EXPECT_EQ(e.verdict, 2);
+}
+
+// From 3 bytes of room on: a piece with less can hold no sequence whole.
+TEST(TextReader, CutLinesCarryTheirLastBytesSoEverySizeGivesTheSameText)
+{
+    std::string jis = "\x1B$B0!0!0!0!\x1B(B ab \x1B(I123\x1B(B cd\r\n\x1B$B0!0!0!0!0!0!0!0!\x1B(B\r\nend";
+    std::string euc = "\xC6\xFC\xCB\xDC\xB8\xEC\x8E\xB1\x8E\xB2 abc \xC6\xFC\xCB\xDC\xC6\xFC\xCB\xDC\r\nz\r\n";
+    for (auto [bytes, codeSet] : {std::pair{jis, 1}, std::pair{euc, 2}}) {
+        std::string whole = Read(bytes, codeSet).text;
+        for (int capacity = 3; capacity < 40; ++capacity)
+            EXPECT_EQ(Hex(Read(bytes, codeSet, capacity).text), Hex(whole)) << codeSet << " capacity " << capacity;
+    }
+}
+
+TEST(TextReader, MarksAndLimits)
+{
+    // The mark of a UTF-16 file is skipped and not counted in the data size.
+    {
+        Cp932 codePage;
+        codePage.utf16 = true;
+        Bytes source(std::string("\xFF\xFE" "a\0b\0", 6));
+        TextReaderCore reader(codePage, source);
+        reader.SetCodeSet(3);
+        reader.Start(0);
+        EXPECT_TRUE(reader.BomSkipped());
+        EXPECT_EQ(reader.GetDataSize(), 4u);
+        uint8_t out[16];
+        EXPECT_EQ(reader.ReadPiece(out, 15), 2);
+        EXPECT_STREQ(reinterpret_cast<char*>(out), "ab");
+    }
+    // A UTF-8 sample whose last sequence is cut at byte 512.
+    {
+        std::string s = "\xE6\x97\xA5";
+        while (s.size() < 511)
+            s += 'a';
+        s += "\xE6\x97\xA5";
+        EXPECT_EQ(Read(s, 3).verdict, 6);
+    }
+    // A read limit ends the data; the byte that reaches it is not delivered.
+    EXPECT_EQ(Read("abcdef\r\n", 3, 100, 0, false, 4).text, "abc");
+    // Bytes for which no sequence is complete are not UTF-8.
+    EXPECT_NE(Read("\xE6\x97", 3).verdict, 6);
+}
+
+TEST(TextReader, FuzzedBytesNeverOverrunAndAlwaysEnd)
+{
+    std::mt19937 random(51);
+    static const char kAlphabet[] = "\x1B$(@BIJH\x0E\x0F\r\n\0+-AZaz09/\x8E\xA1\xDF\xFE\xFF\x80\x81\x9F\xE0\xEF\xC3";
+    const std::string alphabet(kAlphabet, sizeof kAlphabet - 1);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes(random() % 300, '\0');
+        for (char& c : bytes)
+            c = (random() % 2) ? alphabet[random() % alphabet.size()] : static_cast<char>(random());
+        int codeSet = random() % 8;
+        int capacity = 1 + random() % 64;
+        Reading r = Read(bytes, codeSet, capacity, random() % 2, random() % 2, random() % 3 ? 0 : random() % 300);
+        EXPECT_LE(r.text.size(), bytes.size() * 2 + 8);
+    }
+}
