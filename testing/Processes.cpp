@@ -29,12 +29,15 @@ DWORD RunAndWait(const std::wstring& program, const std::wstring& arguments, DWO
     return process.Ended(timeoutMs) ? process.ExitCode() : static_cast<DWORD>(-1);
 }
 
-int CountProcesses(const std::wstring& image)
+namespace {
+
+// Each process whose image is exactly this file; false when there is no process list.
+template <class Visit>
+bool ForEachProcessOf(const std::wstring& image, Visit visit)
 {
     HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
-        return -1;
-    int count = 0;
+        return false;
     PROCESSENTRY32W entry{sizeof entry};
     for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
         HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
@@ -43,11 +46,26 @@ int CountProcesses(const std::wstring& image)
         wchar_t name[MAX_PATH * 2];
         DWORD size = MAX_PATH * 2;
         if (::QueryFullProcessImageNameW(process, 0, name, &size) && lstrcmpiW(name, image.c_str()) == 0)
-            ++count;
+            visit(entry.th32ProcessID);
         ::CloseHandle(process);
     }
     ::CloseHandle(snapshot);
-    return count;
+    return true;
+}
+
+}  // namespace
+
+std::vector<DWORD> ProcessIds(const std::wstring& image)
+{
+    std::vector<DWORD> ids;
+    ForEachProcessOf(image, [&](DWORD id) { ids.push_back(id); });
+    return ids;
+}
+
+int CountProcesses(const std::wstring& image)
+{
+    int count = 0;
+    return ForEachProcessOf(image, [&](DWORD) { ++count; }) ? count : -1;
 }
 
 bool WaitForNoProcess(const std::wstring& image, DWORD timeoutMs)

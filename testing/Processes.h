@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace ktest {
 
@@ -17,7 +18,8 @@ std::wstring TestProgramFolder();
 // Runs program with arguments (the command line quotes program) and waits for its end; its
 // exit code, or -1 when it did not start or did not end within timeoutMs.
 DWORD RunAndWait(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs = 60000);
-// Processes whose image is exactly this file.
+// The processes whose image is exactly this file, and how many there are (-1: no list).
+std::vector<DWORD> ProcessIds(const std::wstring& image);
 int CountProcesses(const std::wstring& image);
 // Waits until no process runs this image; false on timeout.
 bool WaitForNoProcess(const std::wstring& image, DWORD timeoutMs);

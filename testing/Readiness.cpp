@@ -86,6 +86,19 @@ std::map<UINT_PTR, WhenShown*>& Pending()
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult PumpUntilActive(HWND window, DWORD timeoutMs)
+{
+    ::SetForegroundWindow(window);
+    auto active = [&] {
+        return ::IsWindowVisible(window) && ::GetForegroundWindow() == window && ::GetActiveWindow() == window;
+    };
+    if (!PumpUntil(active, timeoutMs))
+        return ::testing::AssertionFailure() << "timed out after " << timeoutMs << " ms waiting for window \""
+                                             << Narrow(WindowText(window)) << "\" to be shown and active";
+    Pump();
+    return ::testing::AssertionSuccess();
+}
+
 WhenShown::WhenShown(const WindowSpec& spec, std::function<void(HWND)> step, DWORD timeoutMs)
     : m_spec(spec), m_caption(spec.caption ? spec.caption : L""), m_class(spec.className ? spec.className : L""),
       m_step(std::move(step)), m_deadline(::GetTickCount64() + timeoutMs)

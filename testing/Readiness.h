@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 
 namespace ktest {
 
@@ -27,6 +28,11 @@ constexpr DWORD kReadyTimeoutMs = 20000;
 // A window of this thread: pumps until one that matches spec shows, then until the queue is
 // dry.
 ::testing::AssertionResult PumpUntilShown(const WindowSpec& spec, HWND& window, DWORD timeoutMs = kReadyTimeoutMs);
+
+// A top-level window of this thread that the test just made: pumps until it shows and is
+// the foreground and active window, then until the queue is dry, so that no late focus or
+// activation message reaches what the test does next.
+::testing::AssertionResult PumpUntilActive(HWND window, DWORD timeoutMs = kReadyTimeoutMs);
 
 // Runs step once on the first window of this thread that matches spec, from whatever loop
 // runs then (a modal loop of the code under test), once the window shows and the queue is
@@ -52,5 +58,23 @@ private:
     UINT_PTR m_timer = 0;
     bool m_ran = false;
 };
+
+// Runs modal() (a DoModal, a TrackPopupMenu) with step run from its loop once the window of
+// spec shows and the queue is dry (WhenShown); fails naming the window when the step never
+// ran. The result of modal().
+template <class Modal>
+auto RunWhenShown(const WindowSpec& spec, std::function<void(HWND)> step, Modal modal)
+{
+    WhenShown when(spec, std::move(step));
+    auto checked = [&] { EXPECT_TRUE(when.Ran()) << "the loop ended before " << spec.Describe() << " showed"; };
+    if constexpr (std::is_void_v<decltype(modal())>) {
+        modal();
+        checked();
+    } else {
+        auto result = modal();
+        checked();
+        return result;
+    }
+}
 
 }  // namespace ktest

@@ -45,6 +45,16 @@ WindowSpec OfThisThread(LPCWSTR caption, LPCWSTR className)
     return spec;
 }
 
+WindowSpec DialogOfThisThread(LPCWSTR caption)
+{
+    return OfThisThread(caption, L"#32770");
+}
+
+WindowSpec MenuOfThisThread()
+{
+    return OfThisThread(nullptr, L"#32768");
+}
+
 bool Matches(HWND window, const WindowSpec& spec)
 {
     if (spec.visible && !::IsWindowVisible(window))

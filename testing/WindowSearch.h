@@ -22,6 +22,10 @@ struct WindowSpec {
 
 // A spec for windows of this thread (dialogs the test's own loop runs).
 WindowSpec OfThisThread(LPCWSTR caption, LPCWSTR className = nullptr);
+// A dialog or property sheet of this thread (the dialog class), any caption when null.
+WindowSpec DialogOfThisThread(LPCWSTR caption = nullptr);
+// The popup menu this thread tracks.
+WindowSpec MenuOfThisThread();
 
 bool Matches(HWND window, const WindowSpec& spec);
 // The first top-level window that matches, or null.

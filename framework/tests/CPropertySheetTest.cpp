@@ -38,15 +38,14 @@ TEST(CPropertySheet, OKRunsOnlyOnPagesThatWereShown)
     g_events.clear();
     CSheetTest sheet(1);
     bool hasApply = true;
-    test::Later([&] {
-        CWnd* s = CWnd::FromHandle(::GetActiveWindow());
-        SaveWindowPicture(s->m_hWnd, L"sheet");
-        hasApply = ::IsWindowVisible(::GetDlgItem(s->m_hWnd, 0x3021)) != FALSE;  // the Apply button
+    auto steps = [&](HWND shown) {
+        SaveWindowPicture(shown, L"sheet");
+        hasApply = ::IsWindowVisible(::GetDlgItem(shown, 0x3021)) != FALSE;  // the Apply button
         sheet.SetActivePage(2);
         sheet.three.SetDlgItemText(IDC_PAGE_TEXT, L"\u5909\u66f4");
         sheet.PressButton(PSBTN_OK);
-    }, 50);
-    EXPECT_EQ(sheet.DoModal(), IDOK);
+    };
+    EXPECT_EQ(test::RunWhenShown(test::DialogOfThisThread(), steps, [&] { return sheet.DoModal(); }), IDOK);
     EXPECT_FALSE(hasApply);
     EXPECT_EQ(g_events, (std::vector<std::string>{"show two", "show three", "ok two", "ok three"}));
     EXPECT_STREQ(sheet.three.m_text, L"\u5909\u66f4");
@@ -57,14 +56,16 @@ TEST(CPropertySheet, CancelRunsNoOKAndAPageMayEndTheSheetWithItsCode)
 {
     g_events.clear();
     CSheetTest cancelled(0);
-    test::Later([&] { cancelled.PressButton(PSBTN_CANCEL); }, 50);
-    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_EQ(test::RunWhenShown(test::DialogOfThisThread(), [&](HWND) { cancelled.PressButton(PSBTN_CANCEL); },
+                                 [&] { return cancelled.DoModal(); }),
+              IDCANCEL);
     EXPECT_EQ(g_events, std::vector<std::string>{"show one"});
 
     g_events.clear();
     CSheetTest ended(0);
-    test::Later([&] { ended.one.GetSheet()->EndDialog(77); }, 50);
-    EXPECT_EQ(ended.DoModal(), 77);
+    EXPECT_EQ(test::RunWhenShown(test::DialogOfThisThread(), [&](HWND) { ended.one.GetSheet()->EndDialog(77); },
+                                 [&] { return ended.DoModal(); }),
+              77);
     EXPECT_EQ(g_events, std::vector<std::string>{"show one"});
 }
 

@@ -6,19 +6,18 @@
 
 namespace {
 
-// Finds the system's file dialog of this thread and types a name into it.
-void AnswerFileDialog(const CString& name, int attempts = 100)
+// Types a name into the system's file dialog once it is shown and ready.
+void AnswerFileDialog(HWND dialog, const CString& name)
 {
-    HWND dialog = ::GetActiveWindow();
-    HWND edit = dialog ? ::FindWindowExW(dialog, nullptr, L"Edit", nullptr) : nullptr;
+    HWND edit = ::FindWindowExW(dialog, nullptr, L"Edit", nullptr);
     if (!edit) {
-        HWND combo = dialog ? ::FindWindowExW(dialog, nullptr, L"ComboBoxEx32", nullptr) : nullptr;
+        HWND combo = ::FindWindowExW(dialog, nullptr, L"ComboBoxEx32", nullptr);
         edit = combo ? ::FindWindowExW(::FindWindowExW(combo, nullptr, L"ComboBox", nullptr), nullptr, L"Edit", nullptr)
                      : nullptr;
     }
     if (!edit) {
-        if (attempts > 0)
-            test::Later([name, attempts] { AnswerFileDialog(name, attempts - 1); }, 50);
+        ADD_FAILURE() << "the file dialog has no name box";
+        ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         return;
     }
     ::SetWindowTextW(edit, name);
@@ -33,8 +32,9 @@ TEST(CFileDialog, GivesThePathTheUserChose)
                        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                        L"\u3059\u3079\u3066\u306e\u30d5\u30a1\u30a4\u30eb(*.*)|*.*||");
     dialog.m_ofn.lpstrInitialDir = folder.Path();
-    test::Later([path] { AnswerFileDialog(path); }, 100);
-    ASSERT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_EQ(test::RunWhenShown(test::DialogOfThisThread(), [&](HWND shown) { AnswerFileDialog(shown, path); },
+                                 [&] { return dialog.DoModal(); }),
+              IDOK);
     EXPECT_EQ(dialog.GetPathName().CompareNoCase(path), 0);
     EXPECT_STREQ(dialog.GetFileName(), L"\u65b0\u3057\u3044\u30d5\u30a1\u30a4\u30eb.txt");
     EXPECT_STREQ(dialog.GetFileExt(), L"txt");

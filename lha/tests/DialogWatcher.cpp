@@ -1,5 +1,7 @@
 #include "DialogWatcher.h"
 
+#include "Readiness.h"
+
 #include <set>
 #include <vector>
 
@@ -33,6 +35,13 @@ void DialogWatcher::Run()
             if (Caption(window).rfind(m_caption, 0) != 0)
                 continue;
             seen.insert(window);
+            // Shown is not yet ready: act once the window's thread is back in its loop.
+            DWORD_PTR answer = 0;
+            if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, ktest::kReadyTimeoutMs, &answer)) {
+                ADD_FAILURE() << "timed out waiting for the thread of \"" << ktest::Narrow(Caption(window))
+                              << "\" to answer";
+                continue;
+            }
             ++m_count;
             m_action(window);
         }

@@ -180,12 +180,24 @@ TEST_F(KelutilServerTest, EndsAfterItsIdleTimeWhenTheLastObjectGoes)
     ASSERT_TRUE(WaitForNoProcess(s_sandbox->Exe(), 20000));
     ComRef<IKZExtApi> api = Create();
     ASSERT_TRUE(api);
-    ASSERT_EQ(CountProcesses(s_sandbox->Exe()), 1);
+    std::vector<DWORD> ids = ProcessIds(s_sandbox->Exe());
+    ASSERT_EQ(ids.size(), 1u);
+    HANDLE server = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, ids[0]);
+    ASSERT_TRUE(server);
+    // Taken before the release, so that the server's idle time can only start after it;
+    // the end is read from the process itself, not from when this thread saw it.
+    ULARGE_INTEGER released{};
+    GetSystemTimeAsFileTime(reinterpret_cast<FILETIME*>(&released));
     api.Reset();
-    ULONGLONG released = GetTickCount64();
-    Sleep(KelutilServer::kIdleMilliseconds - 1500);
-    EXPECT_EQ(CountProcesses(s_sandbox->Exe()), 1) << "still waiting for new work";
-    EXPECT_TRUE(WaitForNoProcess(s_sandbox->Exe(), 15000));
-    ULONGLONG elapsed = GetTickCount64() - released;
-    EXPECT_GE(elapsed, KelutilServer::kIdleMilliseconds);
+    EXPECT_EQ(WaitForSingleObject(server, KelutilServer::kIdleMilliseconds + 15000), WAIT_OBJECT_0)
+        << "the server did not end after its idle time";
+    FILETIME created{}, exited{}, kernel{}, user{};
+    ASSERT_TRUE(GetProcessTimes(server, &created, &exited, &kernel, &user));
+    CloseHandle(server);
+    ULARGE_INTEGER ended{};
+    ended.LowPart = exited.dwLowDateTime;
+    ended.HighPart = exited.dwHighDateTime;
+    EXPECT_GE(static_cast<LONGLONG>(ended.QuadPart - released.QuadPart) / 10000,
+              static_cast<LONGLONG>(KelutilServer::kIdleMilliseconds))
+        << "ended before its idle time";
 }

@@ -36,6 +36,7 @@ std::wstring OutputFolder();
 std::wstring TestArchiverFolder();
 
 using ktest::CountProcesses;
+using ktest::ProcessIds;
 using ktest::RunAndWait;
 using ktest::WaitForNoProcess;
 

@@ -2,6 +2,7 @@
 #include "CommandIds.h"
 #include "ExitChoice.h"
 #include "KeltoAppTestApp.h"
+#include "Readiness.h"
 #include "WindowPicture.h"
 
 #include <gtest/gtest.h>
@@ -78,8 +79,6 @@ void CALLBACK RunNextStep(HWND, UINT, UINT_PTR id, DWORD)
     }
     auto step = g_steps.front();
     g_steps.erase(g_steps.begin());
-    if (!g_dialog)
-        g_dialog = FindWindowW(nullptr, L"Keltoの終了");
     step(g_dialog);
 }
 
@@ -88,9 +87,16 @@ INT_PTR RunWithSteps(RecordingFrame& frame, std::vector<std::function<void(HWND)
     g_steps = std::move(steps);
     g_dialog = nullptr;
     g_posted.clear();
-    UINT_PTR timer = SetTimer(nullptr, 0, 30, RunNextStep);
+    UINT_PTR timer = 0;
+    ktest::WhenShown shown(ktest::DialogOfThisThread(L"Keltoの終了"), [&](HWND dialog) {
+        g_dialog = dialog;
+        timer = SetTimer(nullptr, 0, 30, RunNextStep);
+        RunNextStep(nullptr, WM_TIMER, timer, 0);
+    });
     INT_PTR result = RunExitChoice(frame.Wnd());
-    KillTimer(nullptr, timer);
+    EXPECT_TRUE(shown.Ran()) << "the exit choice ended before it showed";
+    if (timer)
+        KillTimer(nullptr, timer);
     frame.Drain();
     return result;
 }

@@ -118,7 +118,6 @@ TEST_F(KeltoxProcess, StartsRegistersTwoInstancesAndSavesThePlacementAtClose)
     EXPECT_EQ(ReadNumber(L"Parameter", L"SetupFlag"), 1u);
     EXPECT_EQ(ReadNumber(L"Parameter", L"UsersFolder"), 1u);
     EXPECT_EQ(ReadBytes(dataFolder + L"\\Kelto2kW.JMP"), "\xEF\xBB\xBF" "C:\\jump\r\n");
-    Sleep(200);
     SaveWindowPicture(one, L"main-window");
 
     Program second(L"\"C:\\windows\" ignored");
@@ -128,7 +127,7 @@ TEST_F(KeltoxProcess, StartsRegistersTwoInstancesAndSavesThePlacementAtClose)
 
     // Move the second copy, then close both.
     SetWindowPos(two, nullptr, 40, 30, 650, 480, SWP_NOZORDER | SWP_NOACTIVATE);
-    Sleep(200);
+    ASSERT_TRUE(second.WaitUntilReady(two));
     PostMessageW(two, WM_CLOSE, 0, 0);
     ASSERT_TRUE(second.Ended());
     EXPECT_EQ(ReadSetting(L"MainFrame", L"Handle641"), L"0000000000000000");
@@ -197,15 +196,14 @@ std::wstring WindowTitle(HWND window)
 
 // Waits until the window's title is the expected one, less the note that a copy running as
 // administrator adds; the last title seen otherwise.
-std::wstring WaitForTitle(HWND window, const std::wstring& expected, DWORD ms = 10000)
+std::wstring WaitForTitle(HWND window, const std::wstring& expected)
 {
     std::wstring title;
-    for (DWORD end = GetTickCount() + ms; GetTickCount() < end; Sleep(100)) {
+    auto shown = [&] {
         title = WindowTitle(window);
-        if (title == expected || title == expected + L" (Administrator)")
-            return expected;
-    }
-    return title;
+        return title == expected || title == expected + L" (Administrator)";
+    };
+    return ktest::WaitFor(shown, "the title \"" + ktest::Narrow(expected) + "\"") ? expected : title;
 }
 
 TEST_F(KeltoxProcess, ShowsTheFolderInItsListAndEnterOpensASubFolder)
@@ -232,12 +230,12 @@ TEST_F(KeltoxProcess, ShowsTheFolderInItsListAndEnterOpensASubFolder)
     GetClassNameW(tree, treeClass, 64);
     EXPECT_STREQ(treeClass, WC_TREEVIEWW);
     EXPECT_TRUE(IsWindowVisible(list));
-    Sleep(300);
+    ASSERT_TRUE(program.WaitUntilReady(list));
     SaveWindowPicture(frame, L"browse-window");
 
     PostMessageW(list, WM_KEYDOWN, VK_DOWN, 1);
     PostMessageW(list, WM_KEYUP, VK_DOWN, 0xC0000001);
-    Sleep(300);
+    // Posted keys are taken in order: Return comes after Down has moved the cursor.
     PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
     PostMessageW(list, WM_KEYUP, VK_RETURN, 0xC0000001);
     EXPECT_EQ(WaitForTitle(frame, L"資料 - Kelto2008"), L"資料 - Kelto2008");
@@ -286,7 +284,6 @@ TEST_F(KeltoxProcess, CustomizeOpensTheSheetAndItsChoicesReachTheWindow)
         sheet = WaitForProcessWindow(program, L"カスタマイズ");
     }
     ASSERT_NE(sheet, nullptr);
-    Sleep(300);
     SaveWindowPicture(sheet, L"keltox-customize");
 
     // The tool-bar page: untick the command bar and confirm.
@@ -298,10 +295,8 @@ TEST_F(KeltoxProcess, CustomizeOpensTheSheetAndItsChoicesReachTheWindow)
     EXPECT_EQ(SendMessageW(commandCheck, BM_GETCHECK, 0, 0), BST_CHECKED);
     SendMessageW(commandCheck, BM_CLICK, 0, 0);
     PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
-    for (DWORD end = GetTickCount() + 5000; GetTickCount() < end && IsWindowVisible(commandBar); Sleep(100)) {
-    }
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindowVisible(commandBar); }, "the command bar to hide"));
     EXPECT_FALSE(IsWindow(sheet) && IsWindowVisible(sheet));
-    EXPECT_FALSE(IsWindowVisible(commandBar));
 
     PostMessageW(frame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.Ended());
@@ -378,6 +373,7 @@ TEST_F(KeltoxProcess, TheViewerLibraryLoadsTakesVOnATextFileAndKeepsItsSearchHis
     HWND frame = nullptr;
     HWND list = IdleFileList(program, frame);
     ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(program.WaitUntilReady(list));
     EXPECT_TRUE(HasModule(program.Id(), L"Pavix64.dll"));
     EXPECT_EQ(ProcessDialogs(program.Id()), std::vector<std::wstring>{});
 

@@ -94,22 +94,19 @@ TEST_F(BarNotifications, TheTextSizeButtonOpensTheFiveSizesBelowItself)
     pressed.rcButton = {0, 0, 24, 22};
     std::vector<std::pair<UINT, std::wstring>> items;
     POINT at{};
-    bartest::Later([&] {
-        HWND window = bartest::OpenMenuWindow();
-        HMENU menu = window ? reinterpret_cast<HMENU>(::SendMessageW(window, MN_GETHMENU, 0, 0)) : nullptr;
+    auto look = [&](HWND window) {
+        HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(window, MN_GETHMENU, 0, 0));
         for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
             wchar_t text[32] = {};
             ::GetMenuStringW(menu, static_cast<UINT>(i), text, 32, MF_BYPOSITION);
             items.emplace_back(::GetMenuItemID(menu, i), text);
         }
-        if (window) {
-            RECT r;
-            ::GetWindowRect(window, &r);
-            at = {r.left, r.top};
-        }
+        RECT r;
+        ::GetWindowRect(window, &r);
+        at = {r.left, r.top};
         ::EndMenu();
-    });
-    EXPECT_EQ(CBarNotifications::OnExplorerDropDown(&pressed, frame), 0);
+    };
+    EXPECT_EQ(bartest::WithOpenMenu(look, [&] { return CBarNotifications::OnExplorerDropDown(&pressed, frame); }), 0);
     ASSERT_EQ(items.size(), 5u);
     EXPECT_EQ(items[0].first, 33364u);
     EXPECT_EQ(items[0].second, L"\u6700\u5927(&G)");
@@ -121,14 +118,10 @@ TEST_F(BarNotifications, TheTextSizeButtonOpensTheFiveSizesBelowItself)
 
     // Any other button of that bar: nothing.
     pressed.iItem = 33369;
-    bool opened = false;
-    bartest::Later([&] {
-        opened = bartest::OpenMenuWindow() != nullptr;
-        ::EndMenu();
-    });
+    bartest::MenuWatch watch;
     CBarNotifications::OnExplorerDropDown(&pressed, frame);
-    bartest::Pump(100);
-    EXPECT_FALSE(opened);
+    bartest::Pump();
+    EXPECT_FALSE(watch.Opened());
 }
 
 }  // namespace

@@ -122,18 +122,15 @@ TEST_F(OverflowMenu, NarrowedBandShowsItsChevronMenuAndTheChoiceRunsTheCommand)
     // The band is cut just after the 21st button: the rebar's chevron opens the menu.
     frame->SetBandWidth(Button(20).right + 20);
     std::vector<UINT> ids;
-    bartest::Later(
-        [&] {
-            HWND window = bartest::OpenMenuWindow();
-            HMENU open = window ? reinterpret_cast<HMENU>(::SendMessageW(window, MN_GETHMENU, 0, 0)) : nullptr;
-            for (int i = 0; open && i < ::GetMenuItemCount(open); ++i)
-                ids.push_back(::GetMenuItemID(open, i));
-            bartest::Screenshot(L"commandbar-chevron");
-            ::PostMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
-            ::PostMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
-        },
-        200);
-    frame->m_rebar.GetReBarCtrl().PushChevron(0, 0);
+    auto choose = [&](HWND window) {
+        HMENU open = reinterpret_cast<HMENU>(::SendMessageW(window, MN_GETHMENU, 0, 0));
+        for (int i = 0; open && i < ::GetMenuItemCount(open); ++i)
+            ids.push_back(::GetMenuItemID(open, i));
+        bartest::Screenshot(L"commandbar-chevron");
+        ::PostMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
+        ::PostMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
+    };
+    bartest::WithOpenMenu(choose, [&] { return frame->m_rebar.GetReBarCtrl().PushChevron(0, 0); });
     bartest::Pump(50);
     EXPECT_TRUE(frame->m_chevronHandled);
     ASSERT_FALSE(ids.empty());

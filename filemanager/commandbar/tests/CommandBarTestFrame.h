@@ -6,6 +6,7 @@
 #include "MainToolBar.h"
 #include "MenuImages.h"
 #include "MessagePump.h"
+#include "Readiness.h"
 #include "WindowSearch.h"
 #include "WindowPicture.h"
 
@@ -44,8 +45,21 @@ namespace bartest {
 // Clears the tests' profile key.
 void ClearProfile();
 using ktest::Pump;
-// Runs step from whatever message loop runs after about delay ms (a menu's, a dialog's).
-inline void Later(std::function<void()> step, UINT delay = 50) { ktest::Later(std::move(step), delay); }
+// Runs open() (which tracks a popup menu) with step run from the menu's loop once it shows.
+template <class Open>
+auto WithOpenMenu(std::function<void(HWND)> step, Open open)
+{
+    return ktest::RunWhenShown(ktest::MenuOfThisThread(), std::move(step), open);
+}
+// Ends any popup menu that opens while it lives; Opened() tells whether one did.
+class MenuWatch {
+public:
+    MenuWatch() : m_when(ktest::MenuOfThisThread(), [](HWND) { ::EndMenu(); }) {}
+    bool Opened() const { return m_when.Ran(); }
+
+private:
+    ktest::WhenShown m_when;
+};
 // The popup menu window that is open now, or null.
 inline HWND OpenMenuWindow() { return ktest::FindOpenMenu(); }
 inline void Screenshot(LPCWSTR name) { SaveScreenPicture(name); }

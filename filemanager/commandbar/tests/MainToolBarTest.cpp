@@ -279,29 +279,13 @@ TEST_F(CommandBar, TheSystemsCustomiseDialogRunsOnTheBar)
     CMainToolBar& bar = frame->m_bar;
     BOOL sawDialog = FALSE;
     int offered = 0;
-    bartest::Later(
-        [&] {
-            HWND dialog = nullptr;
-            ::EnumThreadWindows(
-                ::GetCurrentThreadId(),
-                [](HWND window, LPARAM out) -> BOOL {
-                    wchar_t name[16] = {};
-                    ::GetClassNameW(window, name, 16);
-                    if (lstrcmpW(name, L"#32770") == 0 && ::IsWindowVisible(window)) {
-                        *reinterpret_cast<HWND*>(out) = window;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&dialog));
-            sawDialog = dialog != nullptr && bar.m_customising;
-            offered = bar.m_availableCount;
-            bartest::Screenshot(L"commandbar-customise");
-            if (dialog)
-                ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        },
-        300);
-    bar.GetToolBarCtrl().Customize();
+    auto look = [&](HWND dialog) {
+        sawDialog = bar.m_customising;
+        offered = bar.m_availableCount;
+        bartest::Screenshot(L"commandbar-customise");
+        ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    };
+    ktest::RunWhenShown(ktest::DialogOfThisThread(), look, [&] { return bar.GetToolBarCtrl().Customize(); });
     EXPECT_TRUE(sawDialog);
     EXPECT_EQ(offered, 24 + 34);
     EXPECT_FALSE(bar.m_customising);
@@ -382,12 +366,13 @@ TEST_F(CommandBar, BackDropDownListsTheTenMostRecentFoldersAndPostsTheChoice)
     frame->m_bar.SetHistorySource(&FakeHistory::List, &history);
 
     std::vector<std::pair<UINT, std::wstring>> items;
-    bartest::Later([&] {
-        items = OpenMenuItems();
-        bartest::Screenshot(L"commandbar-back-menu");
-        ChooseFromOpenMenu(2);
-    });
-    Notify(frame, TBN_DROPDOWN, ID_GO_BACK);
+    bartest::WithOpenMenu(
+        [&](HWND) {
+            items = OpenMenuItems();
+            bartest::Screenshot(L"commandbar-back-menu");
+            ChooseFromOpenMenu(2);
+        },
+        [&] { return Notify(frame, TBN_DROPDOWN, ID_GO_BACK); });
     ASSERT_EQ(items.size(), 10u);
     for (UINT k = 0; k < 10; ++k)
         EXPECT_EQ(items[k].first, ID_GO_BACK + k);
@@ -400,14 +385,10 @@ TEST_F(CommandBar, BackDropDownListsTheTenMostRecentFoldersAndPostsTheChoice)
     EXPECT_EQ(frame->m_commands.back(), ID_GO_BACK + 2);
 
     // No forward history: no menu.
-    bool opened = false;
-    bartest::Later([&] {
-        opened = bartest::OpenMenuWindow() != nullptr;
-        ::EndMenu();
-    });
+    bartest::MenuWatch watch;
     Notify(frame, TBN_DROPDOWN, ID_GO_FORWARD);
-    bartest::Pump(100);
-    EXPECT_FALSE(opened);
+    bartest::Pump();
+    EXPECT_FALSE(watch.Opened());
 }
 
 TEST_F(CommandBar, ForwardDropDownOfTheDocumentShowsTheShellsNames)
@@ -425,11 +406,12 @@ TEST_F(CommandBar, ForwardDropDownOfTheDocumentShowsTheShellsNames)
     EXPECT_EQ(frame->m_bar.GetCurrentDocument(), doc.get());
 
     std::vector<std::pair<UINT, std::wstring>> items;
-    bartest::Later([&] {
-        items = OpenMenuItems();
-        ::EndMenu();
-    });
-    Notify(frame, TBN_DROPDOWN, ID_GO_FORWARD);
+    bartest::WithOpenMenu(
+        [&](HWND) {
+            items = OpenMenuItems();
+            ::EndMenu();
+        },
+        [&] { return Notify(frame, TBN_DROPDOWN, ID_GO_FORWARD); });
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].first, ID_GO_FORWARD);
     EXPECT_EQ(items[1].first, ID_GO_FORWARD + 1u);
@@ -443,11 +425,12 @@ TEST_F(CommandBar, PageAndOpenDropDowns)
 {
     ASSERT_NE(Open(), nullptr);
     std::vector<std::pair<UINT, std::wstring>> items;
-    bartest::Later([&] {
-        items = OpenMenuItems();
-        ChooseFromOpenMenu(1);
-    });
-    Notify(frame, TBN_DROPDOWN, ID_LAUNCH_BAR2_NEXT_PAGE);
+    bartest::WithOpenMenu(
+        [&](HWND) {
+            items = OpenMenuItems();
+            ChooseFromOpenMenu(1);
+        },
+        [&] { return Notify(frame, TBN_DROPDOWN, ID_LAUNCH_BAR2_NEXT_PAGE); });
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0].first, 33103u);
     EXPECT_EQ(items[3].first, 33106u);

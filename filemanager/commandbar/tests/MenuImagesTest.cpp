@@ -133,16 +133,11 @@ TEST_F(MenuImages, AMenuOfTheFrameShowsTheImages)
 {
     HMENU bar = ::CreateMenu();
     ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), L"File");
-    bool shown = false;
-    bartest::Later(
-        [&] {
-            shown = bartest::OpenMenuWindow() != nullptr;
-            bartest::Screenshot(L"commandbar-menu-images");
-            ::EndMenu();
-        },
-        200);
-    ::TrackPopupMenu(popup, TPM_LEFTALIGN, 100, 100, 0, frame->m_hWnd, nullptr);
-    EXPECT_TRUE(shown);
+    auto look = [](HWND) {
+        bartest::Screenshot(L"commandbar-menu-images");
+        ::EndMenu();
+    };
+    bartest::WithOpenMenu(look, [&] { return ::TrackPopupMenu(popup, TPM_LEFTALIGN, 100, 100, 0, frame->m_hWnd, nullptr); });
     EXPECT_NE(ItemBitmap(0), nullptr);  // set when the frame's popup opened
     ::RemoveMenu(bar, 0, MF_BYPOSITION);
     ::DestroyMenu(bar);

@@ -372,8 +372,9 @@ CString CPageCustDetail::StateText(HTREEITEM item) const
 void CPageCustDetail::OnClickTree(NMHDR*, LRESULT* result)
 {
     *result = 0;
-    POINT at{};
-    ::GetCursorPos(&at);
+    // Where the click was, not where the pointer has gone since.
+    const DWORD clicked = ::GetMessagePos();
+    POINT at{static_cast<short>(LOWORD(clicked)), static_cast<short>(HIWORD(clicked))};
     ::ScreenToClient(m_tree.m_hWnd, &at);
     TVHITTESTINFO hit{};
     hit.pt = at;

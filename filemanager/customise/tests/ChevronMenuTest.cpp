@@ -199,18 +199,15 @@ TEST(ChevronMenu, OpenMenuIsDrawnByItsItemsAndReturnsTheChoice)
     menu.AppendBitmapItem(403, L"絵なし", nullptr);
     menu.EnableMenuItem(403, MF_BYCOMMAND | MF_GRAYED);
 
-    HWND seen = nullptr;
-    Later(
-        [&] {
-            seen = OpenMenuWindow();
-            HoldForLook();
-            ::PostMessageW(seen, WM_KEYDOWN, VK_DOWN, 0);
-            ::PostMessageW(seen, WM_KEYDOWN, VK_DOWN, 0);
-            ::PostMessageW(seen, WM_KEYDOWN, VK_RETURN, 0);
-        },
-        300);
-    UINT chosen = menu.TrackPopupMenu(TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, 60, 60, &owner);
-    EXPECT_NE(seen, nullptr);
+    auto choose = [&](HWND seen) {
+        HoldForLook();
+        ::PostMessageW(seen, WM_KEYDOWN, VK_DOWN, 0);
+        ::PostMessageW(seen, WM_KEYDOWN, VK_DOWN, 0);
+        ::PostMessageW(seen, WM_KEYDOWN, VK_RETURN, 0);
+    };
+    UINT chosen = ktest::RunWhenShown(ktest::MenuOfThisThread(), choose, [&] {
+        return menu.TrackPopupMenu(TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, 60, 60, &owner);
+    });
     EXPECT_EQ(chosen, 402u);
     owner.DestroyWindow();
 }

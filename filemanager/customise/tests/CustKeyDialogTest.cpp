@@ -342,10 +342,7 @@ TEST_F(CustKeyDialogTest, CancelledFileDialogsDoNothingAndAFailedSaveKeepsTheOld
 // The dialog as the key tables run it: modal, driven from a timer.
 class CustomizeThroughKeyAssign : public CustKeyDialogTest {
 protected:
-    static HWND FindKeyDialog()
-    {
-        return ::FindWindowW(L"#32770", L"キー割り当て");
-    }
+    static ktest::WindowSpec KeyDialog() { return ktest::DialogOfThisThread(L"キー割り当て"); }
     static bool StoredDataExists()
     {
         HKEY key = nullptr;
@@ -373,17 +370,11 @@ TEST_F(CustomizeThroughKeyAssign, CancelAfterLoadingAKeyFileLeavesTablesAndSetti
 
     CMessageBoxAnswers answers;
     g_chosenPath = keyFile;
-    bool sawDialog = false;
-    Later(
-        [&] {
-            HWND window = FindKeyDialog();
-            sawDialog = window != nullptr;
-            ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CUST_KEY_LOAD, BN_CLICKED), 0);
-            ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-        },
-        200);
-    keys.Customize(nullptr);
-    EXPECT_TRUE(sawDialog);
+    auto steps = [&](HWND window) {
+        ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CUST_KEY_LOAD, BN_CLICKED), 0);
+        ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    };
+    ktest::RunWhenShown(KeyDialog(), steps, [&] { return keys.Customize(nullptr); });
     EXPECT_EQ(answers.GetCount(), 1u);  // the file did load inside the dialog
     for (int t = 0; t < 5; ++t)
         for (int l = 0; l < 26; ++l)
@@ -396,29 +387,26 @@ TEST_F(CustomizeThroughKeyAssign, OkKeepsTheAssignmentAndStoresIt)
     CKeyAssign keys;
     keys.SetDefaults();
     keys.SetBinding(4, 2, &commands[30]);
-    Later(
-        [&] {
-            HWND window = FindKeyDialog();
-            HWND keyList = ::GetDlgItem(window, IDC_CUST_KEY_KEYS);
-            HWND commandList = ::GetDlgItem(window, IDC_CUST_KEY_COMMANDS);
-            // Ctrl+Q gets the 13th command by a real double-click.
-            ::SendMessageW(keyList, LB_SETCURSEL, KeyRow(2, 'Q'), 0);
-            ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CUST_KEY_KEYS, LBN_SELCHANGE),
-                           reinterpret_cast<LPARAM>(keyList));
-            ::SendMessageW(commandList, LB_SETCURSEL, 13, 0);
-            RECT item{};
-            ::SendMessageW(commandList, LB_GETITEMRECT, 13, reinterpret_cast<LPARAM>(&item));
-            LPARAM at = MAKELPARAM(item.left + 5, item.top + 2);
-            ::SendMessageW(commandList, WM_LBUTTONDOWN, MK_LBUTTON, at);
-            ::SendMessageW(commandList, WM_LBUTTONUP, 0, at);
-            ::SendMessageW(commandList, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-            ::SendMessageW(commandList, WM_LBUTTONUP, 0, at);
-            ::UpdateWindow(window);
-            HoldForLook();
-            ::PostMessageW(window, WM_COMMAND, IDOK, 0);
-        },
-        200);
-    keys.Customize(nullptr);
+    auto steps = [&](HWND window) {
+        HWND keyList = ::GetDlgItem(window, IDC_CUST_KEY_KEYS);
+        HWND commandList = ::GetDlgItem(window, IDC_CUST_KEY_COMMANDS);
+        // Ctrl+Q gets the 13th command by a real double-click.
+        ::SendMessageW(keyList, LB_SETCURSEL, KeyRow(2, 'Q'), 0);
+        ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CUST_KEY_KEYS, LBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(keyList));
+        ::SendMessageW(commandList, LB_SETCURSEL, 13, 0);
+        RECT item{};
+        ::SendMessageW(commandList, LB_GETITEMRECT, 13, reinterpret_cast<LPARAM>(&item));
+        LPARAM at = MAKELPARAM(item.left + 5, item.top + 2);
+        ::SendMessageW(commandList, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessageW(commandList, WM_LBUTTONUP, 0, at);
+        ::SendMessageW(commandList, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        ::SendMessageW(commandList, WM_LBUTTONUP, 0, at);
+        ::UpdateWindow(window);
+        HoldForLook();
+        ::PostMessageW(window, WM_COMMAND, IDOK, 0);
+    };
+    ktest::RunWhenShown(KeyDialog(), steps, [&] { return keys.Customize(nullptr); });
     EXPECT_EQ(keys.GetBinding(2, 'Q' - 'A'), &commands[12]);
     EXPECT_EQ(keys.GetBinding(4, 2), &commands[30]);
     EXPECT_TRUE(StoredDataExists());

@@ -2,6 +2,7 @@
 #pragma once
 #include "Framework.h"
 #include "FrameworkSupport.h"
+#include "Readiness.h"
 #include "WindowSearch.h"
 
 #include <functional>
@@ -18,8 +19,6 @@ std::wstring CustomiseSectionKey(LPCWSTR section);
 // pre-translation.
 inline void PumpMessages(DWORD ms) { ktest::PumpPreTranslated(ms); }
 using ktest::Later;
-// The visible popup-menu window, or null.
-inline HWND OpenMenuWindow() { return ktest::FindOpenMenu(); }
 // Keeps the screen as it is for KELTO_LOOK_MS milliseconds (messages still run), so that a
 // person can take a picture of it; nothing when that is not set.
 void HoldForLook();

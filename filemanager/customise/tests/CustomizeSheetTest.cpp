@@ -32,14 +32,13 @@ INT_PTR RunSheet(CustomizeValues& values, int* last, const std::function<void(CC
                  const wchar_t* picture = nullptr)
 {
     CCustomizeSheet sheet(nullptr, values, last);
-    Later([&] {
-        PumpMessages(30);
+    auto run = [&](HWND) {
         if (picture)
             SaveWindowPicture(sheet.m_hWnd, picture);
         steps(sheet);
         sheet.PressButton(button);
-    }, 30);
-    return sheet.DoModal();
+    };
+    return ktest::RunWhenShown(ktest::DialogOfThisThread(), run, [&] { return sheet.DoModal(); });
 }
 
 TEST(CustomizeSheet, NinePagesInOrderOpeningOnTheLastShownOne)

@@ -39,8 +39,8 @@ protected:
     // Runs the dialog; steps gets it once shown and must end it.
     INT_PTR Run(CDlgSetBkImage& dialog, std::function<void(CDlgSetBkImage&)> steps)
     {
-        Later([&] { steps(dialog); }, 100);
-        return dialog.DoModal();
+        return ktest::RunWhenShown(ktest::DialogOfThisThread(), [&](HWND) { steps(dialog); },
+                                   [&] { return dialog.DoModal(); });
     }
     std::vector<std::wstring> History() const
     {

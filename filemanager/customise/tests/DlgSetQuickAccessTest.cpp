@@ -63,13 +63,11 @@ protected:
     // Runs the dialog; steps gets it once shown, and then it is ended with the button.
     INT_PTR Run(std::function<void(CDlgSetQuickAccess&)> steps, int button = IDOK)
     {
-        Later(
-            [&] {
-                steps(dialog);
-                dialog.PostMessage(WM_COMMAND, button);
-            },
-            100);
-        return dialog.DoModal();
+        auto run = [&](HWND) {
+            steps(dialog);
+            dialog.PostMessage(WM_COMMAND, button);
+        };
+        return ktest::RunWhenShown(ktest::DialogOfThisThread(), run, [&] { return dialog.DoModal(); });
     }
     CDlgSetQuickAccess dialog;
 };

@@ -13,8 +13,8 @@ inline INT_PTR RunPageInSheet(CPropertyPage& page, std::function<void(CPropertyS
 {
     CPropertySheet sheet(L"カスタマイズ");
     sheet.AddPage(&page);
-    Later([&] { step(sheet); }, 50);
-    return sheet.DoModal();
+    return ktest::RunWhenShown(ktest::DialogOfThisThread(), [&](HWND) { step(sheet); },
+                               [&] { return sheet.DoModal(); });
 }
 
 inline int StoredInt(LPCWSTR section, LPCWSTR entry)

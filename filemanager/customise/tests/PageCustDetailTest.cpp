@@ -126,8 +126,9 @@ TEST_F(PageCustDetailTest, APageNeverShownWritesNothingAndKeepsTheOwnerValues)
     CPropertySheet sheet(L"カスタマイズ");
     sheet.AddPage(&first);
     sheet.AddPage(&detail);
-    Later([&] { sheet.PressButton(PSBTN_OK); }, 50);
-    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(ktest::RunWhenShown(ktest::DialogOfThisThread(), [&](HWND) { sheet.PressButton(PSBTN_OK); },
+                                  [&] { return sheet.DoModal(); }),
+              IDOK);
     EXPECT_EQ(values.scrollBarType, 1);
     HKEY key = nullptr;
     EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, CustomiseSectionKey(L"RemoveFile").c_str(), 0, KEY_READ, &key),
@@ -173,14 +174,18 @@ TEST_F(PageCustDetailTest, AClickTogglesTheItemUnderThePointerOnlyOnItsIconOrLab
     int onLabel = -1, besideLabel = -1;
     RunPageInSheet(page, [&](CPropertySheet& sheet) {
         tree = page.m_tree.m_hWnd;
+        // A click as the tree gets it: its messages carry the pointer's place when they
+        // were posted, and the tree tells the page on the button's release.
         auto clickAt = [&](HTREEITEM item, int dx) {
             RECT label{};
             TreeView_GetItemRect(tree, item, &label, TRUE);
             POINT at{(label.left + label.right) / 2 + dx, (label.top + label.bottom) / 2};
-            ::ClientToScreen(tree, &at);
-            ::SetCursorPos(at.x, at.y);
-            NMHDR header{tree, IDC_DETAIL_TREE, static_cast<UINT>(NM_CLICK)};
-            ::SendMessageW(page.m_hWnd, WM_NOTIFY, IDC_DETAIL_TREE, reinterpret_cast<LPARAM>(&header));
+            POINT screen = at;
+            ::ClientToScreen(tree, &screen);
+            ::SetCursorPos(screen.x, screen.y);
+            ::PostMessageW(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+            ::PostMessageW(tree, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+            PumpMessages(0);
             return Image(item);
         };
         HTREEITEM folders = Item({L"ファイルの削除", L"削除時の確認", L"フォルダの削除"});

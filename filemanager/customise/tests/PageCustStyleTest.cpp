@@ -246,15 +246,15 @@ TEST_F(PageCustStyleTest, TheBackgroundDialogGetsTheBrightnessOffsetAndItsResult
     CPageCustStyle page(values, 2, &lastActive);
     int position = -1;
     RunPage(page, [&](CPropertySheet& sheet) {
-        Later([&] {
-            HWND dialog = FindDialog(L"背景画の設定");
+        ktest::WhenShown background(ktest::DialogOfThisThread(L"背景画の設定"), [&](HWND dialog) {
             position = static_cast<int>(::SendDlgItemMessageW(dialog, IDC_BKIMAGE_BRIGHTNESS, TBM_GETPOS, 0, 0));
             ::CheckDlgButton(dialog, IDC_BKIMAGE_ENABLE, BST_CHECKED);
             ::SetDlgItemTextW(dialog, IDC_BKIMAGE_PATH, picture.c_str());
             ::SendDlgItemMessageW(dialog, IDC_BKIMAGE_BRIGHTNESS, TBM_SETPOS, TRUE, 30);
             ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
-        }, 100);
+        });
         Click(page, IDC_STYLE_BACK_IMAGE);
+        EXPECT_TRUE(background.Ran());
         sheet.PressButton(PSBTN_OK);
     });
     ::DeleteFileW(picture.c_str());

@@ -181,8 +181,7 @@ TEST_F(PageCustToolTest, InASheetOfPagesEachShownPageHandsBackItsEditsAndTheLast
     for (CPropertyPage* page : {static_cast<CPropertyPage*>(&tool), static_cast<CPropertyPage*>(&init),
                                 static_cast<CPropertyPage*>(&option1), static_cast<CPropertyPage*>(&bar)})
         sheet.AddPage(page);
-    Later([&] {
-        PumpMessages(20);
+    auto steps = [&](HWND) {
         tool.SetDlgItemText(IDC_TOOL_ARCHIVER, L"new.exe");
         sheet.SetActivePage(2);
         PumpMessages(20);
@@ -198,8 +197,8 @@ TEST_F(PageCustToolTest, InASheetOfPagesEachShownPageHandsBackItsEditsAndTheLast
         EXPECT_TRUE(IsItemChecked(option1, IDC_OPTION1_ACTION_APPLICATION));
         SaveWindowPicture(sheet.m_hWnd, L"sheet-settings");
         sheet.PressButton(PSBTN_OK);
-    }, 30);
-    EXPECT_EQ(sheet.DoModal(), IDOK);
+    };
+    EXPECT_EQ(ktest::RunWhenShown(ktest::DialogOfThisThread(), steps, [&] { return sheet.DoModal(); }), IDOK);
     EXPECT_EQ(last, 4);
     EXPECT_STREQ(values.tool.archiver, L"new.exe");
     EXPECT_EQ(values.option1.enterKeys[1], (EnterKeyPair{3, 1}));

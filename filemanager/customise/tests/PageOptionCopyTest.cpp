@@ -28,11 +28,9 @@ protected:
     // Steps on the sheet that RunCopyOptionsSheet opens.
     INT_PTR Run(std::function<void(HWND sheet, HWND page)> step)
     {
-        Later([step] {
-            HWND sheet = ::GetActiveWindow();
-            step(sheet, PropSheet_GetCurrentPageHwnd(sheet));
-        }, 50);
-        return RunCopyOptionsSheet(nullptr);
+        return ktest::RunWhenShown(ktest::DialogOfThisThread(),
+                                   [step](HWND sheet) { step(sheet, PropSheet_GetCurrentPageHwnd(sheet)); },
+                                   [] { return RunCopyOptionsSheet(nullptr); });
     }
 };
 

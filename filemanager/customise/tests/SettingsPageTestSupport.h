@@ -12,15 +12,14 @@ inline INT_PTR RunPageInSheet(CPropertyPage& page, const std::function<void()>& 
 {
     CPropertySheet sheet(L"カスタマイズ");
     sheet.AddPage(&page);
-    Later([&] {
-        PumpMessages(20);
+    auto run = [&](HWND) {
         if (picture)
             SaveWindowPicture(sheet.m_hWnd, picture);
         HoldForLook();
         steps();
         sheet.PressButton(button);
-    }, 30);
-    return sheet.DoModal();
+    };
+    return ktest::RunWhenShown(ktest::DialogOfThisThread(), run, [&] { return sheet.DoModal(); });
 }
 
 using ktest::ClickButton;

@@ -42,8 +42,8 @@ inline INT_PTR RunPage(CPropertyPage& page, std::function<void(CPropertySheet&)>
 {
     CPropertySheet sheet(L"カスタマイズ");
     sheet.AddPage(&page);
-    Later([&] { steps(sheet); }, 100);
-    return sheet.DoModal();
+    return ktest::RunWhenShown(ktest::DialogOfThisThread(), [&](HWND) { steps(sheet); },
+                               [&] { return sheet.DoModal(); });
 }
 
 // Clicks tell the dialog only (BN_CLICKED); the state stays as set.
@@ -56,8 +56,5 @@ inline void ChooseItem(CWnd& dialog, int id, int index, bool listBox = false)
 inline CString Text(CWnd& dialog, int id) { return ktest::ItemText(dialog, id); }
 inline bool Enabled(CWnd& dialog, int id) { return ktest::IsItemEnabled(dialog, id); }
 inline bool Checked(CWnd& dialog, int id) { return ktest::IsItemChecked(dialog, id); }
-
-// The visible top-level window of this thread with the caption, or null.
-inline HWND FindDialog(LPCWSTR caption) { return ktest::FindTopWindow(ktest::OfThisThread(caption)); }
 
 }  // namespace stylepages

@@ -1,6 +1,7 @@
 #include "NameInputControls.h"
 
 #include "FileOpsTestSupport.h"
+#include "Readiness.h"
 #include "VersionTests.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ protected:
         CFileNameEdit::SetBalloonHook([this](HWND, LPCWSTR title, LPCWSTR text) { balloons.push_back({title, text}); });
         parent.CreateEx(0, AfxRegisterWndClass(0), L"name input test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 400,
                         300, nullptr, nullptr);
-        parent.SetForegroundWindow();
+        ASSERT_TRUE(ktest::PumpUntilActive(parent.m_hWnd));
     }
     void TearDown() override
     {

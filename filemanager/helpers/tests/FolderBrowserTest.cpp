@@ -1,5 +1,6 @@
 #include "FolderBrowser.h"
 
+#include "MessagePump.h"
 #include "PathTestFolder.h"
 #include "ShellTestSupport.h"
 
@@ -24,29 +25,22 @@ BOOL CALLBACK FindEdit(HWND window, LPARAM found)
     return FALSE;
 }
 
-// The text of the dialog's edit box once it reads expected, or what it reads after a while.
-std::wstring WaitForEditText(HWND dialog, const std::wstring& expected)
+// Waits until the dialog's edit box reads expected, pumping; a failure tells what it read.
+::testing::AssertionResult EditReads(HWND dialog, const std::wstring& expected)
 {
     HWND edit = nullptr;
     std::wstring text;
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 5000;) {
+    auto reads = [&] {
         if (!edit)
             EnumChildWindows(dialog, FindEdit, reinterpret_cast<LPARAM>(&edit));
-        if (edit) {
-            wchar_t buffer[MAX_PATH] = {};
-            GetWindowTextW(edit, buffer, MAX_PATH);
-            text = buffer;
-            if (text == expected)
-                break;
-        }
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        Sleep(20);
-    }
-    return text;
+        text = edit ? ktest::WindowText(edit) : L"";
+        return text == expected;
+    };
+    if (ktest::PumpUntil(reads, ktest::kReadyTimeoutMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "timed out after " << ktest::kReadyTimeoutMs
+                                         << " ms waiting for the edit box to read \"" << shelltest::Narrow(expected)
+                                         << "\"; it reads \"" << shelltest::Narrow(text) << "\"";
 }
 
 class FolderBrowserTest : public ::testing::Test {
@@ -60,19 +54,17 @@ TEST_F(FolderBrowserTest, TheDialogStartsAtTheGivenFolderAndGivesThePick)
     std::wstring start = folder.MakeFolders(L"\u958b\u59cb");
     std::wstring before = CurrentFolder();
     std::wstring shownAt;
-    std::wstring edited;
     shelltest::DialogStep step(nullptr, [&](HWND dialog) {
         shownAt = CurrentFolder();
         // The dialog selects the start folder as it fills its tree; its edit box names the
         // selection once it is there.
-        edited = WaitForEditText(dialog, L"\u958b\u59cb");
+        EXPECT_TRUE(EditReads(dialog, L"\u958b\u59cb"));
         SaveWindowPicture(dialog, L"folder-browser");
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
     CString chosen = start.c_str();
     EXPECT_TRUE(BrowseForFolder(nullptr, chosen, L"\u30d5\u30a9\u30eb\u30c0\u306e\u9078\u629e"));
     EXPECT_TRUE(step.Ran());
-    EXPECT_EQ(edited, L"\u958b\u59cb");
     EXPECT_EQ(_wcsicmp(chosen, start.c_str()), 0) << shelltest::Narrow(chosen.str());
     // The start folder was current while the dialog ran, and the old one is current again.
     EXPECT_EQ(_wcsicmp(shownAt.c_str(), start.c_str()), 0) << shelltest::Narrow(shownAt);

@@ -29,13 +29,13 @@ private:
     HRESULT m_result;
 };
 
-// Runs step once on the first visible window of this thread whose caption is caption (any
-// caption when null), from whatever message loop runs then. Gives up after timeoutMs.
+// Runs step once on the first dialog of this thread whose caption is caption (any caption
+// when null), from whatever message loop runs then, once it shows and the queue is dry.
 // Keep the object alive until the loop has ended.
 class DialogStep {
 public:
-    DialogStep(LPCWSTR caption, std::function<void(HWND)> step, DWORD timeoutMs = 15000)
-        : m_when(ktest::OfThisThread(caption), std::move(step), timeoutMs)
+    DialogStep(LPCWSTR caption, std::function<void(HWND)> step, DWORD timeoutMs = ktest::kReadyTimeoutMs)
+        : m_when(ktest::DialogOfThisThread(caption), std::move(step), timeoutMs)
     {
     }
     bool Ran() const { return m_when.Ran(); }

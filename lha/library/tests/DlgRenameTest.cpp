@@ -1,41 +1,45 @@
 #include "DialogWatcher.h"
 #include "LhaPrompts.h"
+#include "Readiness.h"
 #include "resource.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-void SetEdit(HWND dialog, int id, const wchar_t* text)
+// Sends to a window of the dialog's thread; a failure names the message the thread never
+// took.
+LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
 {
-    DWORD_PTR ignored;
-    SendMessageTimeoutW(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 2000,
-                        &ignored);
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, ktest::kReadyTimeoutMs, &result))
+        ADD_FAILURE() << "timed out waiting for the dialog to take message " << message;
+    return static_cast<LRESULT>(result);
 }
 
-// Clicks OK and tells whether the dialog stayed open.
+void SetEdit(HWND dialog, int id, const wchar_t* text)
+{
+    Send(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
+// Clicks OK and tells whether the dialog stayed open: a dialog that ends hides itself
+// before the click returns.
 bool StaysOpenAfterOk(HWND dialog)
 {
-    DWORD_PTR ignored;
-    SendMessageTimeoutW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0, SMTO_NORMAL, 2000, &ignored);
-    Sleep(50);
+    Send(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
     return IsWindowVisible(dialog) != FALSE;
 }
 
 std::wstring EditText(HWND dialog, int id)
 {
     wchar_t text[512] = {};
-    DWORD_PTR ignored;
-    SendMessageTimeoutW(GetDlgItem(dialog, id), WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 2000,
-                        &ignored);
+    Send(GetDlgItem(dialog, id), WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
     return text;
 }
 
 DWORD Selection(HWND dialog, int id)
 {
-    DWORD_PTR selection = 0;
-    SendMessageTimeoutW(GetDlgItem(dialog, id), EM_GETSEL, 0, 0, SMTO_NORMAL, 2000, &selection);
-    return static_cast<DWORD>(selection);
+    return static_cast<DWORD>(Send(GetDlgItem(dialog, id), EM_GETSEL));
 }
 
 }  // namespace
