@@ -94,11 +94,12 @@ with open(path("hand-topdown.bmp"), "wb") as f:
 
 table = b"".join(bytes((b, g, r, 0)) for r, g, b in
                  [(0, 0, 0), (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0), (255, 255, 255)] + [(9, 9, 9)] * 10)
-# Bottom row first: an encoded run of two alternating colours, an absolute run, end of line;
-# then a run, a delta over one row, end of bitmap.
-rle = bytes([6, 0x12, 0, 3, 0x34, 0x50, 0, 0,
+# Bottom row first: an encoded run of two alternating colours and an absolute run, each
+# row ended by its mark, an unfinished row, and the end of the bitmap.
+rle = bytes([5, 0x12, 0, 4, 0x34, 0x51, 0, 0,
              7, 0x55, 0, 0,
-             4, 0x21, 0, 2, 1, 1, 2, 0x33, 0, 1])
+             4, 0x21, 0, 0,
+             9, 0x33, 0, 1])
 with open(path("hand-rle4.bmp"), "wb") as f:
     f.write(bmp(info(9, 4, 4, 2, len(rle), 16), table, rle))
 
