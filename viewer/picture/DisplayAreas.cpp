@@ -8,17 +8,31 @@ void ScreenWorkArea(RECT* area)
         ::SetRect(area, 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
 }
 
+int g_screenDepthOverride = 0;
+
 }  // namespace
 
-BOOL IsHighColorDisplay()
+int ScreenBitsPerPixel()
 {
+    if (g_screenDepthOverride)
+        return g_screenDepthOverride;
     HDC screen = ::GetDC(nullptr);
     HDC memory = ::CreateCompatibleDC(screen);
     int bits = memory ? ::GetDeviceCaps(memory, BITSPIXEL) * ::GetDeviceCaps(memory, PLANES) : 0;
     if (memory)
         ::DeleteDC(memory);
     ::ReleaseDC(nullptr, screen);
-    return bits > 8;
+    return bits;
+}
+
+void SetScreenDepthOverride(int bitsPerPixel)
+{
+    g_screenDepthOverride = bitsPerPixel;
+}
+
+BOOL IsHighColorDisplay()
+{
+    return ScreenBitsPerPixel() > 8;
 }
 
 int GetDesktopWorkArea(RECT* area)

@@ -4,6 +4,10 @@
 
 // TRUE when the screen has more than 8 bits per pixel.
 BOOL IsHighColorDisplay();
+// Bits per pixel of a memory device context compatible with the screen.
+int ScreenBitsPerPixel();
+// Tests stand in a screen of this depth (the test screen shows 32 bits); 0 asks the screen.
+void SetScreenDepthOverride(int bitsPerPixel);
 // The screen's work area (the screen when that cannot be read), or the virtual screen with
 // two or more monitors; the number of monitors.
 int GetDesktopWorkArea(RECT* area);

@@ -1,15 +1,141 @@
-// The viewer library's decoded picture: a device-independent bitmap with its palette.
+// The viewer library's decoded picture: a device-independent bitmap (a header block in
+// fixed global memory and a pixel buffer of bottom-up rows) with its palette, the device
+// bitmap made from it, the frames of an animation, what the readers need while they decode
+// and what the picture viewer keeps per shown picture.
 #pragma once
 #include "Framework.h"
 
+class CDlgProgressMsg;
+
+// One decoded GIF image.
+struct tagGifInfo {
+    WORD wScreenWidth;
+    WORD wScreenHeight;
+    WORD wWidth;
+    WORD wHeight;
+    WORD wLeft;
+    WORD wTop;
+    BOOL bTransparent;
+    BYTE byTransparentIndex;
+    COLORREF crTransparent;
+    WORD wBackgroundIndex;
+    COLORREF crBackground;
+    WORD wDisposal;
+};
+
+// Decrease-colour modes of a 24- or 32-bit picture on a screen of 256 colours or fewer.
+enum PictureReduction { kReduceGrey = 0, kReduceFixed = 1, kReduceOptimized = 2, kReduceMedianCut = 3, kReduceNone = 4 };
+
 class CPicture {
 public:
-    CPicture() = default;
-    ~CPicture() = default;
+    CPicture();
+    ~CPicture();
     CPicture(const CPicture&) = delete;
     CPicture& operator=(const CPicture&) = delete;
+
+    int Clear();
+    void SetReductionOptions(int mode, int paletteSize, int systemColors, int keepOriginal);
+
+    // Load driver: the format decided, its reader run, a plug-in tried when it fails.
+    BOOL Load(HWND owner, LPCWSTR path, HGLOBAL block, DWORD blockSize, int reduction, int paletteSize,
+              int systemColors, int keepOriginal, int brightness);
+    int DetectFormat(LPCWSTR path, HGLOBAL block, DWORD blockSize, BOOL byExtension);
+    CDlgProgressMsg* OpenProgressDialog(HWND parent);
+    int PumpMessages();
+
+    // Readers.
+    BOOL LoadBmp(LPCWSTR path);
+
+    // Display preparation.
+    int PrepareColors(BOOL checkScreen);
+    int CreateDisplayBitmap();
+    int RecreateDisplayBitmap();
+    int ReduceToFixedPalette();
+    int ReduceToGrey();
+    int JoinStrips();
+    RGBQUAD* MakePalettedHeader(int colors);
+
+    // Animation frames.
+    HBITMAP CreateFrameBitmap();
+    BYTE* ComposeGifFrame(int frame, BYTE* canvas, BYTE** pixels, HGLOBAL screenHeader, const tagGifInfo& info,
+                          int backgroundIndex, COLORREF background);
+    HGLOBAL ConvertFrameTo24Bit(BYTE** pixels, HGLOBAL header, tagGifInfo& info);
 
     // Decodes the file into a display bitmap with the brightness applied; nonzero when the
     // bitmap, its palette (may be null) and its size were handed over to the caller.
     BOOL ExtractToDib(LPCWSTR path, HBITMAP* bitmap, HPALETTE* palette, SIZE* size, int brightness);
+
+    HWND m_hOwner = nullptr;
+    CPalette m_palette;
+    int m_bPaletteMade = 0;
+    HGLOBAL m_hDib = nullptr;
+    BYTE* m_pBits = nullptr;
+    DWORD m_dwBitsSize = 0;
+    HGLOBAL m_hOriginalDib = nullptr;
+    BYTE* m_pOriginalBits = nullptr;
+    HBITMAP m_hBitmap = nullptr;
+    HBITMAP m_hScaledBitmap = nullptr;
+    HBITMAP m_hMaskBitmap = nullptr;
+    CPtrArray m_stripBits;
+    CPtrArray m_stripHeaders;
+    CArray<tagGifInfo, const tagGifInfo&> m_frames;
+    CArray<HBITMAP, HBITMAP> m_frameBitmaps;
+    int m_bPalettesDiffer = 0;
+    CUIntArray m_frameDelays;
+    int m_nCurrentFrame = 0;
+    int m_nLoopCount = 0;
+    int m_nLoopsLeft = 0;
+    int m_nMediaSpeed = 1000;
+    int m_nWidth = 1;
+    int m_nHeight = 1;
+    int m_nDisplayWidth = 0;
+    int m_nDisplayHeight = 0;
+    int m_bIcon = 0;
+    int m_bAlpha = 0;
+    int m_nSecondColor = -1;
+    COLORREF m_crTransparent = static_cast<COLORREF>(-1);
+    CString m_strFormatName;
+    DWORD m_dwSusieOffset = 0;
+    int m_nCancelCode = 0;
+    int m_nLoadResult = 0;
+    int m_bReduced = 0;
+    int m_nReduction = 0;
+    int m_nPaletteSize = 0;
+    int m_bSystemColors = 0;
+    int m_nBrightness = 0;
+    CDlgProgressMsg* m_pProgress = nullptr;
+    CString m_strPluginPath;
+    int m_nScrollX = 0;
+    int m_nScrollY = 0;
+    int m_nViewValue1 = 0;
+    int m_nViewValue2 = 0;
+    RECT m_rcSelection{};
+    RECT m_rcShown{};
+    RECT m_rcMediaSource{};
+    int m_bMediaHasVideo = 0;
+    int m_bKeepOriginal = 1;
+    int m_bShowProgress = 0;
+    HGLOBAL m_hFileBlock = nullptr;
+    DWORD m_dwFileBlockSize = 0;
+    int m_nEffectiveZoom = 100;
+    int m_nZoom = 100;
+    int m_nStretchMode = 3;
+    HWND m_hMediaWnd = nullptr;
+    int m_nMediaLength = 0;
+
+private:
+    void ClearResources();
+    void MakeDisplayBitmap(int prepared);
+    HBITMAP MakeDeviceBitmap();
+    int ReduceDeepPicture(int mode);
+    int ReduceTo8Bit(bool grey);
+    void ReplaceHeader(HGLOBAL header);
+    void ReplaceBits(BYTE* bits);
 };
+
+// 16- or 32-bit pixels with colour masks to a new 24-bit buffer (*out); the header becomes
+// 24-bit BI_RGB. The size of the new buffer, or 0 when it could not be made.
+DWORD ConvertBitfieldsTo24Bit(HGLOBAL header, const BYTE* data, DWORD size, BYTE** out);
+int CompareColorValues(const void* first, const void* second);
+int GetDibColorCount(const BITMAPINFOHEADER* header);
+int GetDibColorTableSize(const BITMAPINFOHEADER* header);

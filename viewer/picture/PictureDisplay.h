@@ -1,0 +1,26 @@
+// Row arithmetic of the picture record's bitmaps, and the screen they are prepared for.
+#pragma once
+#include "DisplayAreas.h"
+#include "Framework.h"
+
+#include <cstring>
+#include <new>
+
+// Row stride of a bitmap, rows padded to 4 bytes.
+inline DWORD DibStride(int width, int bitCount)
+{
+    return static_cast<DWORD>(((static_cast<ULONGLONG>(width) * bitCount + 31) / 8) & ~3ull);
+}
+inline int DibRows(const BITMAPINFOHEADER* h)
+{
+    return h->biHeight < 0 ? -h->biHeight : h->biHeight;
+}
+
+// A pixel buffer from the heap, zero-filled; null when there is no memory.
+inline BYTE* NewZeroedPixels(size_t size)
+{
+    BYTE* p = new (std::nothrow) BYTE[size];
+    if (p)
+        std::memset(p, 0, size);
+    return p;
+}
