@@ -117,3 +117,8 @@ CString CKeltoAppFrameLinks::GetDataFilePath(LPCWSTR extension)
 {
     return m_app.GetDataFilePath(extension);
 }
+
+HIMAGELIST CKeltoAppFrameLinks::GetSystemImageList(BOOL large, int* indexes)
+{
+    return m_app.GetSystemImageList(large, indexes);
+}

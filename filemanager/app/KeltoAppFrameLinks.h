@@ -34,6 +34,7 @@ public:
     CString GetToolOptions(int kind) override;
     BOOL GetToolLongNames(int kind) override;
     CString GetDataFilePath(LPCWSTR extension) override;
+    HIMAGELIST GetSystemImageList(BOOL large, int* indexes) override;
 
 private:
     CKeltoApp& m_app;

@@ -23,6 +23,9 @@ BEGIN_MESSAGE_MAP(CKeltoView, CView)
     ON_WM_KEYDOWN()
     ON_WM_SETFOCUS()
     ON_WM_KILLFOCUS()
+    ON_WM_TIMER()
+    ON_COMMAND(ID_VIEW_LIST_ICONS, &CKeltoView::OnToggleListIcons)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_LIST_ICONS, &CKeltoView::OnUpdateToggleListIcons)
     ON_NOTIFY_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, &CKeltoView::OnToolTipNotify)
     ON_COMMAND(ID_GO_INITIAL_SEARCH, &CKeltoView::OnInitialSearch)
     ON_COMMAND(ID_FILE_OPEN, &CKeltoView::OnFileOpen)
@@ -59,6 +62,7 @@ constexpr wchar_t kBackImageSection[] = L"ListView\\BackImage";
 
 CKeltoView::CKeltoView()
 {
+    m_shell5 = GetShell32VersionPacked() >= 0x50000;
     LoadSettings();
     m_silentFolderChanges = IsWindowsXPOrLater() ? 1 : 2;
     ReadHkcuDefaultString(IsWindowsXPOrLater() ? IDS_NAVIGATION_SOUND_KEY : IDS_NAVIGATION_SOUND_KEY_OLD,
@@ -67,6 +71,9 @@ CKeltoView::CKeltoView()
 
 CKeltoView::~CKeltoView()
 {
+    EndIconWorkers();
+    if (m_ownImageList)
+        ImageList_Destroy(m_ownImageList);
     FreeBackImage();
     if (m_viewerLibrary)
         ::FreeLibrary(m_viewerLibrary);
@@ -101,12 +108,15 @@ void CKeltoView::LoadSettings()
     m_escKeyAction = ProfileInt(kSection, L"EscKeyAction", 0);
     m_iconSize = ProfileInt(kSection, L"IconSize", 16) == 16 ? 16 : 32;
     m_iconColumnWidth = m_iconsVisible ? m_iconSize + 4 : 0;
+    m_fileInfoFlags = m_iconSize == 16 ? SHGFI_ICON | SHGFI_SMALLICON | SHGFI_SHELLICONSIZE : SHGFI_ICON;
     m_diamondCursor = ProfileInt(kParameterSection, L"DiamondCursor", 0) != 0;
     m_useTextViewer = ProfileInt(kParameterSection, L"UseTextViewer", 1) != 0;
     m_usePictViewer = ProfileInt(kParameterSection, L"UsePictViewer", 1) != 0;
     m_typedSearchShift = ProfileInt(L"Parameter\\InitSearch", L"ShiftKey", 0);
     LoadCustomizedSettings();
     LoadEnterKeyActions();
+    if (m_iconsVisible && !m_ownImageList)
+        BuildImageLists();
 }
 
 BOOL CKeltoView::LoadModeRecord(int n)
@@ -151,6 +161,7 @@ int CKeltoView::OnCreate(LPCREATESTRUCT cs)
 {
     if (CView::OnCreate(cs) == -1)
         return -1;
+    m_uiThreadId = ::GetCurrentThreadId();
     for (int n = 0; n < kDisplayModeCount; ++n)
         if (!LoadModeRecord(n))
             m_records[n] = BuiltInDisplayMode(n);
@@ -219,6 +230,16 @@ int CKeltoView::OnCreate(LPCREATESTRUCT cs)
 
 void CKeltoView::OnDestroy()
 {
+    // The workers draw into this window and read its lists: they end first.
+    EndIconWorkers();
+    StopFolderWatch();
+    {
+        std::scoped_lock both(m_extensionListLock, m_cacheLock);
+        if (m_ownImageList) {
+            ImageList_Destroy(m_ownImageList);
+            m_ownImageList = nullptr;
+        }
+    }
     if (m_toolTip) {
         ::DestroyWindow(m_toolTip);
         m_toolTip = nullptr;
@@ -272,6 +293,8 @@ void CKeltoView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
     doc->GetFolderPath(folder, FALSE);
     INT64 count = ShownCount();
     bool laidOut = false;
+    CancelIconWorkers();
+    StopFolderWatch();
 
     if (value != 0) {
         if (value > 0)
@@ -326,6 +349,7 @@ void CKeltoView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
         }
     }
 
+    StartFolderWatch();
     BOOL wasFirst = m_firstUpdatePending;
     if (m_firstUpdatePending) {
         m_firstUpdatePending = FALSE;
@@ -385,6 +409,18 @@ void CKeltoView::OnToolTipNotify(UINT id, NMHDR* header, LRESULT* result)
     *result = 0;
     if (header && header->hwndFrom == m_toolTip)
         OnToolTipNeedText(header, result);
+}
+
+void CKeltoView::OnToggleListIcons()
+{
+    SetIconVisible(!m_iconsVisible);
+}
+
+void CKeltoView::OnUpdateToggleListIcons(CCmdUI* ui)
+{
+    if (CKeyAssign* keys = ListViewServices().GetKeyAssign())
+        SetMenuKeyText(ui, *keys);
+    ui->SetCheck(m_iconsVisible);
 }
 
 void CKeltoView::OnInitialSearch()

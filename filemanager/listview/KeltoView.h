@@ -15,8 +15,10 @@
 
 class CShellMenu;
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // The record a viewer window hands to the navigation callback; its layout crosses into
@@ -32,6 +34,36 @@ struct PavixCallbackData {
 static_assert(sizeof(PavixCallbackData) == 536, "the viewer's record is 536 bytes");
 static_assert(offsetof(PavixCallbackData, reserved) == 520 && offsetof(PavixCallbackData, filter) == 528,
               "the viewer reads the fields at 520 and 528");
+
+// An entry's icon: its index in the list's own image list, in the system image list, and
+// its overlay number; -1 (or 0 for the indices) while unknown.
+struct IconTriple {
+    int own = -1;
+    int system = -1;
+    int overlay = -1;
+};
+
+// What the icon fetch asks of the shell; one object answers all of it, so that tests can
+// count the questions and give the answers (the shell's own icons are generic under Wine).
+class IIconShell {
+public:
+    virtual ~IIconShell() = default;
+    // The system index and overlay of name in a folder: bound (folder) or by path.
+    virtual BOOL ItemIndexes(IShellFolder* folder, LPCWSTR folderPath, LPCWSTR name, int* icon, int* overlay);
+    // The file information of a full path (icon handle, packed index); FALSE when none came.
+    virtual BOOL FileInfo(LPCWSTR path, UINT flags, SHFILEINFOW* info);
+    // The same for an item id list.
+    virtual BOOL ItemIdInfo(LPCITEMIDLIST id, UINT flags, SHFILEINFOW* info);
+    // What the registry says of the extension's icons (kTypeIcon... of FileTypes.h).
+    virtual int FileTypeInfo(LPCWSTR extension);
+};
+IIconShell& IconShell();
+// Installs a shell (null restores the system's) and returns the previous one.
+IIconShell* SetIconShell(IIconShell* shell);
+
+// Icon worker slots, and the watch timer's identifier.
+constexpr int kIconSlots = 8;
+constexpr UINT_PTR kFolderWatchTimer = 4010;
 
 // The viewer library's file name; it is loaded from the program's folder only.
 constexpr wchar_t kViewerLibraryName[] = L"Pavix64.dll";
@@ -150,6 +182,52 @@ public:
     // The document's cursor callback.
     static void DocumentCursorCallback(void* context, INT_PTR index, BOOL notify);
 
+    // Folder watch: a change-notification handle of the shown folder, polled by timer 4010.
+    void StartFolderWatch();
+    void StopFolderWatch();
+    BOOL IsWatching() const { return m_watchHandle != nullptr; }
+    BOOL IsWatchTimerRunning() const { return m_watchTimerRunning; }
+    int GetWatchInterval() const { return m_watchInterval; }
+    int GetWatchPollLimit() const { return m_pollLimit; }
+    int GetWatchPollCount() const { return m_pollCount; }
+    // The drive type of a root as the watch asks it (GetDriveTypeW); tests give other drives.
+    using DriveTypeQuery = UINT (*)(LPCWSTR root);
+    static DriveTypeQuery SetDriveTypeQuery(DriveTypeQuery query);
+
+    // Icons: image lists, the known-icon test, the fetch and the caches.
+    void BuildImageLists();
+    void LoadDefaultIcons();
+    BOOL IsIconKnown(INT64 index);
+    int FetchIcon(INT64 index, IShellFolder* folder);
+    int FetchShellItemIcon(INT64 index);
+    BOOL RedrawIcon(CDC* dc, INT64 index);
+    void DrawIcon(CDC* dc, INT64 index, CPoint point);
+    void ResetIconCache();
+    IconTriple GetDefaultIcon(int kind) const { return m_defaultIcons[kind]; }
+    HIMAGELIST GetOwnImageList() const { return m_ownImageList; }
+    HIMAGELIST GetSystemImageList() const { return m_systemImageList; }
+    int GetIconSize() const { return m_iconSize; }
+    // For tests: cache contents.
+    INT_PTR GetExtensionCacheSize();
+    INT_PTR GetPathCacheSize();
+    BOOL IsPerFileIconExtension(LPCWSTR extension);
+    enum DefaultIconKind : int { kDefaultFile = 0, kDefaultFolder = 1, kDefaultProgram = 2 };
+
+    // Icon workers.
+    INT64 PaintEntriesWithIcons(CDC* dc, INT64 first, INT64 end);
+    static UINT __cdecl IconWorker(LPVOID parameter);
+    // The workers of this view still running; the generation of its list.
+    int RunningIconWorkers();
+    UINT GetGeneration() const { return m_generation.load(); }
+    int GetSlotCancelCount(int slot) const { return m_slotCancel[slot].load(); }
+    static int GetSlotWorkerCount(int slot);
+    // Tells this view's workers to stop (a new generation); End also waits until they have.
+    void CancelIconWorkers();
+    void EndIconWorkers();
+    // For tests: called by a worker between reading an entry and storing its icon.
+    using IconStoreHook = void (*)(CKeltoView* view, INT64 index);
+    static IconStoreHook SetIconStoreHook(IconStoreHook hook);
+
     // Settings the customisation reads and sets; each setter stores what changed.
     void SetIconVisible(BOOL shown);
     void SetEnterKeyAction(int slot, int action, int shellOpenMode);
@@ -227,6 +305,9 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT cs);
     void OnDestroy();
+    void OnTimer(UINT_PTR id);
+    void OnToggleListIcons();
+    void OnUpdateToggleListIcons(CCmdUI* ui);
     void OnSize(UINT type, int cx, int cy);
     BOOL OnEraseBkgnd(CDC* dc);
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
@@ -333,7 +414,58 @@ protected:
     POINT m_columnSpans[10] = {};  // x = start, y = end
     WORD m_sampleWidths[6] = {};
 
-    // Icons (fetched by the icon workers; until they run, the rows keep the icon column).
+    // Icons. The caches and the own list are written under m_cacheLock; the per-file list
+    // under m_extensionListLock; both are taken in that order.
+    struct IconEntry;
+    struct IconWorkRecord;
+    BOOL ReadIconEntry(INT64 index, IconEntry& entry);
+    BOOL StoreIconTriple(INT64 index, const IconEntry& entry, const IconTriple& triple);
+    BOOL IsIconKnownFor(IconEntry& entry, const CString& folderPath);
+    int FetchIconFor(INT64 index, IShellFolder* folder, const CString& folderPath, BOOL virtualFolder);
+    BOOL RedrawIconFor(CDC* dc, INT64 index, const IconEntry& entry);
+    void DrawIconFor(CDC* dc, const IconEntry& entry, CPoint point);
+    IconTriple DefaultIconFor(const IconEntry& entry) const;
+    int FindPerFileExtension(const CString& upper);
+    void AddFixedPerFileExtensions();
+    INT64 ShownCountLocked();
+    void StartIconWorkers(INT64 first, INT64 last, std::vector<BYTE> need, const CString& folderPath,
+                          BOOL virtualFolder);
+    int EffectiveWorkerLimit() const;
+    BOOL m_shell5 = FALSE;
+    BOOL m_shortcutOverlayOnOldShells = TRUE;
+    DWORD m_uiThreadId = 0;
+    // The entry drawn with a provisional icon just now, and that icon (window thread only).
+    INT64 m_provisionalIndex = -1;
+    IconTriple m_provisionalIcon;
+    void PruneWorkerHandles();
+    HIMAGELIST m_ownImageList = nullptr;
+    HIMAGELIST m_systemImageList = nullptr;
+    std::vector<int> m_spareIcons;
+    CStringArray m_extensionCacheKeys;
+    CStringArray m_pathCacheKeys;
+    CStringArray m_perFileExtensions;
+    std::vector<IconTriple> m_extensionCacheValues;
+    std::vector<IconTriple> m_pathCacheValues;
+    int m_nextPathSlot = 0;
+    UINT m_fileInfoFlags = SHGFI_ICON | SHGFI_SMALLICON | SHGFI_SHELLICONSIZE;
+    IconTriple m_defaultIcons[3];
+    // The own list's image of each overlay number 1 to 3 (-1: none).
+    int m_ownOverlayImages[4] = {-1, -1, -1, -1};
+    std::mutex m_shellQueryLock;
+    std::mutex m_cacheLock;
+    std::mutex m_extensionListLock;
+    std::atomic<int> m_shellQueriesInProgress{0};
+    std::atomic<UINT> m_generation{0};
+    std::timed_mutex m_slotMutex[kIconSlots];
+    std::atomic<int> m_slotCancel[kIconSlots] = {};
+    std::atomic<DWORD> m_slotStartTick[kIconSlots] = {};
+    // This view's workers per slot, started and not yet ended.
+    std::atomic<int> m_slotOwnWorkers[kIconSlots] = {};
+    // The page the workers compare with theirs; set by every page paint.
+    std::atomic<INT64> m_workerPage{0};
+    // Handles of the workers this view started (UI thread only).
+    std::vector<HANDLE> m_workerHandles;
+
     BOOL m_iconsVisible = TRUE;
     int m_iconColumnWidth = 0;
     int m_iconSize = 16;
@@ -344,6 +476,12 @@ protected:
     int m_iconThreadLimit = 0;
 
     // Folder watch (intervals in milliseconds) and the dialogs' start folders.
+    HANDLE m_watchHandle = nullptr;
+    int m_pollCount = 0;
+    int m_pollLimit = 300;
+    BOOL m_watchTimerRunning = FALSE;
+    int m_watchInterval = 3000;
+    void OnWatchTimer();
     BOOL m_folderWatch = TRUE;
     BOOL m_reloadOnSetFocus = FALSE;
     int m_watchIntervalLocal = 3000;

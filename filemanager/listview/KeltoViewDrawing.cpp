@@ -75,9 +75,12 @@ void CKeltoView::DrawEntries(CDC* dc, INT64* stoppedAt)
     INT64 first = m_page * m_entriesPerPage;
     INT64 last = m_drawBeyondPage ? count : std::min(count, first + m_entriesPerPage);
     INT64 k = first;
-    for (; k < last; ++k)
-        if (!DrawEntry(dc, k, FALSE))
-            break;
+    if (m_iconsVisible)
+        k = PaintEntriesWithIcons(dc, first, last);
+    else
+        for (; k < last; ++k)
+            if (!DrawEntry(dc, k, FALSE))
+                break;
     if (stoppedAt)
         *stoppedAt = k < last ? k : std::max<INT64>(last - 1, 0);
 }
@@ -176,6 +179,8 @@ BOOL CKeltoView::DrawEntry(CDC* dc, INT64 k, BOOL flag)
     }
     BOOL shortened = FALSE;
     COLORREF entryColor = doc->GetItemColor(static_cast<INT_PTR>(k));
+    if (k >= 0 && m_iconsVisible)
+        DrawIcon(dc, k, CPoint(barStart + 2, cell.top + (m_lineHeight - m_iconSize) / 2));
     if (k >= 0) {
         int oldMode = dc->SetBkMode(TRANSPARENT);
         if (cursorRow && m_hasFocus) {

@@ -22,6 +22,18 @@
 
 namespace {
 
+// The folder watch stops while a command changes the folder itself and starts again after.
+class WatchPause {
+public:
+    explicit WatchPause(CKeltoView& view) : m_view(view) { m_view.StopFolderWatch(); }
+    ~WatchPause() { m_view.StartFolderWatch(); }
+    WatchPause(const WatchPause&) = delete;
+    WatchPause& operator=(const WatchPause&) = delete;
+
+private:
+    CKeltoView& m_view;
+};
+
 int ReadInt(LPCWSTR section, LPCWSTR entry, int defaultValue)
 {
     CWinApp* app = AfxGetApp();
@@ -229,6 +241,7 @@ void CKeltoView::OnDeleteFiles()
     DeleteChoice choice;
     if (!ConfirmDelete(setting, choice))
         return;
+    WatchPause pause(*this);
     if (choice.recycle) {
         CWaitCursor wait;
         CStringArray paths;
@@ -322,6 +335,7 @@ void CKeltoView::OnEditPaste()
         StartBackgroundCopy(0, job.release());
         return;
     }
+    WatchPause pause(*this);
     auto* engine = new CDlgCopyProg;
     engine->m_pRunning = reinterpret_cast<UINT*>(const_cast<LONG*>(&doc->m_busyCount));
     engine->m_bMove = move;
@@ -347,6 +361,7 @@ void CKeltoView::OnPasteShortcut()
     CStringList paths;
     if (!ReadDropPaths(&data, paths))
         return;
+    WatchPause pause(*this);
     BOOL made = FALSE;
     for (POSITION at = paths.GetHeadPosition(); at;)
         made |= CreateShortcutInFolder(folder, paths.GetNext(at), FALSE);

@@ -60,6 +60,9 @@ void CKeltoView::SetIconVisible(BOOL shown)
         return;
     m_iconsVisible = shown;
     WriteProfileInt(kSection, L"IconVisible", shown);
+    ResetIconCache();
+    if (shown)
+        BuildImageLists();
     m_iconColumnWidth = shown ? m_iconSize + 4 : 0;
     if (!m_hWnd)
         return;
@@ -175,13 +178,25 @@ void CKeltoView::SetIconOptions(int cacheMode, int cacheCount, BOOL iconThread, 
 {
     const bool modeChanged = cacheMode != m_iconCacheMode;
     StoreChanged(m_iconCacheMode, cacheMode, kSection, L"IconCacheMode");
-    StoreChanged(m_cachedIconCount, cacheCount, kSection, L"CacheIconNum");
+    if (cacheCount != m_cachedIconCount) {
+        StoreChanged(m_cachedIconCount, cacheCount, kSection, L"CacheIconNum");
+        std::scoped_lock both(m_extensionListLock, m_cacheLock);
+        const int slots = cacheCount > 0 ? cacheCount : 0;
+        m_pathCacheKeys.SetSize(slots);
+        m_pathCacheValues.resize(slots);
+        AddFixedPerFileExtensions();
+        m_nextPathSlot = 0;
+    }
     StoreChanged(m_iconThread, iconThread ? TRUE : FALSE, kSection, L"IconThread");
     if (m_iconThread && threadExponent >= 0 && threadExponent < 31)
         StoreChanged(m_iconThreadLimit, 1 << threadExponent, kSection, L"NumThreads");
-    if (modeChanged && m_hWnd) {
-        Invalidate(TRUE);
-        UpdateWindow();
+    if (modeChanged) {
+        ResetIconCache();
+        BuildImageLists();
+        if (m_hWnd) {
+            Invalidate(TRUE);
+            UpdateWindow();
+        }
     }
 }
 

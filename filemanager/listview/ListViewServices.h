@@ -41,6 +41,9 @@ public:
     virtual BOOL RunArchiverOnCursor(HWND owner) { return FALSE; }
     // Media playback of a file; FALSE: not a playable file or not available.
     virtual BOOL PlayMedia(HWND owner, LPCWSTR path) { return FALSE; }
+    // The shell's system image list of the large or small size, and its stock indexes in the
+    // order open folder, closed folder, program, file without association (-1 unknown).
+    virtual HIMAGELIST GetSystemImageList(BOOL large, int* indexes /* 4 */);
     // Lets the user pick one of several run-rule commands; -1 when cancelled.
     virtual int ChooseCommand(HWND owner, const CStringArray& commands) { return -1; }
 };

@@ -3,3 +3,5 @@
 #include "CommandIds.h"
 
 #define IDS_LIST_EMPTY_FOLDER 61204
+#define IDI_LIST_PARENT_OVERLAY_LOW 130
+#define IDI_LIST_PARENT_OVERLAY 304

@@ -734,4 +734,131 @@ TEST_F(KeltoxProcess, VAndEnterOpenATextViewerPerFileAndEscClosesIt)
     RegDeleteTreeW(HKEY_CURRENT_USER, viewerKey.c_str());
 }
 
+// The file list's watch and icons in the real program.
+
+void WriteNumber(LPCWSTR section, LPCWSTR value, DWORD number)
+{
+    RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\" + section).c_str(), value, REG_DWORD, &number,
+                    sizeof number);
+}
+
+// 500 files of 20 extensions, named so that "zz" names sort last.
+void FillWithFiles(const TempFolder& folder)
+{
+    static const wchar_t* const kExtensions[20] = {L".txt", L".exe", L".ini", L".bmp", L".log", L".dll", L".htm",
+                                                   L".lnk", L".ico", L".zip", L".doc", L".xls", L".csv", L".png",
+                                                   L".jpg", L".bat", L".cmd", L".xml", L".kzq", L".dat"};
+    for (int n = 0; n < 500; ++n) {
+        wchar_t name[32];
+        swprintf(name, 32, L"file%03d%ls", n, kExtensions[n % 20]);
+        ASSERT_TRUE(WriteBytes(folder / name, "x"));
+    }
+}
+
+std::wstring ClipboardText()
+{
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+        if (auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    CloseClipboard();
+    return text;
+}
+
+struct ShownList {
+    HWND frame = nullptr;
+    HWND list = nullptr;
+};
+
+ShownList WaitForList(Program& program)
+{
+    ShownList shown;
+    shown.frame = program.WaitForWindow(0);
+    if (!shown.frame)
+        return shown;
+    HWND splitter = GetDlgItem(shown.frame, AFX_IDW_PANE_FIRST);
+    shown.list = splitter ? GetDlgItem(splitter, AFX_IDW_PANE_FIRST + 1) : nullptr;
+    return shown;
+}
+
+// The cursor goes to the last entry and its name is copied: whether the list shows name last.
+bool ShowsLast(const ShownList& shown, const std::wstring& name)
+{
+    PostMessageW(shown.list, WM_KEYDOWN, VK_END, 1);
+    PostMessageW(shown.list, WM_KEYUP, VK_END, 0xC0000001);
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(shown.list, WM_COMMAND, ID_EDIT_COPY_FILE_INFO, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    return ClipboardText().find(name) != std::wstring::npos;
+}
+
+struct KeltoxFileList : KeltoxProcess {
+    void SetUp() override
+    {
+        KeltoxProcess::SetUp();
+        WriteNumber(L"InitOption", L"SplashScreen", 0);
+        WriteNumber(L"ListView", L"NumThreads", 8);
+        WriteNumber(L"ListView", L"WatchIntervalLocal", 500);
+    }
+};
+
+TEST_F(KeltoxFileList, AFolderOf500FilesShowsIconsAndAFileMadeInItAppears)
+{
+    TempFolder root(L"一覧");
+    FillWithFiles(root);
+    ASSERT_TRUE(CreateDirectoryW((root / L"sub").c_str(), nullptr));
+    Program program(L"\"" + root.Path() + L"\"");
+    ShownList shown = WaitForList(program);
+    ASSERT_NE(shown.list, nullptr);
+    ASSERT_EQ(WaitForInputIdle(program.Handle(), 10000), 0u);
+    ASSERT_TRUE(ktest::WaitFor([&] { return ShowsLast(shown, L"file499.dat"); }, "the last of the 500 files shown"));
+    SaveWindowPicture(shown.frame, L"keltox-list-icons");
+
+    ASSERT_TRUE(WriteBytes(root / L"zz-新しい.txt", "new"));
+    EXPECT_TRUE(ktest::WaitFor([&] { return ShowsLast(shown, L"zz-新しい.txt"); },
+                               "the new file in the list within the watch interval", 500 + 8000));
+    PostMessageW(shown.frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.Ended());
+    EXPECT_EQ(program.ExitCode(), 0u);
+}
+
+TEST_F(KeltoxFileList, WithTheWatchOffAFileMadeInTheFolderStaysUnseen)
+{
+    WriteNumber(L"ListView", L"FolderWatch", 0);
+    TempFolder root(L"監視なし");
+    ASSERT_TRUE(WriteBytes(root / L"first.txt", "x"));
+    Program program(L"\"" + root.Path() + L"\"");
+    ShownList shown = WaitForList(program);
+    ASSERT_NE(shown.list, nullptr);
+    ASSERT_TRUE(ktest::WaitFor([&] { return ShowsLast(shown, L"first.txt"); }, "the first file shown"));
+    ASSERT_TRUE(WriteBytes(root / L"zz-unseen.txt", "new"));
+    // Seen only if the list reloads by itself: it must not within the interval and a margin.
+    EXPECT_FALSE(ktest::WaitFor([&] { return ShowsLast(shown, L"zz-unseen.txt"); }, "no reload", 500 + 3000));
+    PostMessageW(shown.frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.Ended());
+}
+
+TEST_F(KeltoxFileList, ReloadsAndPagesWhileIconWorkersRunEndCleanly)
+{
+    TempFolder root(L"負荷");
+    FillWithFiles(root);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        Program program(L"\"" + root.Path() + L"\"");
+        ShownList shown = WaitForList(program);
+        ASSERT_NE(shown.list, nullptr);
+        for (int n = 0; n < 4; ++n) {
+            PostMessageW(shown.frame, WM_COMMAND, ID_RELOAD, 0);
+            PostMessageW(shown.list, WM_KEYDOWN, VK_NEXT, 1);
+            PostMessageW(shown.list, WM_KEYUP, VK_NEXT, 0xC0000001);
+        }
+        PostMessageW(shown.frame, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(program.Ended());
+        EXPECT_EQ(program.ExitCode(), 0u) << "a crash ends the program with 5";
+    }
+}
+
 }  // namespace

@@ -1,0 +1,136 @@
+// The file list's watch of the shown folder: a change-notification handle polled by a window
+// timer; a change makes the document reload. The handle is recreated after a number of quiet
+// polls, and remote folders are polled less often.
+#include "KeltoView.h"
+
+#include "CommandIds.h"
+#include "PathForms.h"
+
+namespace {
+
+constexpr DWORD kWatchedChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
+                                  FILE_NOTIFY_CHANGE_ATTRIBUTES | FILE_NOTIFY_CHANGE_SIZE |
+                                  FILE_NOTIFY_CHANGE_LAST_WRITE;
+constexpr int kLocalPollLimit = 300;
+constexpr int kRemotePollLimit = 4;
+
+UINT SystemDriveType(LPCWSTR root)
+{
+    return ::GetDriveTypeW(root);
+}
+
+CKeltoView::DriveTypeQuery g_driveTypeQuery = &SystemDriveType;
+
+// The file-system path of a virtual folder: its item id's, else the desktop directory's.
+CString VirtualFolderPath(CKeltoDoc& doc)
+{
+    wchar_t path[MAX_PATH] = {};
+    {
+        CSingleLock lock(&doc.m_itemIdMutex, TRUE);
+        if (doc.m_folderItemId) {
+            if (!::SHGetPathFromIDListW(doc.m_folderItemId, path))
+                path[0] = 0;
+            return path;
+        }
+    }
+    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, path)))
+        path[0] = 0;
+    return path;
+}
+
+}  // namespace
+
+CKeltoView::DriveTypeQuery CKeltoView::SetDriveTypeQuery(DriveTypeQuery query)
+{
+    DriveTypeQuery previous = g_driveTypeQuery;
+    g_driveTypeQuery = query ? query : &SystemDriveType;
+    return previous;
+}
+
+void CKeltoView::StartFolderWatch()
+{
+    if (!m_folderWatch)
+        return;
+    m_pollCount = 0;
+    CKeltoDoc* doc = GetDocument();
+    if (!doc || !m_hWnd)
+        return;
+    CString path;
+    doc->GetFolderPath(path, FALSE);
+    if (doc->m_isShellFolder && !IsFullPath(path))
+        path = VirtualFolderPath(*doc);
+    if (path.IsEmpty())
+        return;
+    CString root;
+    GetRootPath(root, path);
+    if (root.IsEmpty())
+        return;
+    UINT type = g_driveTypeQuery(root);
+    if (type == DRIVE_CDROM || type == DRIVE_UNKNOWN || type == DRIVE_NO_ROOT_DIR)
+        return;
+    if (m_watchHandle) {
+        ::FindCloseChangeNotification(m_watchHandle);
+        m_watchHandle = nullptr;
+    }
+    HANDLE handle = ::FindFirstChangeNotificationW(path, FALSE, kWatchedChanges);
+    if (handle == INVALID_HANDLE_VALUE)
+        return;
+    m_watchHandle = handle;
+    bool remote = type == DRIVE_REMOTE || (path.GetLength() >= 2 && path[0] == L'\\' && path[1] == L'\\');
+    m_watchInterval = remote ? m_watchIntervalRemote : m_watchIntervalLocal;
+    m_pollLimit = remote ? kRemotePollLimit : kLocalPollLimit;
+    SetTimer(kFolderWatchTimer, m_watchInterval, nullptr);
+    m_watchTimerRunning = TRUE;
+}
+
+void CKeltoView::StopFolderWatch()
+{
+    m_pollCount = 0;
+    if (!m_watchHandle)
+        return;
+    if (m_watchTimerRunning && m_hWnd)
+        KillTimer(kFolderWatchTimer);
+    m_watchTimerRunning = FALSE;
+    if (::FindCloseChangeNotification(m_watchHandle))
+        m_watchHandle = nullptr;
+}
+
+void CKeltoView::OnTimer(UINT_PTR id)
+{
+    if (id == kFolderWatchTimer)
+        OnWatchTimer();
+    else
+        CView::OnTimer(id);
+}
+
+void CKeltoView::OnWatchTimer()
+{
+    // The timer keeps running while the document is busy: the change is noticed later.
+    CKeltoDoc* doc = GetDocument();
+    if (doc && doc->m_busyCount != 0)
+        return;
+    KillTimer(kFolderWatchTimer);
+    m_watchTimerRunning = FALSE;
+    if (!m_watchHandle)
+        return;
+    switch (::WaitForSingleObject(m_watchHandle, 0)) {
+    case WAIT_OBJECT_0:
+        StopFolderWatch();
+        PostToMain(ID_RELOAD);
+        break;
+    case WAIT_TIMEOUT:
+        if (++m_pollCount < m_pollLimit && ::FindNextChangeNotification(m_watchHandle)) {
+            SetTimer(kFolderWatchTimer, m_watchInterval, nullptr);
+            m_watchTimerRunning = TRUE;
+        } else {
+            StopFolderWatch();
+            StartFolderWatch();
+        }
+        break;
+    default:
+        StopFolderWatch();
+        m_watchHandle = nullptr;
+        StartFolderWatch();
+        break;
+    }
+}

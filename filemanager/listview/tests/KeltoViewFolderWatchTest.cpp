@@ -1,0 +1,141 @@
+// The folder watch of the list on real folders: on and off, the drive kinds, the remote
+// interval with its recreated handle, a change reloading the list, a busy document deferring
+// it, and a change in a sub-folder leaving the list alone.
+#include "ListViewTestSupport.h"
+
+#include "Readiness.h"
+
+namespace {
+
+UINT g_driveType = DRIVE_FIXED;
+UINT GivenDriveType(LPCWSTR)
+{
+    return g_driveType;
+}
+
+class FolderWatch : public ListViewTest {
+protected:
+    void SetUp() override
+    {
+        ListViewTest::SetUp();
+        m_previous = CKeltoView::SetDriveTypeQuery(&GivenDriveType);
+        g_driveType = DRIVE_FIXED;
+    }
+    void TearDown() override
+    {
+        ListViewTest::TearDown();
+        CKeltoView::SetDriveTypeQuery(m_previous);
+    }
+    void Tick() { view->SendMessage(WM_TIMER, kFolderWatchTimer, 0); }
+    // Waits until the system has noticed a change in folder: a handle of the test's own that
+    // was made before the change is signalled.
+    static ::testing::AssertionResult Noticed(HANDLE own, const std::string& what)
+    {
+        return ktest::WaitFor([&] { return WaitForSingleObject(own, 0) == WAIT_OBJECT_0; }, what);
+    }
+    static HANDLE OwnWatch(const std::wstring& folder)
+    {
+        return FindFirstChangeNotificationW(folder.c_str(), FALSE, 0x1F);
+    }
+
+    CKeltoView::DriveTypeQuery m_previous = nullptr;
+};
+
+TEST_F(FolderWatch, StartsByTheSettingAndTheDriveKind)
+{
+    ListTestFolder folder(L"watch-kinds");
+    const struct {
+        const char* what;
+        int watch;
+        UINT drive;
+        bool watched;
+        int interval, limit;
+    } cases[] = {
+        {"local", 1, DRIVE_FIXED, true, 700, 300},    {"network drive", 1, DRIVE_REMOTE, true, 900, 4},
+        {"watch off", 0, DRIVE_FIXED, false, 0, 0},    {"CD-ROM", 1, DRIVE_CDROM, false, 0, 0},
+        {"unknown drive", 1, DRIVE_UNKNOWN, false, 0, 0}, {"no root", 1, DRIVE_NO_ROOT_DIR, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearListTestProfile();
+        WriteListProfileInt(L"ListView", L"FolderWatch", c.watch);
+        WriteListProfileInt(L"ListView", L"WatchIntervalLocal", 700);
+        WriteListProfileInt(L"ListView", L"WatchIntervalRemote", 900);
+        g_driveType = c.drive;
+        MakeView();
+        Open(folder.Path());
+        EXPECT_EQ(view->IsWatching() != FALSE, c.watched);
+        EXPECT_EQ(view->IsWatchTimerRunning() != FALSE, c.watched);
+        if (c.watched) {
+            EXPECT_EQ(view->GetWatchInterval(), c.interval);
+            EXPECT_EQ(view->GetWatchPollLimit(), c.limit);
+        }
+        DestroyView();
+    }
+}
+
+TEST_F(FolderWatch, ARemoteHandleIsMadeAfreshAfterFourQuietPolls)
+{
+    ListTestFolder folder(L"watch-remote");
+    g_driveType = DRIVE_REMOTE;
+    MakeView();
+    Open(folder.Path());
+    ASSERT_TRUE(view->IsWatching());
+    EXPECT_EQ(view->GetWatchInterval(), 5000);
+    for (int poll = 1; poll <= 3; ++poll) {
+        Tick();
+        EXPECT_EQ(view->GetWatchPollCount(), poll);
+        EXPECT_TRUE(view->IsWatchTimerRunning());
+    }
+    Tick();
+    EXPECT_EQ(view->GetWatchPollCount(), 0);
+    EXPECT_TRUE(view->IsWatching());
+    EXPECT_TRUE(view->IsWatchTimerRunning());
+}
+
+TEST_F(FolderWatch, ANewFileReloadsTheListOnceTheDocumentIsIdle)
+{
+    ListTestFolder folder(L"watch-change");
+    folder.AddFile(L"old.txt");
+    MakeView();
+    Open(folder.Path());
+    ASSERT_TRUE(view->IsWatching());
+    HANDLE own = OwnWatch(folder.Path());
+    ASSERT_NE(own, INVALID_HANDLE_VALUE);
+
+    // Busy: the tick leaves the timer running and the list as it was.
+    doc->m_busyCount = 1;
+    folder.AddFile(L"new.txt");
+    ASSERT_TRUE(Noticed(own, "the new file noticed"));
+    FindCloseChangeNotification(own);
+    Tick();
+    PumpMessages();
+    EXPECT_TRUE(view->IsWatchTimerRunning());
+    EXPECT_LT(IndexOf(L"new.txt"), 0);
+
+    // Idle: the next tick posts the reload, and the reload watches again.
+    doc->m_busyCount = 0;
+    Tick();
+    PumpMessages();
+    EXPECT_GE(IndexOf(L"new.txt"), 0);
+    EXPECT_TRUE(view->IsWatching());
+}
+
+TEST_F(FolderWatch, AChangeInASubFolderLeavesTheListAlone)
+{
+    ListTestFolder folder(L"watch-sub");
+    std::wstring sub = folder.AddFolder(L"sub");
+    MakeView();
+    Open(folder.Path());
+    ASSERT_TRUE(view->IsWatching());
+    HANDLE own = OwnWatch(sub);
+    ASSERT_NE(own, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(ktest::WriteBytes(sub + L"\\inner.txt", "x"));
+    ASSERT_TRUE(Noticed(own, "the file in the sub-folder noticed"));
+    FindCloseChangeNotification(own);
+    Tick();
+    EXPECT_EQ(view->GetWatchPollCount(), 1) << "the tick found a change";
+    EXPECT_TRUE(view->IsWatchTimerRunning());
+}
+
+}  // namespace
