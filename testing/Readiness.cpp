@@ -103,7 +103,7 @@ WhenShown::WhenShown(const WindowSpec& spec, std::function<void(HWND)> step, DWO
     : m_spec(spec), m_caption(spec.caption ? spec.caption : L""), m_class(spec.className ? spec.className : L""),
       m_step(std::move(step)), m_deadline(::GetTickCount64() + timeoutMs)
 {
-    // The spec keeps its own copies of the texts.
+    // The window description keeps its own copies of the caption and class texts.
     if (spec.caption)
         m_spec.caption = m_caption.c_str();
     if (spec.className)

@@ -253,6 +253,13 @@ HWND WaitForProcessWindow(const Program& program, LPCWSTR title, DWORD ms = 1000
     return program.WaitForWindow(spec, window, ms) ? window : nullptr;
 }
 
+// The file list: the right pane of the frame's splitter, or null.
+HWND FileList(HWND frame)
+{
+    HWND splitter = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    return splitter ? GetDlgItem(splitter, AFX_IDW_PANE_FIRST + 1) : nullptr;
+}
+
 HWND FindChildById(HWND parent, int id)
 {
     ktest::WindowSpec spec;
@@ -267,8 +274,7 @@ TEST_F(KeltoxProcess, CustomizeOpensTheSheetAndItsChoicesReachTheWindow)
     Program program(L"\"" + root.Path() + L"\"");
     HWND frame = program.WaitForWindow(0);
     ASSERT_NE(frame, nullptr);
-    HWND splitter = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
-    HWND list = splitter ? GetDlgItem(splitter, AFX_IDW_PANE_FIRST + 1) : nullptr;
+    HWND list = FileList(frame);
     ASSERT_NE(list, nullptr);
     HWND commandBar = FindChildById(frame, AFX_IDW_TOOLBAR);
     ASSERT_NE(commandBar, nullptr);
@@ -325,13 +331,6 @@ bool HasModule(DWORD process, LPCWSTR name)
         found = lstrcmpiW(entry.szModule, name) == 0;
     CloseHandle(snapshot);
     return found;
-}
-
-// The file list: pane (0, 1) of the frame's splitter.
-HWND FileList(HWND frame)
-{
-    HWND splitter = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
-    return splitter ? GetDlgItem(splitter, AFX_IDW_PANE_FIRST + 1) : nullptr;
 }
 
 // The file list of the program's first main window once the program is idle; null (with a
