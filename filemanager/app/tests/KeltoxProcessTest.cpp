@@ -84,10 +84,19 @@ public:
     bool m_started = false;
 };
 
+// The start picture takes the first key or click as its end: the tests start without it.
+void NoSplash()
+{
+    DWORD noSplash = 0;
+    RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\InitOption").c_str(), L"SplashScreen",
+                    REG_DWORD, &noSplash, sizeof noSplash);
+}
+
 struct KeltoxProcess : ::testing::Test {
     void SetUp() override
     {
         RegDeleteTreeW(HKEY_CURRENT_USER, kSettings);
+        NoSplash();
         wchar_t local[MAX_PATH] = {}, roaming[MAX_PATH] = {};
         SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, local);
         SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, roaming);
@@ -284,11 +293,6 @@ TEST_F(KeltoxProcess, CustomizeOpensTheSheetAndItsChoicesReachTheWindow)
     PostMessageW(list, WM_KEYDOWN, VK_F10, 1);
     PostMessageW(list, WM_KEYUP, VK_F10, 0xC0000001);
     HWND sheet = WaitForProcessWindow(program, L"カスタマイズ");
-    if (!sheet) {
-        // The key may not reach the list while another window has the focus.
-        PostMessageW(frame, WM_COMMAND, ID_OPTION_CUSTOMIZE, 0);
-        sheet = WaitForProcessWindow(program, L"カスタマイズ");
-    }
     ASSERT_NE(sheet, nullptr);
     SaveWindowPicture(sheet, L"keltox-customize");
 
@@ -347,13 +351,6 @@ HWND IdleFileList(Program& program, HWND& frame)
     return list;
 }
 
-void NoSplash()
-{
-    DWORD noSplash = 0;
-    RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\InitOption").c_str(), L"SplashScreen",
-                    REG_DWORD, &noSplash, sizeof noSplash);
-}
-
 TEST_F(KeltoxProcess, TheViewerLibraryLoadsTakesVOnATextFileAndKeepsItsSearchHistory)
 {
     const std::wstring viewerSearch = L"Software\\Vendrel\\Pavix64\\Search";
@@ -364,7 +361,6 @@ TEST_F(KeltoxProcess, TheViewerLibraryLoadsTakesVOnATextFileAndKeepsItsSearchHis
         RegSetKeyValueW(HKEY_CURRENT_USER, viewerSearch.c_str(), name.c_str(), REG_SZ, preset[n].c_str(),
                         static_cast<DWORD>((preset[n].size() + 1) * sizeof(wchar_t)));
     }
-    NoSplash();
     TempFolder root(L"閲覧");
     ASSERT_TRUE(WriteBytes(root / L"読む.txt", "Pavix text\r\n"));
 
@@ -673,7 +669,6 @@ TEST_F(KeltoxProcess, VAndEnterOpenATextViewerPerFileAndEscClosesIt)
 {
     const std::wstring viewerKey = L"Software\\Vendrel\\Pavix64";
     RegDeleteTreeW(HKEY_CURRENT_USER, viewerKey.c_str());
-    NoSplash();
     DWORD automatic = 3;
     RegSetKeyValueW(HKEY_CURRENT_USER, (viewerKey + L"\\Parameter").c_str(), L"CodePageSet", REG_DWORD, &automatic,
                     sizeof automatic);
@@ -798,7 +793,6 @@ struct KeltoxFileList : KeltoxProcess {
     void SetUp() override
     {
         KeltoxProcess::SetUp();
-        WriteNumber(L"InitOption", L"SplashScreen", 0);
         WriteNumber(L"ListView", L"NumThreads", 8);
         WriteNumber(L"ListView", L"WatchIntervalLocal", 500);
     }
