@@ -1,6 +1,7 @@
 // The real program as a process, with its own settings cleared first.
 #include "CommandIds.h"
 #include "KeltoAppTestApp.h"
+#include "KeltoxProgram.h"
 #include "LaunchPageOrder.h"
 #include "Processes.h"
 #include "Readiness.h"
@@ -18,100 +19,7 @@
 
 namespace {
 
-constexpr wchar_t kSettings[] = L"Software\\Vendrel\\Keltox64";
-
-std::wstring ProgramPath()
-{
-    std::wstring unix = KELTO_OUTPUT_DIR_W;
-    std::wstring path = L"Z:" + unix + L"/Keltox64.exe";
-    for (wchar_t& c : path)
-        if (c == L'/')
-            c = L'\\';
-    return path;
-}
-
-std::wstring ReadSetting(LPCWSTR section, LPCWSTR value)
-{
-    wchar_t text[512] = {};
-    DWORD size = sizeof text;
-    std::wstring key = std::wstring(kSettings) + L"\\" + section;
-    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS)
-        return L"";
-    return text;
-}
-
-DWORD ReadNumber(LPCWSTR section, LPCWSTR value, DWORD missing = 0xFFFFFFFF)
-{
-    DWORD number = 0, size = sizeof number;
-    std::wstring key = std::wstring(kSettings) + L"\\" + section;
-    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value, RRF_RT_REG_DWORD, nullptr, &number, &size) != ERROR_SUCCESS)
-        return missing;
-    return number;
-}
-
-HWND ToWindow(const std::wstring& text)
-{
-    return reinterpret_cast<HWND>(static_cast<UINT_PTR>(wcstoull(text.c_str(), nullptr, 16)));
-}
-
-class Program : public ktest::Process {
-public:
-    explicit Program(const std::wstring& arguments, LPCWSTR folder = nullptr)
-        : ktest::Process(std::wstring(), L"\"" + ProgramPath() + L"\"" + (arguments.empty() ? L"" : L" " + arguments),
-                         folder),
-          m_started(Started())
-    {
-    }
-    using ktest::Process::WaitForWindow;
-    // The main window once the program has registered it under instance n and it is ready.
-    HWND WaitForWindow(int n)
-    {
-        std::wstring name = L"Handle64" + std::to_wstring(n);
-        HWND window = nullptr;
-        auto registered = ktest::WaitFor(
-            [&] {
-                window = ToWindow(ReadSetting(L"MainFrame", name.c_str()));
-                return !m_started || (window && IsWindow(window));
-            },
-            "the main window registered as " + ktest::Narrow(name));
-        EXPECT_TRUE(registered);
-        if (!registered || !m_started)
-            return nullptr;
-        auto ready = WaitUntilReady(window);
-        EXPECT_TRUE(ready);
-        return ready ? window : nullptr;
-    }
-    bool m_started = false;
-};
-
-// The start picture takes the first key or click as its end: the tests start without it.
-void NoSplash()
-{
-    DWORD noSplash = 0;
-    RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\InitOption").c_str(), L"SplashScreen",
-                    REG_DWORD, &noSplash, sizeof noSplash);
-}
-
-struct KeltoxProcess : ::testing::Test {
-    void SetUp() override
-    {
-        RegDeleteTreeW(HKEY_CURRENT_USER, kSettings);
-        NoSplash();
-        wchar_t local[MAX_PATH] = {}, roaming[MAX_PATH] = {};
-        SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, local);
-        SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, roaming);
-        dataFolder = std::wstring(local) + L"\\Vendrel\\Kelto2008";
-        oldFolder = std::wstring(roaming) + L"\\Vendrel\\Kelto2000";
-        TempFolder::Remove(dataFolder);
-        TempFolder::Remove(oldFolder);
-    }
-    void TearDown() override
-    {
-        RegDeleteTreeW(HKEY_CURRENT_USER, kSettings);
-        TempFolder::Remove(oldFolder);
-    }
-    std::wstring dataFolder, oldFolder;
-};
+using namespace keltox_process;
 
 TEST_F(KeltoxProcess, StartsRegistersTwoInstancesAndSavesThePlacementAtClose)
 {
@@ -196,25 +104,6 @@ TEST_F(KeltoxProcess, FirstFolderFromTheCurrentFolderTheSettingsOrTheWindowsDriv
     }
 }
 
-std::wstring WindowTitle(HWND window)
-{
-    wchar_t title[512] = {};
-    GetWindowTextW(window, title, static_cast<int>(std::size(title)));
-    return title;
-}
-
-// Waits until the window's title is the expected one, less the note that a copy running as
-// administrator adds; the last title seen otherwise.
-std::wstring WaitForTitle(HWND window, const std::wstring& expected)
-{
-    std::wstring title;
-    auto shown = [&] {
-        title = WindowTitle(window);
-        return title == expected || title == expected + L" (Administrator)";
-    };
-    return ktest::WaitFor(shown, "the title \"" + ktest::Narrow(expected) + "\"") ? expected : title;
-}
-
 TEST_F(KeltoxProcess, ShowsTheFolderInItsListAndEnterOpensASubFolder)
 {
     // One sub-folder only: whether the cursor starts on ".." or on it, Down ends on it.
@@ -253,30 +142,6 @@ TEST_F(KeltoxProcess, ShowsTheFolderInItsListAndEnterOpensASubFolder)
     ASSERT_TRUE(program.Ended());
 }
 
-// A top-level window of the process with this title, once it is ready.
-HWND WaitForProcessWindow(const Program& program, LPCWSTR title, DWORD ms = 10000)
-{
-    ktest::WindowSpec spec;
-    spec.caption = title;
-    HWND window = nullptr;
-    return program.WaitForWindow(spec, window, ms) ? window : nullptr;
-}
-
-// The file list: the right pane of the frame's splitter, or null.
-HWND FileList(HWND frame)
-{
-    HWND splitter = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
-    return splitter ? GetDlgItem(splitter, AFX_IDW_PANE_FIRST + 1) : nullptr;
-}
-
-HWND FindChildById(HWND parent, int id)
-{
-    ktest::WindowSpec spec;
-    spec.id = id;
-    spec.visible = false;
-    return ktest::FindChildWindow(parent, spec);
-}
-
 TEST_F(KeltoxProcess, CustomizeOpensTheSheetAndItsChoicesReachTheWindow)
 {
     TempFolder root(L"設定");
@@ -310,45 +175,6 @@ TEST_F(KeltoxProcess, CustomizeOpensTheSheetAndItsChoicesReachTheWindow)
 
     PostMessageW(frame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.Ended());
-}
-
-// The program's visible message boxes and dialogs, by their texts.
-std::vector<std::wstring> ProcessDialogs(DWORD process)
-{
-    ktest::WindowSpec spec;
-    spec.className = L"#32770";
-    spec.process = process;
-    std::vector<std::wstring> texts;
-    for (HWND window : ktest::FindTopWindows(spec))
-        texts.push_back(ktest::WindowText(window));
-    return texts;
-}
-
-bool HasModule(DWORD process, LPCWSTR name)
-{
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return false;
-    MODULEENTRY32W entry{sizeof entry};
-    bool found = false;
-    for (BOOL more = Module32FirstW(snapshot, &entry); more && !found; more = Module32NextW(snapshot, &entry))
-        found = lstrcmpiW(entry.szModule, name) == 0;
-    CloseHandle(snapshot);
-    return found;
-}
-
-// The file list of the program's first main window once the program is idle; null (with a
-// failure) otherwise.
-HWND IdleFileList(Program& program, HWND& frame)
-{
-    frame = program.WaitForWindow(0);
-    HWND list = frame ? FileList(frame) : nullptr;
-    EXPECT_NE(list, nullptr) << "the file list";
-    if (list && WaitForInputIdle(program.Handle(), 10000) != 0) {
-        ADD_FAILURE() << "the program did not become idle";
-        return nullptr;
-    }
-    return list;
 }
 
 TEST_F(KeltoxProcess, TheViewerLibraryLoadsTakesVOnATextFileAndKeepsItsSearchHistory)
@@ -655,16 +481,6 @@ TEST_F(KeltoxProcess, GoingUpByBackspaceThroughTheTreeAndShowingTheComputerInThe
     ASSERT_TRUE(program.Ended());
 }
 
-// The first top-level window of the process with this caption, seen while it has it.
-bool SeesCaption(const Program& program, LPCWSTR caption)
-{
-    ktest::WindowSpec spec;
-    spec.caption = caption;
-    spec.process = program.Id();
-    return ktest::WaitFor([&] { return ktest::FindTopWindow(spec) != nullptr; },
-                          "a window captioned " + ktest::Narrow(caption));
-}
-
 TEST_F(KeltoxProcess, VAndEnterOpenATextViewerPerFileAndEscClosesIt)
 {
     const std::wstring viewerKey = L"Software\\Vendrel\\Pavix64";
@@ -730,12 +546,6 @@ TEST_F(KeltoxProcess, VAndEnterOpenATextViewerPerFileAndEscClosesIt)
 
 // The file list's watch and icons in the real program.
 
-void WriteNumber(LPCWSTR section, LPCWSTR value, DWORD number)
-{
-    RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\" + section).c_str(), value, REG_DWORD, &number,
-                    sizeof number);
-}
-
 // 500 files of 20 extensions, named so that "zz" names sort last.
 void FillWithFiles(const TempFolder& folder)
 {
@@ -747,20 +557,6 @@ void FillWithFiles(const TempFolder& folder)
         swprintf(name, 32, L"file%03d%ls", n, kExtensions[n % 20]);
         ASSERT_TRUE(WriteBytes(folder / name, "x"));
     }
-}
-
-std::wstring ClipboardText()
-{
-    std::wstring text;
-    if (!OpenClipboard(nullptr))
-        return text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
-        if (auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = chars;
-            GlobalUnlock(data);
-        }
-    CloseClipboard();
-    return text;
 }
 
 struct ShownList {

@@ -1,0 +1,227 @@
+// Keltox64.exe started as a process for a test, with its own settings cleared first, and
+// what the process tests read of its windows.
+#pragma once
+#include "FrameworkIds.h"
+#include "Processes.h"
+#include "Readiness.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlobj.h>
+#include <tlhelp32.h>
+
+#include <string>
+#include <vector>
+
+namespace keltox_process {
+
+inline constexpr wchar_t kSettings[] = L"Software\\Vendrel\\Keltox64";
+
+inline std::wstring ProgramPath()
+{
+    std::wstring unix = KELTO_OUTPUT_DIR_W;
+    std::wstring path = L"Z:" + unix + L"/Keltox64.exe";
+    for (wchar_t& c : path)
+        if (c == L'/')
+            c = L'\\';
+    return path;
+}
+
+inline std::wstring ReadSetting(LPCWSTR section, LPCWSTR value)
+{
+    wchar_t text[512] = {};
+    DWORD size = sizeof text;
+    std::wstring key = std::wstring(kSettings) + L"\\" + section;
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS)
+        return L"";
+    return text;
+}
+
+inline DWORD ReadNumber(LPCWSTR section, LPCWSTR value, DWORD missing = 0xFFFFFFFF)
+{
+    DWORD number = 0, size = sizeof number;
+    std::wstring key = std::wstring(kSettings) + L"\\" + section;
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value, RRF_RT_REG_DWORD, nullptr, &number, &size) != ERROR_SUCCESS)
+        return missing;
+    return number;
+}
+
+inline HWND ToWindow(const std::wstring& text)
+{
+    return reinterpret_cast<HWND>(static_cast<UINT_PTR>(wcstoull(text.c_str(), nullptr, 16)));
+}
+
+class Program : public ktest::Process {
+public:
+    explicit Program(const std::wstring& arguments, LPCWSTR folder = nullptr)
+        : ktest::Process(std::wstring(), L"\"" + ProgramPath() + L"\"" + (arguments.empty() ? L"" : L" " + arguments),
+                         folder),
+          m_started(Started())
+    {
+    }
+    using ktest::Process::WaitForWindow;
+    // The main window once the program has registered it under instance n and it is ready.
+    HWND WaitForWindow(int n)
+    {
+        std::wstring name = L"Handle64" + std::to_wstring(n);
+        HWND window = nullptr;
+        auto registered = ktest::WaitFor(
+            [&] {
+                window = ToWindow(ReadSetting(L"MainFrame", name.c_str()));
+                return !m_started || (window && IsWindow(window));
+            },
+            "the main window registered as " + ktest::Narrow(name));
+        EXPECT_TRUE(registered);
+        if (!registered || !m_started)
+            return nullptr;
+        auto ready = WaitUntilReady(window);
+        EXPECT_TRUE(ready);
+        return ready ? window : nullptr;
+    }
+    bool m_started = false;
+};
+
+// The start picture takes the first key or click as its end: the tests start without it.
+inline void NoSplash()
+{
+    DWORD noSplash = 0;
+    RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\InitOption").c_str(), L"SplashScreen",
+                    REG_DWORD, &noSplash, sizeof noSplash);
+}
+
+struct KeltoxProcess : ::testing::Test {
+    void SetUp() override
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, kSettings);
+        NoSplash();
+        wchar_t local[MAX_PATH] = {}, roaming[MAX_PATH] = {};
+        SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, local);
+        SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, roaming);
+        dataFolder = std::wstring(local) + L"\\Vendrel\\Kelto2008";
+        oldFolder = std::wstring(roaming) + L"\\Vendrel\\Kelto2000";
+        ktest::RemoveTree(dataFolder);
+        ktest::RemoveTree(oldFolder);
+    }
+    void TearDown() override
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, kSettings);
+        ktest::RemoveTree(oldFolder);
+    }
+    std::wstring dataFolder, oldFolder;
+};
+
+inline std::wstring WindowTitle(HWND window)
+{
+    wchar_t title[512] = {};
+    GetWindowTextW(window, title, static_cast<int>(std::size(title)));
+    return title;
+}
+
+// Waits until the window's title is the expected one, less the note that a copy running as
+// administrator adds; the last title seen otherwise.
+inline std::wstring WaitForTitle(HWND window, const std::wstring& expected)
+{
+    std::wstring title;
+    auto shown = [&] {
+        title = WindowTitle(window);
+        return title == expected || title == expected + L" (Administrator)";
+    };
+    return ktest::WaitFor(shown, "the title \"" + ktest::Narrow(expected) + "\"") ? expected : title;
+}
+
+// A top-level window of the process with this title, once it is ready.
+inline HWND WaitForProcessWindow(const Program& program, LPCWSTR title, DWORD ms = 10000)
+{
+    ktest::WindowSpec spec;
+    spec.caption = title;
+    HWND window = nullptr;
+    return program.WaitForWindow(spec, window, ms) ? window : nullptr;
+}
+
+// The file list: the right pane of the frame's splitter, or null.
+inline HWND FileList(HWND frame)
+{
+    HWND splitter = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    return splitter ? GetDlgItem(splitter, AFX_IDW_PANE_FIRST + 1) : nullptr;
+}
+
+inline HWND FindChildById(HWND parent, int id)
+{
+    ktest::WindowSpec spec;
+    spec.id = id;
+    spec.visible = false;
+    return ktest::FindChildWindow(parent, spec);
+}
+
+// The program's visible message boxes and dialogs, by their texts.
+inline std::vector<std::wstring> ProcessDialogs(DWORD process)
+{
+    ktest::WindowSpec spec;
+    spec.className = L"#32770";
+    spec.process = process;
+    std::vector<std::wstring> texts;
+    for (HWND window : ktest::FindTopWindows(spec))
+        texts.push_back(ktest::WindowText(window));
+    return texts;
+}
+
+inline bool HasModule(DWORD process, LPCWSTR name)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return false;
+    MODULEENTRY32W entry{sizeof entry};
+    bool found = false;
+    for (BOOL more = Module32FirstW(snapshot, &entry); more && !found; more = Module32NextW(snapshot, &entry))
+        found = lstrcmpiW(entry.szModule, name) == 0;
+    CloseHandle(snapshot);
+    return found;
+}
+
+// The file list of the program's first main window once the program is idle; null (with a
+// failure) otherwise.
+inline HWND IdleFileList(Program& program, HWND& frame)
+{
+    frame = program.WaitForWindow(0);
+    HWND list = frame ? FileList(frame) : nullptr;
+    EXPECT_NE(list, nullptr) << "the file list";
+    if (list && WaitForInputIdle(program.Handle(), 10000) != 0) {
+        ADD_FAILURE() << "the program did not become idle";
+        return nullptr;
+    }
+    return list;
+}
+
+// The first top-level window of the process with this caption, seen while it has it.
+inline bool SeesCaption(const Program& program, LPCWSTR caption)
+{
+    ktest::WindowSpec spec;
+    spec.caption = caption;
+    spec.process = program.Id();
+    return ktest::WaitFor([&] { return ktest::FindTopWindow(spec) != nullptr; },
+                          "a window captioned " + ktest::Narrow(caption));
+}
+
+inline void WriteNumber(LPCWSTR section, LPCWSTR value, DWORD number)
+{
+    RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\" + section).c_str(), value, REG_DWORD, &number,
+                    sizeof number);
+}
+
+inline std::wstring ClipboardText()
+{
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+        if (auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    CloseClipboard();
+    return text;
+}
+
+}  // namespace keltox_process
