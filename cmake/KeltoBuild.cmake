@@ -14,6 +14,12 @@
 set(KELTO_WIN32_LIBS kernel32 user32 gdi32 comctl32 comdlg32 shell32 shlwapi ole32 oleaut32
     uuid advapi32 uxtheme version mpr netapi32 winmm)
 
+# Optimisation by kind of code (Release): the portable libraries keep the default (the pixel,
+# resize and LHA code are measured for speed); the Windows code of windows and dialogs takes -O2;
+# test programs, whose speed nobody measures, take -O1, which halves their compile time.
+set(KELTO_WINDOWS_CODE_OPTIONS $<$<CONFIG:Release>:-O2>)
+set(KELTO_TEST_CODE_OPTIONS $<$<CONFIG:Release>:-O1>)
+
 # Every test program knows the source tree and the deliverables' folder.
 set(KELTO_TEST_DEFINITIONS KELTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KELTO_OUTPUT_DIR="${KELTO_OUTPUT_DIR}"
     KELTO_OUTPUT_DIR_W=L"${KELTO_OUTPUT_DIR}")
@@ -24,11 +30,13 @@ function(_kelto_windows_pch)
   endif()
   # One precompiled header for all Windows code and one for its tests.
   add_library(kelto_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+  target_compile_options(kelto_pch PRIVATE ${KELTO_WINDOWS_CODE_OPTIONS})
   target_precompile_headers(kelto_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/KeltoPch.h)
   if(NOT KELTO_ARCH32)
     add_library(kelto_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
     target_link_libraries(kelto_test_pch PRIVATE GTest::gtest GTest::gmock)
     target_compile_definitions(kelto_test_pch PRIVATE ${KELTO_TEST_DEFINITIONS})
+    target_compile_options(kelto_test_pch PRIVATE ${KELTO_TEST_CODE_OPTIONS})
     target_precompile_headers(kelto_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/KeltoPch.h <gtest/gtest.h> <gmock/gmock.h>)
     # What every Windows test program shares (testing/README.md).
     include(${PROJECT_SOURCE_DIR}/testing/TestSupport.cmake)
@@ -43,6 +51,7 @@ function(_kelto_native_test_pch)
   add_library(kelto_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
   target_link_libraries(kelto_test_pch PRIVATE GTest::gtest GTest::gmock)
   target_compile_definitions(kelto_test_pch PRIVATE ${KELTO_TEST_DEFINITIONS})
+  target_compile_options(kelto_test_pch PRIVATE ${KELTO_TEST_CODE_OPTIONS})
   target_precompile_headers(kelto_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
@@ -65,6 +74,7 @@ function(kelto_library name)
   endif()
   if(NOT A_PORTABLE)
     _kelto_windows_pch()
+    target_compile_options(${name} PRIVATE ${KELTO_WINDOWS_CODE_OPTIONS})
     target_precompile_headers(${name} REUSE_FROM kelto_pch)
     target_link_libraries(${name} PUBLIC ${KELTO_WIN32_LIBS})
   endif()
@@ -79,6 +89,7 @@ function(kelto_test name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE ${KELTO_TEST_DEFINITIONS})
+  target_compile_options(${name} PRIVATE ${KELTO_TEST_CODE_OPTIONS})
   if(KELTO_NATIVE)
     _kelto_native_test_pch()
     target_precompile_headers(${name} REUSE_FROM kelto_test_pch)
@@ -175,6 +186,7 @@ function(_kelto_header_check)
         $<TARGET_PROPERTY:${lib},KELTO_HEADER_CHECK_DEFINITIONS>)
       target_include_directories(${lib}_header_check PRIVATE $<TARGET_PROPERTY:${lib},INCLUDE_DIRECTORIES>)
       if(NOT KELTO_NATIVE)
+        target_compile_options(${lib}_header_check PRIVATE ${KELTO_WINDOWS_CODE_OPTIONS})
         target_precompile_headers(${lib}_header_check REUSE_FROM kelto_pch)
       endif()
       add_dependencies(header_check ${lib}_header_check)
