@@ -1,6 +1,7 @@
 // Table entries for window messages: each unpacks the message's parameters for the
 // handler of the framework's usual shape (ON_WM_SIZE() calls OnSize(UINT, int, int)).
 #pragma once
+#include "CWnd.h"
 
 namespace fw {
 

@@ -9,6 +9,7 @@
 // expands to fw::OnCommand<&CKeltoView::OnCopyFiles>(ID_COPY), ... which can also be
 // written directly.
 #pragma once
+#include "CCmdTarget.h"
 
 namespace fw {
 

@@ -11,4 +11,5 @@ add_library(kelto_test_support STATIC
   ${_kelto_testing}/WindowSearch.cpp)
 target_include_directories(kelto_test_support PUBLIC ${_kelto_testing})
 target_compile_definitions(kelto_test_support PRIVATE ${KELTO_TEST_DEFINITIONS})
+target_compile_options(kelto_test_support PRIVATE ${KELTO_TEST_CODE_OPTIONS})
 target_link_libraries(kelto_test_support PUBLIC GTest::gtest user32 gdi32 comctl32)

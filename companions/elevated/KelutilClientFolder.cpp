@@ -4,7 +4,7 @@ namespace {
 
 std::wstring g_folder;
 
-HRESULT ResultFromError(DWORD code)
+HRESULT FolderErrorResult(DWORD code)
 {
     return code == 0 ? E_FAIL : HRESULT_FROM_WIN32(code);
 }
@@ -49,13 +49,13 @@ HRESULT Set(LPCWSTR path)
     if (!IsFullyQualified(path) && !g_folder.empty() && !SetCurrentDirectoryW(g_folder.c_str())) {
         DWORD code = GetLastError();
         EnterSystemFolder();
-        return ResultFromError(code);
+        return FolderErrorResult(code);
     }
     HRESULT hr = S_OK;
     if (SetCurrentDirectoryW(path))
         g_folder = CurrentFolder();
     else
-        hr = ResultFromError(GetLastError());
+        hr = FolderErrorResult(GetLastError());
     EnterSystemFolder();
     return hr;
 }
@@ -82,7 +82,7 @@ CClientFolderScope::CClientFolderScope(std::initializer_list<LPCWSTR> paths)
         return;
     }
     if (!SetCurrentDirectoryW(g_folder.c_str())) {
-        m_result = ResultFromError(GetLastError());
+        m_result = FolderErrorResult(GetLastError());
         EnterSystemFolder();
         return;
     }

@@ -18,7 +18,7 @@ namespace {
 
 constexpr wchar_t kListFilePrefix[] = L"Kelto2kW";
 constexpr wchar_t kOldestListFilePrefix[] = L"Kelto2k";
-constexpr wchar_t kParameter[] = L"Parameter";
+constexpr wchar_t kDataFilesParameter[] = L"Parameter";
 // Lists are small; anything larger is not one of ours.
 constexpr DWORD kMaxListFileBytes = 16 * 1024 * 1024;
 constexpr int kPathHistoryShown = 51;
@@ -152,7 +152,7 @@ BOOL CKeltoApp::MigrateDataFile(LPCWSTR target, LPCWSTR extension)
 void CKeltoApp::SetUpUserDataFolder()
 {
     wchar_t folder[kFullPathChars] = {};
-    if (GetProfileInt(kParameter, L"UsersFolder", 0) || !BuildDataFolder(folder, kFullPathChars))
+    if (GetProfileInt(kDataFilesParameter, L"UsersFolder", 0) || !BuildDataFolder(folder, kFullPathChars))
         return;
     if (IsFolderAccessible(folder, FALSE) != 1)
         CreateFolderTree(folder);
@@ -165,7 +165,7 @@ void CKeltoApp::SetUpUserDataFolder()
         if (!FileExists(target))
             MigrateDataFile(target, extension);
     }
-    WriteProfileInt(kParameter, L"UsersFolder", 1);
+    WriteProfileInt(kDataFilesParameter, L"UsersFolder", 1);
 }
 
 CString CKeltoApp::GetHistoryFilePath()

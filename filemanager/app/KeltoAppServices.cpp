@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr wchar_t kParameter[] = L"Parameter";
+constexpr wchar_t kServicesParameter[] = L"Parameter";
 constexpr UINT kWideFontBytes = sizeof(LOGFONTW);  // 92
 constexpr UINT kAnsiFontBytes = sizeof(LOGFONTA);  // 60
 
@@ -43,7 +43,7 @@ HWND MainWindowOf(CWinApp& app)
 LPCWSTR CKeltoApp::GetHomeFolder()
 {
     if (m_homeFolder.IsEmpty()) {
-        m_homeFolder = GetProfileString(kParameter, L"HomeFolder", L"");
+        m_homeFolder = GetProfileString(kServicesParameter, L"HomeFolder", L"");
         if (m_homeFolder.IsEmpty()) {
             wchar_t home[512] = {};
             DWORD length = GetEnvironmentVariableW(L"HOME", home, 512);
@@ -63,7 +63,7 @@ void CKeltoApp::SetHomeFolder(LPCWSTR path)
         m_homeFolder = normal;
     else
         m_homeFolder = path ? path : L"";
-    WriteProfileString(kParameter, L"HomeFolder", m_homeFolder);
+    WriteProfileString(kServicesParameter, L"HomeFolder", m_homeFolder);
 }
 
 void CKeltoApp::GetTreeWindowFont(LOGFONTW* font)

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr wchar_t kInitOption[] = L"InitOption";
+constexpr wchar_t kStartFolderInitOption[] = L"InitOption";
 
 // A folder that the command line names, or empty.
 CString CommandLineFolder(LPCWSTR commandLine)
@@ -111,11 +111,11 @@ void CKeltoApp::ChooseStartFolder()
     CString folder = CommandLineFolder(m_lpCmdLine);
     if (folder.IsEmpty()) {
         CString candidate;
-        if (GetProfileInt(kInitOption, L"InitOpenMode", 0))
-            candidate = GetProfileString(kInitOption, L"InitOpenPath", L"");
+        if (GetProfileInt(kStartFolderInitOption, L"InitOpenMode", 0))
+            candidate = GetProfileString(kStartFolderInitOption, L"InitOpenPath", L"");
         else {
             candidate = GetProfileString(L"Recent File List", L"File1", L"");
-            if (!candidate.IsEmpty() && GetProfileInt(kInitOption, L"ExceptRemovable", 1) && !KeepRecentFolder(candidate))
+            if (!candidate.IsEmpty() && GetProfileInt(kStartFolderInitOption, L"ExceptRemovable", 1) && !KeepRecentFolder(candidate))
                 candidate.Empty();
         }
         if (IsAcceptedFolder(candidate))

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr UINT kReloadCommand = 33110;
+constexpr UINT kDeleteReloadCommand = 33110;
 
 bool IsDots(LPCWSTR name) { return lstrcmpW(name, L".") == 0 || lstrcmpW(name, L"..") == 0; }
 
@@ -154,7 +154,7 @@ BOOL CDlgDelProg::DeleteItems(CWnd* parentView, LPCWSTR folder, const CStringArr
     if (parentWindow)
         ::SetFocus(parentWindow);
     if (CWnd* main = AfxGetMainWnd())
-        main->PostMessage(WM_COMMAND, MAKEWPARAM(kReloadCommand, 0), 0);
+        main->PostMessage(WM_COMMAND, MAKEWPARAM(kDeleteReloadCommand, 0), 0);
     return result;
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-bool IsSeparator(wchar_t ch) { return ch == L'\\' || ch == L'/'; }
+bool IsNameSeparator(wchar_t ch) { return ch == L'\\' || ch == L'/'; }
 
 wchar_t UpperAscii(wchar_t ch) { return ch >= L'a' && ch <= L'z' ? static_cast<wchar_t>(ch - L'a' + L'A') : ch; }
 
@@ -50,7 +50,7 @@ bool FindStoredName(const std::wstring& path, std::wstring& name)
 bool AppendStoredNames(std::wstring& result, const std::wstring& text, size_t position)
 {
     while (position < text.size()) {
-        while (position < text.size() && IsSeparator(text[position]))
+        while (position < text.size() && IsNameSeparator(text[position]))
             ++position;
         if (position >= text.size())
             break;
@@ -86,7 +86,7 @@ std::wstring ShortFormOf(LPCWSTR path)
 }
 
 // The full path without a limit of its own; empty on failure.
-std::wstring FullPathOf(LPCWSTR path)
+std::wstring FullPathOfName(LPCWSTR path)
 {
     std::wstring full(kFullPathChars, L'\0');
     DWORD length = GetFullPathNameW(path, static_cast<DWORD>(full.size()), full.data(), nullptr);
@@ -165,7 +165,7 @@ BOOL ExpandLongPathName(LPCWSTR path, LPWSTR buffer, DWORD size)
                 SetLastError(ERROR_PATH_NOT_FOUND);
                 return FALSE;
             }
-            if (IsSeparator(expanded.back()) && !IsSeparator(rebuilt.back()))
+            if (IsNameSeparator(expanded.back()) && !IsNameSeparator(rebuilt.back()))
                 rebuilt += L'\\';
             if (!CopyToBuffer(rebuilt, buffer, size))
                 return FALSE;
@@ -235,7 +235,7 @@ LPWSTR NormalizeUserPath(LPCWSTR typed, LPWSTR buffer, DWORD size)
         LPCWSTR folder = app.GetDriveLastFolder(UpperAscii(text[0]) - L'A');
         CopyToBuffer(folder ? folder : text, buffer, size);
         done = true;
-    } else if (HasDriveLetter(text.c_str()) && !IsSeparator(text[2])) {
+    } else if (HasDriveLetter(text.c_str()) && !IsNameSeparator(text[2])) {
         // "X:rel" is relative to the folder remembered for drive X.
         if (LPCWSTR folder = app.GetDriveLastFolder(UpperAscii(text[0]) - L'A')) {
             std::wstring joined = folder;
@@ -245,7 +245,7 @@ LPWSTR NormalizeUserPath(LPCWSTR typed, LPWSTR buffer, DWORD size)
         }
     }
     if (!done) {
-        std::wstring full = FullPathOf(text.c_str());
+        std::wstring full = FullPathOfName(text.c_str());
         if (full.empty()) {
             CopyToBuffer(text, buffer, size);
         } else {
@@ -277,7 +277,7 @@ LPWSTR NormalizeUserPath(LPCWSTR typed, LPWSTR buffer, DWORD size)
     if (IsRootPath(buffer)) {
         if (length + 1 < size)
             AddTrailingBackslashBuf(buffer);
-    } else if (length > 0 && IsSeparator(buffer[length - 1])) {
+    } else if (length > 0 && IsNameSeparator(buffer[length - 1])) {
         buffer[length - 1] = L'\0';
     }
     return buffer;

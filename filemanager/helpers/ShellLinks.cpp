@@ -9,17 +9,17 @@
 namespace {
 
 template <class T>
-struct ComPtr {
+struct LinkComPtr {
     T* p = nullptr;
-    ComPtr() = default;
-    explicit ComPtr(T* taken) : p(taken) {}
-    ~ComPtr()
+    LinkComPtr() = default;
+    explicit LinkComPtr(T* taken) : p(taken) {}
+    ~LinkComPtr()
     {
         if (p)
             p->Release();
     }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
+    LinkComPtr(const LinkComPtr&) = delete;
+    LinkComPtr& operator=(const LinkComPtr&) = delete;
     T* operator->() const { return p; }
     T** Out() { return &p; }
 };
@@ -47,8 +47,8 @@ BOOL CreateShellLink(LPCWSTR target, LPCWSTR linkFile, LPCWSTR description, LPCW
 {
     if (!link)
         return FALSE;
-    ComPtr<IShellLinkW> shellLink(link);
-    ComPtr<IPersistFile> file;
+    LinkComPtr<IShellLinkW> shellLink(link);
+    LinkComPtr<IPersistFile> file;
     if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.Out()))))
         return FALSE;
 
@@ -82,11 +82,11 @@ BOOL ResolveShortcut(HWND owner, LPCWSTR linkFile, CString& target, CString& wor
 {
     target.Empty();
     workingFolder.Empty();
-    ComPtr<IShellLinkW> link;
+    LinkComPtr<IShellLinkW> link;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void**>(link.Out()))))
         return FALSE;
-    ComPtr<IPersistFile> file;
+    LinkComPtr<IPersistFile> file;
     if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.Out()))))
         return FALSE;
     if (FAILED(file->Load(linkFile, STGM_READ)) || FAILED(link->Resolve(owner, SLR_ANY_MATCH)))
@@ -120,7 +120,7 @@ BOOL MakeShortcutName(LPCWSTR target, LPWSTR buffer, IShellFolder* desktop)
 {
     if (!desktop)
         return FALSE;
-    ComPtr<IShellFolder> folder(desktop);
+    LinkComPtr<IShellFolder> folder(desktop);
     if (!target || !buffer)
         return FALSE;
     wchar_t copy[MAX_PATH] = {};

@@ -11,9 +11,9 @@ constexpr UINT kFirstVerbId = 1;
 constexpr UINT kLastVerbId = 32767;
 
 template <class T>
-struct ComPtr {
+struct VerbComPtr {
     T* p = nullptr;
-    ~ComPtr()
+    ~VerbComPtr()
     {
         if (p)
             p->Release();
@@ -44,14 +44,14 @@ HRESULT InvokeOffset(IContextMenu* context, HWND owner, UINT offset, int show, L
 }
 
 // The Recycle Bin's context menu, queried into the popup.
-bool RecycleBinMenu(HWND owner, ComPtr<IContextMenu>& context, PopupMenu& popup)
+bool RecycleBinMenu(HWND owner, VerbComPtr<IContextMenu>& context, PopupMenu& popup)
 {
     if (!popup.menu)
         return false;
     PIDLIST_ABSOLUTE bin = nullptr;
     if (FAILED(SHGetFolderLocation(owner, CSIDL_BITBUCKET, nullptr, 0, &bin)) || !bin)
         return false;
-    ComPtr<IShellFolder> parent;
+    VerbComPtr<IShellFolder> parent;
     PCUITEMID_CHILD child = nullptr;
     HRESULT hr = SHBindToParent(bin, IID_IShellFolder, reinterpret_cast<void**>(&parent), &child);
     if (SUCCEEDED(hr))
@@ -66,7 +66,7 @@ bool RecycleBinMenu(HWND owner, ComPtr<IContextMenu>& context, PopupMenu& popup)
 
 IDataObject* GetShellDataObject(HWND owner, const CStringList& paths)
 {
-    ComPtr<IShellFolder> folder;
+    VerbComPtr<IShellFolder> folder;
     CChildItemIds items;
     if (!ParsePathItems(owner, paths, MAX_PATH, &folder, items))
         return nullptr;
@@ -79,11 +79,11 @@ IDataObject* GetShellDataObject(HWND owner, const CStringList& paths)
 
 BOOL InvokeVerbOnPaths(HWND owner, LPCSTR verb, const CStringList& paths)
 {
-    ComPtr<IShellFolder> folder;
+    VerbComPtr<IShellFolder> folder;
     CChildItemIds items;
     if (!ParsePathItems(owner, paths, MAX_PATH, &folder, items))
         return FALSE;
-    ComPtr<IContextMenu> context;
+    VerbComPtr<IContextMenu> context;
     if (FAILED(folder->GetUIObjectOf(owner, items.GetCount(), items.GetArray(), IID_IContextMenu, nullptr,
                                      reinterpret_cast<void**>(&context))) ||
         !context)
@@ -103,11 +103,11 @@ BOOL InvokeDefaultVerbOnPath(HWND owner, LPCWSTR path, LPCWSTR workingFolder)
         return FALSE;
     CStringList paths;
     paths.AddTail(path);
-    ComPtr<IShellFolder> folder;
+    VerbComPtr<IShellFolder> folder;
     CChildItemIds items;
     if (!ParsePathItems(owner, paths, kBindPathChars, &folder, items))
         return FALSE;
-    ComPtr<IContextMenu> context;
+    VerbComPtr<IContextMenu> context;
     if (FAILED(folder->GetUIObjectOf(owner, 1, items.GetArray(), IID_IContextMenu, nullptr,
                                      reinterpret_cast<void**>(&context))) ||
         !context)
@@ -134,7 +134,7 @@ BOOL InvokeRecycleBinVerb(HWND owner, BOOL invoke, LPCSTR verb)
 {
     if (!verb || !*verb)
         return FALSE;
-    ComPtr<IContextMenu> context;
+    VerbComPtr<IContextMenu> context;
     PopupMenu popup;
     if (!RecycleBinMenu(owner, context, popup))
         return FALSE;
@@ -161,7 +161,7 @@ BOOL InvokeRecycleBinVerb(HWND owner, BOOL invoke, LPCSTR verb)
 
 BOOL ShowRecycleBinMenu(HWND window, POINT point)
 {
-    ComPtr<IContextMenu> context;
+    VerbComPtr<IContextMenu> context;
     PopupMenu popup;
     if (!RecycleBinMenu(window, context, popup))
         return FALSE;

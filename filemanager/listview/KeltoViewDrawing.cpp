@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr wchar_t kBackImageSection[] = L"ListView\\BackImage";
+constexpr wchar_t kDrawingBackImageSection[] = L"ListView\\BackImage";
 constexpr COLORREF kCursorBlue = 0xC56A31;
 constexpr int kDetailChars = 512;
 constexpr int kToolTipBufferChars = 2048;
@@ -451,8 +451,8 @@ BOOL CKeltoView::LoadBackImage(LPCWSTR path, int brightness)
 
 BOOL CKeltoView::ReadBackImageSettings(CString& path, int& brightness)
 {
-    path = ProfileString(kBackImageSection, L"PathName", L"");
-    brightness = path.IsEmpty() ? 0 : ProfileInt(kBackImageSection, L"Brightness", 0);
+    path = ProfileString(kDrawingBackImageSection, L"PathName", L"");
+    brightness = path.IsEmpty() ? 0 : ProfileInt(kDrawingBackImageSection, L"Brightness", 0);
     return m_backImageOn;
 }
 
@@ -466,18 +466,18 @@ void CKeltoView::SetBackImage(BOOL enable, LPCWSTR path, int brightness)
         CWaitCursor wait;
         if (LoadBackImage(path, brightness)) {
             m_backImageOn = TRUE;
-            WriteProfileText(kBackImageSection, L"PathName", path);
-            WriteProfileInt(kBackImageSection, L"Brightness", brightness);
+            WriteProfileText(kDrawingBackImageSection, L"PathName", path);
+            WriteProfileInt(kDrawingBackImageSection, L"Brightness", brightness);
             Invalidate(TRUE);
         }
     }
-    WriteProfileInt(kBackImageSection, L"Enable", m_backImageOn);
+    WriteProfileInt(kDrawingBackImageSection, L"Enable", m_backImageOn);
 }
 
 void CKeltoView::EnableBackImage(BOOL on)
 {
     if (on) {
-        if (m_backImageOn || !ProfileInt(kBackImageSection, L"Enable", 1))
+        if (m_backImageOn || !ProfileInt(kDrawingBackImageSection, L"Enable", 1))
             return;
         CString path;
         int brightness = 0;

@@ -8,9 +8,9 @@
 #include <new>
 
 namespace {
-constexpr int kNC = 510;
-constexpr int kNT = 19;
-constexpr int kTBit = 5;
+constexpr int kEncoderNC = 510;
+constexpr int kEncoderNT = 19;
+constexpr int kEncoderTBit = 5;
 constexpr int kCBit = 9;
 constexpr int kMinMatch = 3;
 constexpr unsigned kHashSize = 0x8000;
@@ -328,22 +328,22 @@ void CLhaEncoder::EndStatic()
 
 void CLhaEncoder::SendBlock()
 {
-    int root = MakeTree(kNC, m_cFreq.data(), m_cLen.data(), m_cCode.data());
+    int root = MakeTree(kEncoderNC, m_cFreq.data(), m_cLen.data(), m_cCode.data());
     const unsigned size = m_cFreq[root];
     m_out.PutBits(16, static_cast<uint16_t>(size));
-    if (root >= kNC) {
+    if (root >= kEncoderNC) {
         CountTFreq();
-        root = MakeTree(kNT, m_tFreq.data(), m_ptLen.data(), m_ptCode.data());
-        if (root >= kNT) {
-            WritePtLengths(kNT, kTBit, 3);
+        root = MakeTree(kEncoderNT, m_tFreq.data(), m_ptLen.data(), m_ptCode.data());
+        if (root >= kEncoderNT) {
+            WritePtLengths(kEncoderNT, kEncoderTBit, 3);
         } else {
-            m_out.PutBits(kTBit, 0);
-            m_out.PutBits(kTBit, static_cast<uint16_t>(root));
+            m_out.PutBits(kEncoderTBit, 0);
+            m_out.PutBits(kEncoderTBit, static_cast<uint16_t>(root));
         }
         WriteCLengths();
     } else {
-        m_out.PutBits(kTBit, 0);
-        m_out.PutBits(kTBit, 0);
+        m_out.PutBits(kEncoderTBit, 0);
+        m_out.PutBits(kEncoderTBit, 0);
         m_out.PutBits(kCBit, 0);
         m_out.PutBits(kCBit, static_cast<uint16_t>(root));
     }
@@ -378,14 +378,14 @@ void CLhaEncoder::SendBlock()
         if (m_out.Unpackable())
             return;
     }
-    std::fill(m_cFreq.begin(), m_cFreq.begin() + kNC, uint16_t{0});
+    std::fill(m_cFreq.begin(), m_cFreq.begin() + kEncoderNC, uint16_t{0});
     m_pFreq.fill(0);
 }
 
 void CLhaEncoder::CountTFreq()
 {
     m_tFreq.fill(0);
-    int n = kNC;
+    int n = kEncoderNC;
     while (n > 0 && m_cLen[n - 1] == 0)
         --n;
     int i = 0;
@@ -435,7 +435,7 @@ void CLhaEncoder::WritePtLengths(int n, int bits, int special)
 
 void CLhaEncoder::WriteCLengths()
 {
-    int n = kNC;
+    int n = kEncoderNC;
     while (n > 0 && m_cLen[n - 1] == 0)
         --n;
     m_out.PutBits(kCBit, static_cast<uint16_t>(n));

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kMaxName = 511;
 
-bool IsSeparator(wchar_t c)
+bool IsNameSeparator(wchar_t c)
 {
     return c == L'\\' || c == L'/';
 }
@@ -137,7 +137,7 @@ void CDlgRename::OnOK()
             return;
         result = file;
     } else {
-        if (!IsSeparator(folder.back()))
+        if (!IsNameSeparator(folder.back()))
             folder += L'\\';
         if (m_bCheckChars && !CheckCharacters(IDC_NEW_FOLDER, folder, kFolderForbidden))
             return;

@@ -22,7 +22,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr wchar_t kSection[] = L"LaunchBar";
+constexpr wchar_t kLaunchBarSection[] = L"LaunchBar";
 constexpr UINT kPollMs = 3000;
 constexpr int kIconPixels[3] = {16, 24, 32};
 
@@ -185,10 +185,10 @@ BOOL CAppToolBar::CreateBar(CFrameWnd* frame, BOOL rebar, UINT firstId, UINT las
     ModifyStyle(0, CCS_ADJUSTABLE);
     CWinApp* app = AfxGetApp();
     std::wstring key = L"ActivePage-" + std::to_wstring(barNumber);
-    m_nActivePage = std::clamp(static_cast<int>(app->GetProfileInt(kSection, key.c_str(), 1)), 1, 4);
+    m_nActivePage = std::clamp(static_cast<int>(app->GetProfileInt(kLaunchBarSection, key.c_str(), 1)), 1, 4);
     if (!rebar) {
         key = L"IconSize-" + std::to_wstring(barNumber);
-        m_nIconSize = std::clamp(static_cast<int>(app->GetProfileInt(kSection, key.c_str(), 0)), 0, 2);
+        m_nIconSize = std::clamp(static_cast<int>(app->GetProfileInt(kLaunchBarSection, key.c_str(), 0)), 0, 2);
     }
     LoadPage(false);
     OpenNotification();
@@ -400,7 +400,7 @@ void CAppToolBar::SetActivePage(int page)
     RebuildButtons();
     OpenNotification();
     std::wstring key = L"ActivePage-" + std::to_wstring(m_nBar);
-    AfxGetApp()->WriteProfileInt(kSection, key.c_str(), page);
+    AfxGetApp()->WriteProfileInt(kLaunchBarSection, key.c_str(), page);
 }
 
 void CAppToolBar::SetIconSize(int index)
@@ -418,7 +418,7 @@ void CAppToolBar::SetIconSize(int index)
     }
     if (!m_bReBar) {
         std::wstring key = L"IconSize-" + std::to_wstring(m_nBar);
-        AfxGetApp()->WriteProfileInt(kSection, key.c_str(), index);
+        AfxGetApp()->WriteProfileInt(kLaunchBarSection, key.c_str(), index);
     }
 }
 

@@ -5,14 +5,14 @@
 
 namespace {
 
-bool IsSeparator(wchar_t c)
+bool IsDropPathSeparator(wchar_t c)
 {
     return c == L'\\' || c == L'/';
 }
 
 bool IsDriveRoot(const CString& path)
 {
-    return path.GetLength() == 3 && path[1] == L':' && IsSeparator(path[2]);
+    return path.GetLength() == 3 && path[1] == L':' && IsDropPathSeparator(path[2]);
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ DROPEFFECT CDriveBarDrop::OfferedEffect(DWORD keyState)
 CString CDriveBarDrop::TargetPath(const CString& folder)
 {
     CString path = folder;
-    if (path.GetLength() > 1 && IsSeparator(path[path.GetLength() - 1]) && !IsDriveRoot(path))
+    if (path.GetLength() > 1 && IsDropPathSeparator(path[path.GetLength() - 1]) && !IsDriveRoot(path))
         path = path.Left(path.GetLength() - 1);
     return path;
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr wchar_t kSection[] = L"DriveBar";
+constexpr wchar_t kDriveBarSection[] = L"DriveBar";
 
 DWORD SystemLogicalDrives()
 {
@@ -125,8 +125,8 @@ CDriveToolBar::~CDriveToolBar() = default;
 BOOL CDriveToolBar::CreateBar(CFrameWnd* frame, BOOL rebar)
 {
     CWinApp* app = AfxGetApp();
-    m_nStyleList = static_cast<int>(app->GetProfileInt(kSection, L"StyleList", 0));
-    m_dwEnableDrive = static_cast<DWORD>(app->GetProfileInt(kSection, L"EnableDrive", kAllDrives));
+    m_nStyleList = static_cast<int>(app->GetProfileInt(kDriveBarSection, L"StyleList", 0));
+    m_dwEnableDrive = static_cast<DWORD>(app->GetProfileInt(kDriveBarSection, L"EnableDrive", kAllDrives));
     DWORD control = TBSTYLE_FLAT | TBSTYLE_WRAPABLE;
     if (IsWindowsXPOrLater())
         control |= TBSTYLE_TRANSPARENT;

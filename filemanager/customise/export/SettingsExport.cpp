@@ -7,7 +7,7 @@
 namespace {
 
 constexpr wchar_t kBranch[] = L"Software\\Vendrel";
-constexpr wchar_t kParameter[] = L"Parameter";
+constexpr wchar_t kExportParameter[] = L"Parameter";
 constexpr wchar_t kRegFileName[] = L"RegFileName";
 
 BOOL ChooseWithSaveDialog(CWnd* owner, LPCWSTR initialPath, LPCWSTR initialFolder, CString& path)
@@ -25,7 +25,7 @@ BOOL ChooseWithSaveDialog(CWnd* owner, LPCWSTR initialPath, LPCWSTR initialFolde
 
 ExportFileChooser g_chooser = ChooseWithSaveDialog;
 
-bool IsSeparator(wchar_t c)
+bool IsExportPathSeparator(wchar_t c)
 {
     return c == L'\\' || c == L'/';
 }
@@ -72,9 +72,9 @@ CString ExportInitialFolder(const CString& path)
 {
     int cut = -1;
     for (int i = 0; i < path.GetLength(); ++i) {
-        if (!IsSeparator(path[i]))
+        if (!IsExportPathSeparator(path[i]))
             continue;
-        if (i + 1 < path.GetLength() && IsSeparator(path[i + 1])) {
+        if (i + 1 < path.GetLength() && IsExportPathSeparator(path[i + 1])) {
             ++i;  // a pair, as at the start of a share path
             continue;
         }
@@ -121,7 +121,7 @@ int ExportSettingsToReg(CWnd* owner, LPCWSTR initialPath)
 
     // The name is stored first, so that the script holds it as well.
     BOOL written = WriteRegistryScriptFile(chosen, kBranch, [&chosen] {
-        AfxGetApp()->WriteProfileString(kParameter, kRegFileName, chosen);
+        AfxGetApp()->WriteProfileString(kExportParameter, kRegFileName, chosen);
     });
     return written ? 1 : 0;
 }

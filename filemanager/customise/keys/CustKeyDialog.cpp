@@ -14,7 +14,7 @@ constexpr wchar_t kNoCommand[] = L"（なし）";
 constexpr wchar_t kToolTipText[] = L"キーを選択し、対応させるコマンドをダブルクリックしてください";
 constexpr LPCWSTR kKeyFormats[4] = {L" \t%c", L" \tShift+%c", L" \tCtrl+%c", L" \tShift+Ctrl+%c"};
 
-BOOL ChooseWithFileDialog(CWnd* owner, BOOL open, LPCWSTR initialFolder, CString& path)
+BOOL ChooseKeyFileWithFileDialog(CWnd* owner, BOOL open, LPCWSTR initialFolder, CString& path)
 {
     // Replacing a file asks first, so a slip of the mouse loses no other key file.
     DWORD flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | (open ? OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST
@@ -27,7 +27,7 @@ BOOL ChooseWithFileDialog(CWnd* owner, BOOL open, LPCWSTR initialFolder, CString
     return !path.IsEmpty();
 }
 
-CDlgCustKey::PathChooser g_pathChooser = ChooseWithFileDialog;
+CDlgCustKey::PathChooser g_pathChooser = ChooseKeyFileWithFileDialog;
 
 CString ProgramFolder()
 {
@@ -60,7 +60,7 @@ CDlgCustKey::~CDlgCustKey() = default;
 
 void CDlgCustKey::SetPathChooser(PathChooser chooser)
 {
-    g_pathChooser = chooser ? chooser : ChooseWithFileDialog;
+    g_pathChooser = chooser ? chooser : ChooseKeyFileWithFileDialog;
 }
 
 BOOL CDlgCustKey::OnInitDialog()

@@ -73,7 +73,7 @@ constexpr wchar_t kCopy[] = L"FileCopy";
 constexpr wchar_t kInPlace[] = L"InPlaceEdit";
 constexpr wchar_t kMdi[] = L"Tools\\MdiCall";
 constexpr wchar_t kLink[] = L"ShellLink";
-constexpr wchar_t kParameter[] = L"Parameter";
+constexpr wchar_t kDetailParameter[] = L"Parameter";
 constexpr wchar_t kKeltoTree[] = L"KeltoTree";
 
 const Entry kEntries[] = {
@@ -125,8 +125,8 @@ const Entry kEntries[] = {
     OwnerCheck(1, L"ツリーのラインを表示", &V::treeHasLines),
     OwnerCheck(1, L"ホット トラック選択", &V::treeTrackSelect),
     Group(0, L"KeltoTree オプション", 15),
-    Check(1, L"パス入力画面のスキップ", kParameter, L"SkipInputPath", 0),
-    Check(1, L"指定ドライブから開く - ツリーを開く前にドライブを指定します。", kParameter, L"SkipSelectDrive", 1, kInverted),
+    Check(1, L"パス入力画面のスキップ", kDetailParameter, L"SkipInputPath", 0),
+    Check(1, L"指定ドライブから開く - ツリーを開く前にドライブを指定します。", kDetailParameter, L"SkipSelectDrive", 1, kInverted),
     Check(1, L"フロッピーディスクドライブの種類を取得する。", kKeltoTree, L"GetFDDType", 1),
     Check(1, L"[Computer Near Me] を表示する。", kKeltoTree, L"ShowNetwork", 1),
     Radio(1, L"共有フォルダのマーク", 17, kKeltoTree, L"IconOverlayShared", 0,
@@ -137,10 +137,10 @@ const Entry kEntries[] = {
     Group(0, L"ファイルの検索", 25),
     Radio(1, L"検索対象フォルダ", 26, L"FindFile", L"TargetFolder", 1, {L"ルート フォルダ", L"カレント フォルダ"}),
     Group(0, L"名前の変更（ダイアログ版）", 27),
-    Check(1, L"履歴を有効にする", kParameter, L"RenameHistory", 0),
-    Check(1, L"登録されている拡張子は変更しない", kParameter, L"RenameChangeExt", 0, kInverted),
+    Check(1, L"履歴を有効にする", kDetailParameter, L"RenameHistory", 0),
+    Check(1, L"登録されている拡張子は変更しない", kDetailParameter, L"RenameChangeExt", 0, kInverted),
     Group(0, L"ファイル属性の変更", 31),
-    Check(1, L"フォルダ選択時に、フォルダ内のファイルの属性をチェックする", kParameter, L"AttrScanSubDir", 1),
+    Check(1, L"フォルダ選択時に、フォルダ内のファイルの属性をチェックする", kDetailParameter, L"AttrScanSubDir", 1),
     Radio(0, L"ファイル一覧のスクロール バー", 30, nullptr, nullptr, 0,
           {L"水平 スクロール バー", L"垂直 スクロール バー", L"非表示"}, 0, &V::scrollBarType, {0, 1, -1}),
     Radio(0, L"ツール ヒント", 32, nullptr, nullptr, 0,
@@ -148,7 +148,7 @@ const Entry kEntries[] = {
           &V::toolTipType, {2, 3, 1, 0}),
     Group(0, L"過去の互換性（変更が推奨されないオプション）", 33, kCollapsed),
     OwnerCheck(1, L"現在時刻表示で、秒まで表示する", &V::clockDispSec),
-    Check(1, L"フォーカス時にIMEをOFFにする", kParameter, L"ImeAutoDisable", 0, kWriteChanged),
+    Check(1, L"フォーカス時にIMEをOFFにする", kDetailParameter, L"ImeAutoDisable", 0, kWriteChanged),
 };
 
 constexpr size_t kEntryCount = sizeof kEntries / sizeof kEntries[0];

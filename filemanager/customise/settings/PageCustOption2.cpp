@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr wchar_t kParameter[] = L"Parameter";
+constexpr wchar_t kOption2Parameter[] = L"Parameter";
 
 }  // namespace
 
@@ -151,7 +151,7 @@ void CPageCustOption2::OnOK()
 
     if (m_readerBox.IsWindowEnabled() && m_readerIndex >= 0 && m_readerIndex < m_readerCount) {
         int kind = m_readerIds[m_readerIndex];
-        WriteProfileInt(kParameter, L"98Reader", kind);
+        WriteProfileInt(kOption2Parameter, L"98Reader", kind);
         theReadWare.SetActiveKind(kind);
     }
 }

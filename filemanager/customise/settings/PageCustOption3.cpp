@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr wchar_t kParameter[] = L"Parameter";
+constexpr wchar_t kOption3Parameter[] = L"Parameter";
 
 }  // namespace
 
@@ -25,7 +25,7 @@ CPageCustOption3::CPageCustOption3(CustomizeOption3Values& values, int pageNumbe
 
 BOOL CPageCustOption3::OnInitDialog()
 {
-    int stored = ProfileInt(kParameter, L"NetConnect", 0);
+    int stored = ProfileInt(kOption3Parameter, L"NetConnect", 0);
     m_netConnect = stored == 1 ? 1 : 0;
     CPropertyPage::OnInitDialog();
 
@@ -70,7 +70,7 @@ void CPageCustOption3::DoDataExchange(CDataExchange* dx)
 void CPageCustOption3::OnOK()
 {
     CCustomizePage::OnOK();
-    WriteProfileInt(kParameter, L"NetConnect", m_netConnect == 1 ? 1 : 0);
+    WriteProfileInt(kOption3Parameter, L"NetConnect", m_netConnect == 1 ? 1 : 0);
 }
 
 void CPageCustOption3::UpdateEnables()

@@ -5,7 +5,7 @@
 
 namespace {
 
-BOOL ChooseWithFileDialog(CWnd* owner, LPCWSTR title, LPCWSTR initialFolder, LPCWSTR fileName, CString& path)
+BOOL ChooseProgramWithFileDialog(CWnd* owner, LPCWSTR title, LPCWSTR initialFolder, LPCWSTR fileName, CString& path)
 {
     CFileDialog dialog(TRUE, L"exe", fileName, OFN_ENABLESIZING | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
                        L"アプリケーション|*.exe||", owner);
@@ -17,7 +17,7 @@ BOOL ChooseWithFileDialog(CWnd* owner, LPCWSTR title, LPCWSTR initialFolder, LPC
     return TRUE;
 }
 
-CPageCustTool::ProgramChooser g_chooser = &ChooseWithFileDialog;
+CPageCustTool::ProgramChooser g_chooser = &ChooseProgramWithFileDialog;
 
 constexpr int kProgramEdits[] = {IDC_TOOL_TEXT_EDITOR, IDC_TOOL_BINARY_EDITOR, IDC_TOOL_TEXT_VIEWER,
                                  IDC_TOOL_GRAPH_VIEWER, IDC_TOOL_ARCHIVER};
@@ -34,7 +34,7 @@ END_MESSAGE_MAP()
 
 void CPageCustTool::SetProgramChooser(ProgramChooser chooser)
 {
-    g_chooser = chooser ? chooser : &ChooseWithFileDialog;
+    g_chooser = chooser ? chooser : &ChooseProgramWithFileDialog;
 }
 
 CPageCustTool::CPageCustTool(CustomizeToolValues& values, int pageNumber, int* lastActivePage)

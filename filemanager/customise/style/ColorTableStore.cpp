@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr wchar_t kSection[] = L"Color";
+constexpr wchar_t kColorSection[] = L"Color";
 
 constexpr LPCWSTR kSlotKeys[kColorTableSlots] = {
     L"BackGndColor",
@@ -141,7 +141,7 @@ void LoadColorTable(ColorTable* table)
     for (int slot = 0; slot < kColorTableSlots; ++slot) {
         COLORREF value = kDefaultColorTable.colors[slot];
         if (app)
-            value = app->GetProfileInt(kSection, kSlotKeys[slot], static_cast<int>(value));
+            value = app->GetProfileInt(kColorSection, kSlotKeys[slot], static_cast<int>(value));
         table->colors[slot] = value;
     }
 }
@@ -152,7 +152,7 @@ void SaveColorTable(const ColorTable* table)
     if (!table || !app)
         return;
     for (int slot = 0; slot < kColorTableSlots; ++slot)
-        app->WriteProfileInt(kSection, kSlotKeys[slot], static_cast<int>(table->colors[slot]));
+        app->WriteProfileInt(kColorSection, kSlotKeys[slot], static_cast<int>(table->colors[slot]));
 }
 
 void GetColorTableEntries(const ColorTable* table, CArray<COLORREF, COLORREF>& colors, CStringArray& names)

@@ -8,7 +8,7 @@ namespace {
 
 constexpr wchar_t kHistoryExtension[] = L".BKI";
 
-BOOL ChooseWithFileDialog(CWnd* owner, LPCWSTR initialFolder, CString& path)
+BOOL ChooseImageWithFileDialog(CWnd* owner, LPCWSTR initialFolder, CString& path)
 {
     CFileDialog dialog(TRUE, nullptr, nullptr,
                        OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOVALIDATE | OFN_FILEMUSTEXIST,
@@ -21,9 +21,9 @@ BOOL ChooseWithFileDialog(CWnd* owner, LPCWSTR initialFolder, CString& path)
     return !path.IsEmpty();
 }
 
-CDlgSetBkImage::FileChooser g_fileChooser = ChooseWithFileDialog;
+CDlgSetBkImage::FileChooser g_fileChooser = ChooseImageWithFileDialog;
 
-bool IsSeparator(wchar_t c)
+bool IsImagePathSeparator(wchar_t c)
 {
     return c == L'\\' || c == L'/';
 }
@@ -39,7 +39,7 @@ CDlgSetBkImage::CDlgSetBkImage(CWnd* parent) : CDialog(IDD_BKIMAGE, parent) {}
 
 void CDlgSetBkImage::SetFileChooser(FileChooser chooser)
 {
-    g_fileChooser = chooser ? chooser : ChooseWithFileDialog;
+    g_fileChooser = chooser ? chooser : ChooseImageWithFileDialog;
 }
 
 BOOL CDlgSetBkImage::OnInitDialog()
@@ -83,9 +83,9 @@ CString CDlgSetBkImage::InitialFolder(const CString& path)
 {
     int cut = -1;
     for (int i = path.GetLength() - 1; i >= 0; --i) {
-        if (!IsSeparator(path[i]))
+        if (!IsImagePathSeparator(path[i]))
             continue;
-        bool doubled = (i > 0 && IsSeparator(path[i - 1])) || (i + 1 < path.GetLength() && IsSeparator(path[i + 1]));
+        bool doubled = (i > 0 && IsImagePathSeparator(path[i - 1])) || (i + 1 < path.GetLength() && IsImagePathSeparator(path[i + 1]));
         if (!doubled) {
             cut = i;
             break;
