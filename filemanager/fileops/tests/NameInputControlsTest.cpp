@@ -285,6 +285,26 @@ protected:
         GetCursorPos(&p);
         return p;
     }
+    static bool PointerAt(POINT at)
+    {
+        POINT p = Pointer();
+        return p.x == at.x && p.y == at.y;
+    }
+    // Under Wine the pointer reads back as set only once the display has reported the move:
+    // whoever moves it (the test or the combo), the check waits for that report.
+    static ::testing::AssertionResult PointerBecomes(POINT at)
+    {
+        if (ktest::PumpUntil([&] { return PointerAt(at); }, 5000))
+            return ::testing::AssertionSuccess();
+        POINT p = Pointer();
+        return ::testing::AssertionFailure() << "the pointer is at (" << p.x << ", " << p.y << "), not (" << at.x
+                                             << ", " << at.y << ")";
+    }
+    static ::testing::AssertionResult MovePointer(POINT to)
+    {
+        SetCursorPos(to.x, to.y);
+        return PointerBecomes(to);
+    }
 };
 
 TEST_F(NameComboTest, AttachingGivesTheInnerEditItsMode)
@@ -341,42 +361,36 @@ TEST_F(NameComboTest, PointerLeavesTheDroppedListAndComesBack)
     const POINT movedTo{list.right, box.bottom};
 
     // Left alone: it comes back.
-    SetCursorPos(over.x, over.y);
+    ASSERT_TRUE(MovePointer(over));
     combo.m_strLastText = L"stale";
     combo.ShowDropDown(TRUE);
-    Pump(100);  // while the list holds the capture, the pointer moves once its messages ran
+    // While the list holds the capture, the pointer moves once its messages ran.
+    EXPECT_TRUE(PointerBecomes(movedTo));
     EXPECT_TRUE(combo.m_strLastText.IsEmpty());
-    POINT p = Pointer();
-    EXPECT_EQ(p.x, movedTo.x);
-    EXPECT_EQ(p.y, movedTo.y);
     EXPECT_EQ(combo.m_ptSaved.x, over.x);
     EXPECT_EQ(combo.m_ptSaved.y, over.y);
     SaveWindowPicture(parent.m_hWnd, L"combo-mouse-dropped");
     combo.ShowDropDown(FALSE);
-    p = Pointer();
-    EXPECT_EQ(p.x, over.x);
-    EXPECT_EQ(p.y, over.y);
+    EXPECT_TRUE(PointerBecomes(over));
     EXPECT_EQ(combo.m_ptSaved.x, -1);
     EXPECT_EQ(combo.m_ptMovedTo.x, -1);
     EXPECT_STREQ(combo.m_strLastText, L"typed");
 
     // Moved by the user meanwhile: it stays where the user put it.
     combo.ShowDropDown(TRUE);
-    Pump(100);
-    SetCursorPos(over.x + 5, over.y + 40);
-    Pump(100);
+    ASSERT_TRUE(PointerBecomes(movedTo));
+    const POINT moved{over.x + 5, over.y + 40};
+    ASSERT_TRUE(MovePointer(moved));
     combo.ShowDropDown(FALSE);
-    p = Pointer();
-    EXPECT_EQ(p.x, over.x + 5);
-    EXPECT_EQ(p.y, over.y + 40);
+    Pump(100);
+    EXPECT_TRUE(PointerAt(moved));
 
     // Away from the list: nothing moves, nothing is saved.
-    SetCursorPos(5, 5);
+    ASSERT_TRUE(MovePointer({5, 5}));
     combo.ShowDropDown(TRUE);
     Pump(100);
     EXPECT_EQ(combo.m_ptSaved.x, -1);
-    p = Pointer();
-    EXPECT_EQ(p.x, 5);
+    EXPECT_TRUE(PointerAt({5, 5}));
     combo.ShowDropDown(FALSE);
 }
 
@@ -388,11 +402,11 @@ TEST_F(NameComboTest, PointerStaysWhenTheSettingIsOff)
     ASSERT_TRUE(combo.AttachCombo(1143, &parent, CFileNameEdit::kPath));
     RECT box{};
     combo.GetWindowRect(&box);
-    SetCursorPos(box.left + 20, box.bottom + 10);
+    const POINT over{box.left + 20, box.bottom + 10};
+    ASSERT_TRUE(MovePointer(over));
     combo.ShowDropDown(TRUE);
-    POINT p = Pointer();
-    EXPECT_EQ(p.x, box.left + 20);
-    EXPECT_EQ(p.y, box.bottom + 10);
+    Pump(100);
+    EXPECT_TRUE(PointerAt(over));
     combo.ShowDropDown(FALSE);
 }
 
