@@ -279,32 +279,29 @@ protected:
             SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
         return combo;
     }
-    static POINT Pointer()
+    // The combo's pointer for these tests: a point of their own, set and read at once.
+    static inline POINT pointer{};
+    static BOOL WINAPI GetPointer(LPPOINT p)
     {
-        POINT p{};
-        GetCursorPos(&p);
-        return p;
+        *p = pointer;
+        return TRUE;
     }
-    static bool PointerAt(POINT at)
+    static BOOL WINAPI SetPointer(int x, int y)
     {
-        POINT p = Pointer();
-        return p.x == at.x && p.y == at.y;
+        pointer = {x, y};
+        return TRUE;
     }
-    // Under Wine the pointer reads back as set only once the display has reported the move:
-    // whoever moves it (the test or the combo), the check waits for that report.
-    static ::testing::AssertionResult PointerBecomes(POINT at)
+    void SetUp() override
     {
-        if (ktest::PumpUntil([&] { return PointerAt(at); }, 5000))
-            return ::testing::AssertionSuccess();
-        POINT p = Pointer();
-        return ::testing::AssertionFailure() << "the pointer is at (" << p.x << ", " << p.y << "), not (" << at.x
-                                             << ", " << at.y << ")";
+        NameInputTest::SetUp();
+        CComboMouse::PointerOps() = {GetPointer, SetPointer};
     }
-    static ::testing::AssertionResult MovePointer(POINT to)
+    void TearDown() override
     {
-        SetCursorPos(to.x, to.y);
-        return PointerBecomes(to);
+        CComboMouse::PointerOps() = {};
+        NameInputTest::TearDown();
     }
+    static bool PointerAt(POINT at) { return pointer.x == at.x && pointer.y == at.y; }
 };
 
 TEST_F(NameComboTest, AttachingGivesTheInnerEditItsMode)
@@ -361,34 +358,34 @@ TEST_F(NameComboTest, PointerLeavesTheDroppedListAndComesBack)
     const POINT movedTo{list.right, box.bottom};
 
     // Left alone: it comes back.
-    ASSERT_TRUE(MovePointer(over));
+    pointer = over;
     combo.m_strLastText = L"stale";
     combo.ShowDropDown(TRUE);
-    // While the list holds the capture, the pointer moves once its messages ran.
-    EXPECT_TRUE(PointerBecomes(movedTo));
+    Pump();
+    EXPECT_TRUE(PointerAt(movedTo));
     EXPECT_TRUE(combo.m_strLastText.IsEmpty());
     EXPECT_EQ(combo.m_ptSaved.x, over.x);
     EXPECT_EQ(combo.m_ptSaved.y, over.y);
     SaveWindowPicture(parent.m_hWnd, L"combo-mouse-dropped");
     combo.ShowDropDown(FALSE);
-    EXPECT_TRUE(PointerBecomes(over));
+    EXPECT_TRUE(PointerAt(over));
     EXPECT_EQ(combo.m_ptSaved.x, -1);
     EXPECT_EQ(combo.m_ptMovedTo.x, -1);
     EXPECT_STREQ(combo.m_strLastText, L"typed");
 
     // Moved by the user meanwhile: it stays where the user put it.
     combo.ShowDropDown(TRUE);
-    ASSERT_TRUE(PointerBecomes(movedTo));
+    Pump();
+    ASSERT_TRUE(PointerAt(movedTo));
     const POINT moved{over.x + 5, over.y + 40};
-    ASSERT_TRUE(MovePointer(moved));
+    pointer = moved;
     combo.ShowDropDown(FALSE);
-    Pump(100);
     EXPECT_TRUE(PointerAt(moved));
 
     // Away from the list: nothing moves, nothing is saved.
-    ASSERT_TRUE(MovePointer({5, 5}));
+    pointer = {5, 5};
     combo.ShowDropDown(TRUE);
-    Pump(100);
+    Pump();
     EXPECT_EQ(combo.m_ptSaved.x, -1);
     EXPECT_TRUE(PointerAt({5, 5}));
     combo.ShowDropDown(FALSE);
@@ -403,9 +400,9 @@ TEST_F(NameComboTest, PointerStaysWhenTheSettingIsOff)
     RECT box{};
     combo.GetWindowRect(&box);
     const POINT over{box.left + 20, box.bottom + 10};
-    ASSERT_TRUE(MovePointer(over));
+    pointer = over;
     combo.ShowDropDown(TRUE);
-    Pump(100);
+    Pump();
     EXPECT_TRUE(PointerAt(over));
     combo.ShowDropDown(FALSE);
 }
