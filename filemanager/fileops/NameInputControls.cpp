@@ -230,6 +230,12 @@ CComboMouse::~CComboMouse() = default;
 bool CComboMouse::IsPointerMoving() { return s_movePointer > 0; }
 void CComboMouse::ForgetSettings() { s_movePointer = -1; }
 
+CComboMouse::Pointer& CComboMouse::PointerOps()
+{
+    static Pointer pointer;
+    return pointer;
+}
+
 void CComboMouse::OnDropDown()
 {
     if (IsPointerMoving()) {
@@ -242,10 +248,10 @@ void CComboMouse::OnDropDown()
         if (list.top > list.bottom)
             std::swap(list.top, list.bottom);
         POINT pointer{};
-        if (::GetCursorPos(&pointer) && ::PtInRect(&list, pointer)) {
+        if (PointerOps().get(&pointer) && ::PtInRect(&list, pointer)) {
             m_ptSaved = pointer;
             m_ptMovedTo = {list.right, list.top};
-            ::SetCursorPos(m_ptMovedTo.x, m_ptMovedTo.y);
+            PointerOps().set(m_ptMovedTo.x, m_ptMovedTo.y);
         }
     }
     m_strLastText.Empty();
@@ -255,8 +261,8 @@ void CComboMouse::OnCloseUp()
 {
     if (m_ptSaved.x != -1 || m_ptSaved.y != -1) {
         POINT pointer{};
-        if (::GetCursorPos(&pointer) && pointer.x == m_ptMovedTo.x && pointer.y == m_ptMovedTo.y)
-            ::SetCursorPos(m_ptSaved.x, m_ptSaved.y);
+        if (PointerOps().get(&pointer) && pointer.x == m_ptMovedTo.x && pointer.y == m_ptMovedTo.y)
+            PointerOps().set(m_ptSaved.x, m_ptSaved.y);
         m_ptSaved = m_ptMovedTo = {-1, -1};
     }
     GetWindowText(m_strLastText);

@@ -77,6 +77,13 @@ public:
     static bool IsPointerMoving();
     // For tests: the next combo built reads the setting again.
     static void ForgetSettings();
+    // The pointer the combo reads and moves: the system's, or for tests one of their own
+    // (Wine reports the system pointer's moves late under load).
+    struct Pointer {
+        BOOL(WINAPI* get)(LPPOINT) = ::GetCursorPos;
+        BOOL(WINAPI* set)(int, int) = ::SetCursorPos;
+    };
+    static Pointer& PointerOps();
 
     CString m_strLastText;
     POINT m_ptSaved{-1, -1};

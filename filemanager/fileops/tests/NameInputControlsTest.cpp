@@ -279,12 +279,29 @@ protected:
             SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
         return combo;
     }
-    static POINT Pointer()
+    // The combo's pointer for these tests: a point of their own, set and read at once.
+    static inline POINT pointer{};
+    static BOOL WINAPI GetPointer(LPPOINT p)
     {
-        POINT p{};
-        GetCursorPos(&p);
-        return p;
+        *p = pointer;
+        return TRUE;
     }
+    static BOOL WINAPI SetPointer(int x, int y)
+    {
+        pointer = {x, y};
+        return TRUE;
+    }
+    void SetUp() override
+    {
+        NameInputTest::SetUp();
+        CComboMouse::PointerOps() = {GetPointer, SetPointer};
+    }
+    void TearDown() override
+    {
+        CComboMouse::PointerOps() = {};
+        NameInputTest::TearDown();
+    }
+    static bool PointerAt(POINT at) { return pointer.x == at.x && pointer.y == at.y; }
 };
 
 TEST_F(NameComboTest, AttachingGivesTheInnerEditItsMode)
@@ -341,42 +358,36 @@ TEST_F(NameComboTest, PointerLeavesTheDroppedListAndComesBack)
     const POINT movedTo{list.right, box.bottom};
 
     // Left alone: it comes back.
-    SetCursorPos(over.x, over.y);
+    pointer = over;
     combo.m_strLastText = L"stale";
     combo.ShowDropDown(TRUE);
-    Pump(100);  // while the list holds the capture, the pointer moves once its messages ran
+    Pump();
+    EXPECT_TRUE(PointerAt(movedTo));
     EXPECT_TRUE(combo.m_strLastText.IsEmpty());
-    POINT p = Pointer();
-    EXPECT_EQ(p.x, movedTo.x);
-    EXPECT_EQ(p.y, movedTo.y);
     EXPECT_EQ(combo.m_ptSaved.x, over.x);
     EXPECT_EQ(combo.m_ptSaved.y, over.y);
     SaveWindowPicture(parent.m_hWnd, L"combo-mouse-dropped");
     combo.ShowDropDown(FALSE);
-    p = Pointer();
-    EXPECT_EQ(p.x, over.x);
-    EXPECT_EQ(p.y, over.y);
+    EXPECT_TRUE(PointerAt(over));
     EXPECT_EQ(combo.m_ptSaved.x, -1);
     EXPECT_EQ(combo.m_ptMovedTo.x, -1);
     EXPECT_STREQ(combo.m_strLastText, L"typed");
 
     // Moved by the user meanwhile: it stays where the user put it.
     combo.ShowDropDown(TRUE);
-    Pump(100);
-    SetCursorPos(over.x + 5, over.y + 40);
-    Pump(100);
+    Pump();
+    ASSERT_TRUE(PointerAt(movedTo));
+    const POINT moved{over.x + 5, over.y + 40};
+    pointer = moved;
     combo.ShowDropDown(FALSE);
-    p = Pointer();
-    EXPECT_EQ(p.x, over.x + 5);
-    EXPECT_EQ(p.y, over.y + 40);
+    EXPECT_TRUE(PointerAt(moved));
 
     // Away from the list: nothing moves, nothing is saved.
-    SetCursorPos(5, 5);
+    pointer = {5, 5};
     combo.ShowDropDown(TRUE);
-    Pump(100);
+    Pump();
     EXPECT_EQ(combo.m_ptSaved.x, -1);
-    p = Pointer();
-    EXPECT_EQ(p.x, 5);
+    EXPECT_TRUE(PointerAt({5, 5}));
     combo.ShowDropDown(FALSE);
 }
 
@@ -388,11 +399,11 @@ TEST_F(NameComboTest, PointerStaysWhenTheSettingIsOff)
     ASSERT_TRUE(combo.AttachCombo(1143, &parent, CFileNameEdit::kPath));
     RECT box{};
     combo.GetWindowRect(&box);
-    SetCursorPos(box.left + 20, box.bottom + 10);
+    const POINT over{box.left + 20, box.bottom + 10};
+    pointer = over;
     combo.ShowDropDown(TRUE);
-    POINT p = Pointer();
-    EXPECT_EQ(p.x, box.left + 20);
-    EXPECT_EQ(p.y, box.bottom + 10);
+    Pump();
+    EXPECT_TRUE(PointerAt(over));
     combo.ShowDropDown(FALSE);
 }
 
