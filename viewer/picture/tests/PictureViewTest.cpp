@@ -298,3 +298,164 @@ TEST_F(PictureViews, UnknownFilesAndTheEmptyClipboardOpenNothing)
 }
 
 }  // namespace
+
+namespace {
+
+RECT WindowRectOf(HWND window)
+{
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    return r;
+}
+
+int ClientHeight(HWND window)
+{
+    RECT r{};
+    ::GetClientRect(window, &r);
+    return r.bottom;
+}
+
+TEST_F(PictureViews, AWidePictureGetsAHorizontalBarAndItsRangeAndSizingPullsTheScrollBack)
+{
+    HWND wide = Open(L"横長.bmp");
+    ASSERT_NE(wide, nullptr);
+    CPictureView* view = View(wide);
+    ASSERT_NE(view, nullptr);
+    RECT client{};
+    ::GetClientRect(wide, &client);
+    EXPECT_TRUE(view->m_bHScroll);
+    EXPECT_FALSE(view->m_bVScroll);
+    EXPECT_EQ(client.bottom, 200);
+    EXPECT_EQ(view->m_nScrollRangeX, 3000 - client.right);
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE};
+    ASSERT_TRUE(::GetScrollInfo(wide, SB_HORZ, &info));
+    EXPECT_EQ(info.nMax, 2999);
+    EXPECT_EQ(static_cast<int>(info.nPage), client.right);
+    // At the far end, a narrower window keeps the position; a wider one pulls it back.
+    view->m_nScrollX = view->m_nScrollRangeX;
+    const RECT r = WindowRectOf(wide);
+    ::SetWindowPos(wide, nullptr, 0, 0, r.right - r.left - 200, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+    ::GetClientRect(wide, &client);
+    EXPECT_EQ(view->m_nScrollX, 3000 - client.right - 200);
+    EXPECT_EQ(view->m_nScrollRangeX, 3000 - client.right);
+}
+
+TEST_F(PictureViews, ASecondMonitorTakesTheSavedCornerAndCutsTheWindowAtItsEdge)
+{
+    viewgeo::Screens screens;
+    screens.monitors = 2;
+    screens.work = {0, 0, 1280, 994};
+    screens.virtualScreen = {0, 0, 2080, 1024};
+    const viewgeo::Rect second{1280, 0, 2080, 600};
+    screens.nearestWorkArea = [&](int x, int, viewgeo::Rect& area) {
+        area = x >= 1280 ? second : viewgeo::Rect{0, 0, 1280, 994};
+        return true;
+    };
+    SetScreensOverride(&screens);
+    viewertest::WriteRegistryNumber(kFrameKey, L"Left", 1300);
+    viewertest::WriteRegistryNumber(kFrameKey, L"Top", 20);
+    HWND wide = Open(L"横長.bmp");
+    ASSERT_NE(wide, nullptr);
+    const RECT r = WindowRectOf(wide);
+    EXPECT_EQ(r.left, 1300);
+    EXPECT_EQ(r.right, 2080);
+    // Dragging is bounded by the virtual screen.
+    RECT moving{2000, 500, 2300, 700};
+    ::SendMessageW(wide, WM_MOVING, WMSZ_TOP, reinterpret_cast<LPARAM>(&moving));
+    EXPECT_EQ(moving.right, 2080);
+    EXPECT_EQ(moving.bottom, 700);
+}
+
+TEST_F(PictureViews, FittingANarrowPictureCountsTheMenuRowsAndTunesTheSpacing)
+{
+    HWND narrow = Open(L"細い.bmp");
+    ASSERT_NE(narrow, nullptr);
+    CPictureView* view = View(narrow);
+    ASSERT_NE(view, nullptr);
+    const int extra = 2 * (::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYEDGE)) +
+                      ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYMENU);
+    ASSERT_EQ(view->FitWindowToPicture(30, 40), 1);
+    EXPECT_EQ(ClientHeight(narrow), 40);
+    // The menu bar wraps in so narrow a window: more than one menu row above the content.
+    const RECT r = WindowRectOf(narrow);
+    EXPECT_GE(r.bottom - r.top, 40 + extra + ::GetSystemMetrics(SM_CYMENU));
+
+    // Item sizes that predict too few rows, then too many: the window is corrected and the
+    // spacing moves one step, within 8 and 15.
+    struct Case {
+        int width, spacing, tuned;
+    } cases[] = {{1, 11, 12}, {1, 15, 15}, {500, 11, 10}, {500, 8, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " " << c.spacing);
+        for (int i = 0; i < view->m_nMenuItems; ++i)
+            view->m_pMenuItems[i].cx = c.width;
+        view->m_nMenuSpacing = c.spacing;
+        ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kGraphicsKey, L"MenuSpacing");
+        ASSERT_EQ(view->FitWindowToPicture(30, 40), 1);
+        EXPECT_EQ(view->m_nMenuSpacing, c.tuned);
+        EXPECT_EQ(viewertest::ReadRegistryNumber(kGraphicsKey, L"MenuSpacing"),
+                  c.tuned == c.spacing ? 0xFFFFFFFFu : static_cast<DWORD>(c.tuned));
+        EXPECT_EQ(ClientHeight(narrow), 40);
+    }
+}
+
+TEST_F(PictureViews, AMaximisedWindowChangesOnlyItsRestoredRectangle)
+{
+    HWND photo = Open(L"写真.bmp");
+    ASSERT_NE(photo, nullptr);
+    CPictureView* view = View(photo);
+    const RECT before = WindowRectOf(photo);
+    ::ShowWindow(photo, SW_MAXIMIZE);
+    const RECT maximised = WindowRectOf(photo);
+    EXPECT_EQ(view->FitWindowToPicture(300, 200), 0);
+    const RECT after = WindowRectOf(photo);
+    // Still maximised at its size (Wine puts the maximised corner back to 0, 0).
+    EXPECT_TRUE(::IsZoomed(photo));
+    EXPECT_EQ(after.right - after.left, maximised.right - maximised.left);
+    EXPECT_EQ(after.bottom - after.top, maximised.bottom - maximised.top);
+    WINDOWPLACEMENT placement{sizeof placement};
+    ASSERT_TRUE(::GetWindowPlacement(photo, &placement));
+    const int width = 300 + 2 * (::GetSystemMetrics(SM_CXFRAME) + ::GetSystemMetrics(SM_CXEDGE));
+    EXPECT_EQ(placement.rcNormalPosition.left, before.left);
+    EXPECT_EQ(placement.rcNormalPosition.top, before.top);
+    EXPECT_EQ(placement.rcNormalPosition.right - placement.rcNormalPosition.left, width);
+    ::ShowWindow(photo, SW_RESTORE);
+    EXPECT_EQ(WindowRectOf(photo).right - WindowRectOf(photo).left, width);
+}
+
+TEST_F(PictureViews, MovingClipsToTheScreenAndAMediaChildKeepsItsProportions)
+{
+    HWND photo = Open(L"写真.bmp");
+    ASSERT_NE(photo, nullptr);
+    CPictureView* view = View(photo);
+    RECT area{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    RECT moving{area.right - 50, 100, area.right + 150, 300};
+    ::SendMessageW(photo, WM_MOVING, WMSZ_TOP, reinterpret_cast<LPARAM>(&moving));
+    EXPECT_EQ(moving.right, area.right);
+    EXPECT_EQ(moving.left, area.right - 50);
+
+    // Without a media window the proposal stands.
+    const RECT current = WindowRectOf(photo);
+    RECT proposed{current.left, current.top, current.right + 40, current.bottom};
+    ::SendMessageW(photo, WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&proposed));
+    EXPECT_EQ(proposed.right, current.right + 40);
+    // A stand-in media child: single edges stay, the corner keeps the proportions.
+    HWND media = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 40, photo, nullptr, nullptr,
+                                   nullptr);
+    view->m_picture.m_hMediaWnd = media;
+    ::SendMessageW(photo, WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&proposed));
+    EXPECT_EQ(proposed.right, current.right);
+    RECT corner{current.left, current.top, current.right + 10, current.bottom + 2 * (current.bottom - current.top)};
+    ::SendMessageW(photo, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&corner));
+    EXPECT_EQ(corner.right - corner.left, 3 * (current.right - current.left));
+    // The media window reports its size: the window fits itself to it.
+    ::SendMessageW(photo, WM_USER + 0xCA, reinterpret_cast<WPARAM>(media), 0);
+    RECT client{};
+    ::GetClientRect(photo, &client);
+    EXPECT_EQ(client.bottom, 40);
+    view->m_picture.m_hMediaWnd = nullptr;
+    ::DestroyWindow(media);
+}
+
+}  // namespace
