@@ -84,8 +84,8 @@ TEST(Placement, FirstCornerNextCornersAndTheRestart)
     EXPECT_EQ(none.x, 0);
     EXPECT_EQ(none.y, 0);
     // A saved corner off every screen starts at the work area.
-    int far = 5000;
-    Corner off = FirstCorner(s, &far, &top);
+    int offScreen = 5000;
+    Corner off = FirstCorner(s, &offScreen, &top);
     EXPECT_EQ(off.x, 0);
     EXPECT_EQ(off.y, 0);
 
