@@ -273,12 +273,16 @@ TEST_F(KeltoxPictures, FitToScreenScalesTheLargePicturesKeepingTheirProportions)
         SaveWindowPicture(viewer, large.width > large.height ? L"keltox-picture-fit-wide" : L"keltox-picture-fit-tall");
         viewers.push_back(viewer);
     }
-    for (HWND w : viewers) {
-        PostMessageW(w, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(w); }, "a viewer to close"));
-    }
-    EXPECT_EQ(ReadViewerNumber(L"Graphics", L"Fit to Screen"), 1u);
+    ASSERT_EQ(viewers.size(), 2u);
+    PostMessageW(viewers[0], WM_CLOSE, 0, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewers[0]); }, "a viewer to close"));
+    // The program ends with a viewer open: the library closes it, which stores its corner.
+    const RECT last = WindowRect(viewers[1]);
+    WriteViewerNumber(L"Graphics", L"Fit to Screen", 0);
     CloseProgram();
+    EXPECT_EQ(ReadViewerNumber(L"Graphics", L"Fit to Screen"), 1u);
+    EXPECT_EQ(ReadViewerNumber(L"Picture Frame", L"Left"), static_cast<DWORD>(last.left));
+    EXPECT_EQ(ReadViewerNumber(L"Picture Frame", L"Top"), static_cast<DWORD>(last.top));
 }
 
 }  // namespace

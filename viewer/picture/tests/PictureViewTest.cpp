@@ -265,6 +265,25 @@ TEST_F(PictureViews, OpensSizedTitledAndCascadedAndTheLastCloseStoresTheCorner)
     EXPECT_EQ(client.right, std::max(100, ::GetSystemMetrics(SM_CXMIN) - frame));
     EXPECT_EQ(client.bottom, 80);
     SaveWindowPicture(first, L"picture-view-photo");
+    // Around the narrow picture the class's brush of the host's colour, then the picture.
+    ::UpdateWindow(first);
+    HDC dc = ::GetDC(first);
+    const int margin = (client.right - 100) / 2;
+    if (margin > 0)
+        EXPECT_EQ(::GetPixel(dc, margin - 1, 40), static_cast<COLORREF>(0x400000));
+    EXPECT_EQ(::GetPixel(dc, margin, 40), RGB(0xD0, 0x80, 0x30));
+    ::ReleaseDC(first, dc);
+    // The title's forms: a zoom, and the name alone without "Display Size".
+    CPictureView* view = View(first);
+    ASSERT_NE(view, nullptr);
+    view->UpdateTitle(50);
+    EXPECT_EQ(viewertest::WindowText(first), L"Pavix2008 - 写真.bmp (50%)");
+    viewertest::WriteRegistryNumber(kGraphicsKey, L"Display Size", 0);
+    view->UpdateTitle(100);
+    EXPECT_EQ(viewertest::WindowText(first), L"Pavix2008 - 写真.bmp");
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kGraphicsKey, L"Display Size");
+    view->UpdateTitle(100);
+    EXPECT_EQ(viewertest::WindowText(first), L"Pavix2008 - 写真.bmp (100x80)");
     EXPECT_EQ(window.left, 50);
     EXPECT_EQ(window.top, 40);
     ASSERT_EQ(g_pictureViews.size(), 1u);
