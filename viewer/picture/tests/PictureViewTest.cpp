@@ -146,6 +146,35 @@ TEST(PictureDraw, AScrollPositionPastItsRangeDrawsTheLastPart)
     }
 }
 
+TEST(PictureDraw, ScrollPaintMovesTheScreenAndPaintsTheUncoveredStrip)
+{
+    TestApp app;
+    // Every column its own colour: red its low byte, green its high byte.
+    const int w = 400, h = 4;
+    const size_t stride = w * 3;
+    std::string pixels(stride * h, '\0');
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            pixels[y * stride + 3 * x + 1] = static_cast<char>(x >> 8);
+            pixels[y * stride + 3 * x + 2] = static_cast<char>(x & 0xFF);
+        }
+    auto column = [](int x) { return static_cast<DWORD>((x & 0xFF) << 16 | (x >> 8) << 8); };
+    CPicture picture;
+    ASSERT_TRUE(LoadBytes(picture, MakeBmp(w, h, 24, 0, "", pixels)));
+    Canvas canvas(100, h);
+    picture.Draw(canvas.dc(), POINT{0, 0}, canvas.client(), FALSE);
+    picture.ScrollPaint(canvas.dc(), POINT{50, 0}, SIZE{300, 0});
+    EXPECT_EQ(canvas.At(0, 0), column(50));
+    EXPECT_EQ(canvas.At(49, 1), column(99));
+    EXPECT_EQ(canvas.At(99, 2), column(149));
+    // One past the range: the strip still comes from inside the bitmap.
+    picture.ScrollPaint(canvas.dc(), POINT{301, 0}, SIZE{300, 0});
+    EXPECT_EQ(canvas.At(99, 0), column(399));
+    // Nothing to scroll: nothing moves.
+    picture.ScrollPaint(canvas.dc(), POINT{0, 0}, SIZE{0, 0});
+    EXPECT_EQ(canvas.At(99, 0), column(399));
+}
+
 TEST(PictureDraw, AlphaPicturesOverEachBackground)
 {
     TestApp app;
@@ -301,6 +330,20 @@ TEST_F(PictureViews, OpensSizedTitledAndCascadedAndTheLastCloseStoresTheCorner)
     EXPECT_EQ(viewertest::ReadRegistryNumber(kFrameKey, L"Left"), 70u);
     EXPECT_EQ(viewertest::ReadRegistryNumber(kFrameKey, L"Top"), 60u);
     EXPECT_TRUE(g_pictureViews.empty());
+}
+
+TEST_F(PictureViews, ClosingGivesTheFocusBackToTheOwner)
+{
+    HWND owner = ::CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                   nullptr, nullptr, nullptr);
+    auto* view = new CPictureView;
+    HWND photo = view->OpenPicture(owner, (folder / L"写真.bmp").c_str(), nullptr, 0, 0);
+    ASSERT_NE(photo, nullptr);
+    ::SetFocus(photo);
+    ::SendMessageW(photo, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindow(photo));
+    EXPECT_EQ(::GetFocus(), owner);
+    ::DestroyWindow(owner);
 }
 
 TEST_F(PictureViews, UnknownFilesAndTheEmptyClipboardOpenNothing)
