@@ -231,6 +231,16 @@ TEST_F(KeltoxPictures, EnterOpensEachPictureCascadedSizedToItAndTheLastCloseStor
     EXPECT_EQ(ReadViewerNumber(L"Picture Frame", L"Left"), static_cast<DWORD>(last.left));
     EXPECT_EQ(ReadViewerNumber(L"Picture Frame", L"Top"), static_cast<DWORD>(last.top));
     EXPECT_EQ(ReadViewerNumber(L"Graphics", L"Fit to Screen"), 0u);
+
+    // G, the picture viewer command, opens the next first viewer at that corner.
+    Press(VK_END);
+    Press(VK_UP);
+    Press(VK_UP);
+    Press('G');
+    HWND again = WaitForViewer(*program, L"Pavix2008 - 写真.bmp (100x80)");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(WindowRect(again).left, last.left);
+    EXPECT_EQ(WindowRect(again).top, last.top);
     CloseProgram();
 }
 
