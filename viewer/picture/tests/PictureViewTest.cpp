@@ -346,8 +346,16 @@ TEST_F(PictureViews, ClosingGivesTheFocusBackToTheOwner)
     ::DestroyWindow(owner);
 }
 
-TEST_F(PictureViews, UnknownFilesAndTheEmptyClipboardOpenNothing)
+TEST_F(PictureViews, AMemoryBlockOpensUnderItsNameAndUnknownFilesAndTheEmptyClipboardOpenNothing)
 {
+    {
+        Block block(Solid(100, 80, 1, 2, 3));
+        auto* view = new CPictureView;
+        HWND memory = view->OpenPicture(nullptr, L"メモリ.bmp", block.handle(), block.size(), 0);
+        ASSERT_NE(memory, nullptr);
+        EXPECT_EQ(viewertest::WindowText(memory), L"Pavix2008 - メモリ.bmp (100x80)");
+        ::DestroyWindow(memory);
+    }
     ASSERT_TRUE(viewertest::WriteFileBytes(folder / L"文書.txt", "text"));
     EXPECT_EQ(Open(L"文書.txt"), nullptr);
     if (::OpenClipboard(nullptr)) {
