@@ -86,3 +86,18 @@ void SetScreensOverride(const viewgeo::Screens* screens)
 {
     g_screensOverride = screens;
 }
+
+viewgeo::FrameMetrics SystemFrameMetrics()
+{
+    viewgeo::FrameMetrics m;
+    m.cxFrame = ::GetSystemMetrics(SM_CXFRAME);
+    m.cyFrame = ::GetSystemMetrics(SM_CYFRAME);
+    m.cxEdge = ::GetSystemMetrics(SM_CXEDGE);
+    m.cyEdge = ::GetSystemMetrics(SM_CYEDGE);
+    m.cyCaption = ::GetSystemMetrics(SM_CYCAPTION);
+    m.cyMenu = ::GetSystemMetrics(SM_CYMENU);
+    m.cxVScroll = ::GetSystemMetrics(SM_CXVSCROLL);
+    m.cyHScroll = ::GetSystemMetrics(SM_CYHSCROLL);
+    m.cxMin = ::GetSystemMetrics(SM_CXMIN);
+    return m;
+}

@@ -19,3 +19,5 @@ int GetMonitorWorkArea(POINT point, RECT* area);
 // stands in others (null gives the system's back).
 viewgeo::Screens CurrentScreens();
 void SetScreensOverride(const viewgeo::Screens* screens);
+// The sizes of a sizable frame with caption, menu and client edge, and of the scroll bars.
+viewgeo::FrameMetrics SystemFrameMetrics();

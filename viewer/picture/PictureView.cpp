@@ -37,21 +37,6 @@ int PaletteSize(int mode)
     return mode == 0 ? 236 : mode == 1 ? 246 : 256;
 }
 
-viewgeo::FrameMetrics Metrics()
-{
-    viewgeo::FrameMetrics m;
-    m.cxFrame = ::GetSystemMetrics(SM_CXFRAME);
-    m.cyFrame = ::GetSystemMetrics(SM_CYFRAME);
-    m.cxEdge = ::GetSystemMetrics(SM_CXEDGE);
-    m.cyEdge = ::GetSystemMetrics(SM_CYEDGE);
-    m.cyCaption = ::GetSystemMetrics(SM_CYCAPTION);
-    m.cyMenu = ::GetSystemMetrics(SM_CYMENU);
-    m.cxVScroll = ::GetSystemMetrics(SM_CXVSCROLL);
-    m.cyHScroll = ::GetSystemMetrics(SM_CYHSCROLL);
-    m.cxMin = ::GetSystemMetrics(SM_CXMIN);
-    return m;
-}
-
 void RegisterViewerClass()
 {
     if (!g_pictureViewClass.IsEmpty())
@@ -164,7 +149,7 @@ HWND CPictureView::OpenPicture(HWND owner, LPCWSTR name, HGLOBAL block, DWORD bl
 
 BOOL CPictureView::CreateViewerWindow()
 {
-    const viewgeo::FrameMetrics m = Metrics();
+    const viewgeo::FrameMetrics m = SystemFrameMetrics();
     const viewgeo::Screens screens = CurrentScreens();
     viewgeo::Corner corner;
     if (g_pictureViews.empty()) {

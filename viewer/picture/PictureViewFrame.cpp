@@ -10,21 +10,6 @@
 
 namespace {
 
-viewgeo::FrameMetrics FrameMetricsNow()
-{
-    viewgeo::FrameMetrics m;
-    m.cxFrame = ::GetSystemMetrics(SM_CXFRAME);
-    m.cyFrame = ::GetSystemMetrics(SM_CYFRAME);
-    m.cxEdge = ::GetSystemMetrics(SM_CXEDGE);
-    m.cyEdge = ::GetSystemMetrics(SM_CYEDGE);
-    m.cyCaption = ::GetSystemMetrics(SM_CYCAPTION);
-    m.cyMenu = ::GetSystemMetrics(SM_CYMENU);
-    m.cxVScroll = ::GetSystemMetrics(SM_CXVSCROLL);
-    m.cyHScroll = ::GetSystemMetrics(SM_CYHSCROLL);
-    m.cxMin = ::GetSystemMetrics(SM_CXMIN);
-    return m;
-}
-
 void Normalise(RECT& r)
 {
     if (r.left > r.right)
@@ -61,7 +46,7 @@ int CPictureView::FitWindowToPicture(int width, int height)
 {
     if (width == 0 || height == 0)
         return 0;
-    const viewgeo::FrameMetrics m = FrameMetricsNow();
+    const viewgeo::FrameMetrics m = SystemFrameMetrics();
     const viewgeo::Screens screens = CurrentScreens();
     const viewgeo::Rect area = viewgeo::AreaAt(screens, m_nLeft, m_nTop);
     const int left = m_nLeft, top = m_nTop;
