@@ -524,6 +524,13 @@ TEST_F(PictureViews, MovingClipsToTheScreenAndAMediaChildKeepsItsProportions)
     RECT client{};
     ::GetClientRect(photo, &client);
     EXPECT_EQ(client.bottom, 40);
+    // After the media window's controls had the keys, a position notice gives them back.
+    HWND control = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 20, 10, media, nullptr, nullptr,
+                                     nullptr);
+    ::SetFocus(control);
+    ASSERT_EQ(::GetFocus(), control);
+    ::SendMessageW(photo, WM_USER + 0xC9, reinterpret_cast<WPARAM>(media), 0);
+    EXPECT_EQ(::GetFocus(), photo);
     view->m_picture.m_hMediaWnd = nullptr;
     ::DestroyWindow(media);
 }
