@@ -241,6 +241,8 @@ void CMainFrame::OnViewInfoBoxSwitch(UINT id)
     if (!entry || (entry->needsBox && !IsInfoBoxShown()))
         return;
     BOOL on = !InfoBoxSwitchState(id);
+    AfxGetApp()->WriteProfileInt(entry->perInstance ? InstanceSection(L"InfoView") : CString(L"InfoView"), entry->entry,
+                                 on);
     CSplitterText& pane = m_wndSplitter;
     switch (id) {
     case ID_VIEW_INFO_BOX:
@@ -260,8 +262,6 @@ void CMainFrame::OnViewInfoBoxSwitch(UINT id)
         pane.Invalidate();
         break;
     }
-    AfxGetApp()->WriteProfileInt(entry->perInstance ? InstanceSection(L"InfoView") : CString(L"InfoView"), entry->entry,
-                                 on);
 }
 
 void CMainFrame::OnUpdateViewInfoBoxSwitch(CCmdUI* ui)

@@ -110,10 +110,10 @@ TEST_F(InfoPane, ShowsItsSectionsInBothLabelStylesAndItsSwitchesMoveTheList)
     // Without the guidance line the list moves up one cell; without the box to the top.
     Command(ID_VIEW_KEY_GUIDANCE);
     EXPECT_TRUE(WaitForListTop(BandBottom(cell, false), "the list below a band without guidance"));
-    EXPECT_EQ(ReadNumber(L"InfoView", L"KeyGuidance"), 0u);
+    EXPECT_TRUE(WaitForNumber(L"InfoView", L"KeyGuidance", 0));
     Command(ID_VIEW_INFO_BOX);
     EXPECT_TRUE(WaitForListTop(1, "the list at the top"));
-    EXPECT_EQ(ReadNumber(L"InfoView", L"Visible"), 0u);
+    EXPECT_TRUE(WaitForNumber(L"InfoView", L"Visible", 0));
     // The guidance switch does nothing while the box is hidden.
     Command(ID_VIEW_KEY_GUIDANCE);
     Command(ID_VIEW_INFO_BOX);
@@ -129,9 +129,9 @@ TEST_F(InfoPane, ShowsItsSectionsInBothLabelStylesAndItsSwitchesMoveTheList)
     EXPECT_EQ(treeRect.top, alone.top);
     EXPECT_EQ(treeRect.left, alone.left);
     Command(ID_VIEW_FOLDER_TREE);
-    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindowVisible(tree); }, "the tree to hide"));
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindowVisible(tree) && RectIn(list, splitter).left == alone.left; },
+                               "the tree to hide"));
     RECT back = RectIn(list, splitter);
-    EXPECT_EQ(back.left, alone.left);
     EXPECT_EQ(back.right, alone.right);
     EXPECT_EQ(back.top, alone.top);
     EXPECT_EQ(back.bottom, alone.bottom);
@@ -156,6 +156,24 @@ TEST_F(InfoPane, TheQuitKeyOpensTheExitChoiceAndAReleaseElsewherePostsNothing)
     EXPECT_EQ(ProcessDialogs(program->Id()).size(), 1u);
     PostMessageW(choice, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(choice); }, "the exit choice to close"));
+}
+
+TEST_F(InfoPane, TheFolderFieldOpensTheFoldersShellMenu)
+{
+    TempFolder root(L"メニュー");
+    Start(root.Path());
+    ASSERT_NE(list, nullptr);
+    // Column 30 of row 2 lies in the path field whatever the extra size columns.
+    POINT at{30 * cell.cx + 2, 2 * cell.cy + cell.cy / 2};
+    ClientToScreen(splitter, &at);
+    PostMessageW(splitter, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(splitter), MAKELPARAM(at.x, at.y));
+    ktest::WindowSpec spec;
+    spec.className = L"#32768";
+    spec.process = program->Id();
+    HWND menu = nullptr;
+    ASSERT_TRUE(ktest::WaitFor([&] { return (menu = ktest::FindTopWindow(spec)) != nullptr; }, "the shell menu"));
+    PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindowVisible(menu); }, "the menu to close"));
 }
 
 }  // namespace
