@@ -106,6 +106,12 @@ TEST_F(InfoPane, ShowsItsSectionsInBothLabelStylesAndItsSwitchesMoveTheList)
     EXPECT_TRUE(WaitForNumber(L"InfoView", L"Language", 1));
     ASSERT_TRUE(program->WaitUntilReady(list));
     SaveWindowPicture(frame, L"infopane-english");
+    // Without the attribute and mask fields the file line spreads; the band stays.
+    Command(ID_VIEW_FILE_MASK);
+    EXPECT_TRUE(WaitForNumber(L"InfoView", L"DispAttributes", 0));
+    ASSERT_TRUE(program->WaitUntilReady(list));
+    EXPECT_EQ(ListTop(), BandBottom(cell, true));
+    SaveWindowPicture(frame, L"infopane-no-attributes");
 
     // Without the guidance line the list moves up one cell; without the box to the top.
     Command(ID_VIEW_KEY_GUIDANCE);
