@@ -6,6 +6,7 @@
 #include "PavixApp.h"
 #include "TextFileReader.h"
 #include "ViewerLists.h"
+#include "Processes.h"
 #include "ViewerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -889,5 +890,69 @@ TEST_F(TextViewer, GoesToALineSwitchesTheCodeSetAndExecutesTheSelection)
         [&] { ::SendMessageW(view->m_hWnd, WM_COMMAND, 32836, 0); });
     EXPECT_EQ(lineBreak, L"NewLine");
     EXPECT_EQ(lines, L"9 行");
+    view->DestroyWindow();
+}
+
+TEST_F(TextViewer, OpenInTheEditorHandsTheFileQuotedWithItsLineAndCloses)
+{
+    ASSERT_TRUE(WriteFileBytes(folder / L"with blank.txt", NumberedLines(30)));
+    std::wstring editor = folder / L"editor.exe";
+    ASSERT_TRUE(::CopyFileW((ktest::TestProgramFolder() + L"listview_testtool.exe").c_str(), editor.c_str(), FALSE));
+    CString oldEditor = app->m_strEditor, oldOptions = app->m_strEditorOptions;
+    app->m_strEditor = editor.c_str();
+    app->m_strEditorOptions = L"-n%L %F";
+    COutView* view = Open(folder / L"with blank.txt");
+    ASSERT_NE(view, nullptr);
+    HWND w = view->m_hWnd;
+    view->m_nTopLine = 10;
+    view->m_nCursorRow = 2;
+    ASSERT_TRUE(ktest::PumpUntilActive(w));
+    INPUT keys[4] = {};
+    const WORD order[4][2] = {{VK_SHIFT, 0}, {VK_RETURN, 0}, {VK_RETURN, KEYEVENTF_KEYUP}, {VK_SHIFT, KEYEVENTF_KEYUP}};
+    for (int i = 0; i < 4; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = order[i][0];
+        keys[i].ki.dwFlags = order[i][1];
+    }
+    ::SendInput(4, keys, sizeof(INPUT));
+    std::string log;
+    EXPECT_TRUE(ktest::PumpUntil(
+        [&] {
+            log = ktest::ReadBytes(editor + L".log");
+            return !log.empty() && !::IsWindow(w);
+        },
+        20000));
+    std::wstring record(reinterpret_cast<const wchar_t*>(log.data()), log.size() / sizeof(wchar_t));
+    EXPECT_NE(record.find(L"-n13 \"" + (folder / L"with blank.txt") + L"\""), std::wstring::npos) << ktest::Narrow(record);
+    app->m_strEditor = oldEditor;
+    app->m_strEditorOptions = oldOptions;
+}
+
+TEST_F(TextViewer, XShowsTheHostsNextFileInTheSameWindowAndTheTextDisplay)
+{
+    Set(L"CodePageSet", 3);
+    ASSERT_TRUE(WriteFileBytes(folder / L"a.txt", "\x93\xFA\x96\x7B\r\n" + NumberedLines(50)));
+    ASSERT_TRUE(WriteFileBytes(folder / L"b.txt", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E UTF-8\r\nsecond\r\n"));
+    static std::wstring next;
+    next = folder / L"b.txt";
+    SetPavixCallBack(nullptr, [](void*, int action, PavixCallbackData* data) {
+        if (action != 40)
+            return 0;
+        lstrcpynW(data->szPath, next.c_str(), 260);
+        return 1;
+    });
+    COutView* view = Open(folder / L"a.txt");
+    ASSERT_NE(view, nullptr);
+    HWND w = view->m_hWnd;
+    ::SendMessageW(w, WM_KEYDOWN, VK_TAB, 1);
+    ASSERT_EQ(view->m_bTextMode, 0) << "the dump of the Shift-JIS text";
+    ::SendMessageW(w, WM_KEYDOWN, 'X', 1);
+    ASSERT_TRUE(::IsWindow(w));
+    EXPECT_EQ(ktest::WindowText(w), L"Pavix2008 - b.txt");
+    EXPECT_EQ(view->m_bTextMode, 1);
+    EXPECT_EQ(view->m_nTextLines, 2);
+    EXPECT_EQ(view->m_nLineCount, 2);
+    EXPECT_EQ(view->m_nDetectedCodeSet, 6);
+    SetPavixCallBack(nullptr, nullptr);
     view->DestroyWindow();
 }
