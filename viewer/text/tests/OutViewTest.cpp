@@ -956,3 +956,37 @@ TEST_F(TextViewer, XShowsTheHostsNextFileInTheSameWindowAndTheTextDisplay)
     SetPavixCallBack(nullptr, nullptr);
     view->DestroyWindow();
 }
+
+TEST_F(TextViewer, TheKeyGuideButtonsActOnAReleaseInsideAndF1AsksForHelp)
+{
+    ASSERT_TRUE(WriteFileBytes(folder / L"guide.txt", NumberedLines(200)));
+    COutView* view = Open(folder / L"guide.txt");
+    ASSERT_NE(view, nullptr);
+    HWND w = view->m_hWnd;
+    static std::vector<std::pair<UINT, DWORD>> helps;
+    helps.clear();
+    ViewerHelpProc oldHelp = SetViewerHelpSeam([](HWND, UINT command, DWORD context) { helps.push_back({command, context}); });
+    auto click = [&](const RECT& button, int releaseDy) {
+        int x = (button.left + button.right) / 2, y = (button.top + button.bottom) / 2;
+        ::PostMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(x, y + releaseDy));
+        ::SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    };
+    click(view->m_rcKeys[2], -3 * view->m_cyLine);
+    EXPECT_EQ(view->m_nTopLine, 0) << "released outside PgDn";
+    click(view->m_rcKeys[2], 0);
+    const LONGLONG page = view->m_nTopLine;
+    EXPECT_EQ(page, view->m_nLinesPerPage + 1);
+    int x = (view->m_rcKeys[2].left + view->m_rcKeys[2].right) / 2, y = view->m_rcKeys[2].top + 2;
+    ::SendMessageW(w, WM_LBUTTONDBLCLK, 0, MAKELPARAM(x, y));
+    EXPECT_EQ(view->m_nTopLine, 2 * page) << "a double click pages once more";
+    click(view->m_rcKeys[5], 0);
+    ::SendMessageW(w, WM_KEYDOWN, VK_F1, 1);
+    MSG msg;
+    while (::PeekMessageW(&msg, w, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+        ::DispatchMessageW(&msg);
+    EXPECT_EQ(helps, (std::vector<std::pair<UINT, DWORD>>{{HELP_CONTEXT, 10006}, {HELP_INDEX, 0}}));
+    SetViewerHelpSeam(oldHelp);
+    // A double click on the text closes the viewer.
+    ::SendMessageW(w, WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 3 * view->m_cyLine));
+    EXPECT_FALSE(::IsWindow(w));
+}
