@@ -5,6 +5,7 @@
 #include "MainFrameApp.h"
 #include "MainFrameResource.h"
 #include "ShellVerbs.h"
+#include "DlgNetConnect.h"
 #include "DriveBarOptions.h"
 #include "QuickLauncherPage.h"
 #include "VersionTests.h"
@@ -99,6 +100,13 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_TOOL_NET_CONNECT, &CMainFrame::OnUpdateKeyTextOnly)
     ON_COMMAND(ID_TOOL_NET_DISCONNECT, &CMainFrame::OnNetDisconnect)
     ON_UPDATE_COMMAND_UI(ID_TOOL_NET_DISCONNECT, &CMainFrame::OnUpdateKeyTextOnly)
+    // The program's own drive dialog; the frame takes nothing from it.
+    fw::CommandEntry(WM_COMMAND, CN_COMMAND, ID_TOOL_NET_CONNECT_DISCONNECT, ID_TOOL_NET_CONNECT_DISCONNECT,
+                     [](CCmdTarget* frame, fw::MsgCall&) -> BOOL {
+                         CDlgNetConnect(static_cast<CMainFrame*>(frame)).DoModal();
+                         return TRUE;
+                     }),
+    ON_UPDATE_COMMAND_UI(ID_TOOL_NET_CONNECT_DISCONNECT, &CMainFrame::OnUpdateKeyTextOnly)
     ON_COMMAND(ID_RECYCLE_BIN_BUTTON, &CMainFrame::OnRecycleOpen)
     ON_COMMAND(ID_RECYCLE_OPEN, &CMainFrame::OnRecycleOpen)
     ON_UPDATE_COMMAND_UI(ID_RECYCLE_OPEN, &CMainFrame::OnUpdateKeyTextOnly)
