@@ -62,6 +62,21 @@ void CKeltoAppLinks::UpdateInfoPaneFolder(LPCWSTR path, BOOL)
     CMainFrame::UpdateInfoPaneFolder(path);
 }
 
+void CKeltoAppLinks::InfoPaneSetFolder(LPCWSTR path, BOOL)
+{
+    CMainFrame::UpdateInfoPaneFolder(path);
+}
+
+void CKeltoAppLinks::InfoPaneUpdateFileInfo()
+{
+    CMainFrame::RefreshInfoPane();
+}
+
+void CKeltoAppLinks::InfoPaneUpdateMarkInfo()
+{
+    CMainFrame::UpdateInfoPaneMarks();
+}
+
 LPCWSTR CKeltoAppLinks::GetDriveLastFolder(int drive)
 {
     return m_app.GetDriveLastFolder(drive);

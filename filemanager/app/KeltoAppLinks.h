@@ -24,6 +24,10 @@ public:
     void SetCurrentDocument(CKeltoDoc* document) override;
     void RefreshInfoPane() override;
     void UpdateInfoPaneFolder(LPCWSTR path, BOOL isVirtual) override;
+    // The information pane follows every folder change, cursor move and mark change.
+    void InfoPaneSetFolder(LPCWSTR path, BOOL isVirtual) override;
+    void InfoPaneUpdateFileInfo() override;
+    void InfoPaneUpdateMarkInfo() override;
 
     // The helpers.
     LPCWSTR GetDriveLastFolder(int drive) override;

@@ -103,12 +103,16 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 
 BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* context)
 {
+    CWinApp* app = AfxGetApp();
+    // The pane's switches decide its band before the splitter lays out its first size.
+    m_wndSplitter.SetInitialSwitches(app->GetProfileInt(InstanceSection(L"TreeView"), L"Visible", 0) != 0,
+                                     app->GetProfileInt(InstanceSection(L"InfoView"), L"Visible", 1) != 0,
+                                     app->GetProfileInt(InstanceSection(L"InfoView"), L"KeyGuidance", 1) != 0);
+    m_wndSplitter.SetHighColor(MainFrameApp().IsHighColor());
     if (!m_wndSplitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST))
         return FALSE;
-    if (CWinApp* app = AfxGetApp())
-        app->m_pMainWnd = this;
+    app->m_pMainWnd = this;
 
-    CWinApp* app = AfxGetApp();
     m_bLayered = FALSE;
     m_nTransparentMode = static_cast<int>(app->GetProfileInt(L"MainFrame", L"Transparent", 2));
     m_nAlpha = static_cast<int>(app->GetProfileInt(L"MainFrame", L"Alphablend", 192));
@@ -117,9 +121,6 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* context)
                              static_cast<DWORD>(m_nTransparentMode)))
             m_bLayered = TRUE;
     }
-    m_bTreeShown = app->GetProfileInt(InstanceSection(L"TreeView"), L"Visible", 0) != 0;
-    m_bInfoBox = app->GetProfileInt(InstanceSection(L"InfoView"), L"Visible", 1) != 0;
-    m_bKeyGuide = app->GetProfileInt(InstanceSection(L"InfoView"), L"KeyGuidance", 1) != 0;
 
     const MainFramePlacement& placement = MainFrameApp().Placement();
     if (!m_wndSplitter.CreateView(0, 0, TreePaneRuntimeClass(), CSize(placement.treeWidth, placement.treeHeight),
@@ -129,7 +130,7 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* context)
         return FALSE;
     }
     m_wndSplitter.SetActivePane(0, 1);
-    if (!m_bTreeShown) {
+    if (!IsTreeShown()) {
         // A hidden tree leaves the list alone until it is shown.
         if (TreePaneClass* tree = GetTreePane()) {
             tree->m_bActive = FALSE;
@@ -138,7 +139,6 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* context)
         }
         if (CWnd* tree = m_wndSplitter.GetPane(0, 0))
             tree->ModifyStyle(WS_VISIBLE, 0);
-        m_wndSplitter.SetColumnInfo(0, 0, 0);
     }
     return TRUE;
 }
@@ -472,18 +472,20 @@ CMainFrame* MainWindowFrame()
 
 void CMainFrame::UpdateInfoPaneFolder(LPCWSTR path)
 {
-    if (CMainFrame* frame = MainWindowFrame()) {
-        frame->m_strInfoFolder = path;
-        if (frame->m_wndSplitter.m_hWnd)
-            frame->m_wndSplitter.Invalidate();
-    }
+    if (CMainFrame* frame = MainWindowFrame())
+        frame->m_wndSplitter.SetFolder(path);
 }
 
 void CMainFrame::RefreshInfoPane()
 {
     if (CMainFrame* frame = MainWindowFrame())
-        if (frame->m_wndSplitter.m_hWnd)
-            frame->m_wndSplitter.Invalidate();
+        frame->m_wndSplitter.UpdateFileInfo();
+}
+
+void CMainFrame::UpdateInfoPaneMarks()
+{
+    if (CMainFrame* frame = MainWindowFrame())
+        frame->m_wndSplitter.UpdateMarkInfo();
 }
 
 void CMainFrame::SetCurrentDocument(CDocument* document)
@@ -493,6 +495,7 @@ void CMainFrame::SetCurrentDocument(CDocument* document)
         CKeltoDoc* folder = document && document->IsKindOf(RUNTIME_CLASS(CKeltoDoc)) ? static_cast<CKeltoDoc*>(document)
                                                                                         : nullptr;
         frame->m_wndCommandBar.SetCurrentDocument(folder);
+        frame->m_wndSplitter.SetDocument(folder);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "BarNotifications.h"
 #include "MainFramePanes.h"
 #include "MenuImages.h"
+#include "SplitterText.h"
 
 #include <functional>
 
@@ -66,6 +67,7 @@ public:
     // does nothing while there is none.
     static void UpdateInfoPaneFolder(LPCWSTR path);
     static void RefreshInfoPane();
+    static void UpdateInfoPaneMarks();
     static void SetCurrentDocument(CDocument* document);
     CDocument* GetCurrentDocument() const { return m_pCurrentDocument; }
 
@@ -78,13 +80,13 @@ public:
     LaunchBarClass& GetLaunchBar(int number) { return number == 2 ? m_wndLaunchBar2 : m_wndLaunchBar1; }
     CToolBar& GetExplorerBar() { return m_wndExplorerBar; }
     CWnd& GetAddressBox() { return m_wndAddressBox; }
-    CSplitterWnd& GetSplitter() { return m_wndSplitter; }
+    CSplitterText& GetSplitter() { return m_wndSplitter; }
     BOOL IsTrayIconShown() const { return m_bTrayIcon; }
     BOOL IsAlwaysOnTop() const { return m_bAlwaysOnTop; }
     BOOL IsLayered() const { return m_bLayered; }
-    BOOL IsTreeShown() const { return m_bTreeShown; }
-    BOOL IsInfoBoxShown() const { return m_bInfoBox; }
-    BOOL IsKeyGuideShown() const { return m_bKeyGuide; }
+    BOOL IsTreeShown() const { return m_wndSplitter.IsTreeShown(); }
+    BOOL IsInfoBoxShown() const { return m_wndSplitter.IsInfoBoxShown(); }
+    BOOL IsKeyGuideShown() const { return m_wndSplitter.IsKeyGuideShown(); }
     const CString& GetReBarSection() const { return m_strReBarSection; }
 
     // Instances, notification-area icon, placement and closing.
@@ -201,8 +203,9 @@ protected:
     int TrackTrayMenu(HMENU menu, POINT at);
     struct InfoBoxSwitch;
     static const InfoBoxSwitch* FindInfoBoxSwitch(UINT id);
+    BOOL InfoBoxSwitchState(UINT id) const;
 
-    CSplitterWnd m_wndSplitter;
+    CSplitterText m_wndSplitter;
     BOOL m_bTrayIcon = FALSE;
     BOOL m_bAlwaysOnTop = FALSE;
     BOOL m_bLayered = FALSE;
@@ -222,15 +225,8 @@ protected:
     CAddressBoxPlain m_wndAddressBox;
     CString m_strReBarSection;
     int m_nBandHeight = 18;
-    // The splitter's flags until the information box has a class of its own.
-    BOOL m_bTreeShown = FALSE;
-    BOOL m_bInfoBox = TRUE;
-    BOOL m_bKeyGuide = TRUE;
-    BOOL m_bDispAttributes = FALSE;
-    BOOL m_bLabelLanguage = FALSE;
     // The transparency command's availability, decided at its first update.
     int m_nTransparencyAvailable = -1;
     CDocument* m_pCurrentDocument = nullptr;
-    CString m_strInfoFolder;
     DECLARE_MESSAGE_MAP()
 };

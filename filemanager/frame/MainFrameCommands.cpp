@@ -5,6 +5,7 @@
 #include "MainFrameApp.h"
 #include "MainFrameResource.h"
 #include "ShellVerbs.h"
+#include "DlgNetConnect.h"
 #include "DriveBarOptions.h"
 #include "QuickLauncherPage.h"
 #include "VersionTests.h"
@@ -99,6 +100,13 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_TOOL_NET_CONNECT, &CMainFrame::OnUpdateKeyTextOnly)
     ON_COMMAND(ID_TOOL_NET_DISCONNECT, &CMainFrame::OnNetDisconnect)
     ON_UPDATE_COMMAND_UI(ID_TOOL_NET_DISCONNECT, &CMainFrame::OnUpdateKeyTextOnly)
+    // The program's own drive dialog; the frame takes nothing from it.
+    fw::CommandEntry(WM_COMMAND, CN_COMMAND, ID_TOOL_NET_CONNECT_DISCONNECT, ID_TOOL_NET_CONNECT_DISCONNECT,
+                     [](CCmdTarget* frame, fw::MsgCall&) -> BOOL {
+                         CDlgNetConnect(static_cast<CMainFrame*>(frame)).DoModal();
+                         return TRUE;
+                     }),
+    ON_UPDATE_COMMAND_UI(ID_TOOL_NET_CONNECT_DISCONNECT, &CMainFrame::OnUpdateKeyTextOnly)
     ON_COMMAND(ID_RECYCLE_BIN_BUTTON, &CMainFrame::OnRecycleOpen)
     ON_COMMAND(ID_RECYCLE_OPEN, &CMainFrame::OnRecycleOpen)
     ON_UPDATE_COMMAND_UI(ID_RECYCLE_OPEN, &CMainFrame::OnUpdateKeyTextOnly)
@@ -146,7 +154,7 @@ void CMainFrame::OnUpdateKeyTextOnly(CCmdUI* ui)
 
 void CMainFrame::OnNextPane()
 {
-    if (m_bTreeShown)
+    if (IsTreeShown())
         if (CWnd* tree = GetTreePane())
             m_wndSplitter.SetActivePane(0, 0, tree);
 }
@@ -172,7 +180,7 @@ bool ListStartsWithParent(FileListClass* list)
 void CMainFrame::OnGoUpFolder()
 {
     TreePaneClass* tree = GetTreePane();
-    if (m_bTreeShown && tree) {
+    if (IsTreeShown() && tree) {
         CTreeCtrl& items = tree->GetTreeCtrl();
         if (HTREEITEM parent = items.GetParentItem(items.GetSelectedItem()))
             items.SelectItem(parent);
@@ -188,22 +196,19 @@ void CMainFrame::OnUpdateGoUpFolder(CCmdUI* ui)
     TreePaneClass* tree = GetTreePane();
     if (!m_wndSplitter.m_hWnd)
         enable = FALSE;
-    else if (m_bTreeShown && tree)
+    else if (IsTreeShown() && tree)
         enable = tree->GetTreeCtrl().GetParentItem(tree->GetTreeCtrl().GetSelectedItem()) != nullptr;
     else
         enable = ListStartsWithParent(GetFileList());
     ui->Enable(enable);
 }
 
-// One switch of the information box: its command, the flag it flips and where that is stored.
+// One switch of the information box: its command and where it is stored.
 struct CMainFrame::InfoBoxSwitch {
     UINT id;
-    BOOL CMainFrame::*flag;
     // Stored in the window's own section (InfoView with the instance suffix).
     bool perInstance;
     LPCWSTR entry;
-    // The box changes its height: the splitter is laid out again; otherwise repainted.
-    bool relayout;
     // Acts, and is enabled, only while the box is shown.
     bool needsBox;
 };
@@ -211,10 +216,10 @@ struct CMainFrame::InfoBoxSwitch {
 const CMainFrame::InfoBoxSwitch* CMainFrame::FindInfoBoxSwitch(UINT id)
 {
     static constexpr InfoBoxSwitch kSwitches[] = {
-        {ID_VIEW_INFO_BOX, &CMainFrame::m_bInfoBox, true, L"Visible", true, false},
-        {ID_VIEW_KEY_GUIDANCE, &CMainFrame::m_bKeyGuide, true, L"KeyGuidance", true, true},
-        {ID_VIEW_FILE_MASK, &CMainFrame::m_bDispAttributes, false, L"DispAttributes", false, true},
-        {ID_VIEW_TAKMIRE_TITLE, &CMainFrame::m_bLabelLanguage, false, L"Language", false, true},
+        {ID_VIEW_INFO_BOX, true, L"Visible", false},
+        {ID_VIEW_KEY_GUIDANCE, true, L"KeyGuidance", true},
+        {ID_VIEW_FILE_MASK, false, L"DispAttributes", true},
+        {ID_VIEW_TAKMIRE_TITLE, false, L"Language", true},
     };
     for (const InfoBoxSwitch& entry : kSwitches)
         if (entry.id == id)
@@ -222,19 +227,49 @@ const CMainFrame::InfoBoxSwitch* CMainFrame::FindInfoBoxSwitch(UINT id)
     return nullptr;
 }
 
+// The switch's state as the splitter keeps it.
+BOOL CMainFrame::InfoBoxSwitchState(UINT id) const
+{
+    switch (id) {
+    case ID_VIEW_INFO_BOX:
+        return m_wndSplitter.IsInfoBoxShown();
+    case ID_VIEW_KEY_GUIDANCE:
+        return m_wndSplitter.IsKeyGuideShown();
+    case ID_VIEW_FILE_MASK:
+        return m_wndSplitter.IsDispAttributes();
+    case ID_VIEW_TAKMIRE_TITLE:
+        return m_wndSplitter.GetLabelStyle() == 1;
+    }
+    return FALSE;
+}
+
 void CMainFrame::OnViewInfoBoxSwitch(UINT id)
 {
     const InfoBoxSwitch* entry = FindInfoBoxSwitch(id);
-    if (!entry || (entry->needsBox && !m_bInfoBox))
+    if (!entry || (entry->needsBox && !IsInfoBoxShown()))
         return;
-    BOOL& flag = this->*entry->flag;
-    flag = !flag;
+    BOOL on = !InfoBoxSwitchState(id);
     AfxGetApp()->WriteProfileInt(entry->perInstance ? InstanceSection(L"InfoView") : CString(L"InfoView"), entry->entry,
-                                 flag);
-    if (entry->relayout)
-        m_wndSplitter.RecalcLayout();
-    else
-        m_wndSplitter.Invalidate();
+                                 on);
+    CSplitterText& pane = m_wndSplitter;
+    switch (id) {
+    case ID_VIEW_INFO_BOX:
+        pane.ShowInfoBox(on);
+        break;
+    case ID_VIEW_KEY_GUIDANCE:
+        pane.ShowKeyGuide(on);
+        break;
+    case ID_VIEW_FILE_MASK:
+        pane.SetDispAttributes(on);
+        pane.RecalcInfoLayout();
+        pane.Invalidate();
+        break;
+    case ID_VIEW_TAKMIRE_TITLE:
+        pane.SetLabelStyle(on ? 1 : 0);
+        pane.MeasureKeyGuide();
+        pane.Invalidate();
+        break;
+    }
 }
 
 void CMainFrame::OnUpdateViewInfoBoxSwitch(CCmdUI* ui)
@@ -243,33 +278,27 @@ void CMainFrame::OnUpdateViewInfoBoxSwitch(CCmdUI* ui)
     if (!entry)
         return;
     if (entry->needsBox)
-        ui->Enable(m_bInfoBox);
-    ui->SetCheck(this->*entry->flag ? 1 : 0);
+        ui->Enable(IsInfoBoxShown());
+    ui->SetCheck(InfoBoxSwitchState(ui->m_nID) ? 1 : 0);
     SetMenuKeyText(ui);
 }
 
 void CMainFrame::ShowTreePane(BOOL show)
 {
-    m_bTreeShown = show;
-    if (CWnd* tree = m_wndSplitter.GetPane(0, 0)) {
-        tree->ShowWindow(show ? SW_SHOW : SW_HIDE);
-        m_wndSplitter.SetColumnInfo(0, show ? MainFrameApp().Placement().treeWidth : 0, 0);
-        m_wndSplitter.RecalcLayout();
-        m_wndSplitter.Invalidate();
-    }
+    m_wndSplitter.ShowTreePane(show);
 }
 
 void CMainFrame::OnViewFolderTree()
 {
-    ShowTreePane(!m_bTreeShown);
+    ShowTreePane(!IsTreeShown());
     if (TreePaneClass* tree = GetTreePane())
-        tree->ActivateTree(m_bTreeShown);
-    AfxGetApp()->WriteProfileInt(InstanceSection(L"TreeView"), L"Visible", m_bTreeShown);
+        tree->ActivateTree(IsTreeShown());
+    AfxGetApp()->WriteProfileInt(InstanceSection(L"TreeView"), L"Visible", IsTreeShown());
 }
 
 void CMainFrame::OnUpdateViewFolderTree(CCmdUI* ui)
 {
-    ui->SetCheck(m_bTreeShown ? 1 : 0);
+    ui->SetCheck(IsTreeShown() ? 1 : 0);
 }
 
 void CMainFrame::OnUpdateInitialSearch(CCmdUI* ui)
@@ -617,7 +646,7 @@ void CMainFrame::OnUpdateRecycleEmpty(CCmdUI* ui)
 void CMainFrame::OnSpecialFolder(UINT id)
 {
     TreePaneClass* tree = GetTreePane();
-    if (!m_bTreeShown) {
+    if (!IsTreeShown()) {
         ShowTreePane(TRUE);
         if (GetFileList())
             m_wndSplitter.SetActivePane(0, 1);

@@ -46,29 +46,6 @@ void WriteFont(LPCWSTR section, const LOGFONTW& font)
                                 sizeof font);
 }
 
-// The information box's font as it keeps it: its own, or the system's fixed font.
-void GetInfoFont(LOGFONTW& font)
-{
-    ::GetObjectW(::GetStockObject(SYSTEM_FIXED_FONT), sizeof font, &font);
-    CWinApp* app = AfxGetApp();
-    if (!app || !ProfileInt(kInfoView, L"FontEnable", 0))
-        return;
-    LPBYTE data = nullptr;
-    UINT bytes = 0;
-    if (app->GetProfileBinary(kInfoView, L"DisplayFontW", &data, &bytes) && bytes == sizeof font)
-        memcpy(&font, data, sizeof font);
-    delete[] data;
-}
-
-// "Fixedsys" is the box's own fixed font: choosing it turns the user's font off.
-void SetInfoFont(const LOGFONTW& font)
-{
-    BOOL own = font.lfFaceName[0] && _wcsicmp(font.lfFaceName, L"Fixedsys") != 0;
-    if (own)
-        WriteFont(kInfoView, font);
-    WriteProfileInt(kInfoView, L"FontEnable", own);
-}
-
 void GetWindowFont(CWnd* window, LOGFONTW& font)
 {
     HFONT handle = window ? reinterpret_cast<HFONT>(window->SendMessage(WM_GETFONT)) : nullptr;
@@ -169,7 +146,7 @@ void CMainFrame::GatherCustomizeValues(CustomizeValues& v)
     style.keyRed = GetRValue(key);
     style.keyGreen = GetGValue(key);
     style.keyBlue = GetBValue(key);
-    GetInfoFont(style.infoFont);
+    m_wndSplitter.GetInfoFont(style.infoFont);
     if (list) {
         style.listFont = *list->GetListFont();
         style.lineGap = list->GetLineGap();
@@ -256,7 +233,7 @@ void CMainFrame::GatherCustomizeValues(CustomizeValues& v)
         detail.usePictViewer = list->GetUsePictViewer();
         detail.toolTipType = list->GetToolTipType();
     }
-    detail.clockDispSec = ProfileInt(kInfoView, L"ClockDispSec", 1);
+    detail.clockDispSec = m_wndSplitter.IsClockDispSec();
     if (tree)
         detail.globalNet = tree->m_bGlobalNet;
     // The tree's own styles where it has them: newer systems turn track-select on whatever
@@ -307,7 +284,7 @@ void CMainFrame::ApplyCustomizeValues(const CustomizeValues& before, const Custo
 
     // Fonts, marks, colours, background picture and transparency.
     const CustomizeStyleValues& style = after.style;
-    SetInfoFont(style.infoFont);
+    m_wndSplitter.SetInfoFont(&style.infoFont);
     if (list)
         list->SetListFont(&style.listFont, style.lineGap);
     if (tree)
@@ -423,8 +400,10 @@ void CMainFrame::ApplyCustomizeValues(const CustomizeValues& before, const Custo
         list->SetInitialPathOptions(detail.initPathChgFolder, detail.initPathCopyFile, detail.initPathUnpack,
                                     detail.initPathPackFile);
     }
-    if ((detail.clockDispSec != 0) != (before.detail.clockDispSec != 0))
+    if ((detail.clockDispSec != 0) != (before.detail.clockDispSec != 0)) {
         WriteProfileInt(kInfoView, L"ClockDispSec", detail.clockDispSec ? 1 : 0);
+        m_wndSplitter.SetClockDispSec(detail.clockDispSec != 0);
+    }
     if (list) {
         list->SetEdgeKeyAction(0, detail.homeKeyAction);
         list->SetEdgeKeyAction(1, detail.endKeyAction);

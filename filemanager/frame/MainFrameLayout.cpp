@@ -108,7 +108,7 @@ void CMainFrame::OnSizing(UINT edge, LPRECT rect)
 {
     Default();
     TreePaneClass* tree = GetTreePane();
-    if (!tree || !m_bTreeShown)
+    if (!tree || !IsTreeShown())
         return;
     CRect treeRect;
     tree->GetWindowRect(&treeRect);
@@ -134,6 +134,7 @@ void CMainFrame::OnSizing(UINT edge, LPRECT rect)
 LRESULT CMainFrame::OnDisplayChange(WPARAM wParam, LPARAM)
 {
     MainFrameApp().SetHighColor(wParam > 8);
+    m_wndSplitter.SetHighColor(wParam > 8);
     return Default();
 }
 

@@ -148,7 +148,7 @@ BOOL CMainFrame::OnDeviceChange(UINT event, DWORD_PTR data)
         }
         if (m_wndDriveBar.m_hWnd && m_wndDriveBar.IsWindowVisible())
             m_wndDriveBar.SetTimer(3000, 2000, nullptr);
-        if (m_bTreeShown && GetTreePane())
+        if (IsTreeShown() && GetTreePane())
             GetTreePane()->Invalidate();
         SendMessage(WM_COMMAND, ID_VIEW_REFRESH);
     }

@@ -6,14 +6,11 @@
 #include "PathForms.h"
 
 #include <cwchar>
-#include <vector>
 
 namespace {
 
 constexpr int kShareChars = 264;
-constexpr DWORD kEnumBufferBytes = 16384;
-// Network, provider, domain, server, share.
-constexpr int kSearchDepth = 4;
+ServerShareSearch g_search = nullptr;
 
 CString WithoutFinalSeparator(const CString& text)
 {
@@ -33,60 +30,13 @@ bool CopyOut(const CString& name, LPWSTR buffer)
     return true;
 }
 
-// Collects the connectable disk entries below a container whose names begin with prefix,
-// descending into containers while depth lasts.
-void CollectShares(INetworkApi& net, NETRESOURCEW* container, const CString& prefix, int depth, CStringArray& shares)
-{
-    HANDLE enumeration = nullptr;
-    if (net.OpenEnum(RESOURCE_GLOBALNET, RESOURCETYPE_DISK, 0, container, &enumeration) != NO_ERROR)
-        return;
-    std::vector<DWORD> buffer(kEnumBufferBytes / sizeof(DWORD));
-    for (;;) {
-        DWORD count = static_cast<DWORD>(-1);
-        DWORD size = kEnumBufferBytes;
-        if (net.EnumResource(enumeration, &count, buffer.data(), &size) != NO_ERROR)
-            break;
-        auto entries = reinterpret_cast<NETRESOURCEW*>(buffer.data());
-        for (DWORD i = 0; i < count; ++i) {
-            NETRESOURCEW& entry = entries[i];
-            LPCWSTR name = entry.lpRemoteName;
-            if (!name || !name[0])
-                continue;
-            if ((entry.dwUsage & RESOURCEUSAGE_CONNECTABLE) && entry.dwType == RESOURCETYPE_DISK &&
-                _wcsnicmp(name, prefix, static_cast<size_t>(prefix.GetLength())) == 0 &&
-                name[prefix.GetLength()] != L'\0') {
-                shares.Add(name);
-            } else if ((entry.dwUsage & RESOURCEUSAGE_CONTAINER) && depth > 1) {
-                CollectShares(net, &entry, prefix, depth - 1, shares);
-            }
-        }
-    }
-    net.CloseEnum(enumeration);
-}
-
 }  // namespace
 
-BOOL SearchServerShares(int option, LPCWSTR server, CStringArray& shares)
+ServerShareSearch SetServerShareSearch(ServerShareSearch search)
 {
-    shares.RemoveAll();
-    if (!server || !server[0])
-        return FALSE;
-    CWaitCursor wait;
-    CString prefix = server;
-    AddTrailingBackslash(prefix);
-    INetworkApi& net = NetworkApi();
-    if (option == 1) {
-        CollectShares(net, nullptr, prefix, kSearchDepth, shares);
-    } else {
-        NETRESOURCEW below = {};
-        below.dwScope = RESOURCE_GLOBALNET;
-        below.dwType = RESOURCETYPE_DISK;
-        below.dwDisplayType = RESOURCEDISPLAYTYPE_SERVER;
-        below.dwUsage = RESOURCEUSAGE_CONTAINER;
-        below.lpRemoteName = const_cast<LPWSTR>(server);
-        CollectShares(net, &below, prefix, 1, shares);
-    }
-    return shares.GetSize() > 0;
+    ServerShareSearch previous = g_search;
+    g_search = search;
+    return previous;
 }
 
 BOOL ResolveUncShareName(int option, LPCWSTR path, LPWSTR buffer)
@@ -114,8 +64,10 @@ BOOL ResolveUncShareName(int option, LPCWSTR path, LPWSTR buffer)
     server.MakeUpper();
 
     CStringArray listed;
-    if (option == 1 || !NetworkApi().ListDiskShares(listed, server))
-        SearchServerShares(option == 1 ? 1 : 0, server, listed);
+    if ((option == 1 || !NetworkApi().ListDiskShares(listed, server)) && g_search) {
+        listed.RemoveAll();
+        g_search(option == 1 ? 1 : 0, listed, server);
+    }
     if (listed.GetSize() == 0)
         return FALSE;
 

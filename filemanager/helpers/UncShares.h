@@ -15,6 +15,9 @@ CString& NormalizeUncRoot(CString& listed, LPCWSTR path);
 // final '\') in the buffer of 264 characters. Every share found is added to the known ones.
 BOOL ResolveUncShareName(int option, LPCWSTR path, LPWSTR buffer);
 
-// The disk shares that a search of the network finds on the server ("\\SERVER"): below the
-// server (option 0) or anywhere in the network (1). TRUE when there is any.
-BOOL SearchServerShares(int option, LPCWSTR server, CStringArray& shares);
+// The network search that lists a server's disk shares ("\\SERVER\share") when its share
+// list does not answer: below the server (option 0) or anywhere in the network (1). The
+// network library, which owns the search and its progress window, installs it; without
+// one no search is made. Returns the previous one.
+using ServerShareSearch = void (*)(int option, CStringArray& shares, LPCWSTR server);
+ServerShareSearch SetServerShareSearch(ServerShareSearch search);

@@ -5,6 +5,7 @@
 #include "CommandIds.h"
 #include "DocumentHost.h"
 #include "HkcuDefaultString.h"
+#include "KeltoViewNetwork.h"
 #include "KeyAssign.h"
 #include "ListViewResource.h"
 #include "ListViewServices.h"
@@ -52,6 +53,16 @@ BEGIN_MESSAGE_MAP(CKeltoView, CView)
     ON_UPDATE_COMMAND_UI(ID_EDIT_COPY_FILE_INFO, &CKeltoView::OnUpdateCopyFileInfo)
     ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, &CKeltoView::OnUpdatePaste)
     ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE_LINK, &CKeltoView::OnUpdatePasteShortcut)
+    fw::CommandEntry(WM_COMMAND, CN_COMMAND, ID_TOOL_NETWORK_COMPUTER, ID_TOOL_NETWORK_COMPUTER,
+                     [](CCmdTarget* view, fw::MsgCall&) -> BOOL {
+                         RunNetworkComputerChooser(*static_cast<CKeltoView*>(view));
+                         return TRUE;
+                     }),
+    fw::CommandEntry(WM_COMMAND, CN_COMMAND, ID_TOOL_NEARBY_COMPUTERS, ID_TOOL_NEARBY_COMPUTERS,
+                     [](CCmdTarget* view, fw::MsgCall&) -> BOOL {
+                         RunNearbyComputerChooser(*static_cast<CKeltoView*>(view));
+                         return TRUE;
+                     }),
 END_MESSAGE_MAP()
 
 namespace {

@@ -23,7 +23,7 @@ constexpr wchar_t kDefaultOpenExtLists[] = L"*.doc;*.xl*;*.ppt;*.obd;*.mdb;*.htm
 
 using ViewerCallback = int(__cdecl*)(void*, int, PavixCallbackData*);
 using DirCallback = int(__cdecl*)(void*, LPWSTR, int);
-using OpenPavixFn = int(WINAPI*)(HWND, LPCWSTR);
+using OpenPavixFn = INT_PTR(WINAPI*)(HWND, LPCWSTR);
 using OpenGViewFn = int(WINAPI*)(HWND, LPCWSTR);
 using SetCallBackFn = void(WINAPI*)(void*, ViewerCallback);
 using SetDirCallBackFn = void(WINAPI*)(void*, DirCallback);

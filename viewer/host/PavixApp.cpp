@@ -109,7 +109,7 @@ int CPavixApp::ExitInstance()
     LibraryUnloading() = true;
     DestroyListedWindows(TextViewerWindows());
     LibraryUnloading() = false;
-    DestroyListedWindows(PictureViewWindows());
+    DestroyListedWindows(g_pictureViews);
     if (m_bWindowLoaded) {
         WriteProfileInt(kWindow, L"Top", m_rcWindow.top);
         WriteProfileInt(kWindow, L"Left", m_rcWindow.left);

@@ -20,17 +20,9 @@ constexpr int kPavixVersion = 233;
 
 BOOL OpenPictureWindow(HWND owner, LPCWSTR path, const void* block, DWORD size, DWORD flag)
 {
+    // The viewer frees itself, also when its opening fails.
     auto* view = new (std::nothrow) CPictureView;
-    if (!view)
-        return FALSE;
-    if (view->OpenPicture(owner, path, block, size, flag))
-        return TRUE;
-    // A window that was made frees its object as it goes; one that was not, here.
-    if (::IsWindow(view->GetSafeHwnd()))
-        view->DestroyWindow();
-    else
-        delete view;
-    return FALSE;
+    return view && view->OpenPicture(owner, path, static_cast<HGLOBAL>(const_cast<void*>(block)), size, flag);
 }
 
 }  // namespace

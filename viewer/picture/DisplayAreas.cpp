@@ -9,6 +9,7 @@ void ScreenWorkArea(RECT* area)
 }
 
 int g_screenDepthOverride = 0;
+const viewgeo::Screens* g_screensOverride = nullptr;
 
 }  // namespace
 
@@ -58,4 +59,45 @@ int GetMonitorWorkArea(POINT point, RECT* area)
         return 0;
     *area = info.rcWork;
     return 1;
+}
+
+viewgeo::Screens CurrentScreens()
+{
+    if (g_screensOverride)
+        return *g_screensOverride;
+    viewgeo::Screens screens;
+    screens.monitors = ::GetSystemMetrics(SM_CMONITORS);
+    RECT work{};
+    ScreenWorkArea(&work);
+    screens.work = {work.left, work.top, work.right, work.bottom};
+    const int x = ::GetSystemMetrics(SM_XVIRTUALSCREEN), y = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    screens.virtualScreen = {x, y, x + ::GetSystemMetrics(SM_CXVIRTUALSCREEN), y + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    screens.nearestWorkArea = [](int px, int py, viewgeo::Rect& area) {
+        MONITORINFO info{sizeof info};
+        if (!::GetMonitorInfoW(::MonitorFromPoint(POINT{px, py}, MONITOR_DEFAULTTONEAREST), &info))
+            return false;
+        area = {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+        return true;
+    };
+    return screens;
+}
+
+void SetScreensOverride(const viewgeo::Screens* screens)
+{
+    g_screensOverride = screens;
+}
+
+viewgeo::FrameMetrics SystemFrameMetrics()
+{
+    viewgeo::FrameMetrics m;
+    m.cxFrame = ::GetSystemMetrics(SM_CXFRAME);
+    m.cyFrame = ::GetSystemMetrics(SM_CYFRAME);
+    m.cxEdge = ::GetSystemMetrics(SM_CXEDGE);
+    m.cyEdge = ::GetSystemMetrics(SM_CYEDGE);
+    m.cyCaption = ::GetSystemMetrics(SM_CYCAPTION);
+    m.cyMenu = ::GetSystemMetrics(SM_CYMENU);
+    m.cxVScroll = ::GetSystemMetrics(SM_CXVSCROLL);
+    m.cyHScroll = ::GetSystemMetrics(SM_CYHSCROLL);
+    m.cxMin = ::GetSystemMetrics(SM_CXMIN);
+    return m;
 }

@@ -61,6 +61,21 @@ public:
                           int backgroundIndex, COLORREF background);
     HGLOBAL ConvertFrameTo24Bit(BYTE** pixels, HGLOBAL header, tagGifInfo& info);
 
+    // Painting at a zoom or fitted to the client area, over the background that
+    // Graphics "Gif Back Color" chooses for transparent and alpha pictures.
+    void Draw(HDC dc, POINT scroll, const RECT& client, BOOL fit);
+    void GetShownRect(const RECT& client, RECT* shown, BOOL fit);
+    int GetShownSize(SIZE* size);
+    void SetZoom(int percent);
+    int GetZoom();
+    void ResetZoom();
+    void SetStretchMode(int mode);
+    // Moves what the screen shows to the new scroll position and paints the uncovered strip.
+    void ScrollPaint(HDC dc, POINT scroll, SIZE range);
+    int GetFrameDelay();
+    void NextFrame();
+    void ClearSelection() { ::SetRectEmpty(&m_rcSelection); }
+
     // Decodes the file into a display bitmap with the brightness applied; nonzero when the
     // bitmap, its palette (may be null) and its size were handed over to the caller.
     BOOL ExtractToDib(LPCWSTR path, HBITMAP* bitmap, HPALETTE* palette, SIZE* size, int brightness);
@@ -125,6 +140,10 @@ public:
 
 private:
     void ClearResources();
+    // The whole picture stretched to the zoom, for one-to-one copies; FALSE when the zoom
+    // needs none or it cannot be made.
+    BOOL MakeScaledBitmap();
+    void FillBackground(HDC dc, const RECT& rect, bool scaled) const;
     void MakeDisplayBitmap(int prepared);
     HBITMAP MakeDeviceBitmap();
     int ReduceDeepPicture(int mode);

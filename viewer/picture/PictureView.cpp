@@ -1,23 +1,305 @@
 #include "PictureView.h"
 
+#include "DisplayAreas.h"
+#include "HostProfile.h"
+#include "ViewGeometry.h"
+#include "ViewerPaths.h"
+#include "resource.h"
+
 #include <algorithm>
 
-std::vector<CPictureView*>& PictureViewWindows()
+std::vector<CPictureView*> g_pictureViews;
+CString g_pictureViewClass;
+HBRUSH g_pictureViewBrush = nullptr;
+
+namespace {
+
+constexpr wchar_t kGraphics[] = L"Graphics";
+constexpr wchar_t kPictureFrame[] = L"Picture Frame";
+constexpr UINT kClassStyle = CS_BYTEALIGNWINDOW | CS_CLASSDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+// Media files open in this content area until the media window knows its size.
+constexpr int kMediaWidth = 400, kMediaHeight = 200;
+
+int Setting(LPCWSTR section, LPCWSTR name, int fallback)
 {
-    static std::vector<CPictureView*> windows;
-    return windows;
+    CWinApp* app = AfxGetApp();
+    return app ? static_cast<int>(app->GetProfileInt(section, name, fallback)) : fallback;
 }
 
-CPictureView::CPictureView() = default;
+void WriteSetting(LPCWSTR section, LPCWSTR name, int value)
+{
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileInt(section, name, value);
+}
+
+int PaletteSize(int mode)
+{
+    return mode == 0 ? 236 : mode == 1 ? 246 : 256;
+}
+
+void RegisterViewerClass()
+{
+    if (!g_pictureViewClass.IsEmpty())
+        return;
+    const int color = ReadHostProfileInt(L"Color", L"ViewBackGndColor", 0x400000);
+    g_pictureViewBrush = ::CreateSolidBrush(color == -1 ? RGB(0, 0, 0) : static_cast<COLORREF>(color));
+    g_pictureViewClass = AfxRegisterWndClass(kClassStyle, ::LoadCursorW(nullptr, IDC_ARROW), g_pictureViewBrush,
+                                             ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_PAVIX)));
+}
+
+HWND TopLevelOf(HWND window)
+{
+    while (window) {
+        HWND parent = ::GetParent(window);
+        if (!parent)
+            break;
+        window = parent;
+    }
+    return window;
+}
+
+LPCWSTR NamePart(LPCWSTR path)
+{
+    LPCWSTR slash = FindLastPathSeparator(path);
+    return slash ? slash + 1 : path;
+}
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CPictureView, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CPictureView, CFrameWnd)
+    ON_WM_PAINT()
+    ON_WM_MOVE()
+    ON_WM_SIZE()
+    ON_WM_SETFOCUS()
+    ON_MESSAGE(WM_MOVING, &CPictureView::OnMoving)
+    ON_WM_ERASEBKGND()
+    ON_WM_DESTROY()
+    ON_MESSAGE(WM_USER + 0xCA, &CPictureView::OnMediaNotifySize)
+    ON_MESSAGE(WM_USER + 0xC9, &CPictureView::OnMediaNotifyPos)
+    ON_WM_CLOSE()
+    ON_WM_SIZING()
+END_MESSAGE_MAP()
+
+CPictureView::CPictureView()
+{
+    m_nMenuSpacing = Setting(kGraphics, L"MenuSpacing", 11);
+}
 
 CPictureView::~CPictureView()
 {
-    auto& windows = PictureViewWindows();
-    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    g_pictureViews.erase(std::remove(g_pictureViews.begin(), g_pictureViews.end(), this), g_pictureViews.end());
+    delete[] m_pMenuItems;
 }
 
-BOOL CPictureView::OpenPicture(HWND, LPCWSTR, const void*, DWORD, DWORD)
+CString CPictureView::ShownName() const
 {
-    // No picture can be decoded yet, so no window is made.
-    return FALSE;
+    if (m_archiveMembers.GetSize() && m_nMemberIndex >= 0 && m_nMemberIndex < m_archiveMembers.GetSize())
+        return m_archiveMembers[m_nMemberIndex];
+    if (m_strPath.IsEmpty())
+        return L"untitled";
+    return NamePart(m_strPath);
+}
+
+HWND CPictureView::OpenPicture(HWND owner, LPCWSTR name, HGLOBAL block, DWORD blockSize, DWORD ownerCommand)
+{
+    m_bBusy = 1;
+    m_bAnimating = 0;
+    m_archiveMembers.RemoveAll();
+    m_memberOffsets.RemoveAll();
+    // A name no reader knows would be an LHA archive, and a null name the clipboard; both
+    // come with the archive reader and the clipboard's import, so they open nothing yet.
+    if (!name || m_picture.DetectFormat(name, block, blockSize, TRUE) == -1) {
+        delete this;
+        return nullptr;
+    }
+    m_nScrollType = Setting(kGraphics, L"Scroll Type", 1);
+    m_nDecreaseColor = Setting(kGraphics, L"Decrease Color", 2);
+    m_nPaletteMode = Setting(kGraphics, L"Palette Mode", 2);
+    m_bRefSysPalette = Setting(kGraphics, L"RefSysPalette", 1);
+    m_bFitToScreen = Setting(kGraphics, L"Fit to Screen", 0);
+    m_nTitleZoom = 100;
+    if (!m_picture.Load(TopLevelOf(owner), name, block, blockSize, m_nDecreaseColor, PaletteSize(m_nPaletteMode),
+                        m_bRefSysPalette, 1, 0)) {
+        delete this;
+        return nullptr;
+    }
+    SIZE shown{};
+    m_picture.GetShownSize(&shown);
+    // Media files play in a media window, which comes with the media playback.
+    if (shown.cx == 0 || shown.cy == 0) {
+        delete this;
+        return nullptr;
+    }
+    m_nShownWidth = shown.cx;
+    m_nShownHeight = shown.cy;
+    RegisterViewerClass();
+    m_nLeftDragMode = 1;
+    m_bHScroll = m_bVScroll = 0;
+    m_nScrollRangeX = m_nScrollRangeY = 0;
+    m_nOwnerCommand = ownerCommand;
+    m_hOwner = owner;
+    m_strPath = name;
+    if (!CreateViewerWindow())
+        return nullptr;
+    m_bBusy = 0;
+    return m_hWnd;
+}
+
+BOOL CPictureView::CreateViewerWindow()
+{
+    const viewgeo::FrameMetrics m = SystemFrameMetrics();
+    const viewgeo::Screens screens = CurrentScreens();
+    viewgeo::Corner corner;
+    if (g_pictureViews.empty()) {
+        const viewgeo::Rect desktop = viewgeo::DesktopArea(screens);
+        const int left = Setting(kPictureFrame, L"Left", desktop.left);
+        const int top = Setting(kPictureFrame, L"Top", desktop.top);
+        corner = viewgeo::FirstCorner(screens, &left, &top);
+    } else {
+        CRect last;
+        g_pictureViews.back()->GetWindowRect(&last);
+        corner = viewgeo::NextCorner(screens, last.left, last.top, m);
+    }
+    const viewgeo::OpenFrame frame =
+        viewgeo::ComputeOpenFrame(corner, m_nShownWidth, m_nShownHeight, m_bFitToScreen != 0, m);
+    DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    if (frame.hbar)
+        style |= WS_HSCROLL;
+    if (frame.vbar)
+        style |= WS_VSCROLL;
+    m_bHScroll = frame.hbar;
+    m_bVScroll = frame.vbar;
+
+    CString title;
+    if (Setting(kGraphics, L"Display Size", 1) == 0) {
+        title.Format(L"Pavix2008 - %s", static_cast<LPCWSTR>(ShownName()));
+    } else if (!m_bFitToScreen) {
+        const bool display = m_picture.m_nDisplayWidth && m_picture.m_nDisplayHeight;
+        title.Format(L"Pavix2008 - %s (%dx%d)", static_cast<LPCWSTR>(ShownName()),
+                     display ? m_picture.m_nDisplayWidth : m_picture.m_nWidth,
+                     display ? m_picture.m_nDisplayHeight : m_picture.m_nHeight);
+    }
+    const viewgeo::Rect& w = frame.window;
+    m_nLeft = w.left;
+    m_nTop = w.top;
+    m_bCreating = 1;
+    const BOOL created = Create(g_pictureViewClass, title, style, CRect(w.left, w.top, w.right, w.bottom), nullptr,
+                                MAKEINTRESOURCEW(IDR_PICTURE_VIEWER), 0);
+    m_bCreating = 0;
+    if (!created) {
+        delete this;
+        return FALSE;
+    }
+    m_picture.m_hOwner = m_hWnd;
+    g_pictureViews.push_back(this);
+    GetClientRect(&m_rcClient);
+
+    // The menu bar wrapped onto more rows than the frame allows for: the window grows by them.
+    if (m_rcClient.bottom - m_rcClient.top != frame.contentHeight && w.bottom < corner.area.bottom) {
+        const int rows = MeasureMenuHeight();
+        if (rows > 0) {
+            const int bottom = std::min(w.bottom - m.cyMenu + rows + 1, corner.area.bottom);
+            SetWindowPos(nullptr, 0, 0, w.Width(), bottom - w.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        HideScrollBars();
+    }
+    UpdateScrollBars();
+    ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
+BOOL CPictureView::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!CFrameWnd::PreCreateWindow(cs))
+        return FALSE;
+    cs.dwExStyle |= WS_EX_CLIENTEDGE;
+    return TRUE;
+}
+
+int CPictureView::MeasureMenuHeight() const
+{
+    HMENU menu = ::GetMenu(m_hWnd);
+    const int count = menu ? ::GetMenuItemCount(menu) : 0;
+    if (count <= 0)
+        return 0;
+    RECT first{}, last{};
+    if (!::GetMenuItemRect(m_hWnd, menu, 0, &first) || !::GetMenuItemRect(m_hWnd, menu, count - 1, &last))
+        return 0;
+    return last.bottom - first.top;
+}
+
+void CPictureView::HideScrollBars()
+{
+    if (m_bHScroll || m_bVScroll)
+        ::ShowScrollBar(m_hWnd, SB_BOTH, FALSE);
+    m_bHScroll = m_bVScroll = 0;
+}
+
+void CPictureView::UpdateTitle(int zoom)
+{
+    const CString name = ShownName();
+    CString title;
+    if (Setting(kGraphics, L"Display Size", 1) == 0) {
+        title.Format(L"Pavix2008 - %s", static_cast<LPCWSTR>(name));
+    } else {
+        // The folder's picture count joins the title with the picture list.
+        const int count = static_cast<int>(m_archiveMembers.GetSize());
+        const int position = m_nMemberIndex + 1;
+        const bool display = m_picture.m_nDisplayWidth && m_picture.m_nDisplayHeight;
+        const int width = display ? m_picture.m_nDisplayWidth : m_picture.m_nWidth;
+        const int height = display ? m_picture.m_nDisplayHeight : m_picture.m_nHeight;
+        const bool media = m_picture.m_hMediaWnd != nullptr;
+        if (count >= 1) {
+            if (zoom != 100)
+                title.Format(L"Pavix2008 - %s (%d%%) %d/%d", static_cast<LPCWSTR>(name), zoom, position, count);
+            else if (!media)
+                title.Format(L"Pavix2008 - %s (%dx%d) %d/%d", static_cast<LPCWSTR>(name), width, height, position,
+                             count);
+            else
+                title.Format(L"Pavix2008 - %s %d/%d", static_cast<LPCWSTR>(name), position, count);
+        } else if (zoom == 100 && media) {
+            title.Format(L"Pavix2008 - %s", static_cast<LPCWSTR>(name));
+        } else if (zoom == 100) {
+            title.Format(L"Pavix2008 - %s (%dx%d)", static_cast<LPCWSTR>(name), width, height);
+        } else {
+            title.Format(L"Pavix2008 - %s (%d%%)", static_cast<LPCWSTR>(name), zoom);
+        }
+    }
+    CString current;
+    GetWindowText(current);
+    if (current != title)
+        SetWindowText(title);
+}
+
+void CPictureView::OnPaint()
+{
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(m_hWnd, &ps);
+    m_picture.Draw(dc, POINT{m_nScrollX, m_nScrollY}, m_rcClient, m_bFitToScreen);
+    ::EndPaint(m_hWnd, &ps);
+    const int zoom = m_picture.GetZoom();
+    if (!m_bFitToScreen && zoom == m_nTitleZoom)
+        return;
+    UpdateTitle(zoom);
+    m_nTitleZoom = zoom;
+}
+
+void CPictureView::PostNcDestroy()
+{
+    // A window that failed while being created: the opening deletes the object.
+    if (m_bCreating)
+        return;
+    if (g_pictureViews.size() == 1 && g_pictureViews[0] == this) {
+        WriteSetting(kPictureFrame, L"Left", m_nLeft);
+        WriteSetting(kPictureFrame, L"Top", m_nTop);
+        WriteSetting(kGraphics, L"Fit to Screen", m_bFitToScreen);
+        g_pictureViews.clear();
+    } else {
+        g_pictureViews.erase(std::remove(g_pictureViews.begin(), g_pictureViews.end(), this), g_pictureViews.end());
+    }
+    delete[] m_pMenuItems;
+    m_pMenuItems = nullptr;
+    delete this;
 }

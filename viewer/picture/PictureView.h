@@ -1,19 +1,94 @@
-// The picture viewer window: one object per open viewer, on the heap, freeing itself when
-// its window is destroyed.
+// The picture viewer window: one frame per shown picture, on the heap, freeing itself when
+// its window is destroyed. The frame itself draws the picture; it sizes itself to it.
 #pragma once
 #include "Framework.h"
+#include "Picture.h"
 
 #include <vector>
 
 class CPictureView : public CFrameWnd {
+    DECLARE_DYNCREATE(CPictureView)
 public:
     CPictureView();
     ~CPictureView() override;
 
-    // Nonzero when the window was created and the picture shown; with a null block the
-    // path is read from disk.
-    BOOL OpenPicture(HWND owner, LPCWSTR path, const void* block, DWORD blockSize, DWORD flag);
+    // The new window, or null; on failure the object is gone already. A null name opens the
+    // clipboard's picture; a null block reads the name from disk.
+    HWND OpenPicture(HWND owner, LPCWSTR name, HGLOBAL block, DWORD blockSize, DWORD ownerCommand);
+    void UpdateTitle(int zoom);
+    // Sizes the window to a content size; 1 when it was sized, 0 when a side is 0 or the
+    // window is minimised or maximised (then only its restored rectangle changes).
+    int FitWindowToPicture(int width, int height);
+    void UpdateScrollBars();
+    void PostNcDestroy() override;
+    // The frame keeps a sunken client edge: it has no view that would draw one.
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+    CString m_strPath;
+    int m_nDecreaseColor = 2;
+    int m_nPaletteMode = 2;
+    int m_bRefSysPalette = 1;
+    int m_nLeftDragMode = 1;
+    int m_bFitToScreen = 0;
+    int m_nScrollRangeX = 0, m_nScrollRangeY = 0;
+    int m_nScrollX = 0, m_nScrollY = 0;
+    RECT m_rcClient{};
+    int m_bVScroll = 0;
+    int m_bHScroll = 0;
+    int m_nLeft = 0, m_nTop = 0;
+    HWND m_hOwner = nullptr;
+    int m_nShownWidth = 0, m_nShownHeight = 0;
+    CPicture m_picture;
+    int m_bBusy = 0;
+    UINT m_nOwnerCommand = 0;
+    int m_bAnimating = 0;
+    int m_nScrollType = 1;
+    void* m_pSelectDialog = nullptr;
+    int m_nTitleZoom = 100;
+    int m_bDepthChanging = 0;
+    int m_bFullScreen = 0;
+    SIZE* m_pMenuItems = nullptr;
+    int m_nMenuItems = 0;
+    int m_nMenuSpacing = 11;
+    int m_nSlideShow = 0;
+    UINT m_nSlideInterval = 1500;
+    CString m_strArchivePath;
+    CStringArray m_archiveMembers;
+    CDWordArray m_memberOffsets;
+    int m_nMemberIndex = 0;
+    CMenu* m_pSendToMenu = nullptr;
+
+    void OnPaint();
+    void OnMove(int x, int y);
+    void OnSize(UINT type, int cx, int cy);
+    LRESULT OnMoving(WPARAM edge, LPARAM rect);
+    void OnSizing(UINT edge, LPRECT rect);
+    void OnSetFocus(CWnd* old);
+    BOOL OnEraseBkgnd(CDC* dc);
+    void OnClose();
+    void OnDestroy();
+    LRESULT OnMediaNotifySize(WPARAM media, LPARAM);
+    LRESULT OnMediaNotifyPos(WPARAM media, LPARAM);
+
+private:
+    // The window placed for the shown size; the title made.
+    BOOL CreateViewerWindow();
+    CString ShownName() const;
+    // Builds the cache of the menu bar's item sizes once; FALSE without a menu or memory.
+    BOOL CacheMenuItems();
+    // The measured height of the menu bar's rows (last item's bottom − first item's top).
+    int MeasureMenuHeight() const;
+    void HideScrollBars();
+
+    int m_bCreating = 0;
+    int m_bUpdatingBars = 0;
+
+    DECLARE_MESSAGE_MAP()
 };
 
 // The open picture viewers in opening order.
-std::vector<CPictureView*>& PictureViewWindows();
+extern std::vector<CPictureView*> g_pictureViews;
+// The class all viewer windows share, registered at the first open, and its background
+// brush of the host's Color "ViewBackGndColor".
+extern CString g_pictureViewClass;
+extern HBRUSH g_pictureViewBrush;

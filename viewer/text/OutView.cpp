@@ -46,7 +46,43 @@ BEGIN_MESSAGE_MAP(COutView, CFrameWnd)
     ON_WM_TIMER()
     ON_WM_CLOSE()
     ON_WM_KEYDOWN()
+    ON_WM_ERASEBKGND()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_SIZING()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_VSCROLL()
+    ON_WM_CONTEXTMENU()
     ON_COMMAND(kCloseCommand, &COutView::OnCloseCommand)
+    ON_COMMAND(57634, &COutView::OnCopy)
+    ON_UPDATE_COMMAND_UI(57634, &COutView::OnUpdateTextDisplay)
+    ON_COMMAND(32773, &COutView::OnQuotedCopy)
+    ON_UPDATE_COMMAND_UI(32773, &COutView::OnUpdateTextDisplay)
+    ON_COMMAND(32937, &COutView::OnAppendCopy)
+    ON_UPDATE_COMMAND_UI(32937, &COutView::OnUpdateAppendCopy)
+    ON_COMMAND(32777, &COutView::OnFind)
+    ON_COMMAND(32778, &COutView::OnFindUp)
+    ON_COMMAND(32779, &COutView::OnFindDown)
+    ON_COMMAND(32776, &COutView::OnGoToLine)
+    ON_UPDATE_COMMAND_UI(32776, &COutView::OnUpdateHasLines)
+    ON_COMMAND(32775, &COutView::OnOpenInEditor)
+    ON_UPDATE_COMMAND_UI(32775, &COutView::OnUpdateOpenInEditor)
+    ON_COMMAND(32782, &COutView::OnAbout)
+    ON_UPDATE_COMMAND_UI(32790, &COutView::OnUpdateOptions)
+    ON_COMMAND(32824, &COutView::OnScrollLock)
+    ON_UPDATE_COMMAND_UI(32824, &COutView::OnUpdateScrollLock)
+    ON_COMMAND(32836, &COutView::OnFileInfo)
+    ON_UPDATE_COMMAND_UI(32836, &COutView::OnUpdateLoadEnded)
+    ON_COMMAND(57642, &COutView::OnSelectAll)
+    ON_UPDATE_COMMAND_UI(57642, &COutView::OnUpdateSelectAll)
+    ON_COMMAND_RANGE(32820, 32823, &COutView::OnNavigate)
+    ON_UPDATE_COMMAND_UI_RANGE(32820, 32823, &COutView::OnUpdateNavigate)
+    ON_COMMAND_RANGE(32826, 32833, &COutView::OnCodeSet)
+    ON_UPDATE_COMMAND_UI_RANGE(32826, 32833, &COutView::OnUpdateCodeSet)
+    ON_COMMAND(171, &COutView::OnExecuteSelection)
+    ON_UPDATE_COMMAND_UI(171, &COutView::OnUpdateExecuteSelection)
+    ON_COMMAND_RANGE(57666, 57667, &COutView::OnHelpCommand)
 END_MESSAGE_MAP()
 
 COutView::COutView() = default;
@@ -56,6 +92,13 @@ COutView::~COutView()
     StopLoader();
     FreeText();
     delete[] m_pColWidths;
+    FreeLineBuffers();
+    if (m_hBackDC) {
+        ::SelectObject(m_hBackDC, m_hBackOld);
+        ::DeleteDC(m_hBackDC);
+    }
+    if (m_hBackBitmap)
+        ::DeleteObject(m_hBackBitmap);
     if (m_bmpCrMark)
         ::DeleteObject(m_bmpCrMark);
     if (m_bmpBack)
@@ -230,11 +273,6 @@ void COutView::SetTitlePositions()
 
 void COutView::ComputeKeyRects()
 {
-    static const wchar_t* const kNames[6] = {L"Esc", L"PgUp", L"PgDn", L"Home", L"End", L"F1"};
-    static const wchar_t* const kLabels[2][6] = {
-        {L":終了  ", L":前頁  ", L":次頁  ", L":先頭  ", L":最後  ", L":ﾍﾙﾌﾟ "},
-        {L":End  ", L":Prev  ", L":Next  ", L":Top  ", L":Bottom  ", L":Help "}};
-    static const int kColumns[2][6] = {{17, 27, 38, 49, 60, 70}, {17, 26, 37, 48, 58, 70}};
     int language = m_nLanguage == 1 ? 1 : 0;
     HDC dc = ::GetDC(m_hWnd);
     HGDIOBJ old = ::SelectObject(dc, m_bFontEnable ? static_cast<HGDIOBJ>(static_cast<HFONT>(m_font))
@@ -242,9 +280,10 @@ void COutView::ComputeKeyRects()
     int top = m_cyLine * static_cast<int>(m_nLinesPerPage + 2);
     for (int i = 0; i < 6; ++i) {
         SIZE name{}, label{};
-        ::GetTextExtentPoint32W(dc, kNames[i], lstrlenW(kNames[i]), &name);
-        ::GetTextExtentPoint32W(dc, kLabels[language][i], lstrlenW(kLabels[language][i]), &label);
-        int left = kColumns[language][i] * m_cxChar;
+        const KeyGuideEntry& entry = KeyGuide(language, i);
+        ::GetTextExtentPoint32W(dc, entry.name, lstrlenW(entry.name), &name);
+        ::GetTextExtentPoint32W(dc, entry.label, lstrlenW(entry.label), &label);
+        int left = entry.keyColumn * m_cxChar;
         int width = name.cx + label.cx - (i < 5 ? 2 * m_cxChar : 0);
         m_rcKeys[i] = {left, top, left + width, top + m_cyLine};
     }
@@ -344,7 +383,7 @@ INT_PTR COutView::OpenSteps(HWND parent, LPCWSTR path)
     ShowWindow(SW_SHOW);
     SetupFont();
     if (m_bDispCrCode)
-        m_bmpCrMark = ::LoadBitmapW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_cyLine < 20 ? 150 : 132));
+        m_bmpCrMark = ::LoadBitmapW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_cyLine < 20 ? IDB_CR_MARK_SMALL : IDB_CR_MARK_LARGE));
     ComputeGeometry();
     TextViewerWindows().push_back(this);
 
@@ -409,7 +448,8 @@ BOOL COutView::DestroyWindow()
 
 void COutView::PostNcDestroy()
 {
-    if (m_hParent && ::IsWindow(m_hParent)) {
+    // After handing the file to another program the focus stays with that program.
+    if (m_hParent && ::IsWindow(m_hParent) && !m_bToolLaunched) {
         if (::IsIconic(m_hParent))
             ::ShowWindow(m_hParent, SW_RESTORE);
         else
@@ -427,73 +467,4 @@ void COutView::PostNcDestroy()
         m_bDeletePending = 1;
     else
         delete this;
-}
-
-void COutView::OnClose()
-{
-    if (m_bLayoutRunning || !m_bLoadDone) {
-        m_bCancelLoad = 1;
-        return;
-    }
-    DestroyWindow();
-}
-
-void COutView::OnCloseCommand()
-{
-    OnClose();
-}
-
-void COutView::OnKeyDown(UINT key, UINT, UINT)
-{
-    if (key == VK_ESCAPE)
-        PostMessageW(WM_COMMAND, kCloseCommand, 0);
-}
-
-void COutView::OnTimer(UINT_PTR id)
-{
-    if (id == kClockTimer)
-        DrawPosition();
-}
-
-void COutView::DrawPosition() {}
-
-// A plain paint of the laid-out rows in the display font until the full painting comes. It
-// draws off screen: text drawn straight on the class's shared device context does not show
-// under Wine.
-void COutView::OnPaint()
-{
-    CPaintDC paint(this);
-    m_bPainting = 1;
-    RECT client;
-    ::GetClientRect(m_hWnd, &client);
-    HDC dc = ::CreateCompatibleDC(paint.m_hDC);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(paint.m_hDC, std::max<int>(client.right, 1), std::max<int>(client.bottom, 1));
-    HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
-    HBRUSH back = ::CreateSolidBrush(m_crBack);
-    ::FillRect(dc, &client, back);
-    ::DeleteObject(back);
-    HGDIOBJ old = ::SelectObject(dc, m_bFontEnable ? static_cast<HGDIOBJ>(static_cast<HFONT>(m_font))
-                                                   : ::GetStockObject(SYSTEM_FIXED_FONT));
-    ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, m_crTitle);
-    ::TextOutW(dc, 0, 0, m_strTitleLine, m_strTitleLine.GetLength());
-    ::SetTextColor(dc, m_crText);
-    LONGLONG lines = std::min<LONGLONG>(m_nTextLines, m_arLineStart.GetSize());
-    for (LONGLONG row = 0; row <= m_nLinesPerPage && m_nTopLine + row < lines; ++row) {
-        LONGLONG i = m_nTopLine + row;
-        auto* start = static_cast<const char*>(m_arLineStart[static_cast<INT_PTR>(i)]);
-        int length = m_arLineLength[static_cast<INT_PTR>(i)];
-        while (length > 0 && (start[length - 1] == '\r' || start[length - 1] == '\n'))
-            --length;
-        int x = m_arLineColumn[static_cast<INT_PTR>(i)] * m_cxChar;
-        ::TextOutA(dc, x, m_cyLine * static_cast<int>(row + 1), start, length);
-    }
-    ::SelectObject(dc, old);
-    ::BitBlt(paint.m_hDC, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-    ::SelectObject(dc, oldBitmap);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(dc);
-    if (lines > 0)
-        m_bPainted = 1;
-    m_bPainting = 0;
 }

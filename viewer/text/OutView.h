@@ -3,10 +3,13 @@
 // and the layout cuts it into display lines while it loads.
 #pragma once
 #include "Framework.h"
+#include "TextLineCore.h"
 
 #include <atomic>
+#include <vector>
 
 class COutView;
+class CSendToMenu;
 
 // The keys and the double click that cancel a load: Q, Backspace, Esc, Enter.
 bool IsLoadCancelMessage(const MSG& msg);
@@ -36,6 +39,32 @@ constexpr ULONGLONG kMaxTextBytes = 0x7FFF0000ULL - 4096;
 using LoaderSeam = void (*)(DWORD loaded);
 void SetLoaderSeam(LoaderSeam seam);
 
+// The shell start of a selected text ("open", ANSI); a seam for the tests (null restores
+// ShellExecuteA).
+using ExecuteSelectionProc = void (*)(HWND owner, const char* text);
+ExecuteSelectionProc SetExecuteSelectionSeam(ExecuteSelectionProc seam);
+// The help calls of the key guide's F1 button and the help commands; a seam for the tests.
+using ViewerHelpProc = void (*)(HWND owner, UINT command, DWORD context);
+ViewerHelpProc SetViewerHelpSeam(ViewerHelpProc seam);
+
+// A cell of the text grid as the selection stores it.
+struct SelectionCell {
+    int column = 0;
+    int line = 0;
+};
+
+// Formats into a buffer of 24 characters; the characters written.
+int FormatText24(wchar_t* buffer, const wchar_t* format, ...);
+
+// One entry of the key guide at the bottom line: key name, label, their columns.
+struct KeyGuideEntry {
+    const wchar_t* name;
+    const wchar_t* label;
+    int keyColumn;
+    int labelColumn;
+};
+const KeyGuideEntry& KeyGuide(int language, int index);
+
 class COutView : public CFrameWnd {
 public:
     COutView();
@@ -57,6 +86,74 @@ public:
     // every release of the text buffer.
     void StopLoader();
     void DeliverPendingChar();
+
+    // Painting.
+    const char* BuildDisplayLine(LONGLONG line, int* length, int marks[3]);
+    const char* BuildDumpLine(LONGLONG row, int* length);
+    const char* BuildCellMap(LONGLONG line, int* length);
+    void FreeLineBuffers();
+    void DrawLine(HDC dc, LONGLONG row, LONGLONG line, BOOL update);
+    void DrawSelectedLine(HDC dc, int x, int y, LONGLONG line, const char* text, int length, int marks[3]);
+    void DrawFrame(HDC dc, const RECT* area);
+    void DrawPosition(HDC dc = nullptr);
+    void DrawClock();
+    void ClearMessageRow();
+    void DrawTextRun(HDC dc, int x, int y, LPCWSTR text, int length = 0);
+    void DrawBackImage(HDC dc, const RECT* rect);
+    void DrawReturnArrow(HDC dc, int x, int y, COLORREF colour);
+    void FillBackground(HDC dc, const RECT& rect, COLORREF colour);
+    void RedrawAllRows(HDC dc);
+    // The rows (those crossing area when given), the underline, the found text and the
+    // position field.
+    void RedrawText(HDC dc, const RECT* area = nullptr);
+    HDC BackBuffer();
+    void PresentBackBuffer(const RECT* rect = nullptr);
+    HGDIOBJ SelectViewFont(HDC dc);
+    textline::LineRules LineRules() const;
+    textline::LineBytes LineAt(LONGLONG line) const;
+    int TextRows() const { return static_cast<int>(m_nLinesPerPage + 1); }
+    bool LineExists(LONGLONG line) const { return line >= 0 && line < m_nLineCount; }
+
+    // Keys and scrolling.
+    void ScrollLines(int direction, int count);
+    void ScrollByDC(HDC dc, int lines);
+    void ScrollWhileHeld(UINT key);
+    void RepaintTextArea();
+    void UpdateScrollPos();
+    void UpdateScrollBar();
+    LONGLONG GetModeLineCount() const;
+    void DrawUnderline(HDC dc, BOOL draw);
+    void ShowLineAtCursorRow(LONGLONG line);
+    void WaitForLoader();
+    void ToggleDisplay();
+    void PageUp();
+    void PageDown();
+    void OneLine(bool up);
+    void ScrollToCaret();
+    void CursorRowKey(bool up);
+    void CloseEveryViewer();
+    void RepeatLastSearch();
+    void SpaceKey(bool shift, bool ctrl);
+    void CycleViewers(bool back);
+
+    // Mouse and selection.
+    void GetCursorCell(POINT& cell);
+    int TrackSelection(POINT point);
+    void TrackKeyButton(int button);
+    const BYTE* GetSelectionPointer(BOOL start);
+    HGLOBAL MakeClipboardText(BOOL quote);
+    void ClearSelection();
+
+    // Commands.
+    void CopyToClipboard(BOOL quote, BOOL append);
+    int NavigateByKey(int code);
+    int ShowFile(LPCWSTR path);
+    CString ExpandToolTemplate(int line, LPCWSTR pattern, LPCWSTR file);
+    void ReturnToTextDisplay();
+
+    // Search.
+    void ReportNotFound(LPCWSTR pattern);
+    BOOL FindInDirection(bool down);
 
     BOOL DestroyWindow() override;
     void PostNcDestroy() override;
@@ -149,7 +246,47 @@ public:
     LONGLONG m_nTopLine = 0;
     LONGLONG m_nCaretLine = 0;
     LONGLONG m_nCursorRow = 0;
-    int m_bDumpMode = 0;
+    int m_bTextMode = 1;
+
+    // Painting.
+    char* m_pLineBuf = nullptr;
+    int m_nLineBufSize = 0;
+    LONGLONG m_nCachedLine = -1;
+    int m_nCachedLength = 0;
+    int m_cachedMarks[3] = {-1, -1, -1};
+    char* m_pCellMap = nullptr;
+    int m_nCellMapSize = 0;
+    LONGLONG m_nCachedCellLine = -1;
+    int m_nCachedCellLength = 0;
+    std::vector<BYTE> m_arRowSelected;
+    int m_bMessageRow = 0;
+    // Everything is drawn into this picture of the client area and then copied to the window.
+    HDC m_hBackDC = nullptr;
+    HBITMAP m_hBackBitmap = nullptr;
+    HGDIOBJ m_hBackOld = nullptr;
+    SIZE m_sizeBackBuffer{};
+
+    // Keys and scrolling.
+    int m_nWheelCarry = 0;
+    int m_bPaletteChanged = 0;
+
+    // Selection.
+    SelectionCell m_selStart;
+    SelectionCell m_selEnd;
+    int m_bSelection = 0;
+
+    // Search.
+    LONGLONG m_nFoundLine = -1;
+    int m_nFoundColumn = -1;
+    RECT m_rcFound{};
+    int m_bFindDown = 1;
+    int m_bLastFindDown = 1;
+
+    // Commands and external programs.
+    int m_bToolLaunched = 0;
+    int m_bContextMenuTracked = 0;
+    int m_bUnderlineHiddenByThumb = 0;
+    CSendToMenu* m_pSendToMenu = nullptr;
     // Loops of this object that pump messages; a window destroyed inside one is freed once
     // it has returned.
     int m_nBusy = 0;
@@ -164,6 +301,41 @@ protected:
     afx_msg void OnClose();
     afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
     afx_msg void OnCloseCommand();
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    afx_msg void OnSizing(UINT edge, LPRECT rect);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg void OnVScroll(UINT code, UINT position, CScrollBar* bar);
+    afx_msg void OnContextMenu(CWnd* window, CPoint point);
+    afx_msg void OnSelectAll();
+    afx_msg void OnUpdateSelectAll(CCmdUI* ui);
+    afx_msg void OnScrollLock();
+    afx_msg void OnUpdateScrollLock(CCmdUI* ui);
+    afx_msg void OnCopy();
+    afx_msg void OnQuotedCopy();
+    afx_msg void OnAppendCopy();
+    afx_msg void OnUpdateTextDisplay(CCmdUI* ui);
+    afx_msg void OnUpdateAppendCopy(CCmdUI* ui);
+    afx_msg void OnGoToLine();
+    afx_msg void OnUpdateHasLines(CCmdUI* ui);
+    afx_msg void OnCodeSet(UINT id);
+    afx_msg void OnUpdateCodeSet(CCmdUI* ui);
+    afx_msg void OnFileInfo();
+    afx_msg void OnUpdateLoadEnded(CCmdUI* ui);
+    afx_msg void OnExecuteSelection();
+    afx_msg void OnUpdateExecuteSelection(CCmdUI* ui);
+    afx_msg void OnAbout();
+    afx_msg void OnHelpCommand(UINT id);
+    afx_msg void OnNavigate(UINT id);
+    afx_msg void OnUpdateNavigate(CCmdUI* ui);
+    afx_msg void OnOpenInEditor();
+    afx_msg void OnUpdateOpenInEditor(CCmdUI* ui);
+    afx_msg void OnFind();
+    afx_msg void OnFindUp();
+    afx_msg void OnFindDown();
+    afx_msg void OnUpdateOptions(CCmdUI* ui);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -175,7 +347,6 @@ private:
     void ComputeKeyRects();
     void ResizeColWidths();
     void FreeText();
-    void UpdateScrollBar();
     void Checkpoint(LONGLONG lines, int& countdown);
     // A pending message at a checkpoint: 0 go on, 1 cancel the layout.
     int CheckpointMessage(MSG& msg);
@@ -183,10 +354,25 @@ private:
     void Relayout();
     void RecordWindowRect();
     LONGLONG TopLineOffset() const;
-    void DrawPosition();
     // Takes the next message, leaving paint requests queued until the first text was
     // painted.
     BOOL PeekLoadMessage(MSG& msg);
     void FillJob(LPCWSTR path);
+    void DrawCells(HDC dc, int column, int y, const char* text, int count, COLORREF fore, COLORREF back);
     BOOL RunLoader(LPCWSTR path);
+};
+
+// Drawing through the viewer's picture of its client area: the font and colours of the text
+// selected, the window brought up to date when it ends.
+class ClientDraw {
+public:
+    explicit ClientDraw(COutView* view);
+    ~ClientDraw();
+    ClientDraw(const ClientDraw&) = delete;
+    ClientDraw& operator=(const ClientDraw&) = delete;
+    HDC dc = nullptr;
+
+private:
+    COutView* m_view;
+    int m_saved = 0;
 };

@@ -177,6 +177,9 @@ int COutView::LayoutText()
     m_nTextLines = 0;
     m_bPainted = 0;
     m_bLayoutRunning = 1;
+    FreeLineBuffers();
+    m_bSelection = 0;
+    m_selStart = m_selEnd = SelectionCell{};
     m_nWidestLine = 0;
     m_bWrapped = 0;
     m_arLineStart.RemoveAll();
@@ -336,7 +339,7 @@ int COutView::LayoutText()
     m_arLineStart.SetSize(static_cast<INT_PTR>(lines));
     m_nTextLines = lines;
     m_bLayoutRunning = 0;
-    if (m_bDumpMode) {
+    if (!m_bTextMode) {
         ULONGLONG size = m_nTextSize, rows = size / 16;
         m_nLineCount = rows > static_cast<ULONGLONG>(kMaxLines) ? kMaxLines
                                                                  : static_cast<LONGLONG>(rows + (size % 16 ? 1 : 0));
@@ -351,7 +354,7 @@ int COutView::LayoutText()
 
 LONGLONG COutView::TopLineOffset() const
 {
-    if (m_bDumpMode)
+    if (!m_bTextMode)
         return m_nTopLine;
     if (m_nTopLine < 0 || m_nTopLine >= m_arLineStart.GetSize())
         return 0;
@@ -379,7 +382,7 @@ void COutView::Relayout()
         if (m_nPendingChar) {
             DeliverPendingChar();
         } else if (m_nRestoreOffset != 0 && m_nTopLine == 0) {
-            if (!m_bDumpMode) {
+            if (m_bTextMode) {
                 const BYTE* base = m_pText.load();
                 LONGLONG found = -1;
                 for (INT_PTR i = 0; i < m_arLineStart.GetSize(); ++i)
@@ -483,16 +486,4 @@ void COutView::OnSize(UINT type, int cx, int cy)
         return;
     RecordWindowRect();
     CFrameWnd::OnSize(type, cx, cy);
-}
-
-void COutView::OnChar(UINT ch, UINT, UINT)
-{
-    if ((ch == '4' || ch == '8') && !m_bDumpMode && static_cast<int>(ch - '0') != m_nTabColumn) {
-        ULONGLONG offset = TopLineOffset();
-        m_nTabColumn = ch - '0';
-        m_cxTab = m_nTabColumn * m_cxChar;
-        m_nRestoreOffset = offset;
-        m_nCaretLine = m_nTopLine = 0;
-        Relayout();
-    }
 }

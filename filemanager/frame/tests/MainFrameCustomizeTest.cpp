@@ -285,6 +285,49 @@ TEST_F(MainFrameCustomize, ChangedValuesReachTheirOwnersAndUnchangedOnesAreNotWr
     EXPECT_EQ(app.programs[1], CString(L"C:\\edit.exe"));
 }
 
+TEST_F(MainFrameCustomize, TheInformationPaneTakesTheFontAndTheClockChoice)
+{
+    MakeFrameWithDocument();
+    CSplitterText& pane = frame->GetSplitter();
+    CWnd* list = frame->GetFileList();
+    auto listTop = [&] {
+        CRect r;
+        list->GetWindowRect(&r);
+        pane.ScreenToClient(&r);
+        return r.top;
+    };
+    const CSize stock = pane.GetCell();
+    EXPECT_EQ(listTop(), pane.GetBoxHeight() + 1);
+    LOGFONTW shown{};
+    pane.GetInfoFont(shown);
+
+    // A font of its own: stored, and the band follows its cell.
+    Customize([](CustomizeValues& v) {
+        LOGFONTW font{};
+        font.lfHeight = -30;
+        font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+        lstrcpyW(font.lfFaceName, L"Courier New");
+        v.style.infoFont = font;
+        v.detail.clockDispSec = FALSE;
+    });
+    EXPECT_EQ(Stored(L"InfoView", L"FontEnable"), 1);
+    EXPECT_TRUE(HasValue(L"InfoView", L"DisplayFontW"));
+    EXPECT_EQ(Stored(L"InfoView", L"ClockDispSec"), 0);
+    EXPECT_FALSE(pane.IsClockDispSec());
+    const CSize own = pane.GetCell();
+    EXPECT_GT(own.cy, stock.cy);
+    EXPECT_EQ(pane.GetBoxHeight(), own.cy / 2 + 6 * own.cy + 4);
+    EXPECT_EQ(listTop(), pane.GetBoxHeight() + 1);
+    pane.GetInfoFont(shown);
+    EXPECT_STREQ(shown.lfFaceName, L"Courier New");
+
+    // The system's fixed font by name, in capitals, turns the own font off.
+    Customize([](CustomizeValues& v) { lstrcpyW(v.style.infoFont.lfFaceName, L"FIXEDSYS"); });
+    EXPECT_EQ(Stored(L"InfoView", L"FontEnable"), 0);
+    EXPECT_EQ(pane.GetCell(), stock);
+    EXPECT_EQ(listTop(), pane.GetBoxHeight() + 1);
+}
+
 TEST_F(MainFrameCustomize, TheSheetOpensOnThePageLastShown)
 {
     frame = MakeMainFrame();

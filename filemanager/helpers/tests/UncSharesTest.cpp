@@ -1,36 +1,13 @@
 #include "UncShares.h"
 
-#include "FakeHelperApp.h"
-#include "FakeNetwork.h"
+#include "KnownSharesTest.h"
 #include "NetConnections.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class UncSharesTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ForgetLastConnectedShare();
-        app.GetKnownUncShares().RemoveAll();
-    }
-    void TearDown() override
-    {
-        ForgetLastConnectedShare();
-        app.GetKnownUncShares().RemoveAll();
-    }
-    std::vector<std::wstring> Known()
-    {
-        std::vector<std::wstring> names;
-        CStringArray& known = app.GetKnownUncShares();
-        for (INT_PTR i = 0; i < known.GetSize(); ++i)
-            names.push_back(known[i].str());
-        return names;
-    }
-    FakeHelperApp app;
-    FakeNetwork net;
-};
+class UncSharesTest : public KnownSharesTest {};
 
 TEST_F(UncSharesTest, KnownSharesAnswerInTheirListedFormWithoutTheNetwork)
 {
@@ -61,40 +38,6 @@ TEST_F(UncSharesTest, AnUnknownShareIsLookedUpInTheServersShareListOnce)
     net.calls.clear();
     EXPECT_STREQ(NormalizeUncRoot(listed, L"\\\\fs1\\pub"), L"\\\\FS1\\Pub");
     EXPECT_TRUE(net.calls.empty());
-}
-
-TEST_F(UncSharesTest, WithoutAShareListTheServerIsSearched)
-{
-    net.tree[L"\\\\FS1"] = {FakeNetwork::Share(L"\\\\FS1\\Media"), FakeNetwork::Share(L"\\\\FS1\\Docs")};
-    net.quiet = {L"\\\\FS1\\MEDIA"};
-    wchar_t buffer[264] = {};
-    EXPECT_TRUE(ResolveUncShareName(0, L"\\\\fs1\\media", buffer));
-    EXPECT_STREQ(buffer, L"\\\\FS1\\Media\\");
-    EXPECT_EQ(net.CountCalls(L"list "), 1u);
-    EXPECT_EQ(net.CountCalls(L"open \\\\FS1"), 1u);
-    EXPECT_EQ(net.OpenEnumerations(), 0u);
-    EXPECT_EQ(Known(), (std::vector<std::wstring>{L"\\\\FS1\\Media\\", L"\\\\FS1\\Docs\\"}));
-}
-
-TEST_F(UncSharesTest, OptionOneSearchesTheWholeNetworkForTheServersShares)
-{
-    app.profile[L"Parameter\\NetConnect"] = 1;
-    net.perCall = 2;
-    net.tree[L""] = {FakeNetwork::Container(L"Microsoft Windows Network", RESOURCEDISPLAYTYPE_NETWORK)};
-    net.tree[L"MICROSOFT WINDOWS NETWORK"] = {FakeNetwork::Container(L"WORKGROUP", RESOURCEDISPLAYTYPE_DOMAIN)};
-    net.tree[L"WORKGROUP"] = {FakeNetwork::Container(L"\\\\OTHER", RESOURCEDISPLAYTYPE_SERVER),
-                              FakeNetwork::Container(L"\\\\FS1", RESOURCEDISPLAYTYPE_SERVER),
-                              FakeNetwork::Container(L"\\\\FS10", RESOURCEDISPLAYTYPE_SERVER)};
-    net.tree[L"\\\\OTHER"] = {FakeNetwork::Share(L"\\\\OTHER\\Docs")};
-    net.tree[L"\\\\FS1"] = {FakeNetwork::Share(L"\\\\FS1\\Docs"), FakeNetwork::Share(L"\\\\FS1\\Pub"),
-                            FakeNetwork::Share(L"\\\\FS1\\Tools")};
-    net.tree[L"\\\\FS10"] = {FakeNetwork::Share(L"\\\\FS10\\Docs")};
-    net.quiet = {L"\\\\FS1\\TOOLS"};
-    CString listed;
-    EXPECT_STREQ(NormalizeUncRoot(listed, L"\\\\fs1\\tools\\"), L"\\\\FS1\\Tools\\");
-    EXPECT_EQ(net.CountCalls(L"list "), 0u);
-    EXPECT_EQ(net.OpenEnumerations(), 0u);
-    EXPECT_EQ(Known(), (std::vector<std::wstring>{L"\\\\FS1\\Docs\\", L"\\\\FS1\\Pub\\", L"\\\\FS1\\Tools\\"}));
 }
 
 TEST_F(UncSharesTest, AShareThatCannotBeConnectedFailsButIsKnownAfterwards)

@@ -1,15 +1,20 @@
 // The text viewer window as the library opens it: loading on its thread and on the UI
 // thread, the layout, the geometry, the ends of a viewer with a loader running, and the
 // archive listings through recording stand-ins of the archiver libraries.
+#include "HostCallbacks.h"
 #include "OutView.h"
 #include "PavixApp.h"
 #include "TextFileReader.h"
 #include "ViewerLists.h"
+#include "Processes.h"
 #include "ViewerTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace viewertest;
 
@@ -579,4 +584,409 @@ TEST_F(TextViewer, AnArchiverPlantedInTheBrowsedFolderNeverLoads)
     EXPECT_EQ(::GetModuleHandleW(L"CAB32.DLL"), nullptr);
     view->DestroyWindow();
     ::SetEnvironmentVariableW(L"KELTO_ARCHIVER_LOG", nullptr);
+}
+
+// Painting, keys, search and commands of an open viewer.
+
+namespace {
+
+std::string NumberedLines(int count)
+{
+    std::string text;
+    for (int i = 1; i <= count; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+// A viewer showing 40 rows.
+COutView* FortyRows(COutView* view)
+{
+    view->m_nLinesPerPage = 39;
+    view->m_rcText.bottom = view->m_cyLine * 41;
+    view->UpdateScrollBar();
+    return view;
+}
+
+int g_beeps = 0;
+void CountBeep()
+{
+    ++g_beeps;
+}
+
+std::string ClipboardBytes()
+{
+    std::string bytes;
+    if (!::OpenClipboard(nullptr))
+        return bytes;
+    if (HANDLE data = ::GetClipboardData(CF_TEXT))
+        if (auto* text = static_cast<const char*>(::GlobalLock(data))) {
+            bytes = text;
+            ::GlobalUnlock(data);
+        }
+    ::CloseClipboard();
+    return bytes;
+}
+
+// Runs act with step run on the first dialog or message box of this thread once it shows.
+void WithDialog(std::function<void(HWND)> step, const std::function<void()>& act)
+{
+    ktest::WindowSpec spec;
+    spec.className = L"#32770";
+    ktest::RunWhenShown(spec, std::move(step), act);
+}
+
+void PutClipboard(const std::string& bytes)
+{
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size() + 1);
+    memcpy(::GlobalLock(block), bytes.c_str(), bytes.size() + 1);
+    ::GlobalUnlock(block);
+    ::SetClipboardData(CF_TEXT, block);
+    ::CloseClipboard();
+}
+
+}  // namespace
+
+TEST_F(TextViewer, PaintsTheTitleTheClockThePositionTheKeyGuideAndJapaneseText)
+{
+    std::string text = "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x95\xB6\x8F\xCD\r\n\tafter a tab\r\n\x01 control\n";
+    ASSERT_TRUE(WriteFileBytes(folder / L"paint.txt", text + NumberedLines(60)));
+    COutView* view = Open(folder / L"paint.txt");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ktest::PumpUntil([&] { return view->m_bPainted != 0; }, 10000));
+    int length = 0, marks[3];
+    EXPECT_EQ(std::string(view->BuildDisplayLine(0, &length, marks), 12), text.substr(0, 12));
+    EXPECT_EQ(marks[0], 13);
+    EXPECT_EQ(std::string(view->BuildDisplayLine(2, &length, marks), 10), "^A control");
+    ::SendMessageW(view->m_hWnd, WM_KEYDOWN, VK_NEXT, 1);
+    ::SendMessageW(view->m_hWnd, WM_KEYDOWN, VK_NEXT, 1);
+    EXPECT_GT(view->m_nTopLine, 0);
+    ::SendMessageW(view->m_hWnd, WM_KEYDOWN, VK_HOME, 1);
+    SaveWindowPicture(view->m_hWnd, L"text-viewer-paint");
+    view->DestroyWindow();
+}
+
+TEST_F(TextViewer, PagesLinesTheEndsAndTheWheelMoveTheView)
+{
+    ASSERT_TRUE(WriteFileBytes(folder / L"pages.txt", NumberedLines(100)));
+    COutView* view = Open(folder / L"pages.txt");
+    ASSERT_NE(view, nullptr);
+    FortyRows(view);
+    HWND w = view->m_hWnd;
+    view->m_nTopLine = 55;
+    ::SendMessageW(w, WM_KEYDOWN, VK_NEXT, 1);
+    EXPECT_EQ(view->m_nTopLine, 60);
+    ::SendMessageW(w, WM_KEYDOWN, VK_NEXT, 1);
+    EXPECT_EQ(view->m_nTopLine, 60);
+    EXPECT_EQ(view->m_nCaretLine, 99);
+    ::SendMessageW(w, WM_KEYDOWN, VK_PRIOR, 1);
+    EXPECT_EQ(view->m_nTopLine, 20);
+    ::SendMessageW(w, WM_KEYDOWN, VK_HOME, 1);
+    EXPECT_EQ(view->m_nTopLine, 0);
+    ::SendMessageW(w, WM_KEYDOWN, VK_DOWN, 1);
+    EXPECT_EQ(view->m_nTopLine, 1);
+    ::SendMessageW(w, WM_KEYDOWN, VK_UP, 1);
+    EXPECT_EQ(view->m_nTopLine, 0);
+    ::SendMessageW(w, WM_KEYDOWN, VK_END, 1);
+    EXPECT_EQ(view->m_nTopLine, 60);
+    EXPECT_EQ(::GetScrollPos(w, SB_VERT), 60);
+    // Wheel deltas of 20 with 3 lines a notch: nothing, then one line up.
+    view->m_bWheelMouse = 1;
+    view->m_nWheelLines = 3;
+    ::SendMessageW(w, WM_MOUSEWHEEL, MAKEWPARAM(0, 20), 0);
+    EXPECT_EQ(view->m_nTopLine, 60);
+    ::SendMessageW(w, WM_MOUSEWHEEL, MAKEWPARAM(0, 20), 0);
+    EXPECT_EQ(view->m_nTopLine, 59);
+    EXPECT_EQ(view->m_nWheelCarry, 0);
+    // Space with "SpaceAction" 3 pages down, and on the last page asks the host for the next file.
+    view->m_nSpaceAction = 3;
+    std::vector<int> asked;
+    static std::vector<int>* record = nullptr;
+    record = &asked;
+    SetPavixCallBack(nullptr, [](void*, int action, PavixCallbackData*) {
+        record->push_back(action);
+        return 0;
+    });
+    ViewerBeepProc oldBeep = SetViewerBeep(CountBeep);
+    view->m_nTopLine = 60;
+    ::SendMessageW(w, WM_KEYDOWN, VK_SPACE, 1);
+    EXPECT_EQ(asked, std::vector<int>{40});
+    view->m_nTopLine = 0;
+    ::SendMessageW(w, WM_KEYDOWN, VK_SPACE, 1);
+    MSG msg;
+    EXPECT_TRUE(::PeekMessageW(&msg, w, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE) && msg.wParam == VK_NEXT);
+    // The navigation keys and characters.
+    asked.clear();
+    for (UINT key : {'X', 'E', 'S', 'D'})
+        ::SendMessageW(w, WM_KEYDOWN, key, 1);
+    for (UINT ch : {']', '[', ',', '.'})
+        ::SendMessageW(w, WM_CHAR, ch, 1);
+    EXPECT_EQ(asked, (std::vector<int>{40, 38, 37, 39, 40, 38, 37, 39}));
+    SetPavixCallBack(nullptr, nullptr);
+    SetViewerBeep(oldBeep);
+    view->DestroyWindow();
+}
+
+TEST_F(TextViewer, FindsDownAndUpOverTheShownTextAndReportsAMiss)
+{
+    std::string text = "abc abc\r\nxyz\r\nABC\r\n\x82\x61" "a\r\n";
+    for (int i = 0; i < 50; ++i)
+        text += "filler\r\n";
+    ASSERT_TRUE(WriteFileBytes(folder / L"find.txt", text));
+    COutView* view = Open(folder / L"find.txt");
+    ASSERT_NE(view, nullptr);
+    HWND w = view->m_hWnd;
+    ViewerBeepProc oldBeep = SetViewerBeep(CountBeep);
+    app->m_searchHistory.RemoveAll();
+    app->m_searchHistory.AddHead(L"abc");
+    view->m_bCompNoCase = 0;
+    ::SendMessageW(w, WM_COMMAND, 32779, 0);
+    EXPECT_EQ(view->m_nFoundLine, 0);
+    EXPECT_EQ(view->m_nFoundColumn, 0);
+    EXPECT_EQ(view->m_nTopLine + view->m_nCursorRow, 0);
+    ::SendMessageW(w, WM_COMMAND, 32779, 0);
+    EXPECT_EQ(view->m_nFoundColumn, 4) << "the second match on the same line";
+    // Case counts: ABC is not a match, and nothing after: the message row, the view stays.
+    g_beeps = 0;
+    ::SendMessageW(w, WM_COMMAND, 32779, 0);
+    EXPECT_EQ(view->m_nFoundLine, 0);
+    EXPECT_EQ(view->m_bMessageRow, 1);
+    EXPECT_EQ(g_beeps, 1);
+    SaveWindowPicture(w, L"text-viewer-not-found");
+    ::SendMessageW(w, WM_TIMER, 1020, 0);
+    EXPECT_EQ(view->m_bMessageRow, 0);
+    view->m_bCompNoCase = 1;
+    ::SendMessageW(w, WM_COMMAND, 32779, 0);
+    EXPECT_EQ(view->m_nFoundLine, 2);
+    // Up from a match at column 0 goes to the line before: the last match there wins.
+    ::SendMessageW(w, WM_COMMAND, 32778, 0);
+    EXPECT_EQ(view->m_nFoundLine, 0);
+    EXPECT_EQ(view->m_nFoundColumn, 4);
+    ::SendMessageW(w, WM_COMMAND, 32778, 0);
+    EXPECT_EQ(view->m_nFoundColumn, 0);
+    // The trail byte 0x61 of the pair is no match start; the "a" after it is.
+    app->m_searchHistory.AddHead(L"a");
+    view->m_nTopLine = 0;
+    view->m_nCursorRow = 3;
+    view->m_nFoundLine = -1;
+    ::SendMessageW(w, WM_COMMAND, 32779, 0);
+    EXPECT_EQ(view->m_nFoundLine, 3);
+    EXPECT_EQ(view->m_nFoundColumn, 2);
+    // The dump display searches its rows: hex digits find two neighbouring bytes.
+    app->m_searchHistory.AddHead(L"62 63");
+    ::SendMessageW(w, WM_KEYDOWN, VK_TAB, 1);
+    ASSERT_EQ(view->m_bTextMode, 0);
+    EXPECT_EQ(view->m_nLineCount, static_cast<LONGLONG>((text.size() + 15) / 16));
+    view->m_nCursorRow = 0;
+    ::SendMessageW(w, WM_COMMAND, 32779, 0);
+    EXPECT_EQ(view->m_nFoundLine, 0);
+    EXPECT_EQ(view->m_nFoundColumn, 13);
+    SetViewerBeep(oldBeep);
+    view->DestroyWindow();
+}
+
+TEST_F(TextViewer, CopiesMakeTheirTextFirstAndADeclinedQuestionLeavesTheClipboard)
+{
+    std::string text = "one\r\ntwo\r\nthree\r\n";
+    ASSERT_TRUE(WriteFileBytes(folder / L"copy.txt", text));
+    COutView* view = Open(folder / L"copy.txt");
+    ASSERT_NE(view, nullptr);
+    HWND w = view->m_hWnd;
+    ::SendMessageW(w, WM_COMMAND, 57642, 0);
+    ::SendMessageW(w, WM_COMMAND, 57634, 0);
+    EXPECT_EQ(ClipboardBytes(), text);
+    EXPECT_EQ(view->m_bSelection, 0);
+    // Quoted: the prefix before every line, none after the final line end.
+    view->m_bSelection = 1;
+    view->m_selStart = {0, 0};
+    view->m_selEnd = {2, 1};
+    ::SendMessageW(w, WM_COMMAND, 32773, 0);
+    EXPECT_EQ(ClipboardBytes(), "> one\r\n> two");
+    // Append: the new text after the old, an old EOF dropped.
+    PutClipboard("old\x1A");
+    ::SendMessageW(w, WM_COMMAND, 32937, 0);
+    EXPECT_EQ(ClipboardBytes(), "old" + text);
+    view->DestroyWindow();
+
+    // A lone LF asks first; No keeps what the clipboard held, for copy and for append.
+    ASSERT_TRUE(WriteFileBytes(folder / L"lf.txt", "a\nb\r\n"));
+    view = Open(folder / L"lf.txt");
+    ASSERT_NE(view, nullptr);
+    PutClipboard("kept");
+    for (UINT command : {57634u, 32937u}) {
+        int asked = 0;
+        WithDialog(
+            [&](HWND box) {
+                ++asked;
+                EXPECT_EQ(ktest::WindowText(box), L"警告");
+                ::PostMessageW(box, WM_COMMAND, IDNO, 0);
+            },
+            [&] { ::SendMessageW(view->m_hWnd, WM_COMMAND, command, 0); });
+        EXPECT_EQ(asked, 1) << command;
+        EXPECT_EQ(ClipboardBytes(), "kept") << command;
+    }
+    view->DestroyWindow();
+}
+
+TEST_F(TextViewer, GoesToALineSwitchesTheCodeSetAndExecutesTheSelection)
+{
+    ASSERT_TRUE(WriteFileBytes(folder / L"go.txt", NumberedLines(100)));
+    COutView* view = Open(folder / L"go.txt");
+    ASSERT_NE(view, nullptr);
+    FortyRows(view);
+    HWND w = view->m_hWnd;
+    for (auto [typed, line] : {std::pair<const wchar_t*, LONGLONG>{L"0", 0}, {L"500", 99}, {L"30", 29}}) {
+        WithDialog(
+            [&, typed = typed](HWND dialog) {
+                ::SetDlgItemTextW(dialog, 1094, typed);
+                ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            },
+            [&] { ::SendMessageW(w, WM_COMMAND, 32776, 0); });
+        EXPECT_EQ(view->m_nTopLine + view->m_nCursorRow, line) << ktest::Narrow(typed);
+    }
+    // A code set during a layout is ignored; otherwise it is stored and the place is kept.
+    view->m_bLayoutRunning = 1;
+    ::SendMessageW(w, WM_COMMAND, 32832, 0);
+    EXPECT_EQ(view->m_nCodeSet, 0);
+    view->m_bLayoutRunning = 0;
+    view->m_nTopLine = 30;
+    view->m_nCursorRow = 0;
+    ::SendMessageW(w, WM_COMMAND, 32832, 0);
+    EXPECT_EQ(view->m_nCodeSet, 6);
+    EXPECT_EQ(ReadRegistryNumber(kParameter, L"CodePageSet"), 6u);
+    ASSERT_TRUE(::IsWindow(w));
+    EXPECT_EQ(view->m_nTopLine + view->m_nCursorRow, 30);
+    // Execute selection hands the selected text, without its final EOF, to the shell.
+    static std::string executed;
+    ExecuteSelectionProc old = SetExecuteSelectionSeam([](HWND, const char* text) { executed = text; });
+    view->m_bSelection = 1;
+    view->m_selStart = {5, 2};
+    view->m_selEnd = {5, 2};
+    ::SendMessageW(w, WM_COMMAND, 171, 0);
+    EXPECT_EQ(executed, "3");
+    SetExecuteSelectionSeam(old);
+    view->DestroyWindow();
+
+    std::string ends = "a\r\nb\r\nc\r\nd\ne\nf\ng\nh\n\x1A";
+    ASSERT_TRUE(WriteFileBytes(folder / L"ends.txt", ends));
+    view = Open(folder / L"ends.txt");
+    ASSERT_NE(view, nullptr);
+    view->m_bSelection = 1;
+    view->m_selStart = {0, 8};
+    view->m_selEnd = {0, 8};
+    executed.clear();
+    old = SetExecuteSelectionSeam([](HWND, const char* text) { executed = text; });
+    ::SendMessageW(view->m_hWnd, WM_COMMAND, 171, 0);
+    EXPECT_EQ(executed, "");
+    SetExecuteSelectionSeam(old);
+    std::wstring lineBreak, lines;
+    WithDialog(
+        [&](HWND dialog) {
+            lineBreak = ktest::WindowText(::GetDlgItem(dialog, 1102));
+            lines = ktest::WindowText(::GetDlgItem(dialog, 1099));
+            ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        },
+        [&] { ::SendMessageW(view->m_hWnd, WM_COMMAND, 32836, 0); });
+    EXPECT_EQ(lineBreak, L"NewLine");
+    EXPECT_EQ(lines, L"9 行");
+    view->DestroyWindow();
+}
+
+TEST_F(TextViewer, OpenInTheEditorHandsTheFileQuotedWithItsLineAndCloses)
+{
+    ASSERT_TRUE(WriteFileBytes(folder / L"with blank.txt", NumberedLines(30)));
+    std::wstring editor = folder / L"editor.exe";
+    ASSERT_TRUE(::CopyFileW((ktest::TestProgramFolder() + L"listview_testtool.exe").c_str(), editor.c_str(), FALSE));
+    CString oldEditor = app->m_strEditor, oldOptions = app->m_strEditorOptions;
+    app->m_strEditor = editor.c_str();
+    app->m_strEditorOptions = L"-n%L %F";
+    COutView* view = Open(folder / L"with blank.txt");
+    ASSERT_NE(view, nullptr);
+    HWND w = view->m_hWnd;
+    view->m_nTopLine = 10;
+    view->m_nCursorRow = 2;
+    ASSERT_TRUE(ktest::PumpUntilActive(w));
+    INPUT keys[4] = {};
+    const WORD order[4][2] = {{VK_SHIFT, 0}, {VK_RETURN, 0}, {VK_RETURN, KEYEVENTF_KEYUP}, {VK_SHIFT, KEYEVENTF_KEYUP}};
+    for (int i = 0; i < 4; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = order[i][0];
+        keys[i].ki.dwFlags = order[i][1];
+    }
+    ::SendInput(4, keys, sizeof(INPUT));
+    std::string log;
+    EXPECT_TRUE(ktest::PumpUntil(
+        [&] {
+            log = ktest::ReadBytes(editor + L".log");
+            return !log.empty() && !::IsWindow(w);
+        },
+        20000));
+    std::wstring record(reinterpret_cast<const wchar_t*>(log.data()), log.size() / sizeof(wchar_t));
+    EXPECT_NE(record.find(L"-n13 \"" + (folder / L"with blank.txt") + L"\""), std::wstring::npos) << ktest::Narrow(record);
+    app->m_strEditor = oldEditor;
+    app->m_strEditorOptions = oldOptions;
+}
+
+TEST_F(TextViewer, XShowsTheHostsNextFileInTheSameWindowAndTheTextDisplay)
+{
+    Set(L"CodePageSet", 3);
+    ASSERT_TRUE(WriteFileBytes(folder / L"a.txt", "\x93\xFA\x96\x7B\r\n" + NumberedLines(50)));
+    ASSERT_TRUE(WriteFileBytes(folder / L"b.txt", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E UTF-8\r\nsecond\r\n"));
+    static std::wstring next;
+    next = folder / L"b.txt";
+    SetPavixCallBack(nullptr, [](void*, int action, PavixCallbackData* data) {
+        if (action != 40)
+            return 0;
+        lstrcpynW(data->szPath, next.c_str(), 260);
+        return 1;
+    });
+    COutView* view = Open(folder / L"a.txt");
+    ASSERT_NE(view, nullptr);
+    HWND w = view->m_hWnd;
+    ::SendMessageW(w, WM_KEYDOWN, VK_TAB, 1);
+    ASSERT_EQ(view->m_bTextMode, 0) << "the dump of the Shift-JIS text";
+    ::SendMessageW(w, WM_KEYDOWN, 'X', 1);
+    ASSERT_TRUE(::IsWindow(w));
+    EXPECT_EQ(ktest::WindowText(w), L"Pavix2008 - b.txt");
+    EXPECT_EQ(view->m_bTextMode, 1);
+    EXPECT_EQ(view->m_nTextLines, 2);
+    EXPECT_EQ(view->m_nLineCount, 2);
+    EXPECT_EQ(view->m_nDetectedCodeSet, 6);
+    SetPavixCallBack(nullptr, nullptr);
+    view->DestroyWindow();
+}
+
+TEST_F(TextViewer, TheKeyGuideButtonsActOnAReleaseInsideAndF1AsksForHelp)
+{
+    ASSERT_TRUE(WriteFileBytes(folder / L"guide.txt", NumberedLines(200)));
+    COutView* view = Open(folder / L"guide.txt");
+    ASSERT_NE(view, nullptr);
+    HWND w = view->m_hWnd;
+    static std::vector<std::pair<UINT, DWORD>> helps;
+    helps.clear();
+    ViewerHelpProc oldHelp = SetViewerHelpSeam([](HWND, UINT command, DWORD context) { helps.push_back({command, context}); });
+    auto click = [&](const RECT& button, int releaseDy) {
+        int x = (button.left + button.right) / 2, y = (button.top + button.bottom) / 2;
+        ::PostMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(x, y + releaseDy));
+        ::SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    };
+    click(view->m_rcKeys[2], -3 * view->m_cyLine);
+    EXPECT_EQ(view->m_nTopLine, 0) << "released outside PgDn";
+    click(view->m_rcKeys[2], 0);
+    const LONGLONG page = view->m_nTopLine;
+    EXPECT_EQ(page, view->m_nLinesPerPage + 1);
+    int x = (view->m_rcKeys[2].left + view->m_rcKeys[2].right) / 2, y = view->m_rcKeys[2].top + 2;
+    ::SendMessageW(w, WM_LBUTTONDBLCLK, 0, MAKELPARAM(x, y));
+    EXPECT_EQ(view->m_nTopLine, 2 * page) << "a double click pages once more";
+    click(view->m_rcKeys[5], 0);
+    ::SendMessageW(w, WM_KEYDOWN, VK_F1, 1);
+    MSG msg;
+    while (::PeekMessageW(&msg, w, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+        ::DispatchMessageW(&msg);
+    EXPECT_EQ(helps, (std::vector<std::pair<UINT, DWORD>>{{HELP_CONTEXT, 10006}, {HELP_INDEX, 0}}));
+    SetViewerHelpSeam(oldHelp);
+    // A double click on the text closes the viewer.
+    ::SendMessageW(w, WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 3 * view->m_cyLine));
+    EXPECT_FALSE(::IsWindow(w));
 }

@@ -1,0 +1,298 @@
+// The picture viewer of the real program: Enter on a picture in the file list opens it in a
+// viewer window of its own, placed, sized and titled for the picture.
+#include "KeltoxProgram.h"
+#include "WindowPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace keltox_process;
+
+constexpr wchar_t kViewerKey[] = L"Software\\Vendrel\\Pavix64";
+
+// A bottom-up bitmap file of 24 bits, or of 32 with an alpha channel: the left half then
+// fully transparent, the right half opaque.
+std::string Bitmap(int width, int height, int bits)
+{
+    const int bytes = bits / 8;
+    const size_t stride = (static_cast<size_t>(width) * bytes + 3) & ~size_t(3);
+    std::string pixels(stride * height, '\0');
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            char* p = &pixels[y * stride + x * bytes];
+            if (bits == 32 && x < width / 2)
+                continue;
+            p[0] = static_cast<char>(x * 255 / width);
+            p[1] = static_cast<char>(y * 255 / height);
+            p[2] = static_cast<char>(200);
+            if (bits == 32)
+                p[3] = static_cast<char>(255);
+        }
+    std::string file(54, '\0');
+    auto put = [&](size_t at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            file[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    file[0] = 'B', file[1] = 'M';
+    put(2, static_cast<uint32_t>(54 + pixels.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<uint32_t>(width), 4);
+    put(22, static_cast<uint32_t>(height), 4);
+    put(26, 1, 2);
+    put(28, static_cast<uint32_t>(bits), 2);
+    put(34, static_cast<uint32_t>(pixels.size()), 4);
+    return file + pixels;
+}
+
+void WriteViewerNumber(LPCWSTR section, LPCWSTR value, DWORD number)
+{
+    RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kViewerKey) + L"\\" + section).c_str(), value, REG_DWORD, &number,
+                    sizeof number);
+}
+
+DWORD ReadViewerNumber(LPCWSTR section, LPCWSTR value)
+{
+    DWORD number = 0, size = sizeof number;
+    std::wstring key = std::wstring(kViewerKey) + L"\\" + section;
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value, RRF_RT_REG_DWORD, nullptr, &number, &size) != ERROR_SUCCESS)
+        return 0xFFFFFFFF;
+    return number;
+}
+
+RECT WorkArea()
+{
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
+RECT WindowRect(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+SIZE ClientSize(HWND window)
+{
+    RECT r{};
+    GetClientRect(window, &r);
+    return {r.right, r.bottom};
+}
+
+// The viewer window of the process whose title starts so, once shown.
+HWND WaitForViewer(const Program& program, const std::wstring& prefix)
+{
+    HWND found = nullptr;
+    ktest::WindowSpec spec;
+    spec.process = program.Id();
+    ktest::WaitFor(
+        [&] {
+            for (HWND w : ktest::FindTopWindows(spec))
+                if (ktest::WindowText(w).rfind(prefix, 0) == 0)
+                    return (found = w) != nullptr;
+            return false;
+        },
+        "a viewer titled " + ktest::Narrow(prefix) + "...", 20000);
+    if (!found)
+        for (HWND w : ktest::FindTopWindows(spec))
+            ADD_FAILURE() << "shown instead: " << ktest::Narrow(ktest::WindowText(w));
+    return found;
+}
+
+struct KeltoxPictures : KeltoxProcess {
+    void SetUp() override
+    {
+        KeltoxProcess::SetUp();
+        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+        ASSERT_TRUE(ktest::WriteBytes(root / L"写真.bmp", Bitmap(100, 80, 24)));
+        ASSERT_TRUE(ktest::WriteBytes(root / L"横長.bmp", Bitmap(3000, 200, 24)));
+        ASSERT_TRUE(ktest::WriteBytes(root / L"縦長.bmp", Bitmap(300, 3000, 24)));
+        ASSERT_TRUE(ktest::WriteBytes(root / L"透過.bmp", Bitmap(64, 64, 32)));
+    }
+    void TearDown() override
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+        KeltoxProcess::TearDown();
+    }
+    // The file list, once the program is idle.
+    HWND Start()
+    {
+        program = std::make_unique<Program>(L"\"" + root.Path() + L"\"");
+        list = IdleFileList(*program, frame);
+        return list;
+    }
+    // Enter on the picture of that name; the list sorts the names as the system's locale
+    // does: 横長, 写真, 縦長, 透過.
+    void Open(LPCWSTR name)
+    {
+        static const LPCWSTR order[] = {L"横長.bmp", L"写真.bmp", L"縦長.bmp", L"透過.bmp"};
+        int index = 0;
+        while (index < 3 && lstrcmpW(order[index], name) != 0)
+            ++index;
+        Press(VK_END);
+        for (int i = index; i < 3; ++i)
+            Press(VK_UP);
+        Press(VK_RETURN);
+    }
+    void Press(WPARAM key)
+    {
+        PostMessageW(list, WM_KEYDOWN, key, 1);
+        PostMessageW(list, WM_KEYUP, key, 0xC0000001);
+    }
+    void CloseProgram()
+    {
+        PostMessageW(frame, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(program->Ended());
+        EXPECT_EQ(program->ExitCode(), 0u);
+    }
+    ktest::TempFolder root{L"写真一覧"};
+    std::unique_ptr<Program> program;
+    HWND frame = nullptr, list = nullptr;
+};
+
+TEST_F(KeltoxPictures, EnterOpensEachPictureCascadedSizedToItAndTheLastCloseStoresTheCorner)
+{
+    const RECT area = WorkArea();
+    const int step = GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CYCAPTION);
+    const int middle = (area.left + area.right) / 2;
+    // The second window still left of the middle, the third past it.
+    const int left = middle - step - step / 2, top = area.top + 40;
+    // The photo at the saved corner, the tall one cascaded, the wide one past the middle.
+    WriteViewerNumber(L"Picture Frame", L"Left", static_cast<DWORD>(left));
+    WriteViewerNumber(L"Picture Frame", L"Top", static_cast<DWORD>(top));
+    ASSERT_NE(Start(), nullptr);
+
+    Open(L"写真.bmp");
+    HWND photo = WaitForViewer(*program, L"Pavix2008 - 写真.bmp (100x80)");
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(ktest::WindowText(photo), L"Pavix2008 - 写真.bmp (100x80)");
+    EXPECT_EQ(ktest::WindowClass(photo).rfind(L"Fw:", 0), 0u);
+    EXPECT_EQ(GetClassLongPtrW(photo, GCL_STYLE), 0x204Bu);
+    EXPECT_NE(GetMenu(photo), nullptr);
+    SIZE client = ClientSize(photo);
+    // The system's smallest window width leaves room beside a picture this narrow.
+    const int frameWidth = 2 * (GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CXEDGE));
+    EXPECT_EQ(client.cx, std::max(100, GetSystemMetrics(SM_CXMIN) - frameWidth));
+    EXPECT_EQ(client.cy, 80);
+    EXPECT_EQ(WindowRect(photo).left, left);
+    EXPECT_EQ(WindowRect(photo).top, top);
+    SaveWindowPicture(photo, L"keltox-picture-photo");
+
+    Open(L"縦長.bmp");
+    HWND tall = WaitForViewer(*program, L"Pavix2008 - 縦長.bmp (300x3000)");
+    ASSERT_NE(tall, nullptr);
+    EXPECT_EQ(WindowRect(tall).left, left + step);
+    EXPECT_EQ(WindowRect(tall).top, top + step);
+    EXPECT_EQ(WindowRect(tall).bottom, area.bottom);
+    EXPECT_TRUE(GetWindowLongW(tall, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_FALSE(GetWindowLongW(tall, GWL_STYLE) & WS_HSCROLL);
+    EXPECT_EQ(ClientSize(tall).cx, 300);
+    SaveWindowPicture(tall, L"keltox-picture-tall");
+
+    Open(L"横長.bmp");
+    HWND wide = WaitForViewer(*program, L"Pavix2008 - 横長.bmp (3000x200)");
+    ASSERT_NE(wide, nullptr);
+    // Past the middle: the work area's top-left.
+    EXPECT_EQ(WindowRect(wide).left, area.left);
+    EXPECT_EQ(WindowRect(wide).top, area.top);
+    EXPECT_EQ(WindowRect(wide).right, area.right);
+    EXPECT_TRUE(GetWindowLongW(wide, GWL_STYLE) & WS_HSCROLL);
+    EXPECT_FALSE(GetWindowLongW(wide, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_EQ(ClientSize(wide).cy, 200);
+    SaveWindowPicture(wide, L"keltox-picture-wide");
+
+    Open(L"透過.bmp");
+    HWND alpha = WaitForViewer(*program, L"Pavix2008 - 透過.bmp (64x64)");
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_EQ(WindowRect(alpha).left, area.left + step);
+    SaveWindowPicture(alpha, L"keltox-picture-alpha");
+
+    // Closing one of several stores nothing; the last one its corner.
+    PostMessageW(wide, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(wide); }, "the wide viewer to close"));
+    EXPECT_EQ(ReadViewerNumber(L"Picture Frame", L"Left"), static_cast<DWORD>(left));
+    for (HWND w : {photo, tall}) {
+        PostMessageW(w, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(w); }, "a viewer to close"));
+    }
+    EXPECT_EQ(ReadViewerNumber(L"Picture Frame", L"Left"), static_cast<DWORD>(left));
+    EXPECT_EQ(ReadViewerNumber(L"Picture Frame", L"Top"), static_cast<DWORD>(top));
+    const RECT last = WindowRect(alpha);
+    PostMessageW(alpha, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(alpha); }, "the last viewer to close"));
+    EXPECT_EQ(ReadViewerNumber(L"Picture Frame", L"Left"), static_cast<DWORD>(last.left));
+    EXPECT_EQ(ReadViewerNumber(L"Picture Frame", L"Top"), static_cast<DWORD>(last.top));
+    EXPECT_EQ(ReadViewerNumber(L"Graphics", L"Fit to Screen"), 0u);
+
+    // G, the picture viewer command, opens the next first viewer at that corner.
+    Press(VK_END);
+    Press(VK_UP);
+    Press(VK_UP);
+    Press('G');
+    HWND again = WaitForViewer(*program, L"Pavix2008 - 写真.bmp (100x80)");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(WindowRect(again).left, last.left);
+    EXPECT_EQ(WindowRect(again).top, last.top);
+    CloseProgram();
+}
+
+TEST_F(KeltoxPictures, FitToScreenScalesTheLargePicturesKeepingTheirProportions)
+{
+    WriteViewerNumber(L"Graphics", L"Fit to Screen", 1);
+    ASSERT_NE(Start(), nullptr);
+    const RECT area = WorkArea();
+    struct Large {
+        LPCWSTR name;
+        int width, height;
+    } larges[] = {{L"横長.bmp", 3000, 200}, {L"縦長.bmp", 300, 3000}};
+    std::vector<HWND> viewers;
+    for (const Large& large : larges) {
+        Open(large.name);
+        // The first paint names the zoom the picture is shown at.
+        std::wstring prefix = std::wstring(L"Pavix2008 - ") + large.name + L" (";
+        HWND viewer = WaitForViewer(*program, prefix);
+        ASSERT_NE(viewer, nullptr) << ktest::Narrow(large.name);
+        const std::wstring title = ktest::WindowText(viewer);
+        EXPECT_EQ(title.back(), L')') << ktest::Narrow(title);
+        EXPECT_NE(title.find(L"%)"), std::wstring::npos) << ktest::Narrow(title);
+        const LONG style = GetWindowLongW(viewer, GWL_STYLE);
+        EXPECT_FALSE(style & (WS_HSCROLL | WS_VSCROLL)) << ktest::Narrow(large.name);
+        const RECT r = WindowRect(viewer);
+        EXPECT_LE(r.right, area.right);
+        EXPECT_LE(r.bottom, area.bottom);
+        const SIZE client = ClientSize(viewer);
+        ASSERT_GT(client.cx, 0);
+        ASSERT_GT(client.cy, 0);
+        // Drawn with its proportions at the largest scale the client allows, which the
+        // title names.
+        const double scale = std::min(static_cast<double>(client.cx) / large.width,
+                                      static_cast<double>(client.cy) / large.height);
+        EXPECT_EQ(title, prefix + std::to_wstring(static_cast<int>(scale * 100 + 0.5)) + L"%)");
+        // The wide one's window was made for the scaled picture.
+        if (large.width > large.height)
+            EXPECT_NEAR(static_cast<double>(client.cx) * large.height / large.width, client.cy, 1.0)
+                << client.cx << "x" << client.cy;
+        SaveWindowPicture(viewer, large.width > large.height ? L"keltox-picture-fit-wide" : L"keltox-picture-fit-tall");
+        viewers.push_back(viewer);
+    }
+    ASSERT_EQ(viewers.size(), 2u);
+    PostMessageW(viewers[0], WM_CLOSE, 0, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewers[0]); }, "a viewer to close"));
+    // The program ends with a viewer open: the library closes it, which stores its corner.
+    const RECT last = WindowRect(viewers[1]);
+    WriteViewerNumber(L"Graphics", L"Fit to Screen", 0);
+    CloseProgram();
+    EXPECT_EQ(ReadViewerNumber(L"Graphics", L"Fit to Screen"), 1u);
+    EXPECT_EQ(ReadViewerNumber(L"Picture Frame", L"Left"), static_cast<DWORD>(last.left));
+    EXPECT_EQ(ReadViewerNumber(L"Picture Frame", L"Top"), static_cast<DWORD>(last.top));
+}
+
+}  // namespace

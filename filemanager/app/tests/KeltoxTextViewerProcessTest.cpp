@@ -1,0 +1,234 @@
+// The text viewer in the real program: V opens it on a file of the list, its keys move,
+// search and copy, X steps to the list's next file and Shift+Enter hands the file to the
+// editor the program names.
+#include "CommandIds.h"
+#include "KeltoAppTestApp.h"
+#include "KeltoxProgram.h"
+#include "Readiness.h"
+#include "WindowPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace keltox_process;
+
+const std::wstring kViewerKey = L"Software\\Vendrel\\Pavix64";
+
+// The pixels of a band of the viewer's client area on the screen, as 0x00BBGGRR values. The
+// scroll information of another process's window cannot be read under Wine: the rows shown
+// stand for the place.
+std::vector<COLORREF> ScreenBand(HWND viewer, int top, int height, int width)
+{
+    POINT origin{0, top};
+    ClientToScreen(viewer, &origin);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+    std::vector<COLORREF> pixels;
+    pixels.reserve(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(GetPixel(memory, x, y));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// The first text rows, left of the clock.
+std::vector<COLORREF> TopRows(HWND viewer)
+{
+    return ScreenBand(viewer, 24, 64, 160);
+}
+
+// Some text drawn in the text colour (white).
+bool HasText(const std::vector<COLORREF>& rows)
+{
+    for (COLORREF c : rows)
+        if (GetRValue(c) > 0xC0 && GetGValue(c) > 0xC0 && GetBValue(c) > 0xC0)
+            return true;
+    return false;
+}
+
+bool TopRowsBecome(HWND viewer, const std::function<bool(const std::vector<COLORREF>&)>& test, const char* what)
+{
+    return ktest::WaitFor([&] { return test(TopRows(viewer)); }, what);
+}
+
+std::string ClipboardBytes()
+{
+    std::string bytes;
+    if (!OpenClipboard(nullptr))
+        return bytes;
+    if (HANDLE data = GetClipboardData(CF_TEXT))
+        if (auto* text = static_cast<const char*>(GlobalLock(data))) {
+            bytes = text;
+            GlobalUnlock(data);
+        }
+    CloseClipboard();
+    return bytes;
+}
+
+// Keys with their modifiers through the system's input, to the window in front.
+void SendKeys(HWND front, std::initializer_list<WORD> modifiers, WORD key)
+{
+    SetForegroundWindow(front);
+    ktest::WaitFor([&] { return GetForegroundWindow() == front; }, "the viewer in front");
+    std::vector<INPUT> inputs;
+    auto add = [&](WORD vk, bool up) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    };
+    for (WORD m : modifiers)
+        add(m, false);
+    add(key, false);
+    add(key, true);
+    for (WORD m : modifiers)
+        add(m, true);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Pixels of the message colour in the last text rows of the viewer on the screen.
+int RedPixelsAboveTheKeyGuide(HWND viewer)
+{
+    RECT client;
+    GetClientRect(viewer, &client);
+    int red = 0;
+    for (COLORREF c : ScreenBand(viewer, client.bottom - 60, 60, client.right / 2))
+        red += GetRValue(c) > 0xC0 && GetGValue(c) < 0x90 && GetBValue(c) < 0x90;
+    return red;
+}
+
+// The find dialog of the viewer: the text typed into its combo box and OK.
+void Find(const Program& program, HWND viewer, const std::wstring& text)
+{
+    PostMessageW(viewer, WM_KEYDOWN, 'F', 1);
+    HWND dialog = WaitForProcessWindow(program, L"文字列の検索");
+    ASSERT_NE(dialog, nullptr) << "the find dialog";
+    SetDlgItemTextW(dialog, 1095, text.c_str());
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(dialog); }, "the find dialog to close"));
+}
+
+}  // namespace
+
+TEST_F(KeltoxProcess, TheTextViewerShowsScrollsFindsCopiesStepsAndHandsItsFileToTheEditor)
+{
+    RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey.c_str());
+    DWORD automatic = 3;
+    RegSetKeyValueW(HKEY_CURRENT_USER, (kViewerKey + L"\\Parameter").c_str(), L"CodePageSet", REG_DWORD, &automatic,
+                    sizeof automatic);
+    TempFolder root(L"文章");
+    std::string sjis;
+    for (int i = 1; i <= 300; ++i)
+        sjis += "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x8D\x73 " + std::to_string(i) + (i == 200 ? " marker" : "") + "\r\n";
+    ASSERT_TRUE(WriteBytes(root / L"a_sjis.txt", sjis));
+    ASSERT_TRUE(WriteBytes(root / L"b_utf8.txt", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E UTF-8\r\n"));
+    ASSERT_TRUE(WriteBytes(root / L"c with blank.txt", "blank\r\n"));
+    TempFolder tools(L"道具");
+    std::wstring editor = tools / L"editor.exe";
+    ASSERT_TRUE(CopyFileW((ktest::TestProgramFolder() + L"listview_testtool.exe").c_str(), editor.c_str(), FALSE));
+    RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\Tools").c_str(), L"NameTextEditor", REG_SZ,
+                    editor.c_str(), static_cast<DWORD>((editor.size() + 1) * sizeof(wchar_t)));
+    const std::wstring options = L"-n%L %F";
+    RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\Tools").c_str(), L"OptionTextEditor", REG_SZ,
+                    options.c_str(), static_cast<DWORD>((options.size() + 1) * sizeof(wchar_t)));
+
+    Program program(L"\"" + root.Path() + L"\"");
+    HWND frame = nullptr;
+    HWND list = IdleFileList(program, frame);
+    ASSERT_NE(list, nullptr);
+    auto press = [&](HWND window, WPARAM key) {
+        PostMessageW(window, WM_KEYDOWN, key, 1);
+        PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+    };
+    // The last file, then two up: the Shift-JIS one.
+    for (WPARAM key : {WPARAM(VK_END), WPARAM(VK_UP), WPARAM(VK_UP), WPARAM('V')})
+        press(list, key);
+    HWND viewer = WaitForProcessWindow(program, L"Pavix2008 - a_sjis.txt", 20000);
+    ASSERT_NE(viewer, nullptr);
+    SaveWindowPicture(viewer, L"keltox-text-viewer-sjis");
+    const std::vector<COLORREF> first = TopRows(viewer);
+
+    press(viewer, VK_NEXT);
+    EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows != first; }, "PgDn to move the view"));
+    const std::vector<COLORREF> second = TopRows(viewer);
+    press(viewer, VK_END);
+    EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows != first && rows != second; },
+                              "End to show the last page"));
+    press(viewer, VK_HOME);
+    EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows == first; }, "Home to show the first page"));
+
+    // The match of line 200 comes to the cursor row in the middle of the page.
+    Find(program, viewer, L"marker");
+    EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows != first; }, "the match to move the view"));
+    SaveWindowPicture(viewer, L"keltox-text-viewer-found");
+    const std::vector<COLORREF> found = TopRows(viewer);
+    Find(program, viewer, L"見つからない語");
+    EXPECT_TRUE(ktest::WaitFor([&] { return RedPixelsAboveTheKeyGuide(viewer) > 20; }, "the red not-found row"));
+    SaveWindowPicture(viewer, L"keltox-text-viewer-not-found");
+    EXPECT_TRUE(TopRows(viewer) == found) << "a missing text leaves the view";
+
+    // Ctrl+A, Ctrl+C: exactly the file's bytes.
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    CloseClipboard();
+    SendKeys(viewer, {VK_CONTROL}, 'A');
+    SendKeys(viewer, {VK_CONTROL}, 'C');
+    EXPECT_TRUE(ktest::WaitFor([&] { return ClipboardBytes() == sjis; }, "the file's bytes on the clipboard"));
+
+    // X shows the next file in the same window and moves the list's cursor.
+    press(viewer, 'X');
+    EXPECT_EQ(WaitForTitle(viewer, L"Pavix2008 - b_utf8.txt"), L"Pavix2008 - b_utf8.txt");
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(list, WM_COMMAND, ID_EDIT_COPY_FILE_INFO, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    EXPECT_NE(ClipboardText().find(L"b_utf8.txt"), std::wstring::npos) << ktest::Narrow(ClipboardText());
+    EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows != found && HasText(rows); },
+                              "the UTF-8 text shown"));
+    SaveWindowPicture(viewer, L"keltox-text-viewer-utf8");
+    const std::vector<COLORREF> utf8 = TopRows(viewer);
+    press(viewer, 'X');
+    EXPECT_EQ(WaitForTitle(viewer, L"Pavix2008 - c with blank.txt"), L"Pavix2008 - c with blank.txt");
+    // The title comes first; the command waits for the text.
+    EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows != utf8 && HasText(rows); },
+                              "the third file's text shown"));
+
+    // Shift+Enter: the editor gets the file with the blank as one argument and the viewer closes.
+    SendKeys(viewer, {VK_SHIFT}, VK_RETURN);
+    std::string log;
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] {
+            log = ReadBytes(editor + L".log");
+            return !log.empty();
+        },
+        "the editor's record"));
+    std::wstring line(reinterpret_cast<const wchar_t*>(log.data()), log.size() / sizeof(wchar_t));
+    std::wstring expected = L"-n1 \"" + (root / L"c with blank.txt") + L"\"";
+    EXPECT_NE(line.find(expected), std::wstring::npos) << ktest::Narrow(line);
+    EXPECT_NE(line.find(L"\n" + root.Path()), std::wstring::npos) << "the working folder: " << ktest::Narrow(line);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close after the editor started"));
+
+    // V again, and Esc closes.
+    press(list, 'V');
+    viewer = WaitForProcessWindow(program, L"Pavix2008 - c with blank.txt", 20000);
+    ASSERT_NE(viewer, nullptr);
+    press(viewer, VK_ESCAPE);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close after Esc"));
+
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.Ended());
+    EXPECT_EQ(program.ExitCode(), 0u);
+    RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey.c_str());
+}

@@ -1,0 +1,41 @@
+// Resource ids of the network dialogs, their clip and bitmap and their messages (the
+// numbers the program has always used).
+#pragma once
+
+// Dialogs
+#define IDD_NET_WORK_COMPUTER 110
+#define IDD_NET_CONNECT 239
+#define IDD_NET_SEARCH 240
+#define IDD_NETHOOD 346
+#define IDD_SELECT_DOMAIN 363
+
+// Clip and bitmap
+#define IDR_AVI_NET_SEARCH 242
+#define IDB_NET_DRIVES 244
+
+// Controls
+#define IDC_NET_CONNECT 1053
+#define IDC_NET_DISCONNECT 1072
+#define IDC_NET_BROWSE 1085
+#define IDC_NET_PATH 1097
+#define IDC_NET_SHARE 1182
+#define IDC_NET_DOMAINS 1196
+#define IDC_NET_COMPUTER_TREE 1210
+#define IDC_NET_WARNING_ICON 1237
+#define IDC_NET_PASSWORD 1387
+#define IDC_NET_RECONNECT 1388
+#define IDC_NET_SEARCH 1389
+#define IDC_NET_USER 1390
+#define IDC_NET_GLOBAL 1391
+#define IDC_NET_ANIMATION 1392
+#define IDC_NET_VISITING 1393
+#define IDC_NET_DRIVE 1394
+#define IDC_NET_NETHOOD_TREE 1498
+#define IDC_NET_COMPUTER_NAME 1537
+
+// Messages
+#define IDS_NET_REPLACE_MAPPING 61215
+#define IDS_NET_CONNECT_FAILED 61216
+#define IDS_NET_NOT_CONNECTED 61217
+#define IDS_NET_DISCONNECT_QUERY 61218
+#define IDS_NET_WHOLE_NETWORK_QUERY 61219
