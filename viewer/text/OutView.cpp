@@ -1,4 +1,5 @@
 #include "OutView.h"
+#include "OutViewIds.h"
 
 #include "AlignedMemory.h"
 #include "DisplayAreas.h"
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 
+using namespace outview;
+
 namespace {
 
 constexpr wchar_t kParameter[] = L"Parameter";
@@ -19,8 +22,6 @@ constexpr wchar_t kColor[] = L"Color";
 constexpr wchar_t kDisplay[] = L"Display";
 constexpr wchar_t kBackImage[] = L"BackImage";
 constexpr UINT kClassStyle = 0x204B;
-constexpr UINT_PTR kClockTimer = 1010;
-constexpr UINT kCloseCommand = 32771;
 
 CString g_className;
 COLORREF g_classBack = CLR_INVALID;

@@ -2,6 +2,7 @@
 // to line, the code sets, file information, executing the selection, the help and About;
 // the steps through the host's file list and the external programs; the search.
 #include "OutView.h"
+#include "OutViewIds.h"
 
 #include "DlgAbout.h"
 #include "DlgFileInfo.h"
@@ -18,10 +19,10 @@
 #include <algorithm>
 #include <string>
 
+using namespace outview;
+
 namespace {
 
-constexpr UINT kCloseCommand = 32771, kFind = 32777, kFindUp = 32778, kFindDown = 32779;
-constexpr UINT_PTR kMessageTimer = 1020;
 constexpr wchar_t kTools[] = L"Tools";
 
 void DefaultExecute(HWND owner, const char* text)

@@ -2,6 +2,7 @@
 // pages, the wheel, the underline cursor, the dump display, select all and scroll lock,
 // and the window handlers that keep the rows whole.
 #include "OutView.h"
+#include "OutViewIds.h"
 
 #include "HostCallbacks.h"
 #include "PavixApp.h"
@@ -10,18 +11,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+using namespace outview;
+
 namespace {
 
-constexpr UINT kCloseCommand = 32771;
-constexpr UINT kCopy = 57634, kQuotedCopy = 32773, kSelectAll = 57642;
-constexpr UINT kOpenInEditor = 32775, kGoToLine = 32776, kFind = 32777, kFindUp = 32778, kFindDown = 32779;
-constexpr UINT kFileInfo = 32836, kScrollLock = 32824, kHelpIndex = 57666;
 constexpr LONGLONG kMaxDumpRows = 9999999;
-
-bool Held(int key)
-{
-    return ::GetKeyState(key) < 0;
-}
 
 }  // namespace
 

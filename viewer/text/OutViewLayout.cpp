@@ -2,8 +2,11 @@
 // while the loader still fills the buffer; the window geometry and the relayouts that keep
 // the reader's place.
 #include "OutView.h"
+#include "OutViewIds.h"
 
 #include <algorithm>
+
+using namespace outview;
 
 namespace {
 
@@ -13,11 +16,6 @@ constexpr BYTE kTab = 9, kCR = 13, kLF = 10, kCtrlZ = 26;
 bool IsTrailByte(BYTE b)
 {
     return b >= 0x40 && b != 0x7F && b <= 0xFC;
-}
-
-bool Held(int key)
-{
-    return ::GetKeyState(key) < 0;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The text viewer's mouse: the key guide's buttons, the selection drag with its edge
 // scrolling, the scroll bar, and the bytes and the clipboard text a selection stands for.
 #include "OutView.h"
+#include "OutViewIds.h"
 
 #include "PavixApp.h"
 #include "resource.h"
@@ -11,9 +12,10 @@
 #include <new>
 #include <string>
 
+using namespace outview;
+
 namespace {
 
-constexpr UINT kCloseCommand = 32771;
 constexpr DWORD kGuideHelpContext = 10006;
 
 void DefaultHelp(HWND, UINT command, DWORD context)

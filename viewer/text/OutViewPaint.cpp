@@ -4,14 +4,16 @@
 // copied to the window: text drawn straight on the class's shared device context does not
 // show under Wine.
 #include "OutView.h"
+#include "OutViewIds.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cwchar>
 
+using namespace outview;
+
 namespace {
 
-constexpr UINT_PTR kMessageTimer = 1020;
 
 const KeyGuideEntry kKeyGuide[2][6] = {
     {{L"Esc", L":終了  ", 17, 20},

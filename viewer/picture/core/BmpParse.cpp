@@ -1,4 +1,5 @@
 #include "BmpParse.h"
+#include "LittleEndian.h"
 
 #include <cstring>
 
@@ -9,12 +10,6 @@ namespace {
 constexpr size_t kFileHeader = 14;
 constexpr uint32_t kCoreHeader = 12;
 
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Read32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 // A core header with its 3-byte colours, widened to the 40-byte header with 4-byte ones.
 bool WidenCoreHeader(const uint8_t* block, size_t blockSize, BmpLayout& out)

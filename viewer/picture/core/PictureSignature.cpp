@@ -1,4 +1,5 @@
 #include "PictureSignature.h"
+#include "LittleEndian.h"
 
 #include <cstring>
 
@@ -11,12 +12,6 @@ bool Starts(const uint8_t* head, size_t size, const char* bytes, size_t n)
     return size >= n && std::memcmp(head, bytes, n) == 0;
 }
 
-uint32_t Read32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // A file header and info header that look like a bitmap the system can show.
 bool LooksLikeBmp(const uint8_t* h, size_t size)
