@@ -67,26 +67,14 @@ void CloseBox(HWND box)
 // Types the key with Shift (and Ctrl) on the program's file list, as a user types it.
 void TypeOnList(HWND frame, WORD key, bool ctrl)
 {
+    // In front first, so that the activation cannot move the focus the command gives the list.
     SetForegroundWindow(frame);
     EXPECT_TRUE(ktest::WaitFor([&] { return GetForegroundWindow() == frame; }, "the program in front"));
     PostMessageW(frame, WM_COMMAND, ID_LIST_PANE_KEY, 0);
-    std::vector<INPUT> inputs;
-    auto add = [&](WORD vk, bool up) {
-        INPUT input = {};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = vk;
-        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        inputs.push_back(input);
-    };
-    add(VK_SHIFT, false);
     if (ctrl)
-        add(VK_CONTROL, false);
-    add(key, false);
-    add(key, true);
-    if (ctrl)
-        add(VK_CONTROL, true);
-    add(VK_SHIFT, true);
-    EXPECT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
+        EXPECT_TRUE(SendKeys(frame, {VK_SHIFT, VK_CONTROL}, key));
+    else
+        EXPECT_TRUE(SendKeys(frame, {VK_SHIFT}, key));
 }
 
 HWND OpenConnectDialog(Program& program, HWND frame)

@@ -12,6 +12,7 @@
 #include <shlobj.h>
 #include <tlhelp32.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,33 @@ inline std::wstring ClipboardText()
         }
     CloseClipboard();
     return text;
+}
+
+
+// Keys with their modifiers through the system's input (Ctrl and Shift need the keyboard
+// state), to the window brought in front first.
+inline ::testing::AssertionResult SendKeys(HWND front, std::initializer_list<WORD> modifiers, WORD key)
+{
+    SetForegroundWindow(front);
+    if (auto inFront = ktest::WaitFor([&] { return GetForegroundWindow() == front; }, "the window in front"); !inFront)
+        return inFront;
+    std::vector<INPUT> inputs;
+    auto add = [&](WORD vk, bool up) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    };
+    for (WORD m : modifiers)
+        add(m, false);
+    add(key, false);
+    add(key, true);
+    for (auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m)
+        add(*m, true);
+    if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size())
+        return ::testing::AssertionFailure() << "the system took not all of the keys";
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace keltox_process

@@ -78,28 +78,6 @@ std::string ClipboardBytes()
     return bytes;
 }
 
-// Keys with their modifiers through the system's input, to the window in front.
-void SendKeys(HWND front, std::initializer_list<WORD> modifiers, WORD key)
-{
-    SetForegroundWindow(front);
-    ktest::WaitFor([&] { return GetForegroundWindow() == front; }, "the viewer in front");
-    std::vector<INPUT> inputs;
-    auto add = [&](WORD vk, bool up) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = vk;
-        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        inputs.push_back(input);
-    };
-    for (WORD m : modifiers)
-        add(m, false);
-    add(key, false);
-    add(key, true);
-    for (WORD m : modifiers)
-        add(m, true);
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
 // Pixels of the message colour in the last text rows of the viewer on the screen.
 int RedPixelsAboveTheKeyGuide(HWND viewer)
 {
@@ -185,8 +163,8 @@ TEST_F(KeltoxProcess, TheTextViewerShowsScrollsFindsCopiesStepsAndHandsItsFileTo
     OpenClipboard(nullptr);
     EmptyClipboard();
     CloseClipboard();
-    SendKeys(viewer, {VK_CONTROL}, 'A');
-    SendKeys(viewer, {VK_CONTROL}, 'C');
+    ASSERT_TRUE(SendKeys(viewer, {VK_CONTROL}, 'A'));
+    ASSERT_TRUE(SendKeys(viewer, {VK_CONTROL}, 'C'));
     EXPECT_TRUE(ktest::WaitFor([&] { return ClipboardBytes() == sjis; }, "the file's bytes on the clipboard"));
 
     // X shows the next file in the same window and moves the list's cursor.
@@ -206,7 +184,7 @@ TEST_F(KeltoxProcess, TheTextViewerShowsScrollsFindsCopiesStepsAndHandsItsFileTo
                               "the third file's text shown"));
 
     // Shift+Enter: the editor gets the file with the blank as one argument and the viewer closes.
-    SendKeys(viewer, {VK_SHIFT}, VK_RETURN);
+    ASSERT_TRUE(SendKeys(viewer, {VK_SHIFT}, VK_RETURN));
     std::string log;
     EXPECT_TRUE(ktest::WaitFor(
         [&] {
