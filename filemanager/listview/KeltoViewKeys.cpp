@@ -6,17 +6,13 @@
 #include "CursorKeys.h"
 #include "DocumentHost.h"
 #include "KeyAssign.h"
+#include "KeyState.h"
 #include "ListViewResource.h"
 #include "ListViewServices.h"
 
 #include <imm.h>
 
 namespace {
-
-bool KeyHeld(int key)
-{
-    return (::GetKeyState(key) & 0x8000) != 0;
-}
 
 // The digit of a main-row or keypad digit key, "0" counting as ten; 0 for other keys.
 int DigitOfKey(UINT key)

@@ -2,14 +2,7 @@
 // next entry whose name begins with them.
 #include "KeltoView.h"
 
-namespace {
-
-bool KeyHeld(int key)
-{
-    return (::GetKeyState(key) & 0x8000) != 0;
-}
-
-}  // namespace
+#include "KeyState.h"
 
 BOOL CKeltoView::TypedSearchKey(UINT key)
 {

@@ -14,8 +14,6 @@ namespace {
 
 using namespace keltox_process;
 
-constexpr wchar_t kViewerKey[] = L"Software\\Vendrel\\Pavix64";
-
 // A bottom-up bitmap file of 24 bits, or of 32 with an alpha channel: the left half then
 // fully transparent, the right half opaque.
 std::string Bitmap(int width, int height, int bits)

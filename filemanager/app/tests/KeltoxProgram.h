@@ -19,6 +19,8 @@
 namespace keltox_process {
 
 inline constexpr wchar_t kSettings[] = L"Software\\Vendrel\\Keltox64";
+// The viewer library's settings.
+inline constexpr wchar_t kViewerKey[] = L"Software\\Vendrel\\Pavix64";
 
 inline std::wstring ProgramPath()
 {

@@ -18,7 +18,6 @@ namespace {
 
 using namespace keltox_process;
 
-const std::wstring kViewerKey = L"Software\\Vendrel\\Pavix64";
 
 // The pixels of a band of the viewer's client area on the screen, as 0x00BBGGRR values. The
 // scroll information of another process's window cannot be read under Wine: the rows shown
@@ -104,9 +103,9 @@ void Find(const Program& program, HWND viewer, const std::wstring& text)
 
 TEST_F(KeltoxProcess, TheTextViewerShowsScrollsFindsCopiesStepsAndHandsItsFileToTheEditor)
 {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey.c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
     DWORD automatic = 3;
-    RegSetKeyValueW(HKEY_CURRENT_USER, (kViewerKey + L"\\Parameter").c_str(), L"CodePageSet", REG_DWORD, &automatic,
+    RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kViewerKey) + L"\\Parameter").c_str(), L"CodePageSet", REG_DWORD, &automatic,
                     sizeof automatic);
     TempFolder root(L"文章");
     std::string sjis;
@@ -208,5 +207,5 @@ TEST_F(KeltoxProcess, TheTextViewerShowsScrollsFindsCopiesStepsAndHandsItsFileTo
     PostMessageW(frame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.Ended());
     EXPECT_EQ(program.ExitCode(), 0u);
-    RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey.c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
 }

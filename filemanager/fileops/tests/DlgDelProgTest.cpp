@@ -11,7 +11,7 @@ namespace {
 
 using namespace fo_test;
 
-using Options = std::function<void(CDlgDelProg&)>;
+using DeleteOptions = std::function<void(CDlgDelProg&)>;
 
 class DeleteEngineTest : public testing::Test {
 protected:
@@ -22,7 +22,7 @@ protected:
         m_host.profile[L"RemoveFile\\QueryRemoveNotEmpty"] = 0;
     }
 
-    BOOL Delete(const std::vector<std::wstring>& names, const Options& options = {})
+    BOOL Delete(const std::vector<std::wstring>& names, const DeleteOptions& options = {})
     {
         auto* engine = new CDlgDelProg(&m_main);
         engine->m_pBusy = &m_busy;

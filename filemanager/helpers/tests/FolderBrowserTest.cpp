@@ -8,12 +8,7 @@
 
 namespace {
 
-std::wstring CurrentFolder()
-{
-    wchar_t folder[MAX_PATH] = {};
-    GetCurrentDirectoryW(MAX_PATH, folder);
-    return folder;
-}
+using shelltest::CurrentFolder;
 
 BOOL CALLBACK FindEdit(HWND window, LPARAM found)
 {

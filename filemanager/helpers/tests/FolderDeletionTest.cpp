@@ -7,14 +7,8 @@
 
 namespace {
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::wstring CurrentFolder()
-{
-    wchar_t folder[MAX_PATH] = {};
-    GetCurrentDirectoryW(MAX_PATH, folder);
-    return folder;
-}
+using shelltest::CurrentFolder;
+using shelltest::Exists;
 
 class FolderDeletionTest : public ::testing::Test {
 protected:

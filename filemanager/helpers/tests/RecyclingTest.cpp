@@ -8,12 +8,12 @@
 
 namespace {
 
+using shelltest::Exists;
+
 const wchar_t kNoRoom[] =
     L"\u3054\u307f\u7bb1\u3078\u79fb\u52d5\u3059\u308b\u305f\u3081\u306e\u5341\u5206\u306a\u7a7a\u304d\u5bb9\u91cf"
     L"\u304c\u3042\u308a\u307e\u305b\u3093\u3002\n\u5143\u30d5\u30a1\u30a4\u30eb\u3092\u524a\u9664\u3057\u307e\u3059"
     L"\u304b\uff1f";
-
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // Wine's recycle bin: the host's trash below XDG_DATA_HOME. Empty when there is none to look at.
 std::wstring TrashFiles()

@@ -12,6 +12,7 @@
 
 namespace {
 
+using shelltest::Exists;
 using shelltest::Narrow;
 
 // The system's link object behind a wrapper that fails the chosen calls and tells when
@@ -120,8 +121,6 @@ std::string ReadHeader(const std::wstring& linkFile)
 }
 
 bool SameText(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
-
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // What the host's shell-link reader makes of a link file (Wine only); empty when it is
 // not there to ask.

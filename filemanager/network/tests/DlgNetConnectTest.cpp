@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr wchar_t kCaption[] = L"ネットワークの接続と切断";
+constexpr wchar_t kConnectCaption[] = L"ネットワークの接続と切断";
 // Typed into the password box; the tests only ever compare it.
 constexpr wchar_t kPassword[] = L"Pw-7f3Q!x";
 
@@ -131,7 +131,7 @@ protected:
     {
         CTestNetConnect dialog;
         ktest::WindowSpec spec;
-        spec.caption = kCaption;
+        spec.caption = kConnectCaption;
         INT_PTR result = ktest::RunWhenShown(
             spec,
             [&](HWND d) {

@@ -10,13 +10,13 @@
 
 namespace {
 
-constexpr wchar_t kCaption[] = L"共有フォルダの検索";
+constexpr wchar_t kSearchCaption[] = L"共有フォルダの検索";
 
 // The search's window of this thread, shown or not.
 HWND SearchWindow()
 {
     ktest::WindowSpec spec;
-    spec.caption = kCaption;
+    spec.caption = kSearchCaption;
     spec.thread = GetCurrentThreadId();
     spec.visible = false;
     return ktest::FindTopWindow(spec);
