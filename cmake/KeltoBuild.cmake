@@ -8,9 +8,8 @@
 #   kelto_deliverable(<target> [OUTPUT_NAME n] [SUFFIX s])
 #       Puts a deliverable under its own file name into KELTO_OUTPUT_DIR.
 #
-# On request (KELTO_HEADER_CHECK=ON) every library's headers are also compiled alone (target
-# header_check), so that a unity batch cannot hide an include that a header lacks. It is off
-# by default: nearly all of its time goes into loading the precompiled header once a header.
+# Every library's headers are also compiled alone (target header_check), so that a unity batch
+# cannot hide an include that a header lacks; KELTO_HEADER_CHECK=OFF leaves it out.
 
 set(KELTO_WIN32_LIBS kernel32 user32 gdi32 comctl32 comdlg32 shell32 shlwapi ole32 oleaut32
     uuid advapi32 uxtheme version mpr netapi32 winmm)
@@ -194,7 +193,7 @@ function(_kelto_header_check)
     endif()
   endforeach()
 endfunction()
-option(KELTO_HEADER_CHECK "Compile every library header alone as part of the build" OFF)
+option(KELTO_HEADER_CHECK "Compile every library header alone as part of the build" ON)
 if(KELTO_HEADER_CHECK AND NOT KELTO_ARCH32)
   cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _kelto_header_check)
 endif()
