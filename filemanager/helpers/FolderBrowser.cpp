@@ -10,6 +10,9 @@ namespace {
 
 constexpr int kFolderChars = 264;
 
+// The start folder, for the second selection below (one dialog at a time on a thread).
+thread_local wchar_t t_startFolder[MAX_PATH];
+
 }  // namespace
 
 int CALLBACK BrowseForFolderCallback(HWND window, UINT message, LPARAM, LPARAM)
@@ -27,6 +30,10 @@ int CALLBACK BrowseForFolderCallback(HWND window, UINT message, LPARAM, LPARAM)
     if (SUCCEEDED(desktop->ParseDisplayName(window, nullptr, current, nullptr, &item, nullptr)) && item) {
         SendMessageW(window, BFFM_SETSELECTIONW, FALSE, reinterpret_cast<LPARAM>(item));
         CoTaskMemFree(item);
+        // Some shells finish filling the dialog after this message and move the selection back
+        // to the top; selecting again once the dialog's queue gets to it keeps the start folder.
+        wcscpy(t_startFolder, current);
+        PostMessageW(window, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(t_startFolder));
     }
     desktop->Release();
     return 0;

@@ -63,6 +63,22 @@ bool TopRowsBecome(HWND viewer, const std::function<bool(const std::vector<COLOR
     return ktest::WaitFor([&] { return test(TopRows(viewer)); }, what);
 }
 
+// The top rows once they show text and stay as they are between two looks: the loader and
+// the first paints may still be at work when the window or a change first shows.
+std::vector<COLORREF> SettledTopRows(HWND viewer, const char* what)
+{
+    std::vector<COLORREF> last, now;
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] {
+            now = TopRows(viewer);
+            bool settled = HasText(now) && now == last;
+            last = now;
+            return settled;
+        },
+        what));
+    return now;
+}
+
 std::string ClipboardBytes()
 {
     std::string bytes;
@@ -137,11 +153,11 @@ TEST_F(KeltoxProcess, TheTextViewerShowsScrollsFindsCopiesStepsAndHandsItsFileTo
     HWND viewer = WaitForProcessWindow(program, L"Pavix2008 - a_sjis.txt", 20000);
     ASSERT_NE(viewer, nullptr);
     SaveWindowPicture(viewer, L"keltox-text-viewer-sjis");
-    const std::vector<COLORREF> first = TopRows(viewer);
+    const std::vector<COLORREF> first = SettledTopRows(viewer, "the first page shown");
 
     press(viewer, VK_NEXT);
     EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows != first; }, "PgDn to move the view"));
-    const std::vector<COLORREF> second = TopRows(viewer);
+    const std::vector<COLORREF> second = SettledTopRows(viewer, "the second page shown");
     press(viewer, VK_END);
     EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows != first && rows != second; },
                               "End to show the last page"));
@@ -152,7 +168,7 @@ TEST_F(KeltoxProcess, TheTextViewerShowsScrollsFindsCopiesStepsAndHandsItsFileTo
     Find(program, viewer, L"marker");
     EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows != first; }, "the match to move the view"));
     SaveWindowPicture(viewer, L"keltox-text-viewer-found");
-    const std::vector<COLORREF> found = TopRows(viewer);
+    const std::vector<COLORREF> found = SettledTopRows(viewer, "the match shown");
     Find(program, viewer, L"見つからない語");
     EXPECT_TRUE(ktest::WaitFor([&] { return RedPixelsAboveTheKeyGuide(viewer) > 20; }, "the red not-found row"));
     SaveWindowPicture(viewer, L"keltox-text-viewer-not-found");
@@ -175,7 +191,7 @@ TEST_F(KeltoxProcess, TheTextViewerShowsScrollsFindsCopiesStepsAndHandsItsFileTo
     EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows != found && HasText(rows); },
                               "the UTF-8 text shown"));
     SaveWindowPicture(viewer, L"keltox-text-viewer-utf8");
-    const std::vector<COLORREF> utf8 = TopRows(viewer);
+    const std::vector<COLORREF> utf8 = SettledTopRows(viewer, "the UTF-8 text settled");
     press(viewer, 'X');
     EXPECT_EQ(WaitForTitle(viewer, L"Pavix2008 - c with blank.txt"), L"Pavix2008 - c with blank.txt");
     // The title comes first; the command waits for the text.
