@@ -337,3 +337,112 @@ TEST_F(KeltoxTree, RenamingInPlaceRenamesTheFolderUnlessACopyRunsOrTheShellRefus
 }
 
 }  // namespace
+
+namespace {
+
+std::wstring ListCell(HANDLE process, HWND list, int row, int column)
+{
+    RemoteBuffer remote(process, 4096);
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = reinterpret_cast<LPWSTR>(remote.At(sizeof item));
+    item.cchTextMax = 260;
+    remote.Write(&item, sizeof item);
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote.At()));
+    wchar_t text[261] = {};
+    remote.Read(text, 260 * sizeof(wchar_t), sizeof item);
+    return text;
+}
+
+void SelectListRow(HANDLE process, HWND list, int row)
+{
+    RemoteBuffer remote(process, sizeof(LVITEMW));
+    LVITEMW item{};
+    item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    remote.Write(&item, sizeof item);
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote.At()));
+}
+
+int SelectedListRow(HWND list)
+{
+    return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+// The chooser that a key of the list opens.
+HWND OpenChooser(const Program& program, HWND frame, WORD modifier, LPCWSTR caption)
+{
+    SetForegroundWindow(frame);
+    PostMessageW(frame, WM_COMMAND, ID_LIST_PANE_KEY, 0);
+    EXPECT_TRUE(SendKeys(frame, {modifier}, 'H'));
+    return WaitForProcessWindow(program, caption);
+}
+
+std::wstring ShellName(LPCWSTR path)
+{
+    SHFILEINFOW info{};
+    SHGetFileInfoW(path, 0, &info, sizeof info, SHGFI_DISPLAYNAME);
+    return info.szDisplayName;
+}
+
+TEST_F(KeltoxProcess, CtrlHAndShiftHChooseARecentFolderAndASpecialFolder)
+{
+    TempFolder root(L"履歴");
+    std::wstring sub = root.MakeFolders(L"下");
+    Program program(L"\"" + sub + L"\"");
+    HWND frame = nullptr;
+    HWND list = IdleFileList(program, frame);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(WaitForTitle(frame, Title(sub)), Title(sub));
+    PostMessageW(list, WM_KEYDOWN, VK_BACK, 1);
+    PostMessageW(list, WM_KEYUP, VK_BACK, 0xC0000001);
+    ASSERT_EQ(WaitForTitle(frame, Title(root.Path())), Title(root.Path()));
+    ASSERT_TRUE(program.WaitUntilReady(frame));
+
+    // Newest first, the current folder selected; the other one is entered.
+    HWND dialog = OpenChooser(program, frame, VK_CONTROL, L"最近開いたフォルダ");
+    ASSERT_NE(dialog, nullptr);
+    HWND rows = GetDlgItem(dialog, 1194);
+    ASSERT_EQ(SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0), 2);
+    const std::wstring above = root.Path().substr(0, root.Path().rfind(L'\\'));
+    EXPECT_EQ(ListCell(program.Handle(), rows, 0, 0), LastName(root.Path()));
+    EXPECT_EQ(ListCell(program.Handle(), rows, 0, 1), above);
+    EXPECT_EQ(ListCell(program.Handle(), rows, 1, 0), L"下");
+    EXPECT_EQ(ListCell(program.Handle(), rows, 1, 1), root.Path());
+    EXPECT_EQ(SelectedListRow(rows), 0);
+    SaveWindowPicture(dialog, L"keltox-recent-folders");
+    SelectListRow(program.Handle(), rows, 1);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(WaitForTitle(frame, Title(sub)), Title(sub));
+    ASSERT_TRUE(program.WaitUntilReady(frame));
+
+    // The special folders: the Windows folder is chosen, and offered selected next time.
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    const std::wstring windowsName = ShellName(windows);
+    dialog = OpenChooser(program, frame, VK_SHIFT, L"システム フォルダの選択");
+    ASSERT_NE(dialog, nullptr);
+    rows = GetDlgItem(dialog, 1190);
+    const int count = static_cast<int>(SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0));
+    EXPECT_GE(count, 20);
+    EXPECT_EQ(SelectedListRow(rows), 0);
+    int windowsRow = -1;
+    for (int row = 0; row < count && windowsRow < 0; ++row)
+        if (ListCell(program.Handle(), rows, row, 0) == windowsName)
+            windowsRow = row;
+    ASSERT_GE(windowsRow, 0) << ktest::Narrow(windowsName);
+    SaveWindowPicture(dialog, L"keltox-system-folders");
+    SelectListRow(program.Handle(), rows, windowsRow);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(WaitForTitle(frame, windowsName + L" - Kelto2008"), windowsName + L" - Kelto2008");
+    ASSERT_TRUE(program.WaitUntilReady(frame));
+    dialog = OpenChooser(program, frame, VK_SHIFT, L"システム フォルダの選択");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(SelectedListRow(GetDlgItem(dialog, 1190)), windowsRow);
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(dialog); }, "the chooser closed"));
+
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.Ended());
+}
+
+}  // namespace
