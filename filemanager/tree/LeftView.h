@@ -101,6 +101,8 @@ public:
 
     // Dropping onto items. The caller releases the target.
     IDropTarget* GetItemDropTarget(HTREEITEM item);
+    // Where a drag gets an item's target; tests put a fake of their own here.
+    std::function<IDropTarget*(HTREEITEM item)> m_itemDropTargetSource;
     static constexpr UINT_PTR kDragHoverTimer = 5430;
     static constexpr UINT kDragHoverDelay = 1000;
     static constexpr DWORD kDragScrollStep = 300;

@@ -108,7 +108,7 @@ DROPEFFECT CLeftView::OnDragOver(COleDataObject* data, DWORD keyState, CPoint po
         ClientToScreen(&screen);
         const POINTL at{screen.x, screen.y};
         if (!m_pItemDropTarget) {
-            if (IDropTarget* target = GetItemDropTarget(item)) {
+            if (IDropTarget* target = m_itemDropTargetSource ? m_itemDropTargetSource(item) : GetItemDropTarget(item)) {
                 DWORD effect = DropEffectOfKeys(keyState);
                 LPDATAOBJECT object = ObjectOf(data);
                 if (object && target->DragEnter(object, keyState, at, &effect) == S_OK)
