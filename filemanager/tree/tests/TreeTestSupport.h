@@ -92,11 +92,13 @@ protected:
         PumpMessages(0);
         ClearTreeTestProfile();
     }
-    // The document on the test folder, and a frame whose one view is the pane.
-    void Open()
+    // The document on the test folder (with these colours), and a frame whose one view is the pane.
+    void Open(ColorTable* colors = nullptr)
     {
         doc = new CKeltoDoc;
         doc->m_bAutoDelete = FALSE;
+        if (colors)
+            doc->m_pColorTable = colors;
         ASSERT_TRUE(doc->OnOpenDocument(folder.c_str()));
         doc->SetPathName(folder.c_str());
         frame = new CFrameWnd;
