@@ -210,6 +210,19 @@ struct COleDropTarget::Interface final : Unknown<IDropTarget> {
     }
 };
 
+DROPEFFECT DropEffectOfKeys(DWORD keyState)
+{
+    const bool ctrl = (keyState & MK_CONTROL) != 0;
+    const bool shift = (keyState & MK_SHIFT) != 0;
+    if (ctrl && shift)
+        return DROPEFFECT_LINK;
+    if (ctrl)
+        return DROPEFFECT_COPY;
+    if (shift)
+        return DROPEFFECT_MOVE;
+    return DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+}
+
 COleDropTarget::COleDropTarget() : m_interface(new Interface(this)) {}
 
 COleDropTarget::~COleDropTarget()

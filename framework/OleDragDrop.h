@@ -124,6 +124,10 @@ private:
     BOOL m_bRegistered = FALSE;
 };
 
+// The effect a drop target offers for the keys held: Ctrl and Shift link, Ctrl copies,
+// Shift moves, neither leaves all three to the target.
+DROPEFFECT DropEffectOfKeys(DWORD keyState);
+
 // OLE for the calling thread, with its message filter; FALSE when OLE cannot start.
 BOOL AfxOleInit();
 void AfxOleTerm();

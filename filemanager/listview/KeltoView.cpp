@@ -5,6 +5,7 @@
 #include "CommandIds.h"
 #include "DocumentHost.h"
 #include "HkcuDefaultString.h"
+#include "KeltoViewFolderChoosers.h"
 #include "KeltoViewNetwork.h"
 #include "KeyAssign.h"
 #include "ListViewResource.h"
@@ -62,6 +63,30 @@ BEGIN_MESSAGE_MAP(CKeltoView, CView)
                      [](CCmdTarget* view, fw::MsgCall&) -> BOOL {
                          RunNearbyComputerChooser(*static_cast<CKeltoView*>(view));
                          return TRUE;
+                     }),
+    fw::CommandEntry(WM_COMMAND, CN_COMMAND, ID_GO_RECENT_FOLDERS, ID_GO_RECENT_FOLDERS,
+                     [](CCmdTarget* view, fw::MsgCall&) -> BOOL {
+                         RunRecentFolderChooser(*static_cast<CKeltoView*>(view));
+                         return TRUE;
+                     }),
+    fw::CommandEntry(WM_COMMAND, CN_UPDATE_COMMAND_UI, ID_GO_RECENT_FOLDERS, ID_GO_RECENT_FOLDERS,
+                     [](CCmdTarget* view, fw::MsgCall& call) -> BOOL {
+                         return fw::RunUpdateHandler(
+                             static_cast<CCmdUI*>(call.extra),
+                             [](CCmdTarget* t, CCmdUI* ui) { UpdateRecentFolderChooser(*static_cast<CKeltoView*>(t), ui); },
+                             view);
+                     }),
+    fw::CommandEntry(WM_COMMAND, CN_COMMAND, ID_GO_CHOOSE_SYSTEM_FOLDER, ID_GO_CHOOSE_SYSTEM_FOLDER,
+                     [](CCmdTarget* view, fw::MsgCall&) -> BOOL {
+                         RunSystemFolderChooser(*static_cast<CKeltoView*>(view));
+                         return TRUE;
+                     }),
+    fw::CommandEntry(WM_COMMAND, CN_UPDATE_COMMAND_UI, ID_GO_CHOOSE_SYSTEM_FOLDER, ID_GO_CHOOSE_SYSTEM_FOLDER,
+                     [](CCmdTarget* view, fw::MsgCall& call) -> BOOL {
+                         return fw::RunUpdateHandler(
+                             static_cast<CCmdUI*>(call.extra),
+                             [](CCmdTarget* t, CCmdUI* ui) { UpdateSystemFolderChooser(*static_cast<CKeltoView*>(t), ui); },
+                             view);
                      }),
 END_MESSAGE_MAP()
 

@@ -3,11 +3,15 @@
 #include "LeftView.h"
 
 #include "AppProfile.h"
+#include "ColorTable.h"
+#include "CommandIds.h"
 #include "ComRef.h"
 #include "KeltoDoc.h"
 #include "PathForms.h"
 #include "SystemServices.h"
 #include "ShellItemIds.h"
+#include "ShellMenu.h"
+#include "ThemeTests.h"
 #include "VersionTests.h"
 
 namespace {
@@ -28,6 +32,26 @@ BEGIN_MESSAGE_MAP(CLeftView, CTreeView)
     ON_NOTIFY_REFLECT(TVN_SELCHANGINGW, &CLeftView::OnSelChanging)
     ON_NOTIFY_REFLECT(TVN_SELCHANGEDW, &CLeftView::OnSelChanged)
     ON_NOTIFY_REFLECT(TVN_DELETEITEMW, &CLeftView::OnDeleteItem)
+    ON_NOTIFY_REFLECT(TVN_KEYDOWN, &CLeftView::OnTreeKeyDown)
+    ON_NOTIFY_REFLECT(NM_RCLICK, &CLeftView::OnRightClick)
+    ON_NOTIFY_REFLECT(TVN_BEGINLABELEDITW, &CLeftView::OnBeginLabelEdit)
+    ON_NOTIFY_REFLECT(TVN_ENDLABELEDITW, &CLeftView::OnEndLabelEdit)
+    ON_WM_INITMENUPOPUP()
+    ON_WM_MEASUREITEM()
+    ON_WM_DRAWITEM()
+    ON_COMMAND(ID_FILE_OPEN, &CLeftView::OnOpenItem)
+    ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, &CLeftView::OnUpdateOpenItem)
+    ON_COMMAND(ID_EDIT_CUT, &CLeftView::OnCutItem)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, &CLeftView::OnUpdateCutItem)
+    ON_COMMAND(ID_EDIT_COPY, &CLeftView::OnCopyItem)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, &CLeftView::OnUpdateCopyItem)
+    ON_COMMAND(ID_EDIT_PASTE, &CLeftView::OnPasteItem)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, &CLeftView::OnUpdatePasteItem)
+    ON_COMMAND(ID_FILE_DELETE, &CLeftView::OnDeleteSelected)
+    ON_UPDATE_COMMAND_UI(ID_FILE_DELETE, &CLeftView::OnUpdateDeleteSelected)
+    ON_COMMAND(ID_FILE_PROPERTIES, &CLeftView::OnItemProperties)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PROPERTIES, &CLeftView::OnUpdateItemProperties)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_SHELL_MENU_FIRST, ID_SHELL_MENU_LAST, &CLeftView::OnUpdateShellMenuItem)
 END_MESSAGE_MAP()
 
 CLeftView::CLeftView()
@@ -36,7 +60,10 @@ CLeftView::CLeftView()
     m_bGlobalNet = ProfileInt(kSection, L"GlobalNet", 1) != 0;
 }
 
-CLeftView::~CLeftView() = default;
+CLeftView::~CLeftView()
+{
+    delete m_pShellMenu;
+}
 
 CKeltoDoc* CLeftView::GetDocument() const
 {
@@ -55,16 +82,37 @@ int CLeftView::OnCreate(LPCREATESTRUCT cs)
 {
     if (CTreeView::OnCreate(cs) == -1)
         return -1;
-    DWORD style = TVS_HASBUTTONS | TVS_INFOTIP | TVS_NONEVENHEIGHT | TVS_SHOWSELALWAYS;
-    if (ProfileInt(kSection, L"HasLines", 0))
-        style |= TVS_HASLINES;
-    if (ProfileInt(kSection, L"TrackSelect", 0))
-        style |= TVS_TRACKSELECT;
+    if (!m_pColors)
+        if (CKeltoDoc* doc = GetDocument())
+            m_pColors = doc->m_pColorTable;
+    if (m_pColors) {
+        const COLORREF text = m_pColors->colors[kColorSlotTreeText];
+        const COLORREF back = m_pColors->colors[kColorSlotTreeBack];
+        if (TreeView_GetTextColor(m_hWnd) != text)
+            TreeView_SetTextColor(m_hWnd, text);
+        if (TreeView_GetBkColor(m_hWnd) != back)
+            TreeView_SetBkColor(m_hWnd, back);
+    }
+    BOOL explorerLook = FALSE;
+    DWORD style = TVS_HASBUTTONS | TVS_INFOTIP | TVS_NONEVENHEIGHT;
     if (IsWindowsVistaOrLater()) {
         constexpr DWORD kExtended = TVS_EX_DOUBLEBUFFER | TVS_EX_AUTOHSCROLL | TVS_EX_FADEINOUTEXPANDOS;
         SendMessage(TVM_SETEXTENDEDSTYLE, kExtended, kExtended);
         style |= TVS_TRACKSELECT;
+        if (m_pColors && m_pColors->colors[kColorSlotTreeBack] == RGB(255, 255, 255)) {
+            SetExplorerTheme(m_hWnd);
+            explorerLook = TRUE;
+        }
     }
+    // The Explorer look shows a lost selection in its own way.
+    if (!explorerLook)
+        style |= TVS_SHOWSELALWAYS;
+    if (ProfileInt(L"Parameter", L"EnableNameEdit", 1))
+        style |= TVS_EDITLABELS;
+    if (ProfileInt(kSection, L"HasLines", 0))
+        style |= TVS_HASLINES;
+    if (ProfileInt(kSection, L"TrackSelect", 0))
+        style |= TVS_TRACKSELECT;
     ModifyStyle(0, style);
     if (ProfileInt(kSection, L"FontEnable", 0)) {
         LPBYTE data = nullptr;
@@ -81,6 +129,7 @@ int CLeftView::OnCreate(LPCREATESTRUCT cs)
                 SetTreeFont(font);
         }
     }
+    m_dropTarget.Register(this);
     return 0;
 }
 
@@ -102,6 +151,8 @@ void CLeftView::SetTreeFont(const LOGFONTW& font)
 
 void CLeftView::OnDestroy()
 {
+    m_dropTarget.Revoke();
+    EndDropTarget();
     StopDriveWatch(-1);
     KillTimer(kKeySelectionTimer);
     KillTimer(kRecycleIconTimer);
@@ -152,6 +203,10 @@ void CLeftView::OnTimer(UINT_PTR id)
                 GetTreeCtrl().SelectItem(select);
         }
         StartWatchTimer(drive);
+        return;
+    }
+    if (id == kDragHoverTimer) {
+        OnDragHoverTimer();
         return;
     }
     if (id == kRecycleIconTimer) {

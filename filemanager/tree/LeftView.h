@@ -11,6 +11,7 @@
 
 #include <shlobj.h>
 
+#include <functional>
 #include <vector>
 
 class CKeltoDoc;
@@ -92,6 +93,42 @@ public:
     // TRUE when the folder can be listed and made the current folder.
     static BOOL ProbeFolderAccess(LPCWSTR path);
 
+    // Shell verbs and the shell's context menu of the selected item.
+    int InvokeVerbOnSelection(LPCSTR verb);
+    void ShowContextMenu(CPoint point);
+    // Where the pane gets an item's context menu; tests put a fake of their own here.
+    std::function<IContextMenu*(HWND owner, IShellFolder* parent, LPCITEMIDLIST child)> m_contextMenuSource;
+
+    // Dropping onto items. The caller releases the target.
+    IDropTarget* GetItemDropTarget(HTREEITEM item);
+    // Where a drag gets an item's target; tests put a fake of their own here.
+    std::function<IDropTarget*(HTREEITEM item)> m_itemDropTargetSource;
+    static constexpr UINT_PTR kDragHoverTimer = 5430;
+    static constexpr UINT kDragHoverDelay = 1000;
+    static constexpr DWORD kDragScrollStep = 300;
+    DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) override;
+    DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) override;
+    void OnDragLeave() override;
+    BOOL OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point) override;
+
+    // Network servers below the shell's network folder.
+    BOOL FindServerInNetwork(LPCWSTR server, CStringArray& parts);
+    BOOL IsServerInDomain(LPCWSTR domain, LPCWSTR server);
+    BOOL IsServerInFolder(LPCWSTR server, IShellFolder* network, LPCITEMIDLIST child);
+    // What the server search asks of the system; tests give a fake network of their own.
+    struct NetworkSource {
+        virtual ~NetworkSource() = default;
+        virtual IShellFolder* NetworkFolder(HWND owner);
+        virtual CString EntireNetworkName();
+        virtual CString NearbyComputersName();
+        // The computer's own workgroup or domain; FALSE when it cannot be asked.
+        virtual BOOL JoinedDomain(CString& domain);
+        virtual void DomainServers(CWnd* parent, LPCWSTR domain, CStringArray& servers);
+        // The chooser of another domain; FALSE on Cancel.
+        virtual BOOL ChooseDomain(CWnd* parent, LPCWSTR server, CString& domain);
+    };
+    NetworkSource* m_pNetworkSource = nullptr;  // not owned; null: the system's
+
     // Framework overrides.
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void OnInitialUpdate() override;
@@ -122,7 +159,14 @@ public:
     CShellMenu* m_pShellMenu = nullptr;
     // Putting back the selection of the document's folder: no checks, nothing to read.
     BOOL m_bRestoringSelection = FALSE;
+    COleDropTarget m_dropTarget;
+    IDropTarget* m_pItemDropTarget = nullptr;
+    DWORD m_dwLastEffect = 0;
+    HTREEITEM m_hDropItem = nullptr;
+    DWORD m_dwKeyState = 0;
+    int m_nDragButton = 0;
     BOOL m_bDragging = FALSE;
+    BOOL m_bHoverTimer = FALSE;
 
 protected:
     int OnCreate(LPCREATESTRUCT cs);
@@ -133,6 +177,34 @@ protected:
     void OnSelChanging(NMHDR* header, LRESULT* result);
     void OnSelChanged(NMHDR* header, LRESULT* result);
     void OnDeleteItem(NMHDR* header, LRESULT* result);
+    void OnTreeKeyDown(NMHDR* header, LRESULT* result);
+    void OnRightClick(NMHDR* header, LRESULT* result);
+    void OnBeginLabelEdit(NMHDR* header, LRESULT* result);
+    void OnEndLabelEdit(NMHDR* header, LRESULT* result);
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
+    void OnMeasureItem(int id, LPMEASUREITEMSTRUCT item);
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
+
+    // Main-menu commands on the selected item while the pane is active.
+    void OnOpenItem() { InvokeVerbOnSelection("open"); }
+    void OnCutItem() { InvokeVerbOnSelection("cut"); }
+    void OnCopyItem() { InvokeVerbOnSelection("copy"); }
+    void OnPasteItem() { InvokeVerbOnSelection("paste"); }
+    void OnDeleteSelected() { InvokeVerbOnSelection("delete"); }
+    void OnItemProperties() { InvokeVerbOnSelection("properties"); }
+    void OnUpdateOpenItem(CCmdUI* ui);
+    void OnUpdateCutItem(CCmdUI* ui);
+    void OnUpdateCopyItem(CCmdUI* ui);
+    void OnUpdatePasteItem(CCmdUI* ui);
+    void OnUpdateDeleteSelected(CCmdUI* ui);
+    void OnUpdateItemProperties(CCmdUI* ui);
+    void OnUpdateShellMenuItem(CCmdUI* ui);
+    // The shell's menu of one item in its parent's folder, or null.
+    CShellMenu* CreateItemMenu(HTREEITEM item);
+    void ReleaseItemMenu();
+    // The drop part of the drag code.
+    void EndDropTarget();
+    void OnDragHoverTimer();
 
     // The checks of a requested selection change; TRUE allows it.
     BOOL CheckSelectionChange(NMTREEVIEWW& change);
@@ -155,6 +227,9 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// The parse path of the shell's network-shortcuts folder; FALSE (and empty) without one.
+BOOL GetNetHoodFolderPath(CString& path, HWND owner);
 
 // Growing prefixes of a drive path: "X:\", then each further level without a trailing
 // backslash, the whole path last unless it is the last prefix.

@@ -56,11 +56,13 @@ LPITEMIDLIST CLeftView::BuildItemIdList(HTREEITEM item, LPCITEMIDLIST child)
         return nullptr;
     BYTE* at = list;
     for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+        // An item without an id (the root's) adds nothing: a copy from a null pointer is
+        // undefined even when empty, and lets the optimiser drop the null checks around it.
         UINT size = FirstItemIdSize(*level);
-        memcpy(at, *level, size);
+        if (size)
+            memcpy(at, *level, size);
         at += size;
     }
-    // No child list is a plain end: a copy from a null pointer is undefined even when empty.
     if (child) {
         memcpy(at, child, FirstItemIdSize(child));
         at += FirstItemIdSize(child);

@@ -168,6 +168,12 @@ void CLeftView::SelectPath(LPCWSTR path)
     }
     if (parts.empty())
         return;
+    if (!drivePath && m_bGlobalNet) {
+        // The server may sit some levels below the network item.
+        CStringArray above;
+        if (FindServerInNetwork(parts.front(), above))
+            parts.insert(parts.begin(), above.GetData(), above.GetData() + above.GetSize());
+    }
 
     m_bBusy = TRUE;
     CTreeCtrl& tree = GetTreeCtrl();

@@ -116,6 +116,14 @@ TEST(COleDataObject, ReadsWhatTheDataObjectOffers)
     EXPECT_EQ(object.Detach(), &data);
 }
 
+TEST(DropEffectOfKeys, CtrlCopiesShiftMovesBothLinkNeitherOffersAll)
+{
+    EXPECT_EQ(DropEffectOfKeys(MK_LBUTTON | MK_CONTROL), static_cast<DROPEFFECT>(DROPEFFECT_COPY));
+    EXPECT_EQ(DropEffectOfKeys(MK_RBUTTON | MK_SHIFT), static_cast<DROPEFFECT>(DROPEFFECT_MOVE));
+    EXPECT_EQ(DropEffectOfKeys(MK_CONTROL | MK_SHIFT), static_cast<DROPEFFECT>(DROPEFFECT_LINK));
+    EXPECT_EQ(DropEffectOfKeys(MK_LBUTTON), static_cast<DROPEFFECT>(DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK));
+}
+
 TEST(COleMessageFilter, TheBusyBoxCanBeSwitchedOff)
 {
     ASSERT_TRUE(AfxOleInit());

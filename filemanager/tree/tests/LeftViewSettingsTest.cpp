@@ -24,6 +24,37 @@ TEST_F(TreePane, TheColoursComeFromTheColourTable)
     pane->m_pColors = nullptr;
 }
 
+TEST_F(TreePane, TheWindowIsMadeWithTheColoursAndTheChosenStyles)
+{
+    // A white tree takes the Explorer look, which shows a lost selection in its own way.
+    ColorTable table{};
+    table.colors[kColorSlotTreeBack] = RGB(255, 255, 255);
+    table.colors[kColorSlotTreeText] = RGB(1, 2, 3);
+    AfxGetApp()->WriteProfileInt(L"Parameter", L"EnableNameEdit", 0);
+    AfxGetApp()->WriteProfileInt(L"TreeView", L"HasLines", 1);
+    Open(&table);
+    EXPECT_EQ(TreeView_GetBkColor(pane->m_hWnd), RGB(255, 255, 255));
+    EXPECT_EQ(TreeView_GetTextColor(pane->m_hWnd), RGB(1, 2, 3));
+    const DWORD style = pane->GetStyle();
+    EXPECT_FALSE(style & TVS_SHOWSELALWAYS);
+    EXPECT_FALSE(style & TVS_EDITLABELS);
+    EXPECT_TRUE(style & TVS_HASLINES);
+    EXPECT_TRUE(style & TVS_HASBUTTONS);
+    EXPECT_TRUE(style & TVS_INFOTIP);
+    EXPECT_EQ(Tree().SendMessage(TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(Selected())), 0);
+    doc->m_pColorTable = nullptr;
+}
+
+TEST_F(TreePane, AnotherBackgroundKeepsShowingTheSelectionAndEditsLabels)
+{
+    ColorTable table{};
+    table.colors[kColorSlotTreeBack] = RGB(0, 0, 64);
+    Open(&table);
+    EXPECT_TRUE(pane->GetStyle() & TVS_SHOWSELALWAYS);
+    EXPECT_TRUE(pane->GetStyle() & TVS_EDITLABELS);
+    doc->m_pColorTable = nullptr;
+}
+
 TEST_F(TreePane, LabelEditingFollowsTheChoiceAndIsNotStored)
 {
     Open();

@@ -4,7 +4,6 @@
 #include "FileOpsHost.h"
 #include "ShellItemIds.h"
 
-#include <thread>
 
 namespace {
 
@@ -22,36 +21,6 @@ CString SpecialFolderName(int csidl)
     }
     return name;
 }
-
-// Holds the instance's copy mutex on a thread of its own, as a running copy does.
-class CopyMutexHolder {
-public:
-    CopyMutexHolder()
-        : m_taken(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_release(CreateEventW(nullptr, TRUE, FALSE, nullptr))
-    {
-        CString name = FileOpsHost().GetCopyMutexName();
-        m_thread = std::thread([this, name] {
-            HANDLE mutex = CreateMutexW(nullptr, TRUE, name);
-            SetEvent(m_taken);
-            WaitForSingleObject(m_release, INFINITE);
-            ReleaseMutex(mutex);
-            CloseHandle(mutex);
-        });
-        WaitForSingleObject(m_taken, 5000);
-    }
-    ~CopyMutexHolder()
-    {
-        SetEvent(m_release);
-        m_thread.join();
-        CloseHandle(m_taken);
-        CloseHandle(m_release);
-    }
-
-private:
-    HANDLE m_taken;
-    HANDLE m_release;
-    std::thread m_thread;
-};
 
 TEST_F(TreePane, ShowsTheDrivesAndExpandsToTheCurrentFolder)
 {

@@ -4,11 +4,13 @@
 #include "LeftView.h"
 
 #include "AppTestSupport.h"
+#include "FileOpsHost.h"
 #include "KeltoDoc.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 constexpr wchar_t kTreeTestCompany[] = L"KeltoTreeTests";
@@ -38,6 +40,36 @@ inline ::testing::AssertionResult SameText(LPCWSTR a, LPCWSTR b)
                                          << CStringA(b ? b : L"(null)").GetString() << "\"";
 }
 
+// Holds the instance's copy mutex on a thread of its own, as a running copy does.
+class CopyMutexHolder {
+public:
+    CopyMutexHolder()
+        : m_taken(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_release(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+        CString name = FileOpsHost().GetCopyMutexName();
+        m_thread = std::thread([this, name] {
+            HANDLE mutex = CreateMutexW(nullptr, TRUE, name);
+            SetEvent(m_taken);
+            WaitForSingleObject(m_release, INFINITE);
+            ReleaseMutex(mutex);
+            CloseHandle(mutex);
+        });
+        WaitForSingleObject(m_taken, 5000);
+    }
+    ~CopyMutexHolder()
+    {
+        SetEvent(m_release);
+        m_thread.join();
+        CloseHandle(m_taken);
+        CloseHandle(m_release);
+    }
+
+private:
+    HANDLE m_taken;
+    HANDLE m_release;
+    std::thread m_thread;
+};
+
 class TreePane : public ::testing::Test {
 protected:
     TreePane() : folder(L"tree") {}
@@ -60,11 +92,13 @@ protected:
         PumpMessages(0);
         ClearTreeTestProfile();
     }
-    // The document on the test folder, and a frame whose one view is the pane.
-    void Open()
+    // The document on the test folder (with these colours), and a frame whose one view is the pane.
+    void Open(ColorTable* colors = nullptr)
     {
         doc = new CKeltoDoc;
         doc->m_bAutoDelete = FALSE;
+        if (colors)
+            doc->m_pColorTable = colors;
         ASSERT_TRUE(doc->OnOpenDocument(folder.c_str()));
         doc->SetPathName(folder.c_str());
         frame = new CFrameWnd;

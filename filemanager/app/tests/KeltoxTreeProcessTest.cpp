@@ -1,0 +1,448 @@
+// The folder tree pane of the real program as a process: its main-menu commands, keys,
+// context menu and renaming in place, and the file list's folder choosers.
+#include "CommandIds.h"
+#include "KeltoxProgram.h"
+#include "Readiness.h"
+#include "TempFolder.h"
+#include "WindowPicture.h"
+#include "WindowSearch.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace keltox_process;
+using ktest::TempFolder;
+
+// A buffer in the program's memory for one message that hands out a pointer.
+class RemoteBuffer {
+public:
+    RemoteBuffer(HANDLE process, SIZE_T size)
+        : m_process(process),
+          m_at(static_cast<BYTE*>(VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE)))
+    {
+    }
+    ~RemoteBuffer()
+    {
+        if (m_at)
+            VirtualFreeEx(m_process, m_at, 0, MEM_RELEASE);
+    }
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+    BYTE* At(SIZE_T offset = 0) const { return m_at ? m_at + offset : nullptr; }
+    bool Write(const void* data, SIZE_T size, SIZE_T offset = 0) const
+    {
+        return m_at && WriteProcessMemory(m_process, m_at + offset, data, size, nullptr);
+    }
+    bool Read(void* data, SIZE_T size, SIZE_T offset = 0) const
+    {
+        return m_at && ReadProcessMemory(m_process, m_at + offset, data, size, nullptr);
+    }
+
+private:
+    HANDLE m_process;
+    BYTE* m_at;
+};
+
+struct TreeOf {
+    HANDLE process;
+    HWND tree;
+
+    std::wstring Text(HTREEITEM item) const
+    {
+        if (!item)
+            return L"";
+        RemoteBuffer remote(process, 4096);
+        TVITEMW info{};
+        info.mask = TVIF_TEXT;
+        info.hItem = item;
+        info.pszText = reinterpret_cast<LPWSTR>(remote.At(sizeof info));
+        info.cchTextMax = 260;
+        if (!remote.Write(&info, sizeof info))
+            return L"";
+        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.At()));
+        wchar_t text[261] = {};
+        remote.Read(text, 260 * sizeof(wchar_t), sizeof info);
+        return text;
+    }
+    HTREEITEM Next(HTREEITEM item, UINT how) const
+    {
+        return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+    }
+    HTREEITEM Selected() const { return Next(nullptr, TVGN_CARET); }
+    HTREEITEM Child(HTREEITEM parent, const std::wstring& text) const
+    {
+        for (HTREEITEM child = Next(parent, TVGN_CHILD); child; child = Next(child, TVGN_NEXT))
+            if (Text(child) == text)
+                return child;
+        return nullptr;
+    }
+    void Select(HTREEITEM item) const { SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)); }
+    POINT Centre(HTREEITEM item) const
+    {
+        RemoteBuffer remote(process, sizeof(RECT));
+        RECT rect{};
+        *reinterpret_cast<HTREEITEM*>(&rect) = item;
+        remote.Write(&rect, sizeof rect);
+        SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(remote.At()));
+        remote.Read(&rect, sizeof rect);
+        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+};
+
+std::wstring LastName(const std::wstring& path) { return path.substr(path.rfind(L'\\') + 1); }
+std::wstring Title(const std::wstring& folder) { return LastName(folder) + L" - Kelto2008"; }
+
+HWND FocusOf(HWND window)
+{
+    GUITHREADINFO info{sizeof info};
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+    return info.hwndFocus;
+}
+
+// The program on a folder with the tree shown and the tree's selection on that folder.
+struct KeltoxTree : KeltoxProcess {
+    void Start(const std::wstring& folder)
+    {
+        WriteNumber(L"TreeView", L"Visible", 1);
+        program = std::make_unique<Program>(L"\"" + folder + L"\"");
+        list = IdleFileList(*program, frame);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(WaitForTitle(frame, Title(folder)), Title(folder));
+        HWND splitter = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+        tree = TreeOf{program->Handle(), GetDlgItem(splitter, AFX_IDW_PANE_FIRST)};
+        ASSERT_TRUE(IsWindowVisible(tree.tree));
+        ASSERT_TRUE(ktest::WaitFor([&] { return tree.Text(tree.Selected()) == LastName(folder); },
+                                   "the tree's selection of the folder"));
+        base = tree.Selected();
+    }
+    void TearDown() override
+    {
+        if (program && frame && IsWindow(frame)) {
+            PostMessageW(frame, WM_CLOSE, 0, 0);
+            EXPECT_TRUE(program->Ended());
+        }
+        program.reset();
+        KeltoxProcess::TearDown();
+    }
+    // The tree becomes the active pane, as Ctrl+F6 makes it.
+    void ActivateTree()
+    {
+        PostMessageW(frame, WM_COMMAND, ID_NEXT_PANE_KEY, 0);
+        ASSERT_TRUE(ktest::WaitFor([&] { return FocusOf(frame) == tree.tree; }, "the tree's focus"));
+    }
+    // Selects a child of the base item; the list follows.
+    void SelectChild(const std::wstring& name, const std::wstring& path)
+    {
+        HTREEITEM child = tree.Child(base, name);
+        ASSERT_NE(child, nullptr) << ktest::Narrow(name);
+        tree.Select(child);
+        ASSERT_EQ(WaitForTitle(frame, Title(path)), Title(path));
+        ASSERT_TRUE(program->WaitUntilReady(frame));
+    }
+    HWND WaitForMenu()
+    {
+        ktest::WindowSpec spec;
+        spec.className = L"#32768";
+        spec.process = program->Id();
+        HWND menu = nullptr;
+        ktest::WaitFor([&] { return (menu = ktest::FindTopWindow(spec)) != nullptr; }, "the context menu");
+        return menu;
+    }
+
+    std::unique_ptr<Program> program;
+    HWND frame = nullptr;
+    HWND list = nullptr;
+    TreeOf tree{};
+    HTREEITEM base = nullptr;
+};
+
+std::wstring TrashFolder()
+{
+    wchar_t data[MAX_PATH] = {};
+    if (!GetEnvironmentVariableW(L"XDG_DATA_HOME", data, MAX_PATH) || !data[0])
+        return {};
+    std::wstring path = std::wstring(L"Z:") + data + L"\\Trash\\files";
+    for (wchar_t& c : path)
+        if (c == L'/')
+            c = L'\\';
+    return path;
+}
+
+// Answers the shell's question of a deletion with its Yes button.
+void AnswerYes(const Program& program)
+{
+    HWND box = WaitForProcessWindow(program, L"フォルダーの削除の確認");
+    ASSERT_NE(box, nullptr);
+    ktest::WindowSpec spec;
+    spec.caption = L"はい(&Y)";
+    HWND yes = ktest::FindChildWindow(box, spec);
+    ASSERT_NE(yes, nullptr);
+    PostMessageW(yes, BM_CLICK, 0, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(box); }, "the question answered"));
+}
+
+TEST_F(KeltoxTree, CopyPasteAndDeleteOfATreeItemWorkOnTheDisk)
+{
+    TempFolder root(L"木の操作");
+    root.MakeFolders(L"元\\中");
+    ASSERT_TRUE(ktest::WriteBytes(root / L"元\\a.txt", "abc"));
+    root.MakeFolders(L"先");
+    root.MakeFolders(L"消す");
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+
+    ASSERT_NO_FATAL_FAILURE(SelectChild(L"元", root / L"元"));
+    ASSERT_NO_FATAL_FAILURE(ActivateTree());
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    PostMessageW(frame, WM_COMMAND, ID_EDIT_COPY, 0);
+    ASSERT_TRUE(ktest::WaitFor([] { return IsClipboardFormatAvailable(CF_HDROP) != FALSE; }, "files on the clipboard"));
+
+    base = tree.Next(tree.Selected(), TVGN_PARENT);
+    // Pasted in the list of the other folder.
+    ASSERT_NO_FATAL_FAILURE(SelectChild(L"先", root / L"先"));
+    PostMessageW(frame, WM_COMMAND, ID_LIST_PANE_KEY, 0);
+    ASSERT_TRUE(ktest::WaitFor([&] { return FocusOf(frame) == list; }, "the list's focus"));
+    PostMessageW(frame, WM_COMMAND, ID_EDIT_PASTE, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(root / L"先\\元\\a.txt") && ktest::Exists(root / L"先\\元\\中"); },
+                               "the pasted copy"));
+    EXPECT_TRUE(ktest::Exists(root / L"元\\a.txt"));
+
+    const std::wstring trash = TrashFolder();
+    ASSERT_FALSE(trash.empty()) << "XDG_DATA_HOME";
+    ktest::RemoveTree(trash + L"\\消す");
+    base = tree.Next(tree.Selected(), TVGN_PARENT);
+    ASSERT_NO_FATAL_FAILURE(SelectChild(L"消す", root / L"消す"));
+    ASSERT_NO_FATAL_FAILURE(ActivateTree());
+    PostMessageW(frame, WM_COMMAND, ID_FILE_DELETE, 0);
+    ASSERT_NO_FATAL_FAILURE(AnswerYes(*program));
+    EXPECT_TRUE(ktest::WaitFor([&] { return !ktest::Exists(root / L"消す"); }, "the folder gone"));
+    EXPECT_TRUE(ktest::Exists(trash + L"\\消す"));
+    ktest::RemoveTree(trash + L"\\消す");
+}
+
+TEST_F(KeltoxTree, KeysOfTheTreeMoveTheFocusRefreshHideAndOpenTheContextMenu)
+{
+    TempFolder root(L"木の鍵");
+    root.MakeFolders(L"下");
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    HTREEITEM child = tree.Child(base, L"下");
+    ASSERT_NE(child, nullptr);
+
+    // The context menu on a right click of an item, and on the menu key.
+    ASSERT_NO_FATAL_FAILURE(ActivateTree());
+    POINT at = tree.Centre(child);
+    ClientToScreen(tree.tree, &at);
+    SetCursorPos(at.x, at.y);
+    INPUT click[2]{};
+    click[0].type = click[1].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    click[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    SetForegroundWindow(frame);
+    ASSERT_EQ(SendInput(2, click, sizeof(INPUT)), 2u);
+    HWND menu = WaitForMenu();
+    ASSERT_NE(menu, nullptr);
+    SaveWindowPicture(frame, L"tree-process-context-menu");
+    SaveWindowPicture(menu, L"tree-process-context-menu-only");
+    PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindowVisible(menu); }, "the menu closed"));
+    ASSERT_TRUE(program->WaitUntilReady(frame));
+    ASSERT_NO_FATAL_FAILURE(ActivateTree());
+    PostMessageW(tree.tree, WM_KEYDOWN, VK_APPS, 0);
+    menu = WaitForMenu();
+    ASSERT_NE(menu, nullptr);
+    PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindowVisible(menu); }, "the menu closed"));
+    ASSERT_TRUE(program->WaitUntilReady(frame));
+
+    // Enter and Tab give the list the focus.
+    for (WORD key : {VK_RETURN, VK_TAB}) {
+        ASSERT_NO_FATAL_FAILURE(ActivateTree());
+        PostMessageW(tree.tree, WM_KEYDOWN, key, 1);
+        EXPECT_TRUE(ktest::WaitFor([&] { return FocusOf(frame) == list; }, "the list's focus")) << key;
+    }
+
+    // F5 reads the folder again, and the tree with it: a new subfolder shows.
+    ASSERT_NO_FATAL_FAILURE(ActivateTree());
+    root.MakeFolders(L"新");
+    PostMessageW(tree.tree, WM_KEYDOWN, VK_F5, 1);
+    EXPECT_TRUE(ktest::WaitFor([&] { return tree.Child(base, L"新") != nullptr; }, "the new folder in the tree"));
+
+    // F6 hides the tree.
+    ASSERT_NO_FATAL_FAILURE(ActivateTree());
+    PostMessageW(tree.tree, WM_KEYDOWN, VK_F6, 1);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindowVisible(tree.tree); }, "the tree hidden"));
+}
+
+// Holds the program's copy mutex as a running copy does.
+class HeldCopyMutex {
+public:
+    HeldCopyMutex() : m_mutex(CreateMutexW(nullptr, TRUE, L"mutexKeltoCopy00")) {}
+    ~HeldCopyMutex()
+    {
+        ReleaseMutex(m_mutex);
+        CloseHandle(m_mutex);
+    }
+
+private:
+    HANDLE m_mutex;
+};
+
+HWND EditLabel(const TreeOf& tree, HTREEITEM item)
+{
+    return reinterpret_cast<HWND>(SendMessageW(tree.tree, TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(item)));
+}
+
+TEST_F(KeltoxTree, RenamingInPlaceRenamesTheFolderUnlessACopyRunsOrTheShellRefuses)
+{
+    TempFolder root(L"木の名前");
+    root.MakeFolders(L"旧\\奥");
+    root.MakeFolders(L"隣");
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    HTREEITEM item = tree.Child(base, L"旧");
+    ASSERT_NE(item, nullptr);
+
+    {
+        HeldCopyMutex copy;
+        EXPECT_EQ(EditLabel(tree, item), nullptr);
+    }
+
+    // A name the folder's sibling has: the shell refuses, the old text stays.
+    HWND edit = EditLabel(tree, item);
+    ASSERT_NE(edit, nullptr);
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"隣"));
+    PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
+    ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(edit); }, "the edit ended"));
+    ASSERT_TRUE(program->WaitUntilReady(frame));
+    EXPECT_EQ(tree.Text(item), L"旧");
+    EXPECT_TRUE(ktest::Exists(root / L"旧\\奥"));
+    EXPECT_EQ(WaitForTitle(frame, Title(root.Path())), Title(root.Path()));
+
+    edit = EditLabel(tree, item);
+    ASSERT_NE(edit, nullptr);
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"新しい名前"));
+    SaveWindowPicture(frame, L"tree-process-rename");
+    PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(root / L"新しい名前\\奥"); }, "the folder renamed"));
+    EXPECT_FALSE(ktest::Exists(root / L"旧"));
+    EXPECT_EQ(tree.Text(item), L"新しい名前");
+    // The pane goes to the renamed folder, and the list shows it.
+    EXPECT_EQ(WaitForTitle(frame, L"新しい名前 - Kelto2008"), L"新しい名前 - Kelto2008");
+}
+
+}  // namespace
+
+namespace {
+
+std::wstring ListCell(HANDLE process, HWND list, int row, int column)
+{
+    RemoteBuffer remote(process, 4096);
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = reinterpret_cast<LPWSTR>(remote.At(sizeof item));
+    item.cchTextMax = 260;
+    remote.Write(&item, sizeof item);
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote.At()));
+    wchar_t text[261] = {};
+    remote.Read(text, 260 * sizeof(wchar_t), sizeof item);
+    return text;
+}
+
+void SelectListRow(HANDLE process, HWND list, int row)
+{
+    RemoteBuffer remote(process, sizeof(LVITEMW));
+    LVITEMW item{};
+    item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    remote.Write(&item, sizeof item);
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote.At()));
+}
+
+int SelectedListRow(HWND list)
+{
+    return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+// The chooser that a key of the list opens.
+HWND OpenChooser(const Program& program, HWND frame, WORD modifier, LPCWSTR caption)
+{
+    SetForegroundWindow(frame);
+    PostMessageW(frame, WM_COMMAND, ID_LIST_PANE_KEY, 0);
+    EXPECT_TRUE(SendKeys(frame, {modifier}, 'H'));
+    return WaitForProcessWindow(program, caption);
+}
+
+std::wstring ShellName(LPCWSTR path)
+{
+    SHFILEINFOW info{};
+    SHGetFileInfoW(path, 0, &info, sizeof info, SHGFI_DISPLAYNAME);
+    return info.szDisplayName;
+}
+
+TEST_F(KeltoxProcess, CtrlHAndShiftHChooseARecentFolderAndASpecialFolder)
+{
+    TempFolder root(L"履歴");
+    std::wstring sub = root.MakeFolders(L"下");
+    Program program(L"\"" + sub + L"\"");
+    HWND frame = nullptr;
+    HWND list = IdleFileList(program, frame);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(WaitForTitle(frame, Title(sub)), Title(sub));
+    PostMessageW(list, WM_KEYDOWN, VK_BACK, 1);
+    PostMessageW(list, WM_KEYUP, VK_BACK, 0xC0000001);
+    ASSERT_EQ(WaitForTitle(frame, Title(root.Path())), Title(root.Path()));
+    ASSERT_TRUE(program.WaitUntilReady(frame));
+
+    // Newest first, the current folder selected; the other one is entered.
+    HWND dialog = OpenChooser(program, frame, VK_CONTROL, L"最近開いたフォルダ");
+    ASSERT_NE(dialog, nullptr);
+    HWND rows = GetDlgItem(dialog, 1194);
+    ASSERT_EQ(SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0), 2);
+    const std::wstring above = root.Path().substr(0, root.Path().rfind(L'\\'));
+    EXPECT_EQ(ListCell(program.Handle(), rows, 0, 0), LastName(root.Path()));
+    EXPECT_EQ(ListCell(program.Handle(), rows, 0, 1), above);
+    EXPECT_EQ(ListCell(program.Handle(), rows, 1, 0), L"下");
+    EXPECT_EQ(ListCell(program.Handle(), rows, 1, 1), root.Path());
+    EXPECT_EQ(SelectedListRow(rows), 0);
+    SaveWindowPicture(dialog, L"keltox-recent-folders");
+    SelectListRow(program.Handle(), rows, 1);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(WaitForTitle(frame, Title(sub)), Title(sub));
+    ASSERT_TRUE(program.WaitUntilReady(frame));
+
+    // The special folders: the Windows folder is chosen, and offered selected next time.
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    const std::wstring windowsName = ShellName(windows);
+    dialog = OpenChooser(program, frame, VK_SHIFT, L"システム フォルダの選択");
+    ASSERT_NE(dialog, nullptr);
+    rows = GetDlgItem(dialog, 1190);
+    const int count = static_cast<int>(SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0));
+    EXPECT_GE(count, 20);
+    EXPECT_EQ(SelectedListRow(rows), 0);
+    int windowsRow = -1;
+    for (int row = 0; row < count && windowsRow < 0; ++row)
+        if (ListCell(program.Handle(), rows, row, 0) == windowsName)
+            windowsRow = row;
+    ASSERT_GE(windowsRow, 0) << ktest::Narrow(windowsName);
+    SaveWindowPicture(dialog, L"keltox-system-folders");
+    SelectListRow(program.Handle(), rows, windowsRow);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(WaitForTitle(frame, windowsName + L" - Kelto2008"), windowsName + L" - Kelto2008");
+    ASSERT_TRUE(program.WaitUntilReady(frame));
+    dialog = OpenChooser(program, frame, VK_SHIFT, L"システム フォルダの選択");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(SelectedListRow(GetDlgItem(dialog, 1190)), windowsRow);
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(dialog); }, "the chooser closed"));
+
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.Ended());
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "KeltoViewFolderChoosers.h"
+
+#include "KeltoView.h"
+#include "KeyAssign.h"
+#include "ListViewServices.h"
+#include "RecentFolderDlg.h"
+#include "SelSysFolderDlg.h"
+
+void RunRecentFolderChooser(CKeltoView& view)
+{
+    CKeltoDoc* doc = view.GetDocument();
+    if (!doc)
+        return;
+    doc->PruneHistory();
+    CDlgRecentFolder chooser(&view);
+    chooser.m_pHistory = &doc->m_history;
+    chooser.m_nCurrent = static_cast<int>(doc->m_historyPosition);
+    chooser.m_bNamespace = doc->m_navigateMode;
+    if (chooser.DoModal() != IDOK || chooser.m_strResult.IsEmpty())
+        return;
+    const DWORD attributes = ::GetFileAttributesW(chooser.m_strResult);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        doc->ChangeFolder(chooser.m_strResult, FALSE);
+    else
+        doc->OpenRecentFolder(chooser.m_strResult);
+}
+
+void UpdateRecentFolderChooser(CKeltoView& view, CCmdUI* ui)
+{
+    CKeltoDoc* doc = view.GetDocument();
+    ui->Enable(doc && doc->m_history.GetSize() > 0);
+}
+
+void RunSystemFolderChooser(CKeltoView& view)
+{
+    CKeltoDoc* doc = view.GetDocument();
+    if (!doc)
+        return;
+    CDlgSelSysFolder chooser(&view);
+    // A virtual folder has no path to go to.
+    if (chooser.DoModal() == IDOK && !chooser.m_strResult.IsEmpty())
+        doc->ChangeFolder(chooser.m_strResult, FALSE);
+}
+
+void UpdateSystemFolderChooser(CKeltoView& view, CCmdUI* ui)
+{
+    if (CKeyAssign* keys = ListViewServices().GetKeyAssign())
+        SetMenuKeyText(ui, *keys);
+    CKeltoDoc* doc = view.GetDocument();
+    ui->Enable(doc && doc->m_busyCount == 0);
+}

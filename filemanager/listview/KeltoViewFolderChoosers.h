@@ -1,0 +1,11 @@
+// The file list's folder choosers: the recent folders of the document's history (33425)
+// and the shell's special folders (33409). OK takes the document to the chosen folder.
+#pragma once
+
+class CCmdUI;
+class CKeltoView;
+
+void RunRecentFolderChooser(CKeltoView& view);
+void UpdateRecentFolderChooser(CKeltoView& view, CCmdUI* ui);
+void RunSystemFolderChooser(CKeltoView& view);
+void UpdateSystemFolderChooser(CKeltoView& view, CCmdUI* ui);
