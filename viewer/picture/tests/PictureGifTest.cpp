@@ -108,6 +108,19 @@ TEST(PictureGif, PeerAnimationsShowTheFramesDelaysAndLoopsThePeerReads)
     }
 }
 
+TEST(PictureGif, AnimationOfSeveralTablesOnAPaletteScreenSharesOnePalette)
+{
+    TestApp app;
+    ScreenDepth screen(8);
+    CPicture picture;
+    const std::wstring path = Wide(std::string(KELTO_GIF_FIXTURES) + "/pil-anim.gif");
+    ASSERT_TRUE(picture.Load(nullptr, path.c_str(), nullptr, 0, 1, 236, 1, 1, 0));
+    EXPECT_EQ(picture.m_frameBitmaps.GetSize(), 3);
+    EXPECT_EQ(HeaderOf(picture)->biBitCount, 8);
+    EXPECT_EQ(std::abs(picture.m_nHeight), 8);
+    EXPECT_TRUE(picture.m_bPaletteMade);
+}
+
 std::string Rgb(uint32_t c)
 {
     return {static_cast<char>(c >> 16), static_cast<char>(c >> 8 & 255), static_cast<char>(c & 255)};
