@@ -45,6 +45,13 @@ public:
 
     // Readers.
     BOOL LoadBmp(LPCWSTR path);
+    BOOL LoadGif(LPCWSTR path);
+    // 0, or the error code of the failed step; the images go into the strip and frame arrays.
+    int DecodeGifFrames(LPCWSTR path, CString& formatName);
+    void FreeGifStrips();
+    BOOL MakeGifAlphaOrComposed(int backgroundIndex, COLORREF background);
+    // Frees what a failed GIF load made; FALSE.
+    BOOL DiscardGif();
 
     // Display preparation.
     int PrepareColors(BOOL checkScreen);

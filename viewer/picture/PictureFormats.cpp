@@ -198,6 +198,11 @@ BOOL ReadBmp(CPicture& picture, LPCWSTR path, int)
     return picture.LoadBmp(path);
 }
 
+BOOL ReadGif(CPicture& picture, LPCWSTR path, int)
+{
+    return picture.LoadGif(path);
+}
+
 BOOL NoCodec(PictureCodec)
 {
     // The codec libraries are loaded by their own loader, which is not built in yet.
@@ -210,6 +215,7 @@ PictureSupport BuiltInPictureSupport()
 {
     PictureSupport support{};
     support.readers[static_cast<int>(PictureReader::Bmp)] = ReadBmp;
+    support.readers[static_cast<int>(PictureReader::Gif)] = ReadGif;
     support.codecLoads = NoCodec;
     return support;
 }

@@ -141,6 +141,8 @@ HWND CPictureView::OpenPicture(HWND owner, LPCWSTR name, HGLOBAL block, DWORD bl
     m_nOwnerCommand = ownerCommand;
     m_hOwner = owner;
     m_strPath = name;
+    // The folder of a file on disk is the one the viewer steps through without the host.
+    m_folderList.SetCurrentPath(block ? nullptr : name);
     if (!CreateViewerWindow())
         return nullptr;
     m_bBusy = 0;

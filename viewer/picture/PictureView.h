@@ -3,6 +3,7 @@
 #pragma once
 #include "Framework.h"
 #include "Picture.h"
+#include "PictureFolderList.h"
 
 #include <vector>
 
@@ -39,6 +40,7 @@ public:
     HWND m_hOwner = nullptr;
     int m_nShownWidth = 0, m_nShownHeight = 0;
     CPicture m_picture;
+    CPictureFolderList m_folderList;
     int m_bBusy = 0;
     UINT m_nOwnerCommand = 0;
     int m_bAnimating = 0;

@@ -1,5 +1,6 @@
 // The picture viewer of the real program: Enter on a picture in the file list opens it in a
 // viewer window of its own, placed, sized and titled for the picture.
+#include "../../../viewer/picture/core/tests/GifTestFiles.h"
 #include "KeltoxProgram.h"
 #include "WindowPicture.h"
 
@@ -240,6 +241,92 @@ TEST_F(KeltoxPictures, EnterOpensEachPictureCascadedSizedToItAndTheLastCloseStor
     EXPECT_EQ(WindowRect(again).left, last.left);
     EXPECT_EQ(WindowRect(again).top, last.top);
     CloseProgram();
+}
+
+// GIF pictures: a still one and an animation whose first frame is red left and green right.
+struct KeltoxGifPictures : KeltoxProcess {
+    void SetUp() override
+    {
+        KeltoxProcess::SetUp();
+        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+        using namespace giftest;
+        const auto colors = [](int i) {
+            static const uint32_t c[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+            return c[i];
+        };
+        Image still = Plain(40, 30);
+        still.pixels.assign(40 * 30, 2);
+        ASSERT_TRUE(ktest::WriteBytes(root / L"still.gif", Screen(40, 30, Table(2, colors)) + ImageBlock(still) + ";"));
+        Image first = Plain(64, 48), second = Plain(64, 48);
+        for (int i = 0; i < 64 * 48; ++i) {
+            first.pixels[i] = i % 64 < 32 ? 0 : 1;
+            second.pixels[i] = 3;
+        }
+        first.interlaced = true;
+        ASSERT_TRUE(ktest::WriteBytes(root / L"anim.gif", Screen(64, 48, Table(2, colors)) + Loops("NETSCAPE", 0) +
+                                                             GraphicControl(100) + ImageBlock(first) +
+                                                             GraphicControl(100) + ImageBlock(second) + ";"));
+    }
+    void TearDown() override
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+        KeltoxProcess::TearDown();
+    }
+    void Press(WPARAM key)
+    {
+        PostMessageW(list, WM_KEYDOWN, key, 1);
+        PostMessageW(list, WM_KEYUP, key, 0xC0000001);
+    }
+    // The screen's colour at a point of the window's client area, once it is that colour.
+    bool Shows(HWND window, int x, int y, COLORREF want)
+    {
+        return ktest::WaitFor(
+            [&] {
+                POINT at{x, y};
+                ClientToScreen(window, &at);
+                HDC screen = GetDC(nullptr);
+                const COLORREF c = GetPixel(screen, at.x, at.y);
+                ReleaseDC(nullptr, screen);
+                return c == want;
+            },
+            "the viewer to show the picture");
+    }
+    ktest::TempFolder root{L"GIF一覧"};
+    std::unique_ptr<Program> program;
+    HWND frame = nullptr, list = nullptr;
+};
+
+TEST_F(KeltoxGifPictures, EnterOnAStillAndOnAnAnimatedGifOpensTheViewerOnTheFirstFrame)
+{
+    program = std::make_unique<Program>(L"\"" + root.Path() + L"\"");
+    list = IdleFileList(*program, frame);
+    ASSERT_NE(list, nullptr);
+    // The list holds anim.gif, then still.gif.
+    Press(VK_END);
+    Press(VK_RETURN);
+    HWND still = WaitForViewer(*program, L"Pavix2008 - still.gif (40x30)");
+    ASSERT_NE(still, nullptr);
+    // A picture narrower than the smallest window is centred in it.
+    EXPECT_TRUE(Shows(still, ClientSize(still).cx / 2, 15, RGB(0, 0, 255)));
+    SaveWindowPicture(still, L"keltox-picture-gif-still");
+
+    Press(VK_UP);
+    Press(VK_RETURN);
+    HWND anim = WaitForViewer(*program, L"Pavix2008 - anim.gif (64x48)");
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ(ClientSize(anim).cy, 48);
+    const int middle = ClientSize(anim).cx / 2;
+    EXPECT_TRUE(Shows(anim, middle - 16, 40, RGB(255, 0, 0)));
+    EXPECT_TRUE(Shows(anim, middle + 16, 2, RGB(0, 255, 0)));
+    SaveWindowPicture(anim, L"keltox-picture-gif-anim");
+
+    for (HWND w : {still, anim}) {
+        PostMessageW(w, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(w); }, "a viewer to close"));
+    }
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program->Ended());
+    EXPECT_EQ(program->ExitCode(), 0u);
 }
 
 TEST_F(KeltoxPictures, FitToScreenScalesTheLargePicturesKeepingTheirProportions)

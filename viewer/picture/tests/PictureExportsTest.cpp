@@ -29,7 +29,7 @@ TEST(PictureExports, IsPictureAnswersThroughDetection)
     } cases[] = {
         {L"bitmap.dat", bmptest::Rgb24(3, 3), TRUE},   // by content
         {L"notes.txt", "just text", FALSE},
-        {L"anim.gif", "GIF89a", FALSE},                // no reader yet
+        {L"anim.gif", "GIF89a", TRUE},                 // the own reader
         {L"photo.jpg", "\xFF\xD8\xFF\xE0", FALSE},     // no codec library
         {L"bitmap", bmptest::Rgb24(3, 3), FALSE},      // no extension
     };

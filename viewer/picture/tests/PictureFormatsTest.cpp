@@ -120,7 +120,7 @@ TEST(PictureFormats, BuiltInReadersClaimOnlyWhatTheyDecode)
     const std::wstring gif = folder.Path() + L"\\anim.gif", jpg = folder.Path() + L"\\photo.jpg";
     WriteFileBytes(gif, "GIF89a");
     WriteFileBytes(jpg, kJpegHead);
-    EXPECT_EQ(DetectPictureFormat(gif.c_str(), TRUE), -1);
+    EXPECT_EQ(DetectPictureFormat(gif.c_str(), TRUE), 5);
     EXPECT_EQ(DetectPictureFormat(jpg.c_str(), TRUE), -1);
     EXPECT_EQ(DetectPictureFormat(L"any.bmp", TRUE), 0);
     EXPECT_EQ(DetectPictureFormat(L"any.RLE", TRUE), 2);
