@@ -223,6 +223,37 @@ TEST(OptimizedPalette, SystemColoursAreAppendedWithinTheColoursAsked)
     EXPECT_EQ(RunOptimized(five, 16, false).count, 5);
 }
 
+TEST(OptimizedPalette, TheSecondRowIsMappedRightToLeft)
+{
+    // Two entries: row 0's colour, one exact cell with red low (so that it passes no error
+    // down), and the mean of row 1's reds, mostly 255 with runs of 128; the error of the
+    // first 128 of a run, in scan order, pushes the next one to the low entry. Q
+    // holds the same pixels with row 1 reversed as its first row, so both get the same
+    // palette; mapped right to left, P's row 1 is Q's row 0 (mapped left to right) reversed.
+    const int width = 40;
+    Image p(width, 2), q(width, 2);
+    for (int x = 0; x < width; ++x) {
+        const bool mid = x == 3 || x == 4 || (x >= 20 && x <= 22) || x == 33 || x == 34;
+        const int r = mid ? 128 : 255, g = 2, b = 4;
+        p.Set(x, 0, 4, 2, 4);
+        p.Set(x, 1, r, g, b);
+        q.Set(width - 1 - x, 0, r, g, b);
+        q.Set(x, 1, 4, 2, 4);
+    }
+    const Optimized a = RunOptimized(p, 2, false), b = RunOptimized(q, 2, false);
+    ASSERT_EQ(a.count, 2);
+    ASSERT_EQ(b.count, 2);
+    EXPECT_EQ(a.palette[0].red, 4);
+    EXPECT_EQ(a.palette[1].red, b.palette[1].red);
+    EXPECT_EQ(a.indexes[0], 0);
+    int low = 0;
+    for (int x = 0; x < width; ++x) {
+        EXPECT_EQ(a.indexes[width + x], b.indexes[width - 1 - x]) << x;
+        low += a.indexes[width + x] == 0;
+    }
+    EXPECT_GT(low, 0);  // the row dithers
+}
+
 TEST(OptimizedPalette, EveryPixelTakesTheNearestCandidateOfItsBlock)
 {
     // Without error (flat colours that sit on their entries) each pixel takes the entry
