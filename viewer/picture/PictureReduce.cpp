@@ -224,14 +224,27 @@ int CPicture::ReduceOptimizedPalette()
 
 namespace {
 
-// The median cut's progress in the picture's reporter; a cancel read from its pump.
+// The median cut's progress in the picture's reporter; a cancel read from its pump. A
+// reporter in caption mode saves the caption whenever its text changes, so the caption it
+// has changed is put back before the second text, lest that be what it restores at the end.
 class MedianCutProgress : public picture::PixelProgress {
 public:
     MedianCutProgress(CPicture& picture, CDlgProgressMsg* progress) : m_picture(picture), m_progress(progress) {}
     void Stage(int stage) override
     {
-        if (m_progress)
-            m_progress->SetMessage(stage == picture::kStageHistogram ? L"ヒストグラムの作成" : L"色空間の分割");
+        if (!m_progress)
+            return;
+        const HWND owner = m_picture.m_hOwner;
+        const bool caption = !m_progress->GetSafeHwnd() && owner && ::IsWindow(owner);
+        if (stage == picture::kStageHistogram) {
+            if (caption)
+                CWnd::FromHandle(owner)->GetWindowText(m_caption);
+            m_progress->SetMessage(L"ヒストグラムの作成");
+        } else {
+            if (caption && !m_caption.IsEmpty())
+                ::SetWindowTextW(owner, m_caption);
+            m_progress->SetMessage(L"色空間の分割");
+        }
     }
     void Step(int total, int done) override
     {
@@ -243,6 +256,7 @@ public:
 private:
     CPicture& m_picture;
     CDlgProgressMsg* m_progress;
+    CString m_caption;
 };
 
 }  // namespace

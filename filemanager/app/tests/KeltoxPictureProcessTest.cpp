@@ -409,6 +409,9 @@ TEST_F(KeltoxPictures, OnAPaletteScreenADeepPictureOpensReducedInEachMode)
                           << " colours, the first " << std::hex << (shown.empty() ? 0 : shown[0]);
         }
         SaveWindowPicture(viewer, m.shot);
+        // The reduction's progress in the program's caption is gone again.
+        const std::wstring title = ktest::WindowText(frame);
+        EXPECT_TRUE(title.empty() || title[0] != L'[') << m.mode << ": " << ktest::Narrow(title);
         PostMessageW(viewer, WM_CLOSE, 0, 0);
         EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close"));
     }
