@@ -80,21 +80,21 @@ TEST(MedianCut, OneColourAndFewColoursEndTheSplitting)
 
 TEST(MedianCut, EqualDistancesTakeTheLowerIndex)
 {
-    // Two boxes, 0 and 64 in green (weights 3 and 1 make the heavier one box 0); the pixels
-    // at 32 lie halfway between them and must take the lower index.
-    Image image(5, 1);
-    for (int x = 0; x < 3; ++x)
-        image.Set(x, 0, 0, 0, 0);
-    image.Set(3, 0, 0, 64, 0);
-    image.Set(4, 0, 0, 32, 0);
+    // Greens 0 (1002 pixels), 32, 64 (1000 pixels) and 96: the cut leaves 0 alone in box 0
+    // and 32, 64 and 96 in box 1, whose mean is exactly 64; green 32 is then 32 from both
+    // entries and takes index 0.
+    Image image(2004, 1);
+    for (int x = 0; x < 2004; ++x)
+        image.Set(x, 0, 0, x < 1002 ? 0 : 64, 0);
+    image.Set(1002, 0, 0, 32, 0);
+    image.Set(1003, 0, 0, 96, 0);
     const Cut cut = RunMedianCut(image, 2);
     ASSERT_EQ(cut.status, MedianCutStatus::Ok);
     ASSERT_EQ(cut.palette.size(), 2u);
-    // The middle colour went into one box, so the mean of that box decides; check the rule
-    // on the colour that is equally far from both entries.
-    const int g0 = cut.palette[0].green, g1 = cut.palette[1].green;
-    const int d0 = (32 - g0) * (32 - g0), d1 = (32 - g1) * (32 - g1);
-    EXPECT_EQ(cut.indexes[4], d1 < d0 ? 1 : 0);
+    EXPECT_EQ(cut.palette[0].green, 0);
+    EXPECT_EQ(cut.palette[1].green, 64);
+    EXPECT_EQ(cut.indexes[1002], 0);
+    EXPECT_EQ(cut.indexes[1003], 1);
 }
 
 TEST(MedianCut, MoreThan32767ColoursHalveTheScale)
