@@ -110,11 +110,17 @@ TEST(MedianCut, MoreThan32767ColoursHalveTheScale)
     EXPECT_LE(cut.palette.size(), 256u);
     for (uint8_t i : cut.indexes)
         ASSERT_LT(i, cut.palette.size());
-    // Halved scale rescaled back to 0..255: a white-ish entry still exists near the top.
-    int brightest = 0;
-    for (const PaletteColor& c : cut.palette)
-        brightest = std::max(brightest, c.red + c.green + c.blue);
-    EXPECT_GT(brightest, 600);
+    // Still 65536 colours at a scale of 127 and 64512 at 63; at 31 they fit, so every entry
+    // is some c * 255 / 31.
+    std::set<int> levels;
+    for (int c = 0; c <= 31; ++c)
+        levels.insert(c * 255 / 31);
+    for (const PaletteColor& c : cut.palette) {
+        EXPECT_TRUE(levels.count(c.red)) << int(c.red);
+        EXPECT_TRUE(levels.count(c.green)) << int(c.green);
+        EXPECT_TRUE(levels.count(c.blue)) << int(c.blue);
+    }
+    EXPECT_GT(cut.palette.size(), 200u);
 }
 
 TEST(MedianCut, ACancelDuringTheMappingStopsIt)
