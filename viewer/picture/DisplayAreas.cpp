@@ -11,12 +11,27 @@ void ScreenWorkArea(RECT* area)
 int g_screenDepthOverride = 0;
 const viewgeo::Screens* g_screensOverride = nullptr;
 
+// A test of the whole program stands in a screen depth through its environment (the test
+// screen shows 32 bits); read once.
+int EnvironmentScreenDepth()
+{
+    static const int bits = [] {
+        wchar_t value[8] = {};
+        const DWORD length = ::GetEnvironmentVariableW(L"KELTO_SCREEN_BITS", value, 8);
+        const int n = length && length < 8 ? _wtoi(value) : 0;
+        return n >= 1 && n <= 32 ? n : 0;
+    }();
+    return bits;
+}
+
 }  // namespace
 
 int ScreenBitsPerPixel()
 {
     if (g_screenDepthOverride)
         return g_screenDepthOverride;
+    if (const int bits = EnvironmentScreenDepth())
+        return bits;
     HDC screen = ::GetDC(nullptr);
     HDC memory = ::CreateCompatibleDC(screen);
     int bits = memory ? ::GetDeviceCaps(memory, BITSPIXEL) * ::GetDeviceCaps(memory, PLANES) : 0;

@@ -62,6 +62,13 @@ public:
     int JoinStrips();
     RGBQUAD* MakePalettedHeader(int colors);
 
+    // Colour reduction, dithering, resizing and run-length expansion.
+    int ReduceOptimizedPalette();
+    int DitherToMonochrome();
+    int ResizePrecise(HWND window, int width, int height);
+    int ResizeFast(HWND window, int width, int height, int option);
+    int ExpandRle();
+
     // Animation frames.
     HBITMAP CreateFrameBitmap();
     BYTE* ComposeGifFrame(int frame, BYTE* canvas, BYTE** pixels, HGLOBAL screenHeader, const tagGifInfo& info,
@@ -146,6 +153,9 @@ public:
     int m_nMediaLength = 0;
 
 private:
+    friend int PpmMedianCut(CPicture& picture);
+    bool PrepareResizeSource(bool keep32);
+    void InstallResized(int width, int height, BYTE* bits);
     void ClearResources();
     // The whole picture stretched to the zoom, for one-to-one copies; FALSE when the zoom
     // needs none or it cannot be made.

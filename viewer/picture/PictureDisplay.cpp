@@ -4,6 +4,7 @@
 #include "ColorConversion.h"
 #include "PixelPrep.h"
 #include "Picture.h"
+#include "PictureReduce.h"
 
 #include <algorithm>
 #include <cstring>
@@ -107,15 +108,14 @@ int CPicture::ReduceToFixedPalette()
     return ReduceTo8Bit(false);
 }
 
-// The optimised-palette and median-cut reductions come with their own readers' work; until
-// then their modes take the fixed palette.
+// 32-bit pictures reach every reduction: each reads their pixels as 24-bit ones.
 int CPicture::ReduceDeepPicture(int mode)
 {
     switch (mode) {
     case kReduceGrey: return ReduceToGrey();
-    case kReduceFixed:
-    case kReduceOptimized:
-    case kReduceMedianCut: return ReduceToFixedPalette();
+    case kReduceFixed: return ReduceToFixedPalette();
+    case kReduceOptimized: return ReduceOptimizedPalette();
+    case kReduceMedianCut: return PpmMedianCut(*this);
     default: return 1;
     }
 }

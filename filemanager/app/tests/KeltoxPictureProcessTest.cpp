@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -378,6 +379,128 @@ TEST_F(KeltoxPictures, FitToScreenScalesTheLargePicturesKeepingTheirProportions)
     EXPECT_EQ(ReadViewerNumber(L"Graphics", L"Fit to Screen"), 1u);
     EXPECT_EQ(ReadViewerNumber(L"Picture Frame", L"Left"), static_cast<DWORD>(last.left));
     EXPECT_EQ(ReadViewerNumber(L"Picture Frame", L"Top"), static_cast<DWORD>(last.top));
+}
+
+}  // namespace
+
+namespace {
+
+// The program's screen stood in as one of 8 bits, for the life of the object: the viewer
+// library reads the depth from the environment the program inherits.
+class PaletteScreen {
+public:
+    PaletteScreen() { SetEnvironmentVariableW(L"KELTO_SCREEN_BITS", L"8"); }
+    ~PaletteScreen() { SetEnvironmentVariableW(L"KELTO_SCREEN_BITS", nullptr); }
+};
+
+// The colours the client area of the window shows on the screen, red, green, blue.
+std::vector<COLORREF> ShownColours(HWND window)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const int width = client.right, height = client.bottom;
+    std::vector<COLORREF> colours;
+    if (width <= 0 || height <= 0)
+        return colours;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, section);
+    BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+    SelectObject(memory, old);
+    const auto* px = static_cast<const BYTE*>(bits);
+    for (int i = 0; i < width * height; ++i)
+        colours.push_back(RGB(px[4 * i + 2], px[4 * i + 1], px[4 * i]));
+    DeleteObject(section);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return colours;
+}
+
+bool FixedPaletteColour(COLORREF c)
+{
+    auto level8 = [](int v) {
+        for (int l : {0, 36, 73, 109, 146, 182, 219, 255})
+            if (v == l)
+                return true;
+        return false;
+    };
+    const int b = GetBValue(c);
+    return level8(GetRValue(c)) && level8(GetGValue(c)) && (b == 0 || b == 85 || b == 170 || b == 255);
+}
+
+TEST_F(KeltoxPictures, OnAPaletteScreenADeepPictureOpensReducedInEachMode)
+{
+    PaletteScreen screen;
+    ASSERT_NE(Start(), nullptr);
+    // 写真.bmp: blue rises to the right, green upwards, red stays 200: some 8000 colours.
+    const struct {
+        DWORD mode;
+        const wchar_t* shot;
+        const char* what;
+        std::function<bool(const std::vector<COLORREF>&)> shown;
+    } modes[] = {
+        {0, L"keltox-picture-reduced-grey", "grey levels only",
+         [](const std::vector<COLORREF>& c) {
+             return std::all_of(c.begin(), c.end(),
+                                [](COLORREF p) { return GetRValue(p) == GetGValue(p) && GetGValue(p) == GetBValue(p); });
+         }},
+        {1, L"keltox-picture-reduced-fixed", "fixed-palette colours only",
+         [](const std::vector<COLORREF>& c) { return std::all_of(c.begin(), c.end(), FixedPaletteColour); }},
+        // The optimised palette's red is the centre of red 200's histogram cell, 204,
+        // nudged now and then by the diffused error.
+        {2, L"keltox-picture-reduced-optimized", "red mostly 204, other colours than the fixed palette's",
+         [](const std::vector<COLORREF>& c) {
+             const auto red204 = std::count_if(c.begin(), c.end(), [](COLORREF p) { return GetRValue(p) == 204; });
+             return red204 * 2 > static_cast<long>(c.size()) && !std::all_of(c.begin(), c.end(), FixedPaletteColour);
+         }},
+        // The median cut keeps red 200 (5 bits of it) in every box and dithers nothing.
+        {3, L"keltox-picture-reduced-median", "red 200 everywhere, other colours than the fixed palette's",
+         [](const std::vector<COLORREF>& c) {
+             return std::all_of(c.begin(), c.end(), [](COLORREF p) { return GetRValue(p) == 200; }) &&
+                    !std::all_of(c.begin(), c.end(), FixedPaletteColour);
+         }},
+    };
+    for (const auto& m : modes) {
+        WriteViewerNumber(L"Graphics", L"Decrease Color", m.mode);
+        Open(L"写真.bmp");
+        HWND viewer = WaitForViewer(*program, L"Pavix2008 - 写真.bmp (100x80)");
+        ASSERT_NE(viewer, nullptr) << m.mode;
+        // Each reduction gives at most 256 colours, where the picture has thousands. The
+        // client shows the picture and around it the background (the host's colour
+        // 0x400000, which no reduction of this picture gives).
+        std::vector<COLORREF> shown;
+        const bool reduced = ktest::WaitFor(
+            [&] {
+                shown = ShownColours(viewer);
+                shown.erase(std::remove(shown.begin(), shown.end(), COLORREF{0x400000}), shown.end());
+                std::vector<COLORREF> distinct(shown);
+                std::sort(distinct.begin(), distinct.end());
+                distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+                return shown.size() == 8000u && distinct.size() > 8 && distinct.size() <= 256 && m.shown(shown);
+            },
+            std::string("the picture shown in mode ") + std::to_string(m.mode) + ": " + m.what, 10000);
+        if (!reduced) {
+            std::vector<COLORREF> distinct(shown);
+            std::sort(distinct.begin(), distinct.end());
+            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+            ADD_FAILURE() << "mode " << m.mode << ": " << shown.size() << " pixels, " << distinct.size()
+                          << " colours, the first " << std::hex << (shown.empty() ? 0 : shown[0]);
+        }
+        SaveWindowPicture(viewer, m.shot);
+        // The reduction's progress in the program's caption is gone again.
+        const std::wstring title = ktest::WindowText(frame);
+        EXPECT_TRUE(title.empty() || title[0] != L'[') << m.mode << ": " << ktest::Narrow(title);
+        PostMessageW(viewer, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close"));
+    }
+    CloseProgram();
 }
 
 }  // namespace
