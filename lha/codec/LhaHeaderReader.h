@@ -73,7 +73,7 @@ private:
     void ClearEntry();
     bool ReadLevel01(uint32_t& status);
     bool ReadLevel23(uint32_t& status);
-    bool ParseChain(std::size_t offset, uint64_t size, unsigned width, std::size_t limit);
+    std::size_t ParseChain(std::size_t offset, uint64_t size, unsigned width, std::size_t limit);
     void ParseExtHeader(std::size_t offset, std::size_t dataLength);
     bool Finish(uint32_t& status);
     void AssembleNames();
