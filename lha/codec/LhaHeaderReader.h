@@ -1,7 +1,8 @@
 #pragma once
 // Reads the headers of an archive (levels 0 to 3 with their extended headers) into the
 // current-entry fields. Every length read from a header is checked against the header
-// buffer and the declared header length before it is used; a header that does not hold
+// buffer and the declared header length before it is used (a level-2 length 2 bytes short
+// of its extended headers, as one tool writes it, aside); a header that does not hold
 // together is reported, never parsed past its end. Read failures of the archive pass
 // through as LhaError.
 #include "LhaCodePages.h"
