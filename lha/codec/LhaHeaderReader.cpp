@@ -233,29 +233,49 @@ bool CLhaHeaderReader::ReadLevel23(uint32_t& status)
         status = LhaResult::kHeaderDamaged;
         return false;
     }
-    m_nHeaderBytes = m_nHeaderLen = static_cast<uint32_t>(length);
+    m_nHeaderBytes = static_cast<uint32_t>(length);
     m_tEntryTime = Get32(h + 15);
     m_ftCreation = m_ftWrite = m_ftAccess = UnixTimeToFileTime(m_tEntryTime);
     m_cOsIdRead = h[23];
     m_wFileCrc = Get16(h + 21);
-    if (!ParseChain(base, GetLE(h + base - width, width), width, length)) {
+    // A level-2 length may be 2 bytes short of the true header, as the OS-9/68k tool
+    // writes it: the walk of the extended headers may reach that far and tells the end.
+    const std::size_t reach = m_nLevel == 2 ? std::min(length + 2, kHeaderBufSize) : length;
+    const std::size_t end = ParseChain(base, GetLE(h + base - width, width), width, reach);
+    if (end == 0 || (end > length && end != length + 2)) {
         status = LhaResult::kHeaderDamaged;
         return false;
     }
+    // Without a header CRC nothing vouches for the header but its own lengths: the walk
+    // must end at the header's end (a padding byte aside).
+    if (m_nLevel == 2 && m_nHeaderCrcPos < 0 && end < length && length - end > 1) {
+        status = LhaResult::kHeaderNoCrc;
+        return false;
+    }
+    m_nHeaderLen = static_cast<uint32_t>(std::max(end, length));
     return true;
 }
 
-// Extended headers held in the buffer up to limit, the first of the given size at offset.
-bool CLhaHeaderReader::ParseChain(std::size_t offset, uint64_t size, unsigned width, std::size_t limit)
+// Extended headers from offset, the first of the given size, none reaching past limit.
+// Bytes beyond those read so far are read as the walk comes to them. The end of the
+// last one, or 0 when a size does not fit.
+std::size_t CLhaHeaderReader::ParseChain(std::size_t offset, uint64_t size, unsigned width, std::size_t limit)
 {
     while (size != 0) {
         if (size < 1 + width || size > limit - offset)
-            return false;
+            return 0;
+        const std::size_t next = offset + static_cast<std::size_t>(size);
+        if (next > m_nHeaderBytes) {
+            const std::size_t more = next - m_nHeaderBytes;
+            if (ReadFully(m_headerBuf.data() + m_nHeaderBytes, more) < more)
+                return 0;
+            m_nHeaderBytes = static_cast<uint32_t>(next);
+        }
         ParseExtHeader(offset, static_cast<std::size_t>(size) - 1 - width);
-        offset += static_cast<std::size_t>(size);
+        offset = next;
         size = GetLE(m_headerBuf.data() + offset - width, width);
     }
-    return true;
+    return offset;
 }
 
 void CLhaHeaderReader::ParseExtHeader(std::size_t offset, std::size_t dataLength)
@@ -330,7 +350,10 @@ bool CLhaHeaderReader::Finish(uint32_t& status)
         status = LhaResult::kHeaderDamaged;
         return false;
     }
-    if (m_nLevel >= 2 && m_nHeaderCrcPos < 0) {
+    // A level-2 header without CRC passes when its entry's data fit the archive; a
+    // level-3 header always carries one.
+    if (m_nLevel >= 2 && m_nHeaderCrcPos < 0 &&
+        (m_nLevel == 3 || m_nPackedSize > m_archive->Size() - std::min(m_archive->Size(), dataPos))) {
         status = LhaResult::kHeaderNoCrc;
         return false;
     }

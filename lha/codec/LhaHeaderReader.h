@@ -1,7 +1,8 @@
 #pragma once
 // Reads the headers of an archive (levels 0 to 3 with their extended headers) into the
 // current-entry fields. Every length read from a header is checked against the header
-// buffer and the declared header length before it is used; a header that does not hold
+// buffer and the declared header length before it is used (a level-2 length 2 bytes short
+// of its extended headers, as one tool writes it, aside); a header that does not hold
 // together is reported, never parsed past its end. Read failures of the archive pass
 // through as LhaError.
 #include "LhaCodePages.h"
@@ -73,7 +74,7 @@ private:
     void ClearEntry();
     bool ReadLevel01(uint32_t& status);
     bool ReadLevel23(uint32_t& status);
-    bool ParseChain(std::size_t offset, uint64_t size, unsigned width, std::size_t limit);
+    std::size_t ParseChain(std::size_t offset, uint64_t size, unsigned width, std::size_t limit);
     void ParseExtHeader(std::size_t offset, std::size_t dataLength);
     bool Finish(uint32_t& status);
     void AssembleNames();

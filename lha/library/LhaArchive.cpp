@@ -101,6 +101,7 @@ void CLhaArchive::Reset()
     m_cSwitchChar = L'-';
     m_bEndOfArchive = true;
     m_aFileSpecs.clear();
+    m_aExcludeSpecs.clear();
 }
 
 int CLhaArchive::RunCommandA(HWND owner, const char* line, char* output, DWORD size)

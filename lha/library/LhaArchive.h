@@ -64,7 +64,8 @@ public:
     void Reset();
     BOOL ParseCommandLine(const std::wstring& line);
     int ParseCommandLetter(const std::wstring& token);
-    BOOL ParseToken(const std::wstring& token);
+    // A quoted token is always a name.
+    BOOL ParseToken(const std::wstring& token, bool quoted = false);
 
     // Messages, the log and the result codes.
     void OutputA(const char* text);
@@ -116,6 +117,7 @@ public:
     uint64_t CollectFiles(const std::wstring& spec, int depth = 0);
     void AddToFileList(std::wstring path);
     void ApplyTimeFilters();
+    void ApplyExclusions();
     int MarkReplacements(uint64_t& total);
     bool IsNewerThanEntry(const WIN32_FILE_ATTRIBUTE_DATA& data) const;
     int ReplaceOrCopyEntry(const std::wstring& path);
@@ -174,6 +176,7 @@ public:
     FILE* m_pLog = nullptr;
     int m_nCharMode = 0;
     std::vector<std::wstring> m_aFileSpecs;
+    std::vector<std::wstring> m_aExcludeSpecs;  // quoted masks after a lone -x of an add command
     std::vector<std::wstring> m_listAddFiles;
     std::vector<std::wstring> m_listAdded;
     std::wstring m_strOutPath;

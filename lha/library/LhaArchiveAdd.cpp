@@ -63,6 +63,7 @@ int CLhaArchive::AddCmd()
             if (!spec.empty())
                 total += CollectFiles(spec);
         }
+        ApplyExclusions();
         ApplyTimeFilters();
         int steps;
         if (m_bArcExists) {
@@ -244,6 +245,28 @@ void CLhaArchive::ApplyTimeFilters()
             return false;
         const __time64_t time = FileTimeToUnixTime(FileTimeValue(data.ftLastWriteTime));
         return (m_tAfter != 0 && time < m_tAfter) || (m_tBefore != 0 && time > m_tBefore);
+    });
+}
+
+// A mask without a separator matches a file's or folder's own name, one with a separator
+// the path as it was collected.
+void CLhaArchive::ApplyExclusions()
+{
+    if (m_aExcludeSpecs.empty())
+        return;
+    std::vector<std::wstring> masks = m_aExcludeSpecs;
+    for (std::wstring& mask : masks)
+        ToBackslashes(mask);
+    std::erase_if(m_listAddFiles, [&](const std::wstring& path) {
+        std::wstring whole = path;
+        if (EndsWithSeparator(whole))
+            whole.pop_back();
+        const std::size_t slash = FindLastSlash(whole);
+        const std::wstring own = slash == std::wstring::npos ? whole : whole.substr(slash + 1);
+        return std::any_of(masks.begin(), masks.end(), [&](const std::wstring& mask) {
+            const bool byPath = mask.find(L'\\') != std::wstring::npos;
+            return PathMatchSpecW((byPath ? whole : own).c_str(), mask.c_str()) != FALSE;
+        });
     });
 }
 

@@ -27,15 +27,28 @@ constexpr int kMethodOfDigit[9] = {0, 1, 5, 6, 7, 2, 3, 8, 9};
 
 BOOL CLhaArchive::ParseCommandLine(const std::wstring& line)
 {
-    std::vector<std::wstring> tokens;
+    std::vector<LhaCommandToken> tokens;
     TokenizeCommandLine(m_nCharMode, line, tokens);
     if (tokens.empty())
         return FALSE;
     std::size_t i = 0;
-    if (ParseCommandLetter(tokens[0]) != 0)
+    if (!tokens[0].quoted && ParseCommandLetter(tokens[0].text) != 0)
         i = 1;
+    else
+        m_nCommand = 0;
     for (; i < tokens.size(); ++i) {
-        if (!ParseToken(tokens[i]))
+        // The file manager appends its exclusions to an add command as " -x " and the
+        // masks: a lone -x after the archive name, followed by quoted masks, excludes them.
+        const std::wstring& text = tokens[i].text;
+        if (m_nCommand == 2 && m_nArgCount >= 1 && !tokens[i].quoted && text.size() == 2 && m_cSwitchChar &&
+            text[0] == m_cSwitchChar && Lower(text[1]) == L'x' && i + 1 < tokens.size() && tokens[i + 1].quoted) {
+            while (i + 1 < tokens.size() && tokens[i + 1].quoted) {
+                if (!tokens[++i].text.empty())
+                    m_aExcludeSpecs.push_back(tokens[i].text);
+            }
+            continue;
+        }
+        if (!ParseToken(text, tokens[i].quoted))
             return FALSE;
     }
     if (tokens.size() > 1 && !m_bWithDirs && !m_bNoPath && m_nAttrMode == 2 && m_nRecurse == 2)
@@ -115,12 +128,12 @@ int CLhaArchive::ParseCommandLetter(const std::wstring& token)
     return m_nCommand;
 }
 
-BOOL CLhaArchive::ParseToken(const std::wstring& token)
+BOOL CLhaArchive::ParseToken(const std::wstring& token, bool quoted)
 {
     if (token.empty())
         return TRUE;
     const bool doubleDash = token.size() >= 2 && token[0] == L'-' && token[1] == L'-';
-    if ((m_cSwitchChar && token[0] == m_cSwitchChar) || doubleDash) {
+    if (!quoted && ((m_cSwitchChar && token[0] == m_cSwitchChar) || doubleDash)) {
         if (token.size() == 1)
             return FALSE;
         ParseSwitches(token);

@@ -17,7 +17,7 @@ constexpr std::size_t kWidePiece = 1023;
 
 struct TokenizerState {
     int charMode;
-    std::vector<std::wstring>& tokens;
+    std::vector<LhaCommandToken>& tokens;
     std::vector<std::wstring> openFiles;  // full paths of the response files being read
 };
 
@@ -148,7 +148,10 @@ void Tokenize(TokenizerState& state, std::wstring_view line)
         if (i < n && line[i] == L' ')
             ++i;
 
-        if (!token.empty() && token[0] == L'-') {
+        // A quoted token is a name: it neither switches nor names a response file.
+        if (quoted && !markedQuote) {
+            state.tokens.push_back({std::move(token), true});
+        } else if (!token.empty() && token[0] == L'-') {
             if (token.size() >= 2 && token[1] == L'-') {
                 if (token.size() == 2 || token[2] == L'1' || token[2] == L'2') {
                     responseOn = false;
@@ -160,18 +163,18 @@ void Tokenize(TokenizerState& state, std::wstring_view line)
                     responseChar = token[2];
                 }
             }
-            state.tokens.push_back(std::move(token));
+            state.tokens.push_back({std::move(token), false});
         } else if (responseOn && !token.empty() && token[0] == responseChar) {
             ReadResponseFile(state, token.substr(1));
         } else {
-            state.tokens.push_back(std::move(token));
+            state.tokens.push_back({std::move(token), false});
         }
     }
 }
 
 }  // namespace
 
-void TokenizeCommandLine(int charMode, std::wstring_view line, std::vector<std::wstring>& tokens)
+void TokenizeCommandLine(int charMode, std::wstring_view line, std::vector<LhaCommandToken>& tokens)
 {
     TokenizerState state{charMode, tokens, {}};
     Tokenize(state, line);

@@ -3,6 +3,8 @@
 #include "ArchiveBuilder.h"
 #include "DialogWatcher.h"
 #include "LhaCrc16.h"
+#include "LhaRawHeader.h"
+#include "LhaTestSupport.h"
 #include "QelLhaDll.h"
 
 #include <atomic>
@@ -524,4 +526,99 @@ TEST(LhaArchiveExtract, AKeyDuringDecodingCancelsWithTheDialogShown)
     ASSERT_TRUE(sent) << "the decoding ended before the key could be sent";
     EXPECT_EQ(result, 0x8020);
     EXPECT_FALSE(Exists(part));
+}
+
+// Level-2 headers as the OS-9/68k and Atari tools write them (no header CRC, only 0x01,
+// 0x02 and 0x40; the OS-9/68k length 2 bytes short), laid out byte by byte: listed, tested
+// and extracted like their twins with a CRC; inconsistent ones refused with nothing written.
+TEST(LhaArchiveExtract, LevelTwoHeadersWithoutCrcOfOtherTools)
+{
+    const std::vector<uint8_t> stored = Bytes("stored by another tool\n");
+    const std::vector<uint8_t> text = lhatest::TextBytes(6000);
+    const lhatest::Packed packed = lhatest::Encode(5, text);
+    ASSERT_EQ(packed.result, 0u);
+    const auto header = [](bool crc, uint8_t os, int lengthAdjust, const char* name) {
+        lhatest::RawHeader h;
+        h.os = os;
+        h.headerCrc = crc;
+        h.lengthAdjust = lengthAdjust;
+        h.time = 1600000000;
+        h.exts = {{0x01, Bytes(name)}, {0x02, {'d', 0xFF}}, {0x40, lhatest::LE(0x20, 2)}};
+        return h;
+    };
+    const auto archive = [&](bool crc, uint8_t os, int lengthAdjust) {
+        std::vector<uint8_t> bytes = lhatest::StoredMember(header(crc, os, lengthAdjust, "one.txt"), stored);
+        lhatest::RawHeader second = header(crc, os, lengthAdjust, "two.txt");
+        second.method = "-lh5-";
+        second.original = static_cast<uint32_t>(text.size());
+        second.fileCrc = UpdateCrc16(0, text.data(), text.size());
+        const std::vector<uint8_t> member = lhatest::Member(second, packed.data);
+        bytes.insert(bytes.end(), member.begin(), member.end());
+        bytes.push_back(0);
+        return bytes;
+    };
+
+    TempFolder folder;
+    const struct {
+        const wchar_t* name;
+        std::vector<uint8_t> bytes;
+    } readable[] = {
+        {L"twin.lzh", archive(true, 'K', 0)},
+        {L"atari.lzh", archive(false, 'a', 0)},
+        {L"os9.lzh", archive(false, 'K', -2)},
+    };
+    for (const auto& c : readable) {
+        SCOPED_TRACE(Narrow(c.name));
+        const std::wstring arc = folder / c.name;
+        WriteBytes(arc, c.bytes);
+        EXPECT_EQ(Dll().UnlhaGetFileCountW(arc.c_str()), 2);
+        EXPECT_TRUE(Dll().UnlhaCheckArchiveW(arc.c_str(), 2));
+        EXPECT_EQ(EntryNames(arc), (std::vector<std::wstring>{L"d/one.txt", L"d/two.txt"}));
+        EXPECT_EQ(RunW(L"t -n -gm " + Q(arc)), 0);
+        const std::wstring out = folder / (std::wstring(c.name) + L".out");
+        ASSERT_EQ(RunW(L"x -n -gm " + Q(arc) + L" " + Q(out + L"\\")), 0);
+        EXPECT_EQ(ReadBytes(out + L"\\d\\one.txt"), stored);
+        EXPECT_EQ(ReadBytes(out + L"\\d\\two.txt"), text);
+        EXPECT_EQ(GetWriteTime(out + L"\\d\\one.txt"), 1600000000);
+    }
+
+    // One member each, its header not holding together.
+    const auto slack = [&] {
+        std::vector<uint8_t> bytes = lhatest::StoredMember(header(false, 'a', 0, "one.txt"), stored);
+        const std::size_t length = static_cast<std::size_t>(bytes[0] | bytes[1] << 8);
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(length), {0, 0});
+        bytes[0] = static_cast<uint8_t>(length + 2);
+        bytes.push_back(0);
+        return bytes;
+    };
+    const auto single = [&](int lengthAdjust, uint32_t extraPacked) {
+        lhatest::RawHeader h = header(false, 'K', lengthAdjust, "one.txt");
+        h.method = "-lh0-";
+        h.original = h.packed = static_cast<uint32_t>(stored.size() + extraPacked);
+        std::vector<uint8_t> bytes = h.Build();
+        bytes.insert(bytes.end(), stored.begin(), stored.end());
+        bytes.push_back(0);
+        return bytes;
+    };
+    const struct {
+        const wchar_t* name;
+        std::vector<uint8_t> bytes;
+    } refused[] = {
+        {L"short1.lzh", single(-1, 0)},
+        {L"overrun.lzh", single(-3, 0)},
+        {L"slack.lzh", slack()},
+        {L"pastend.lzh", single(0, 400)},
+        {L"lengthpastend.lzh", single(3000, 0)},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(Narrow(c.name));
+        const std::wstring arc = folder / c.name;
+        WriteBytes(arc, c.bytes);
+        EXPECT_EQ(Dll().UnlhaGetFileCountW(arc.c_str()), -1);
+        EXPECT_FALSE(Dll().UnlhaCheckArchiveW(arc.c_str(), 1));
+        EXPECT_EQ(RunW(L"t -n -gm " + Q(arc)), 0x801B);
+        const std::wstring out = folder / L"refused";
+        EXPECT_EQ(RunW(L"x -n -gm " + Q(arc) + L" " + Q(out + L"\\")), 0x801B);
+        EXPECT_TRUE(!Exists(out) || FilesBelow(out).empty());
+    }
 }

@@ -201,3 +201,50 @@ TEST_F(CallerLines, SelfExtractorLinesAreRejected)
     EXPECT_EQ(ReadBytes(arc), before);
     EXPECT_FALSE(Exists(m_folder / L"sfx"));
 }
+
+TEST_F(CallerLines, QuotedNamesThatLookLikeSwitchesOrListsStayFiles)
+{
+    WriteBytes(m_folder / L"docs\\-d.txt", Bytes("a file named like a switch"));
+    WriteBytes(m_folder / L"docs\\@list.txt", Bytes("a file named like a list"));
+    // Were "@list.txt" read as a list, this one would name what goes in.
+    WriteText(m_folder / L"docs\\list.txt", "report.txt\r\n");
+    const std::wstring arc = m_folder / L"quoted.lzh";
+    ASSERT_EQ(RunW(L"a -n -gm " + Q(arc) + L" \"-d.txt\" \"@list.txt\""), 0);
+    EXPECT_EQ(SortedNames(arc), (std::vector<std::wstring>{L"-d.txt", L"@list.txt"}));
+    RecordForPeer(arc, L"caller-quoted.lzh", 2);
+
+    // Marked in the file manager, they reach the library through its list file.
+    const std::wstring listed = m_folder / L"listed.lzh";
+    const std::wstring list = m_folder / L"KZQ3.tmp";
+    WriteListFile(list, {L"-d.txt", L"@list.txt"});
+    ASSERT_EQ(RunW(L"u -r2a1x1h2 -jm2 -i4 -ji0 " + Q(listed) + L" @" + list), 0);
+    EXPECT_EQ(SortedNames(listed), (std::vector<std::wstring>{L"-d.txt", L"@list.txt"}));
+
+    const std::wstring out = m_folder / L"out";
+    ASSERT_EQ(RunW(L"x -n -gm " + Q(listed) + L" " + Q(out + L"\\") + L" \"-d.txt\" \"@list.txt\""), 0);
+    EXPECT_EQ(ReadBytes(out + L"\\-d.txt"), Bytes("a file named like a switch"));
+    EXPECT_EQ(ReadBytes(out + L"\\@list.txt"), Bytes("a file named like a list"));
+    EXPECT_FALSE(Exists(out + L"\\report.txt"));
+}
+
+TEST_F(CallerLines, ExclusionsAppendedToACompression)
+{
+    for (const wchar_t* name : {L"a.txt", L"b1.txt", L"b2.txt", L"c.txt"})
+        WriteBytes(m_folder / (std::wstring(L"docs\\") + name), Bytes("text"));
+    const std::wstring arc = m_folder / L"excluded.lzh";
+    ASSERT_EQ(RunW(L"a -n -gm " + Q(arc) + L" *.txt -x \"b*.txt\""), 0);
+    EXPECT_EQ(SortedNames(arc), (std::vector<std::wstring>{L"a.txt", L"c.txt", L"report.txt"}));
+    RecordForPeer(arc, L"caller-excluded.lzh", 3);
+
+    // The file manager's whole line: its list file, then " -x " and the masks.
+    const std::wstring listed = m_folder / L"listed.lzh";
+    const std::wstring list = m_folder / L"KZQ4.tmp";
+    WriteListFile(list, {L"report.txt", L"pic.bin", L"sub", L"b1.txt"});
+    ASSERT_EQ(RunW(L"u -r2a1x1h2 -jm2 -i4 -ji0 " + Q(listed) + L" @" + list + L" -x \"*.bin\" \"b?.txt\""), 0);
+    EXPECT_EQ(SortedNames(listed), (std::vector<std::wstring>{L"report.txt", L"sub/notes.txt"}));
+
+    // Unquoted, the -x after the archive is the path switch and the name a file, as ever.
+    const std::wstring plain = m_folder / L"plain.lzh";
+    ASSERT_EQ(RunW(L"a -n -gm " + Q(plain) + L" -x sub\\notes.txt"), 0);
+    EXPECT_EQ(SortedNames(plain), (std::vector<std::wstring>{L"sub/notes.txt"}));
+}

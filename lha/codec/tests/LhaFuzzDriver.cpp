@@ -3,6 +3,7 @@
 //   lha_codec_fuzz [--iterations N] [--seed S] [file...]
 // Files given are run once each (reproducers); otherwise N mutated inputs are run.
 #include "LhaFuzzTarget.h"
+#include "LhaRawHeader.h"
 #include "LhaTestSupport.h"
 
 #include <cstdio>
@@ -30,6 +31,14 @@ std::vector<std::vector<uint8_t>> Seeds()
     for (int method : {0, 1, 5, 6, 7})
         for (int level = 0; level <= 3; ++level)
             seeds.push_back(BuildArchive(files, method, level, codePages));
+    // A level-2 header without CRC in the OS-9/68k form, its length 2 bytes short.
+    RawHeader os9;
+    os9.os = 'K';
+    os9.headerCrc = false;
+    os9.lengthAdjust = -2;
+    os9.exts = {{0x01, Bytes("os9.txt")}, {0x02, {'d', 0xFF}}, {0x40, LE(0x20, 2)}};
+    seeds.push_back(StoredMember(os9, TextBytes(200)));
+    seeds.back().push_back(0);
     // Raw streams: method selector, size / 16, packed data.
     const auto text = TextBytes(4000, 5);
     for (uint8_t selector = 1; selector < 5; ++selector) {

@@ -137,9 +137,10 @@ TEST_F(HeaderReader, StatusesOfBadHeaders)
     EXPECT_EQ(Read(bytes4).status, 0u) << "an end-of-file mark";
 
     RawHeader noCrc;
+    noCrc.level = 3;
     noCrc.headerCrc = false;
     noCrc.exts = {{0x01, Bytes("x")}};
-    EXPECT_EQ(Read(noCrc.Build()).status, LhaResult::kHeaderNoCrc);
+    EXPECT_EQ(Read(noCrc.Build()).status, LhaResult::kHeaderNoCrc) << "level 3 always carries its CRC";
 
     RawHeader badCrc;
     badCrc.exts = {{0x01, Bytes("x")}};
@@ -151,6 +152,85 @@ TEST_F(HeaderReader, StatusesOfBadHeaders)
 
     EXPECT_EQ(Read({0, 1, 2}).status, 0u) << "end mark";
     EXPECT_EQ(Read(std::vector<uint8_t>(10, 0x30)).status, 0u) << "too short for a header";
+}
+
+// Level-2 headers with only 0x01, 0x02 and 0x40, as the OS-9/68k and Atari tools write
+// them: read like their twins with a header CRC when their lengths hold together.
+TEST_F(HeaderReader, LevelTwoHeadersWithoutCrc)
+{
+    const std::vector<uint8_t> data = Bytes("stored member data");
+    const auto header = [](bool crc, int lengthAdjust, std::size_t nameLength = 5) {
+        RawHeader h;
+        h.os = 'K';
+        h.headerCrc = crc;
+        h.lengthAdjust = lengthAdjust;
+        h.exts = {{0x01, Bytes(std::string(nameLength - 4, 'n') + ".txt")}, {0x02, {'d', 0xFF}}, {0x40, LE(0x21, 2)}};
+        return h;
+    };
+    const auto member = [&](const RawHeader& h) { return Cat(StoredMember(h, data), {0}); };
+    const auto withSlack = [&](std::vector<uint8_t> b) {
+        // Two bytes between the last extended header and the data, counted in the length.
+        const std::size_t length = static_cast<std::size_t>(b[0] | b[1] << 8);
+        b.insert(b.begin() + static_cast<std::ptrdiff_t>(length), {0, 0});
+        b[0] = static_cast<uint8_t>(length + 2);
+        return b;
+    };
+    const auto longerData = [&](bool crc) {
+        RawHeader h = header(crc, 0);
+        h.packed = static_cast<uint32_t>(data.size() + 100);
+        return Cat(Cat(h.Build(), data), {0});
+    };
+
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        uint32_t status;  // 0: read
+        uint32_t trueLength;
+    } cases[] = {
+        {"without 0x00", member(header(false, 0)), 0, 0},
+        {"length 2 short (OS-9/68k)", member(header(false, -2)), 0, 2},
+        {"length 2 short with a CRC", member(header(true, -2)), 0, 2},
+        {"padding byte of a 256-byte header", member(header(false, 0, 217)), 0, 0},
+        {"length 1 short", member(header(false, -1)), LhaResult::kHeaderDamaged, 0},
+        {"length 3 short: the walk overruns", member(header(false, -3)), LhaResult::kHeaderDamaged, 0},
+        {"bytes after the walk", withSlack(member(header(false, 0))), LhaResult::kHeaderNoCrc, 0},
+        {"data past the archive", longerData(false), LhaResult::kHeaderNoCrc, 0},
+        {"length past the archive", member(header(false, 2000)), LhaResult::kHeaderDamaged, 0},
+        // With a CRC, data cut short are the reading command's to find, as before.
+        {"data past the archive with a CRC", longerData(true), 0, 0},
+    };
+    ASSERT_EQ(cases[3].bytes[0] | cases[3].bytes[1] << 8, 257) << "the padded case";
+    for (const auto& c : cases) {
+        const Result r = Read(c.bytes);
+        EXPECT_EQ(r.ok, c.status == 0) << c.what;
+        EXPECT_EQ(r.status, c.status) << c.what;
+        if (!r.ok)
+            continue;
+        const std::size_t length = static_cast<std::size_t>(c.bytes[0] | c.bytes[1] << 8) + c.trueLength;
+        EXPECT_EQ(reader.m_nHeaderLen, length) << c.what;
+        EXPECT_EQ(reader.m_nDataPos, length) << c.what;
+    }
+
+    // Every field as the twin with a CRC gives it, and the next header behind the data.
+    for (const int adjust : {0, -2}) {
+        ASSERT_TRUE(Read(member(header(true, 0))).ok);
+        const std::string twinPath = reader.m_strPath;
+        const std::wstring twinName = reader.m_strEntryNameW;
+        const uint32_t twinAttributes = reader.m_dwAttributes;
+        const uint64_t twinNext = reader.m_nNextHeaderPos - reader.m_nHeaderLen;
+        const auto bytes = member(header(false, adjust));
+        ASSERT_TRUE(Read(bytes).ok) << adjust;
+        EXPECT_EQ(reader.m_strPath, twinPath);
+        EXPECT_EQ(reader.m_strPath, "d/n.txt");
+        EXPECT_EQ(reader.m_strEntryNameW, twinName);
+        EXPECT_EQ(reader.m_dwAttributes, twinAttributes);
+        EXPECT_EQ(reader.m_nPackedSize, data.size());
+        EXPECT_EQ(reader.m_wFileCrc, UpdateCrc16(0, data.data(), data.size()));
+        EXPECT_EQ(reader.m_cOsIdRead, 'K');
+        EXPECT_EQ(reader.m_nHeaderCrcPos, -1);
+        EXPECT_EQ(reader.m_nNextHeaderPos - reader.m_nHeaderLen, twinNext);
+        EXPECT_EQ(reader.m_nNextHeaderPos, bytes.size() - 1);
+    }
 }
 
 TEST_F(HeaderReader, LengthsThatReachPastTheHeaderOrTheFileAreDamage)

@@ -1,6 +1,7 @@
 // Black-box interoperability with the independent LHA tools of the system: archives we
 // write must list, test and extract byte-equal with theirs, and theirs must decode with ours.
 #ifndef _WIN32
+#include "LhaRawHeader.h"
 #include "LhaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,57 @@ TEST(LhaInterop, OurArchivesListTestAndExtractWithLhasa)
     fs::create_directories(out);
     EXPECT_EQ(RunTool("/usr/bin/lhasa xqfw=" + Quote(out) + " " + Quote(archive)), 0);
     ExpectExtracted(out, expected);
+}
+
+// Level-2 headers without a header CRC, at their exact length and in the OS-9/68k form
+// (the length 2 bytes short): the independent tester reads the crafted archives, and so
+// do we, with the same bytes.
+TEST(LhaInterop, LevelTwoHeadersWithoutCrcReadAlikeWithLhasa)
+{
+    if (!HasTool("/usr/bin/lhasa"))
+        GTEST_SKIP() << "lhasa is not installed";
+    const CPortableCodePages codePages(932);
+    const std::vector<uint8_t> text = TextBytes(5000);
+    const Packed packed = Encode(5, text);
+    ASSERT_EQ(packed.result, 0u);
+    for (const auto& [os, lengthAdjust] : {std::pair<uint8_t, int>{'a', 0}, {'K', -2}}) {
+        SCOPED_TRACE(testing::Message() << "OS id " << os << ", length " << lengthAdjust);
+        RawHeader h;
+        h.os = os;
+        h.headerCrc = false;
+        h.lengthAdjust = lengthAdjust;
+        h.exts = {{0x01, Bytes("one.txt")}, {0x02, {'d', 0xFF}}, {0x40, LE(0x20, 2)}};
+        std::vector<uint8_t> archive = StoredMember(h, Bytes("stored data\n"));
+        h.method = "-lh5-";
+        h.original = static_cast<uint32_t>(text.size());
+        h.fileCrc = UpdateCrc16(0, text.data(), text.size());
+        h.exts[0].data = Bytes("two.txt");
+        const std::vector<uint8_t> second = Member(h, packed.data);
+        archive.insert(archive.end(), second.begin(), second.end());
+        archive.push_back(0);
+        const std::map<std::string, std::vector<uint8_t>> expected = {{"d/one.txt", Bytes("stored data\n")},
+                                                                      {"d/two.txt", text}};
+
+        TempDir temp;
+        const fs::path file = temp.path / "crafted.lzh";
+        WriteFile(file, archive);
+        std::string listing;
+        EXPECT_EQ(RunTool("/usr/bin/lhasa l " + Quote(file), &listing), 0);
+        EXPECT_NE(listing.find(TotalLine(2)), std::string::npos) << listing;
+        const fs::path out = temp.path / "x";
+        fs::create_directories(out);
+        EXPECT_EQ(RunTool("/usr/bin/lhasa xqfw=" + Quote(out) + " " + Quote(file)), 0);
+        ExpectExtracted(out, expected);
+
+        const ReadArchiveResult ours = ReadArchive(archive, codePages);
+        ASSERT_EQ(ours.openResult, 0u);
+        EXPECT_EQ(ours.status, 0u);
+        ASSERT_EQ(ours.entries.size(), 2u);
+        for (const ReadEntry& e : ours.entries) {
+            EXPECT_EQ(e.result, 0u) << e.path;
+            EXPECT_EQ(e.data, expected.at(e.path)) << e.path;
+        }
+    }
 }
 
 TEST(LhaInterop, OurArchivesExtractWithJlha)

@@ -45,6 +45,7 @@ struct RawHeader {
     std::vector<RawExt> exts;
     bool headerCrc = true;       // append a 0x00 extended header with the true CRC
     int checksum = -1;           // levels 0/1: -1 the true sum, else this byte
+    int lengthAdjust = 0;        // level 2: added to the stored length (-2: the OS-9/68k form)
 
     std::vector<uint8_t> Build() const
     {
@@ -102,8 +103,9 @@ struct RawHeader {
         } else if (level == 2) {
             if ((h.size() & 0xFF) == 0)
                 h.push_back(0);
-            h[0] = static_cast<uint8_t>(h.size());
-            h[1] = static_cast<uint8_t>(h.size() >> 8);
+            const std::size_t length = h.size() + static_cast<std::size_t>(lengthAdjust);
+            h[0] = static_cast<uint8_t>(length);
+            h[1] = static_cast<uint8_t>(length >> 8);
         } else {
             const auto length = LE(h.size(), 4);
             std::copy(length.begin(), length.end(), h.begin() + 24);
@@ -116,6 +118,25 @@ struct RawHeader {
         return h;
     }
 };
+
+// A member: the header of h for its packed data (method, original size and file CRC
+// as h gives them), then the data.
+inline std::vector<uint8_t> Member(RawHeader h, const std::vector<uint8_t>& packed)
+{
+    h.packed = static_cast<uint32_t>(packed.size());
+    std::vector<uint8_t> out = h.Build();
+    out.insert(out.end(), packed.begin(), packed.end());
+    return out;
+}
+
+// A member stored as it is (-lh0-).
+inline std::vector<uint8_t> StoredMember(RawHeader h, const std::vector<uint8_t>& data)
+{
+    h.method = "-lh0-";
+    h.original = static_cast<uint32_t>(data.size());
+    h.fileCrc = UpdateCrc16(0, data.data(), data.size());
+    return Member(h, data);
+}
 
 // The extended headers of a header laid out at level 1 to 3: type and data, in order.
 inline std::vector<RawExt> ParseExts(const std::vector<uint8_t>& h)

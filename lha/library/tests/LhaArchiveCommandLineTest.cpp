@@ -217,3 +217,37 @@ TEST(LhaArchiveCommandLine, RunningALineWithoutACommand)
     EXPECT_EQ(archive.RunCommandA(nullptr, "archive.lzh", buffer, sizeof buffer), -1);
     EXPECT_STREQ(buffer, "unchanged");
 }
+
+TEST(LhaArchiveCommandLine, QuotedNamesAndTheExclusionsOfTheFileManager)
+{
+    Parsed names(L"a arc.lzh \"-d.txt\" \"@list.txt\" \"--3\" -y");
+    EXPECT_EQ(names.archive.m_aFileSpecs, (std::vector<std::wstring>{L"-d.txt", L"@list.txt", L"--3"}));
+    EXPECT_FALSE(names.archive.m_bWithDirs);
+    EXPECT_EQ(names.archive.m_nRecurse, 0);
+    EXPECT_TRUE(names.archive.m_bOverwriteAll) << "the switch character is unchanged";
+    EXPECT_EQ(Parsed(L"\"-x\" arc.lzh").archive.m_nCommand, 0) << "a quoted token is no command letter";
+
+    Parsed excluded(L"a arc.lzh *.txt -x \"b*.txt\" \"sub\\c?.txt\"");
+    EXPECT_EQ(excluded.archive.m_aFileSpecs, (std::vector<std::wstring>{L"*.txt"}));
+    EXPECT_EQ(excluded.archive.m_aExcludeSpecs, (std::vector<std::wstring>{L"b*.txt", L"sub\\c?.txt"}));
+    EXPECT_TRUE(excluded.archive.m_bNoPath) << "the exclusion form is not the path switch";
+
+    // Unquoted, before the archive name, or not adding: -x is the path switch as ever.
+    const struct {
+        const wchar_t* line;
+        std::vector<std::wstring> specs;
+    } plain[] = {
+        {L"a arc.lzh -x *.txt", {L"*.txt"}},
+        {L"u arc.lzh -X1 \"b.txt\"", {L"b.txt"}},
+        {L"x arc.lzh -x \"b.txt\"", {L"b.txt"}},
+    };
+    for (const auto& c : plain) {
+        Parsed p(c.line);
+        EXPECT_EQ(p.archive.m_aFileSpecs, c.specs) << c.line;
+        EXPECT_TRUE(p.archive.m_aExcludeSpecs.empty()) << c.line;
+        EXPECT_FALSE(p.archive.m_bNoPath) << c.line;
+    }
+    Parsed before(L"a -x \"arc.lzh\" \"b.txt\"");
+    EXPECT_EQ(before.archive.m_strArcName, L"arc.lzh");
+    EXPECT_TRUE(before.archive.m_aExcludeSpecs.empty());
+}

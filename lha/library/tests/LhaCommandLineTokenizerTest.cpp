@@ -13,9 +13,23 @@ using Tokens = std::vector<std::wstring>;
 
 Tokens Tokenize(const std::wstring& line, int charMode = 1)
 {
-    Tokens tokens;
+    std::vector<LhaCommandToken> tokens;
     TokenizeCommandLine(charMode, line, tokens);
-    return tokens;
+    Tokens texts;
+    for (const LhaCommandToken& token : tokens)
+        texts.push_back(token.text);
+    return texts;
+}
+
+// The tokens with a '"' before each one that was quoted.
+Tokens Marked(const std::wstring& line, int charMode = 1)
+{
+    std::vector<LhaCommandToken> tokens;
+    TokenizeCommandLine(charMode, line, tokens);
+    Tokens texts;
+    for (const LhaCommandToken& token : tokens)
+        texts.push_back(token.quoted ? L"\"" + token.text : token.text);
+    return texts;
 }
 
 // Response files are read relative to the current folder: the test works in its own.
@@ -82,6 +96,16 @@ TEST_F(TokenizerFiles, ResponseCharacterSwitches)
     EXPECT_EQ(Tokenize(L"x arc.lzh --# #list @list", 0), (Tokens{L"x", L"arc.lzh", L"--#", L"from-list", L"@list"}));
     EXPECT_EQ(Tokenize(L"x -- @list", 0), (Tokens{L"x", L"--", L"@list"}));
     EXPECT_EQ(Tokenize(L"x --1 @list --0 @list", 0), (Tokens{L"x", L"--1", L"@list", L"--0", L"from-list"}));
+}
+
+TEST_F(TokenizerFiles, QuotedTokensAreNamesEvenInResponseFiles)
+{
+    Write("list", "\"-d.txt\"\r\n\"@list\"\r\n-y\r\n");
+    Write("@list", "never read");
+    EXPECT_EQ(Marked(L"a arc.lzh \"-d.txt\" \"@list\" \"--3\" -y @list", 0),
+              (Tokens{L"a", L"arc.lzh", L"\"-d.txt", L"\"@list", L"\"--3", L"-y", L"\"-d.txt", L"\"@list", L"-y"}));
+    // The response file's mark before a quoted path still names one.
+    EXPECT_EQ(Marked(L"x arc.lzh @\"list\"", 0), (Tokens{L"x", L"arc.lzh", L"\"-d.txt", L"\"@list", L"-y"}));
 }
 
 TEST_F(TokenizerFiles, ResponseFilesThatNameThemselvesEnd)
