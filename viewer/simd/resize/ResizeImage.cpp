@@ -5,6 +5,8 @@
 #include "ResizeCheckAndSetup.h"
 #include "ResizeEdgePasses.h"
 #include "ResizeFastPath.h"
+#include "ResizeGeneralPath.h"
+#include "ResizeBufferSize.h"
 
 namespace KELTO_SIMD_NS {
 namespace {
@@ -28,11 +30,26 @@ SIMD_INLINE SimdStatus ResizeBody(const uint8_t* src, ImageSize srcSize, int32_t
         return status;
     }
     const ImageRect& r = setup.dstRect;
-    // The general separable path is not part of this engine: every code runs the fast path,
-    // and the flag is answered with the warning that it was not applied.
-    status = ResizeFastPath(src, srcSize, srcStep, dst, dstStep, r.x, r.y, r.width, r.height, setup.invXFactor,
-                            setup.invYFactor, setup.xOffset, setup.yOffset, setup.areaScale, setup.code, workBuffer,
-                            channels, channels, ResizeType8u, 0);
+    const bool general = setup.generalPath != 0 && setup.code != ResizeNearest && setup.code != ResizeSuper;
+    if (general) {
+        // The caller's buffer has the size reported for these regions: the general path
+        // works within it.
+        int32_t bytes = 0;
+        status = GetResizeBufferSizeImpl(srcRoi, dstRoi, channels, interpolation, &bytes);
+        if (status != SimdOk) {
+            return status;
+        }
+        status = ResizeGeneralPath(src, srcSize, srcStep, dst, dstStep, r.x, r.y, r.width, r.height,
+                                   setup.invXFactor, setup.invYFactor, setup.xOffset, setup.yOffset, setup.code,
+                                   workBuffer, channels, channels, ResizeType8u, 0, bytes);
+        if (status != SimdOk) {
+            return status;
+        }
+    } else {
+        status = ResizeFastPath(src, srcSize, srcStep, dst, dstStep, r.x, r.y, r.width, r.height, setup.invXFactor,
+                                setup.invYFactor, setup.xOffset, setup.yOffset, setup.areaScale, setup.code,
+                                workBuffer, channels, channels, ResizeType8u, 0);
+    }
     uint8_t* origin = dst + static_cast<ptrdiff_t>(r.y) * dstStep + static_cast<ptrdiff_t>(r.x) * channels;
     if (setup.blendEdges != 0) {
         blend(origin, dstStep, r.width, r.height, setup.spanLeft, setup.spanRight, setup.spanTop, setup.spanBottom);
@@ -40,7 +57,7 @@ SIMD_INLINE SimdStatus ResizeBody(const uint8_t* src, ImageSize srcSize, int32_t
     if (setup.fadeEdges != 0) {
         fade(origin, dstStep, r.width, r.height, setup.spanLeft, setup.spanRight, setup.spanTop, setup.spanBottom);
     }
-    if (setup.generalPath != 0) {
+    if (setup.generalPath != 0 && !general) {
         status |= SimdWarnFlagIgnored;
     }
     return status;

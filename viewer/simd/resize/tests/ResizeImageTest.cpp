@@ -142,12 +142,12 @@ TEST(ResizeImage, SourcesBeyondTheOffsetRangeAreRefused)
               SimdErrSize);
 }
 
-TEST(ResizeImage, GeneralPathFlagIsAnsweredWithItsWarning)
+TEST(ResizeImage, GeneralPathFlagIsAnsweredWithItsWarningForNearestAndSuper)
 {
     const Entry& e = kEntries[2];
     TestImage<uint8_t> src(12, 9, 4);
     src.FillRandom(3);
-    for (int32_t code : {ResizeNearest, ResizeLinear, ResizeSuper}) {
+    for (int32_t code : {ResizeNearest, ResizeSuper}) {
         const double f = code == ResizeSuper ? 0.6 : 1.8;
         const Request r{{0, 0, 12, 9}, {0, 0, 30, 30}, f, f, 0, 0, code};
         TestImage<uint8_t> plain(30, 30, 4);
