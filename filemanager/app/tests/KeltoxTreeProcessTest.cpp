@@ -245,6 +245,17 @@ TEST_F(KeltoxTree, KeysOfTheTreeMoveTheFocusRefreshHideAndOpenTheContextMenu)
     click[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
     click[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
     SetForegroundWindow(frame);
+    // The system's input goes to whatever is in front under the pointer: wait until that is
+    // the tree, not a window still closing from before or a frame not yet brought forward.
+    ASSERT_TRUE(ktest::WaitFor(
+        [&] {
+            POINT pointer{};
+            GetCursorPos(&pointer);
+            if (pointer.x != at.x || pointer.y != at.y)
+                SetCursorPos(at.x, at.y);
+            return GetForegroundWindow() == frame && WindowFromPoint(at) == tree.tree;
+        },
+        "the tree in front under the pointer"));
     ASSERT_EQ(SendInput(2, click, sizeof(INPUT)), 2u);
     HWND menu = WaitForMenu();
     ASSERT_NE(menu, nullptr);
