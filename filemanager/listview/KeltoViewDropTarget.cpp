@@ -9,19 +9,6 @@
 
 namespace {
 
-DWORD ProposedEffect(DWORD keyState)
-{
-    const BOOL ctrl = (keyState & MK_CONTROL) != 0;
-    const BOOL shift = (keyState & MK_SHIFT) != 0;
-    if (ctrl && shift)
-        return DROPEFFECT_LINK;
-    if (ctrl)
-        return DROPEFFECT_COPY;
-    if (shift)
-        return DROPEFFECT_MOVE;
-    return DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
-}
-
 int ButtonOf(DWORD keyState)
 {
     if (keyState & MK_LBUTTON)
@@ -83,7 +70,7 @@ DROPEFFECT CKeltoView::OnDragEnter(COleDataObject* data, DWORD keyState, CPoint 
     if (!m_dropTarget)
         return DROPEFFECT_NONE;
     ClientToScreen(&point);
-    DWORD effect = ProposedEffect(keyState);
+    DWORD effect = DropEffectOfKeys(keyState);
     LPDATAOBJECT object = data ? data->GetIDataObject(FALSE) : nullptr;
     if (!object || FAILED(m_dropTarget->DragEnter(object, keyState, POINTL{point.x, point.y}, &effect))) {
         m_dropTarget->DragLeave();
@@ -103,7 +90,7 @@ DROPEFFECT CKeltoView::OnDragOver(COleDataObject* data, DWORD keyState, CPoint p
     if (!m_dropTarget)
         return DROPEFFECT_NONE;
     ClientToScreen(&point);
-    DWORD effect = ProposedEffect(keyState);
+    DWORD effect = DropEffectOfKeys(keyState);
     if (SUCCEEDED(m_dropTarget->DragOver(keyState, POINTL{point.x, point.y}, &effect)))
         m_dropEffect = effect;
     else

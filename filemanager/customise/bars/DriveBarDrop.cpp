@@ -61,15 +61,7 @@ void CDriveBarDrop::SetOwner(CToolBar* owner, BOOL canMark)
 
 DROPEFFECT CDriveBarDrop::OfferedEffect(DWORD keyState)
 {
-    BOOL control = (keyState & MK_CONTROL) != 0;
-    BOOL shift = (keyState & MK_SHIFT) != 0;
-    if (control && shift)
-        return DROPEFFECT_LINK;
-    if (control)
-        return DROPEFFECT_COPY;
-    if (shift)
-        return DROPEFFECT_MOVE;
-    return DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    return DropEffectOfKeys(keyState);
 }
 
 CString CDriveBarDrop::TargetPath(const CString& folder)
