@@ -227,9 +227,7 @@ TEST_F(KeltoxTree, CopyPasteAndDeleteOfATreeItemWorkOnTheDisk)
     ktest::RemoveTree(trash + L"\\消す");
 }
 
-// Off until mended: run after the copy-and-paste test in the same program, the right click's
-// context menu does not show (alone it passes).
-TEST_F(KeltoxTree, DISABLED_KeysOfTheTreeMoveTheFocusRefreshHideAndOpenTheContextMenu)
+TEST_F(KeltoxTree, KeysOfTheTreeMoveTheFocusRefreshHideAndOpenTheContextMenu)
 {
     TempFolder root(L"木の鍵");
     root.MakeFolders(L"下");
@@ -237,14 +235,22 @@ TEST_F(KeltoxTree, DISABLED_KeysOfTheTreeMoveTheFocusRefreshHideAndOpenTheContex
     HTREEITEM child = tree.Child(base, L"下");
     ASSERT_NE(child, nullptr);
 
-    // The context menu on a right click of an item, and on the menu key.
+    // The context menu on a right click of an item, and on the menu key. The item is scrolled
+    // into view first: the window can be as small as an earlier test left it.
     ASSERT_NO_FATAL_FAILURE(ActivateTree());
+    SendMessageW(tree.tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(child));
     POINT at = tree.Centre(child);
+    RECT client{};
+    GetClientRect(tree.tree, &client);
+    ASSERT_TRUE(PtInRect(&client, at));
     ClientToScreen(tree.tree, &at);
     SetCursorPos(at.x, at.y);
     INPUT click[2]{};
     click[0].type = click[1].type = INPUT_MOUSE;
-    click[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    // The click carries its own position: the system's pointer can still be on its way there.
+    click[0].mi.dx = MulDiv(at.x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
+    click[0].mi.dy = MulDiv(at.y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
+    click[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_RIGHTDOWN;
     click[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
     SetForegroundWindow(frame);
     // The system's input goes to whatever is in front under the pointer: wait until that is
