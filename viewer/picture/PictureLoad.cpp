@@ -1,4 +1,5 @@
 #include "PictureLoad.h"
+#include "ViewerMessages.h"
 
 #include "DlgProgressMsg.h"
 #include "Picture.h"
@@ -11,7 +12,7 @@ namespace {
 void PumpThreadMessages(CDlgProgressMsg* progress)
 {
     MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (TakeThreadMessage(msg)) {
         if (progress && msg.message == WM_KEYDOWN && (msg.wParam == VK_ESCAPE || msg.wParam == VK_RETURN)) {
             progress->Cancel();
             continue;

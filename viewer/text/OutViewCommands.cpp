@@ -2,6 +2,7 @@
 // to line, the code sets, file information, executing the selection, the help and About;
 // the steps through the host's file list and the external programs; the search.
 #include "OutView.h"
+#include "ViewerMessages.h"
 #include "OutViewIds.h"
 
 #include "DlgAbout.h"
@@ -704,7 +705,7 @@ void COutView::ReportNotFound(LPCWSTR pattern)
     if (m_bMessageRow)
         KillTimer(kMessageTimer);
     MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (TakeThreadMessage(msg)) {
         if (msg.message == WM_KEYDOWN)
             continue;
         ::TranslateMessage(&msg);

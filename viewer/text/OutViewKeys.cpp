@@ -2,6 +2,7 @@
 // pages, the wheel, the underline cursor, the dump display, select all and scroll lock,
 // and the window handlers that keep the rows whole.
 #include "OutView.h"
+#include "ViewerMessages.h"
 #include "OutViewIds.h"
 
 #include "HostCallbacks.h"
@@ -202,7 +203,7 @@ void COutView::ScrollWhileHeld(UINT key)
             break;
         bool released = false;
         MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        while (TakeThreadMessage(msg)) {
             if (msg.message == WM_KEYDOWN)
                 continue;
             if (msg.message == WM_KEYUP) {
@@ -262,7 +263,7 @@ void COutView::WaitForLoader()
     while (!m_bLoadDone.load(std::memory_order_acquire)) {
         MSG msg;
         bool took = false;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        while (TakeThreadMessage(msg)) {
             took = true;
             if (msg.message == WM_KEYDOWN)
                 continue;

@@ -2,6 +2,7 @@
 // while the loader still fills the buffer; the window geometry and the relayouts that keep
 // the reader's place.
 #include "OutView.h"
+#include "ViewerMessages.h"
 #include "OutViewIds.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ int COutView::WaitForLoaded(ULONGLONG index)
             // A paint before the first text stays queued until the data is there.
             if (msg.message == WM_PAINT && !m_bPainted)
                 break;
-            if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (!TakeThreadMessage(msg))
                 break;
             took = true;
             if (IsLoadCancelMessage(msg)) {
@@ -157,7 +158,7 @@ void COutView::Checkpoint(LONGLONG lines, int& countdown)
         countdown = 10;
     }
     MSG msg;
-    while (!m_bCancelLoad && ::IsWindow(m_hWnd) && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    while (!m_bCancelLoad && ::IsWindow(m_hWnd) && TakeThreadMessage(msg))
         if (CheckpointMessage(msg))
             break;
     if (!::IsWindow(m_hWnd))

@@ -1,6 +1,7 @@
 // Loading a file's text into the viewer: on a loader thread while the window shows the first
 // page, or synchronously on the UI thread.
 #include "AlignedMemory.h"
+#include "ViewerMessages.h"
 #include "MemoryVectors.h"
 #include "OutView.h"
 #include "TextFileReader.h"
@@ -228,9 +229,9 @@ void COutView::FillJob(LPCWSTR path)
 BOOL COutView::PeekLoadMessage(MSG& msg)
 {
     if (m_bPainted)
-        return ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
-    return ::PeekMessageW(&msg, nullptr, 0, WM_PAINT - 1, PM_REMOVE) ||
-           ::PeekMessageW(&msg, nullptr, WM_PAINT + 1, 0xFFFFFFFF, PM_REMOVE);
+        return TakeThreadMessage(msg);
+    return TakeThreadMessage(msg, 0, WM_PAINT - 1) ||
+           TakeThreadMessage(msg, WM_PAINT + 1, 0xFFFFFFFF);
 }
 
 bool IsLoadCancelMessage(const MSG& msg)

@@ -1,6 +1,7 @@
 // The text viewer's mouse: the key guide's buttons, the selection drag with its edge
 // scrolling, the scroll bar, and the bytes and the clipboard text a selection stands for.
 #include "OutView.h"
+#include "ViewerMessages.h"
 #include "OutViewIds.h"
 
 #include "PavixApp.h"
@@ -183,7 +184,7 @@ int COutView::TrackSelection(POINT point)
         bool up = cell.y <= 0 && m_nTopLine > 0;
         bool down = cell.y >= m_nLinesPerPage + 2 && cell.y < m_nLineCount && m_nTopLine + R < m_nLineCount;
         while ((up || down) && ::IsWindow(m_hWnd)) {
-            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            while (TakeThreadMessage(msg)) {
                 if (msg.message == WM_LBUTTONUP)
                     released = true;
                 else if (msg.message != WM_MOUSEMOVE) {

@@ -482,6 +482,23 @@ TEST_F(TextViewer, KeysAtACheckpointRecordOrCancel)
     EXPECT_FALSE(::IsWindow(window));
 }
 
+TEST_F(TextViewer, AQuitPostedWhileAFileLoadsStaysForTheProgramsLoop)
+{
+    std::string big = Lines(5 * 1024 * 1024 / 32, std::string(30, 'q') + "\r\n");
+    ASSERT_TRUE(WriteFileBytes(folder / L"quit.txt", big));
+    HeldLoader held(3 * 65536);
+    ktest::WhenShown quit(ktest::OfThisThread(L"Pavix2008 - quit.txt  Loading..."), [&](HWND) {
+        EXPECT_TRUE(held.Reached());
+        ::PostQuitMessage(3);
+        held.Release();
+    });
+    COutView* view = Open(folder / L"quit.txt");
+    MSG msg;
+    EXPECT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) && msg.wParam == 3);
+    if (view && ::IsWindow(view->m_hWnd))
+        view->DestroyWindow();
+}
+
 namespace {
 
 std::wstring ArchiverFolder()
