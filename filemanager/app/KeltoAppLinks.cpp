@@ -41,6 +41,12 @@ ColorTable* CKeltoAppLinks::GetColorTable()
     return m_app.GetColorTable();
 }
 
+void CKeltoAppLinks::SetTreePaneSize(int width, int height)
+{
+    m_app.m_treeWidth = width;
+    m_app.m_treeHeight = height;
+}
+
 HWND CKeltoAppLinks::GetMainWindow()
 {
     CWnd* main = m_app.m_pMainWnd;

@@ -19,6 +19,7 @@ public:
     void SetDriveFolders(CStringArray* folders) override;
     void SetHiddenAttributeMask(DWORD mask) override;
     ColorTable* GetColorTable() override;
+    void SetTreePaneSize(int width, int height) override;
     HWND GetMainWindow() override;
     // Reach the main window's frame.
     void SetCurrentDocument(CKeltoDoc* document) override;

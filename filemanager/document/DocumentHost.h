@@ -19,6 +19,8 @@ public:
     // The application's copy of the attribute hide mask.
     virtual void SetHiddenAttributeMask(DWORD mask) {}
     virtual ColorTable* GetColorTable() { return nullptr; }
+    // The tree pane's window size, which the application stores at exit.
+    virtual void SetTreePaneSize(int width, int height) {}
 
     // The main window: its handle (title while reading, owner of shell calls), the
     // document it shows, and its information pane.

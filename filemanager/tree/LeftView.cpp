@@ -6,6 +6,7 @@
 #include "ColorTable.h"
 #include "CommandIds.h"
 #include "ComRef.h"
+#include "DocumentHost.h"
 #include "KeltoDoc.h"
 #include "PathForms.h"
 #include "SystemServices.h"
@@ -27,6 +28,7 @@ BEGIN_MESSAGE_MAP(CLeftView, CTreeView)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_TIMER()
+    ON_WM_SIZE()
     ON_NOTIFY_REFLECT(TVN_ITEMEXPANDINGW, &CLeftView::OnItemExpanding)
     ON_NOTIFY_REFLECT(TVN_ITEMEXPANDEDW, &CLeftView::OnItemExpanded)
     ON_NOTIFY_REFLECT(TVN_SELCHANGINGW, &CLeftView::OnSelChanging)
@@ -164,6 +166,16 @@ void CLeftView::OnDestroy()
     m_bBusy = TRUE;
     GetTreeCtrl().DeleteAllItems();
     CTreeView::OnDestroy();
+}
+
+void CLeftView::OnSize(UINT type, int cx, int cy)
+{
+    CTreeView::OnSize(type, cx, cy);
+    if (type != SIZE_RESTORED)
+        return;
+    CRect window;
+    GetWindowRect(&window);
+    DocumentHost().SetTreePaneSize(window.Width(), window.Height());
 }
 
 void CLeftView::OnTimer(UINT_PTR id)

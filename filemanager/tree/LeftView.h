@@ -171,6 +171,7 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT cs);
     void OnDestroy();
+    void OnSize(UINT type, int cx, int cy);
     void OnTimer(UINT_PTR id);
     void OnItemExpanding(NMHDR* header, LRESULT* result);
     void OnItemExpanded(NMHDR* header, LRESULT* result);

@@ -104,6 +104,17 @@ HWND FocusOf(HWND window)
     return info.hwndFocus;
 }
 
+// A mouse event of the system's input at a screen point.
+INPUT MouseAt(POINT at, DWORD flags)
+{
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(at.x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
+    input.mi.dy = MulDiv(at.y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
+    return input;
+}
+
 // The program on a folder with the tree shown and the tree's selection on that folder.
 struct KeltoxTree : KeltoxProcess {
     void Start(const std::wstring& folder)
@@ -245,13 +256,8 @@ TEST_F(KeltoxTree, KeysOfTheTreeMoveTheFocusRefreshHideAndOpenTheContextMenu)
     ASSERT_TRUE(PtInRect(&client, at));
     ClientToScreen(tree.tree, &at);
     SetCursorPos(at.x, at.y);
-    INPUT click[2]{};
-    click[0].type = click[1].type = INPUT_MOUSE;
     // The click carries its own position: the system's pointer can still be on its way there.
-    click[0].mi.dx = MulDiv(at.x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
-    click[0].mi.dy = MulDiv(at.y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
-    click[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_RIGHTDOWN;
-    click[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    INPUT click[2] = {MouseAt(at, MOUSEEVENTF_RIGHTDOWN), MouseAt(at, MOUSEEVENTF_RIGHTUP)};
     SetForegroundWindow(frame);
     // The system's input goes to whatever is in front under the pointer: wait until that is
     // the tree, not a window still closing from before or a frame not yet brought forward.
@@ -297,6 +303,46 @@ TEST_F(KeltoxTree, KeysOfTheTreeMoveTheFocusRefreshHideAndOpenTheContextMenu)
     ASSERT_NO_FATAL_FAILURE(ActivateTree());
     PostMessageW(tree.tree, WM_KEYDOWN, VK_F6, 1);
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindowVisible(tree.tree); }, "the tree hidden"));
+}
+
+TEST_F(KeltoxTree, TheSizeTheTreeIsDraggedToIsStoredAtTheEnd)
+{
+    TempFolder root(L"木の幅");
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    RECT treeRect{}, listRect{};
+    GetWindowRect(tree.tree, &treeRect);
+    GetWindowRect(list, &listRect);
+    ASSERT_LT(treeRect.right, listRect.left);
+    // The split bar between the panes, dragged 60 pixels to the right.
+    POINT bar{(treeRect.right + listRect.left) / 2, (treeRect.top + treeRect.bottom) / 2};
+    POINT to{bar.x + 60, bar.y};
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(ktest::WaitFor(
+        [&] {
+            SetCursorPos(bar.x, bar.y);
+            return GetForegroundWindow() == frame && GetAncestor(WindowFromPoint(bar), GA_ROOT) == frame &&
+                   WindowFromPoint(bar) != tree.tree && WindowFromPoint(bar) != list;
+        },
+        "the split bar in front under the pointer"));
+    INPUT drag[] = {MouseAt(bar, MOUSEEVENTF_LEFTDOWN), MouseAt(POINT{bar.x + 30, bar.y}, 0), MouseAt(to, 0),
+                    MouseAt(to, MOUSEEVENTF_LEFTUP)};
+    ASSERT_EQ(SendInput(4, drag, sizeof(INPUT)), 4u);
+    const LONG width = treeRect.right - treeRect.left;
+    RECT dragged{};
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] {
+            GetWindowRect(tree.tree, &dragged);
+            return dragged.right - dragged.left > width + 40;
+        },
+        "the wider tree"));
+    ASSERT_TRUE(program->WaitUntilReady(frame));
+    GetWindowRect(tree.tree, &dragged);
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program->Ended());
+    program.reset();
+    EXPECT_EQ(ReadNumber(L"TreeView", L"Width"), static_cast<DWORD>(dragged.right - dragged.left));
+    // The height follows the frame, whose bars go away while it closes.
+    EXPECT_GE(ReadNumber(L"TreeView", L"Height", 0), static_cast<DWORD>(dragged.bottom - dragged.top));
 }
 
 // Holds the program's copy mutex as a running copy does.

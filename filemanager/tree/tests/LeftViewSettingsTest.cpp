@@ -1,6 +1,7 @@
 #include "TreeTestSupport.h"
 
 #include "ColorTable.h"
+#include "DocumentHost.h"
 
 namespace {
 
@@ -80,3 +81,34 @@ TEST_F(TreePane, LineStylesAreStoredOnlyWhenTheStyleChanges)
 }
 
 }  // namespace
+
+namespace {
+
+// Records the size the pane reports to the application.
+struct TreeSizeRecorder : IDocumentHost {
+    int width = -1;
+    int height = -1;
+    void SetTreePaneSize(int w, int h) override
+    {
+        width = w;
+        height = h;
+    }
+};
+
+}  // namespace
+
+TEST_F(TreePane, ASizeChangeReportsThePanesWindowSizeToTheApplication)
+{
+    TreeSizeRecorder recorder;
+    struct Installed {
+        IDocumentHost* previous;
+        ~Installed() { SetDocumentHost(previous); }
+    } installed{SetDocumentHost(&recorder)};
+    Open();
+    frame->MoveWindow(20, 20, 380, 500);
+    PumpMessages(0);
+    CRect window;
+    pane->GetWindowRect(&window);
+    EXPECT_EQ(recorder.width, window.Width());
+    EXPECT_EQ(recorder.height, window.Height());
+}
