@@ -58,6 +58,11 @@ void CKeltoAppLinks::SetCurrentDocument(CKeltoDoc* document)
     CMainFrame::SetCurrentDocument(document);
 }
 
+void CKeltoAppLinks::ForgetDocument(CKeltoDoc* document)
+{
+    CMainFrame::ForgetDocument(document);
+}
+
 void CKeltoAppLinks::RefreshInfoPane()
 {
     CMainFrame::RefreshInfoPane();

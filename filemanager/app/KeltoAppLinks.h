@@ -20,6 +20,7 @@ public:
     void SetHiddenAttributeMask(DWORD mask) override;
     ColorTable* GetColorTable() override;
     void SetTreePaneSize(int width, int height) override;
+    void ForgetDocument(CKeltoDoc* document) override;
     HWND GetMainWindow() override;
     // Reach the main window's frame.
     void SetCurrentDocument(CKeltoDoc* document) override;

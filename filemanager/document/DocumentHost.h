@@ -26,6 +26,8 @@ public:
     // document it shows, and its information pane.
     virtual HWND GetMainWindow();
     virtual void SetCurrentDocument(CKeltoDoc* document) {}
+    // A document being destroyed: the window forgets it if it is the one shown.
+    virtual void ForgetDocument(CKeltoDoc* document) {}
     virtual void RefreshInfoPane() {}
     virtual void UpdateInfoPaneFolder(LPCWSTR path, BOOL isVirtual) {}
     virtual void InfoPaneSetFolder(LPCWSTR path, BOOL isVirtual) {}

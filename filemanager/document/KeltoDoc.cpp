@@ -79,6 +79,7 @@ CKeltoDoc::~CKeltoDoc()
     delete[] m_infoText;
     // The application must not keep a pointer into a document that is gone.
     DocumentHost().SetDriveFolders(nullptr);
+    DocumentHost().ForgetDocument(this);
 }
 
 void CKeltoDoc::SetPathName(LPCTSTR path, BOOL addToMRU)

@@ -499,6 +499,13 @@ void CMainFrame::SetCurrentDocument(CDocument* document)
     }
 }
 
+void CMainFrame::ForgetDocument(CDocument* document)
+{
+    CMainFrame* frame = MainWindowFrame();
+    if (frame && document && frame->m_pCurrentDocument == document)
+        SetCurrentDocument(nullptr);
+}
+
 BOOL CMainFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     if (m_barNotifications.Route(wParam, lParam, result))

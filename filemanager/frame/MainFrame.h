@@ -69,6 +69,8 @@ public:
     static void RefreshInfoPane();
     static void UpdateInfoPaneMarks();
     static void SetCurrentDocument(CDocument* document);
+    // Clears the current document when it is this one, which is being destroyed.
+    static void ForgetDocument(CDocument* document);
     CDocument* GetCurrentDocument() const { return m_pCurrentDocument; }
 
     // The bar of rebar band number 1 to 5 (command, drive, launch 1, launch 2, sort).

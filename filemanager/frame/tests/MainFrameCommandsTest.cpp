@@ -227,7 +227,12 @@ TEST_F(MainFrameCommands, TheDocumentsBridgesReachTheMainWindowOnlyWhenThereIsOn
     EXPECT_EQ(frame->GetCurrentDocument(), nullptr);
     CMainFrame::SetCurrentDocument(&document);
     EXPECT_EQ(frame->GetCurrentDocument(), &document);
-    CMainFrame::SetCurrentDocument(nullptr);
+    // A document going away is forgotten only when it is the one shown.
+    CDocument other;
+    CMainFrame::ForgetDocument(&other);
+    EXPECT_EQ(frame->GetCurrentDocument(), &document);
+    CMainFrame::ForgetDocument(&document);
+    EXPECT_EQ(frame->GetCurrentDocument(), nullptr);
 }
 
 }  // namespace
