@@ -4,11 +4,15 @@
 #include "KeltoxProgram.h"
 #include "Readiness.h"
 #include "WindowPicture.h"
+#include "WindowSearch.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <commctrl.h>
+
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -180,6 +184,60 @@ TEST_F(InfoPane, TheFolderFieldOpensTheFoldersShellMenu)
     ASSERT_TRUE(ktest::WaitFor([&] { return (menu = ktest::FindTopWindow(spec)) != nullptr; }, "the shell menu"));
     PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindowVisible(menu); }, "the menu to close"));
+}
+
+// The dialog of the program that is neither of the given windows.
+HWND OtherProcessDialog(const Program& program, std::initializer_list<HWND> known)
+{
+    ktest::WindowSpec spec;
+    spec.className = L"#32770";
+    spec.process = program.Id();
+    for (HWND window : ktest::FindTopWindows(spec))
+        if (IsWindowVisible(window) && std::find(known.begin(), known.end(), window) == known.end())
+            return window;
+    return nullptr;
+}
+
+TEST_F(InfoPane, AFontChosenInTheCustomisationSheetSizesTheBand)
+{
+    TempFolder root(L"書体");
+    Start(root.Path());
+    ASSERT_NE(list, nullptr);
+    const LONG stockTop = ListTop();
+
+    PostMessageW(list, WM_KEYDOWN, VK_F10, 1);
+    PostMessageW(list, WM_KEYUP, VK_F10, 0xC0000001);
+    HWND sheet = WaitForProcessWindow(*program, L"カスタマイズ");
+    ASSERT_NE(sheet, nullptr);
+    SendMessageW(sheet, PSM_SETCURSEL, 2, 0);
+    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    ASSERT_NE(page, nullptr);
+    HWND button = GetDlgItem(page, 1204);
+    ASSERT_NE(button, nullptr);
+    // The system's font dialog, which lists the fixed faces: one of them and a large size.
+    PostMessageW(button, BM_CLICK, 0, 0);
+    HWND fonts = nullptr;
+    ASSERT_TRUE(ktest::WaitFor([&] { return (fonts = OtherProcessDialog(*program, {sheet, page})) != nullptr; },
+                               "the font dialog"));
+    HWND faces = GetDlgItem(fonts, 1136), sizes = GetDlgItem(fonts, 1138);
+    ASSERT_NE(faces, nullptr);
+    ASSERT_NE(sizes, nullptr);
+    ASSERT_TRUE(ktest::WaitFor([&] { return SendMessageW(faces, CB_GETCOUNT, 0, 0) > 0; }, "the faces listed"));
+    const LRESULT face = SendMessageW(faces, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"MS Gothic"));
+    ASSERT_NE(face, CB_ERR) << "no MS Gothic among the fixed faces";
+    SendMessageW(fonts, WM_COMMAND, MAKEWPARAM(1136, CBN_SELCHANGE), reinterpret_cast<LPARAM>(faces));
+    SetWindowTextW(sizes, L"28");
+    SendMessageW(fonts, WM_COMMAND, MAKEWPARAM(1138, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(sizes));
+    SaveWindowPicture(fonts, L"infopane-font-dialog");
+    PostMessageW(fonts, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(fonts); }, "the font dialog closed"));
+    PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(sheet); }, "the sheet closed"));
+
+    EXPECT_TRUE(WaitForNumber(L"InfoView", L"FontEnable", 1));
+    EXPECT_TRUE(ktest::WaitFor([&] { return ListTop() > stockTop; }, "the band taller with the larger cell"));
+    ASSERT_TRUE(program->WaitUntilReady(list));
+    SaveWindowPicture(frame, L"infopane-own-font");
 }
 
 }  // namespace
