@@ -171,7 +171,8 @@ void CLeftView::OnDestroy()
 void CLeftView::OnSize(UINT type, int cx, int cy)
 {
     CTreeView::OnSize(type, cx, cy);
-    if (type != SIZE_RESTORED)
+    // A hidden pane is squeezed to nothing: the size to come back to is the one before.
+    if (type != SIZE_RESTORED || !IsWindowVisible() || cx <= 0)
         return;
     CRect window;
     GetWindowRect(&window);
