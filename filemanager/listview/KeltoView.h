@@ -154,7 +154,7 @@ public:
         CString include;
         CString exclude;
     };
-    // TRUE for OK. The default asks for the target with the system's folder browser; tests
+    // TRUE for OK. The default is the copy options dialog (CDlgCopyObject); tests
     // install their own. Returns the previous prompt.
     using CopyOptionsPrompt = std::function<BOOL(CWnd* owner, CopyOptions& options)>;
     static CopyOptionsPrompt SetCopyOptionsPrompt(CopyOptionsPrompt prompt);
