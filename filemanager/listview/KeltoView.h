@@ -330,6 +330,11 @@ protected:
     void OnEditPaste();
     void OnPasteShortcut();
     void OnFileProperties();
+    // The typed-folder chooser (33137) and the rule before every chosen folder: cursor
+    // and document cursor to 0, the information pane's file part refreshed.
+    void PrepareFolderChange();
+    void OnChangeFolder();
+    void OnUpdateChangeFolder(CCmdUI* ui);
     void OnUpdateCopyMove(CCmdUI* ui);
     void OnUpdateDeleteCut(CCmdUI* ui);
     void OnUpdateCopyFileInfo(CCmdUI* ui);

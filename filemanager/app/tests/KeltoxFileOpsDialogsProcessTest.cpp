@@ -432,4 +432,48 @@ TEST_F(KeltoxFileOpsDialogs, AFileHeldOpenOffersDeletionAtTheNextStart)
     EXPECT_TRUE(ktest::Exists(path));
 }
 
+TEST_F(KeltoxFileOpsDialogs, HTakesTypedFoldersVariablesUrlsAndTheFolderOfAFile)
+{
+    TempFolder root(L"フォルダの変更");
+    root.MakeFolders(L"中");
+    ASSERT_TRUE(ktest::WriteBytes(root / L"中\\f.txt", "f"));
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    auto titleIs = [&](const std::wstring& name) {
+        return ktest::WaitFor(
+            [&] {
+                const std::wstring title = WindowTitle(frame);
+                return title.size() > name.size() && _wcsnicmp(title.c_str(), name.c_str(), name.size()) == 0 &&
+                       title.compare(name.size(), 3, L" - ") == 0;
+            },
+            "the folder " + ktest::Narrow(name));
+    };
+
+    Key('H');
+    HWND chooser = Dialog(L"カレントフォルダの変更");
+    ASSERT_NE(chooser, nullptr);
+    TypeInCombo(chooser, kFolderCombo, root / L"中\\f.txt");
+    Click(chooser, IDOK);
+    HWND edit = GetWindow(GetDlgItem(chooser, kFolderCombo), GW_CHILD);
+    EXPECT_TRUE(ktest::WaitFor([&] { return _wcsicmp(TypedText(edit).c_str(), (root / L"中").c_str()) == 0; },
+                               "the file's folder in its place"))
+        << ktest::Narrow(TypedText(edit));
+    SaveWindowPicture(chooser, L"change-folder-process");
+    ClickAndWaitGone(chooser, IDOK);
+    EXPECT_TRUE(titleIs(L"中"));
+
+    Key('H');
+    chooser = Dialog(L"カレントフォルダの変更");
+    ASSERT_NE(chooser, nullptr);
+    TypeInCombo(chooser, kFolderCombo, L"file:///C:/Windows");
+    ClickAndWaitGone(chooser, IDOK);
+    EXPECT_TRUE(titleIs(L"windows"));
+
+    Key('H');
+    chooser = Dialog(L"カレントフォルダの変更");
+    ASSERT_NE(chooser, nullptr);
+    TypeInCombo(chooser, kFolderCombo, L"%TEMP%");
+    ClickAndWaitGone(chooser, IDOK);
+    EXPECT_TRUE(titleIs(L"Temp"));
+}
+
 }  // namespace
