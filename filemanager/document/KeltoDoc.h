@@ -194,6 +194,8 @@ public:
     BOOL GoToQuickKey(int slot);
 
     // File operations on the selection.
+    // Deletes the selected files for good, asking about read-only and system files and about
+    // failures; FALSE when the user stopped it.
     BOOL DeleteMarkedFiles(CWnd* owner);
     BOOL DeleteFileRetry(LPCWSTR path);
     BOOL RenameMarked(CKeltoView* view);

@@ -1,9 +1,14 @@
 // What the list's file commands ask of the document about the selection: a summary for
-// the delete question, direct deletion of the selected files, and their details as text.
+// the delete question, direct deletion of the selected files with its questions, and their
+// details as text.
 #include "KeltoDoc.h"
 
 #include "CommandIds.h"
 #include "FileObject.h"
+#include "DlgDelROnly.h"
+#include "DlgFileOpenError.h"
+#include "ErrorMessage.h"
+#include "FileOpsResource.h"
 #include "FsWrappers.h"
 
 CString& CKeltoDoc::GetMarkedSummaryText(CString& text, BOOL withSize, int* files, ULONGLONG* bytes)
@@ -26,23 +31,103 @@ CString& CKeltoDoc::GetMarkedSummaryText(CString& text, BOOL withSize, int* file
     return text;
 }
 
-BOOL CKeltoDoc::DeleteMarkedFiles(CWnd* owner)
+namespace {
+
+// The last answer to the read-only question: only the default button of the next one.
+INT_PTR g_deleteMarkedReadOnlyAnswer = CDlgDelROnly::kYes;
+
+// FALSE when the user stopped the run; `deleted` tells whether the file is gone.
+BOOL DeleteMarkedFile(CWnd* owner, LPCWSTR path, BOOL single, BOOL& ignoreAll, BOOL& deleted)
 {
-    CStringArray paths;
-    CDWordArray attributes;
-    GetSelectedPaths(paths, attributes, TRUE);
-    BOOL all = TRUE;
-    for (INT_PTR i = 0; i < paths.GetSize(); ++i) {
-        if (attributes[i] & FILE_ATTRIBUTE_DIRECTORY)
+    deleted = FALSE;
+    while (!FsDeleteFile(path)) {
+        const DWORD error = ::GetLastError();
+        if (ignoreAll)
+            return TRUE;
+        CDlgFileOpenErrorEx box(owner, single ? IDD_FILE_ERROR_EX : IDD_FILE_ERROR);
+        box.m_strFileName = path;
+        box.m_strQuestion.LoadString(IDS_DELETE_FAILED_SKIP);
+        box.m_dwError = error;
+        switch (box.DoModal()) {
+        case CDlgFileOpenError::kRetry:
             continue;
-        if (!FsDeleteFile(paths[i]) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
-            all = FALSE;
-            AfxShowMessageBox(owner ? owner->GetSafeHwnd() : nullptr, paths[i], nullptr, MB_OK | MB_ICONEXCLAMATION);
+        case CDlgFileOpenError::kIgnoreAll:
+            ignoreAll = TRUE;
+            return TRUE;
+        case CDlgFileOpenError::kDeleteAtRestart:
+            if (!FsMoveFileEx(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
+                ShowErrorMessage(L"'再起動時に削除' を設定できません。", MB_OK, ::GetLastError());
+            return TRUE;
+        case CDlgFileOpenError::kSkip:
+            return TRUE;
+        default:
+            return FALSE;
         }
     }
-    if (CWnd* main = AfxGetMainWnd())
-        main->PostMessage(WM_COMMAND, ID_RELOAD, 0);
-    return all;
+    deleted = TRUE;
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL CKeltoDoc::DeleteMarkedFiles(CWnd* owner)
+{
+    ::InterlockedIncrement(&m_busyCount);
+    CArray<INT64, INT64> indices;
+    GetSelectedIndices(indices);
+    const INT64 cursor = m_cursor;
+    const BOOL single = indices.GetSize() == 1;
+    BOOL askReadOnly = TRUE, ignoreAll = FALSE, stopped = FALSE;
+    int deletedCount = 0;
+    for (INT_PTR i = 0; i < indices.GetSize() && !stopped; ++i) {
+        const INT_PTR index = static_cast<INT_PTR>(indices[i]);
+        if (m_pfnCursorCallback)
+            m_pfnCursorCallback(m_pCursorContext, index, TRUE);
+        wchar_t path[512] = {};
+        if (!BuildItemPath(index, path, 512) || !path[0])
+            continue;
+        const DWORD attributes = GetItemAttributes(index);
+        if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM)) {
+            if (askReadOnly) {
+                CDlgDelROnly question(owner);
+                question.m_strPath = path;
+                question.m_dwAttributes = attributes;
+                question.m_bLast = i == indices.GetSize() - 1;
+                question.m_nDefault = g_deleteMarkedReadOnlyAnswer;
+                const INT_PTR answer = question.DoModal();
+                g_deleteMarkedReadOnlyAnswer = answer;
+                if (answer == CDlgDelROnly::kCancel) {
+                    stopped = TRUE;
+                    break;
+                }
+                if (answer == CDlgDelROnly::kNo)
+                    continue;
+                if (answer == CDlgDelROnly::kAll)
+                    askReadOnly = FALSE;
+            }
+            if (!FsSetFileAttributes(path, attributes & ~FILE_ATTRIBUTE_READONLY)) {
+                CString text;
+                text.Format(L"'%s' の属性を変更できません。", path);
+                ShowErrorMessage(text, MB_OK, ::GetLastError());
+                continue;
+            }
+        }
+        BOOL deleted = FALSE;
+        if (!DeleteMarkedFile(owner, path, single, ignoreAll, deleted))
+            stopped = TRUE;
+        if (deleted)
+            ++deletedCount;
+    }
+    if (::InterlockedDecrement(&m_busyCount) < 0)
+        ::InterlockedExchange(&m_busyCount, 0);
+    m_cursor = cursor;
+    if (deletedCount == 0) {
+        if (m_pfnCursorCallback)
+            m_pfnCursorCallback(m_pCursorContext, static_cast<INT_PTR>(cursor), TRUE);
+    } else {
+        Reload();
+    }
+    return !stopped;
 }
 
 BOOL CKeltoDoc::CopyMarkedInfoToClipboard(CWnd* owner, BOOL keepOtherFormats, int mode)

@@ -1,6 +1,7 @@
 #include "CopyPrompts.h"
 
 #include "CopyNames.h"
+#include "DlgFileOpenError.h"
 #include "FileOpsResource.h"
 #include "PathForms.h"
 
@@ -118,14 +119,17 @@ int RunFileErrorPrompt(HWND owner, LPCWSTR path, LPCWSTR message, LPCWSTR errorT
     }
     if (handler)
         return handler(owner, path, message, errorText);
-    ::MessageBeep(MB_ICONEXCLAMATION);
-    CString text;
-    text.Format(L"%s\n\n%s\n\n%s", path, message, errorText);
-    switch (AfxShowMessageBox(owner, text, L"エラーメッセージ", MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION | MB_DEFBUTTON3)) {
-    case IDRETRY:
-        return kFileErrorRetry;
-    case IDIGNORE:
+    CDlgFileOpenError box(owner ? CWnd::FromHandle(owner) : nullptr);
+    box.m_strFileName = path;
+    box.m_strQuestion = message;
+    box.m_strErrorText = errorText;
+    switch (box.DoModal()) {
+    case CDlgFileOpenError::kSkip:
         return kFileErrorSkip;
+    case CDlgFileOpenError::kRetry:
+        return kFileErrorRetry;
+    case CDlgFileOpenError::kIgnoreAll:
+        return kFileErrorIgnoreAll;
     default:
         return kFileErrorStop;
     }

@@ -1,7 +1,8 @@
 // Two prompts of the copy engine that belong to dialogs of their own: the new-name prompt
 // and the skip/retry error box. Each goes through a replaceable handler, so that the
 // program installs its rename dialog and file error dialog and a test answers them;
-// without a handler the plain forms below are shown.
+// without a handler the new-name prompt is the plain one below and the error box
+// the file error dialog.
 #pragma once
 #include "Framework.h"
 
@@ -33,6 +34,5 @@ enum FileErrorAnswer {
 using FileErrorPromptHandler =
     std::function<int(HWND owner, LPCWSTR path, LPCWSTR message, LPCWSTR errorText)>;
 FileErrorPromptHandler SetFileErrorPromptHandler(FileErrorPromptHandler handler);
-// The handler's answer; without one a message box with Abort, Retry and Ignore (stop,
-// retry, skip).
+// The handler's answer; without one the file error dialog's (CDlgFileOpenError).
 int RunFileErrorPrompt(HWND owner, LPCWSTR path, LPCWSTR message, LPCWSTR errorText);

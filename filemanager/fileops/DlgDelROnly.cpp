@@ -12,6 +12,17 @@ constexpr COLORREF kEntryIconMask = 0x808000;
 
 }  // namespace
 
+HICON LoadEntryIconCell(int cell)
+{
+    HICON icon = nullptr;
+    if (HIMAGELIST cells = ::ImageList_LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDB_ENTRY_ICONS), 32, 0,
+                                                  kEntryIconMask, IMAGE_BITMAP, LR_CREATEDIBSECTION)) {
+        icon = ::ImageList_GetIcon(cells, cell, ILD_NORMAL);
+        ::ImageList_Destroy(cells);
+    }
+    return icon;
+}
+
 void SplitShownPath(LPCWSTR path, CString& folder, CString& name)
 {
     LPCWSTR separator = FindLastSeparator(path);
@@ -48,12 +59,7 @@ BOOL CDlgDelROnly::OnInitDialog()
     if (FsGetFileInfo(m_strPath, 0, &info, sizeof info, SHGFI_ICON) && info.hIcon) {
         m_hIcon = info.hIcon;
     } else {
-        HIMAGELIST cells = ::ImageList_LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDB_ENTRY_ICONS), 32, 0,
-                                                  kEntryIconMask, IMAGE_BITMAP, LR_CREATEDIBSECTION);
-        if (cells) {
-            m_hIcon = ::ImageList_GetIcon(cells, folder ? 1 : 0, ILD_NORMAL);
-            ::ImageList_Destroy(cells);
-        }
+        m_hIcon = LoadEntryIconCell(folder ? 1 : 0);
     }
     SendDlgItemMessage(IDC_FO_ENTRY_ICON, STM_SETICON, reinterpret_cast<WPARAM>(m_hIcon));
 

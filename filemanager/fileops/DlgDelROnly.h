@@ -32,3 +32,6 @@ private:
 
 // Splits a path at its last separator: the folder (a root keeps its backslash) and the name.
 void SplitShownPath(LPCWSTR path, CString& folder, CString& name);
+// A cell of the program's 32-pixel entry icons (bitmap 230); owned by the caller, null
+// when the bitmap cannot be read.
+HICON LoadEntryIconCell(int cell);

@@ -428,3 +428,14 @@ void CNameEdit::OnEditKillFocus()
     m_bCancelled = 1;
     DestroyWindow();
 }
+
+BOOL CreateDialogToolTips(CToolTipCtrl& tips, CWnd* dialog)
+{
+    if (!tips.Create(dialog))
+        return FALSE;
+    tips.Activate(TRUE);
+    CRect margins(2, 2, 2, 2);
+    tips.SetMargin(&margins);
+    tips.SetMaxTipWidth(300);
+    return TRUE;
+}

@@ -141,3 +141,6 @@ protected:
 private:
     bool m_destroying = false;
 };
+
+// The tool tips of a dialog's name fields: active, margins of 2, at most 300 pixels wide.
+BOOL CreateDialogToolTips(CToolTipCtrl& tips, CWnd* dialog);

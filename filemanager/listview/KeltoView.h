@@ -154,7 +154,7 @@ public:
         CString include;
         CString exclude;
     };
-    // TRUE for OK. The default asks for the target with the system's folder browser; tests
+    // TRUE for OK. The default is the copy options dialog (CDlgCopyObject); tests
     // install their own. Returns the previous prompt.
     using CopyOptionsPrompt = std::function<BOOL(CWnd* owner, CopyOptions& options)>;
     static CopyOptionsPrompt SetCopyOptionsPrompt(CopyOptionsPrompt prompt);
@@ -330,6 +330,11 @@ protected:
     void OnEditPaste();
     void OnPasteShortcut();
     void OnFileProperties();
+    // The typed-folder chooser (33137) and the rule before every chosen folder: cursor
+    // and document cursor to 0, the information pane's file part refreshed.
+    void PrepareFolderChange();
+    void OnChangeFolder();
+    void OnUpdateChangeFolder(CCmdUI* ui);
     void OnUpdateCopyMove(CCmdUI* ui);
     void OnUpdateDeleteCut(CCmdUI* ui);
     void OnUpdateCopyFileInfo(CCmdUI* ui);

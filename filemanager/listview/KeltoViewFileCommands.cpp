@@ -8,9 +8,10 @@
 #include "CopyJob.h"
 #include "CopySizeCount.h"
 #include "CopyTargetCheck.h"
+#include "DeleteConfirmDialogs.h"
+#include "DlgCopyObject.h"
 #include "DlgCopyProg.h"
 #include "DlgDelProg.h"
-#include "FolderBrowser.h"
 #include "FsWrappers.h"
 #include "ListViewServices.h"
 #include "Recycling.h"
@@ -46,12 +47,27 @@ CString EffectiveMask(const CString& mask)
     return mask.IsEmpty() || mask == L"*.*" ? CString() : mask;
 }
 
+// The copy options dialog; OK hands its target and options back.
 BOOL DefaultCopyOptionsPrompt(CWnd* owner, CKeltoView::CopyOptions& options)
 {
-    CString folder = options.target;
-    if (!BrowseForFolder(owner ? owner->GetSafeHwnd() : nullptr, folder, options.summary))
+    CDlgCopyObject dialog(owner);
+    dialog.m_bFolders = options.foldersInvolved;
+    dialog.m_strItem = options.summary;
+    dialog.m_bMove = options.move;
+    dialog.m_strFolder = options.target;
+    if (dialog.DoModal() != IDOK)
         return FALSE;
-    options.target = folder;
+    options.target = dialog.m_strFolder;
+    options.clearReadOnly = dialog.m_bClearReadOnly;
+    options.existingOnly = dialog.m_bExistingOnly;
+    options.recycleMoved = dialog.m_bRecycleMoved;
+    options.recycleOverwritten = dialog.m_bRecycleOverwritten;
+    options.sound = dialog.m_bSound;
+    options.structureOnly = dialog.m_bStructureOnly;
+    options.askName = dialog.m_bAskName;
+    options.goToTarget = dialog.m_bGoToTarget;
+    options.include = dialog.m_strInclude;
+    options.exclude = dialog.m_strExclude;
     return TRUE;
 }
 
@@ -209,23 +225,50 @@ BOOL CKeltoView::ConfirmDelete(int setting, DeleteChoice& choice)
 {
     CKeltoDoc* doc = GetDocument();
     choice = DeleteChoice();
+    const BOOL several = doc->m_markedCount >= 2;
     CString text;
-    BOOL several = doc->m_markedCount >= 2;
     BOOL folder = FALSE;
-    if (!several) {
+    int folders = 0, files = 0;
+    if (several) {
+        doc->GetMarkedSummaryText(text, FALSE, nullptr, nullptr);
+        folders = static_cast<int>(doc->m_markedFolders);
+        files = static_cast<int>(doc->m_markedCount) - folders;
+    } else {
         INT_PTR index = doc->m_markedCount > 0 ? doc->GetFirstMarkedIndex() : static_cast<INT_PTR>(m_cursor);
         doc->GetItemPath(text, index);
         folder = doc->IsItemFolder(index);
-    } else {
-        doc->GetMarkedSummaryText(text, FALSE, nullptr, nullptr);
+        (folder ? folders : files) = 1;
     }
-    // The confirmation asks plainly through the program's message box; the deletion is for
-    // good, as the engines do it.
-    LPCWSTR caption = L"削除の確認";
-    if (setting == 0 && !several)
-        caption = folder ? L"フォルダの削除" : L"ファイルの削除";
-    CString question = text + L"\n\nを削除しますか？";
-    return AfxShowMessageBox(m_hWnd, question, caption, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK;
+    if (setting == 0 && !several) {
+        if (folder) {
+            CDelSingleFolder question(this);
+            question.m_pszPath = text;
+            if (question.DoModal() != IDOK)
+                return FALSE;
+            if (!question.m_bFilesOnly && question.m_strFilter.IsEmpty()) {
+                choice.recycle = question.m_bRecycle;
+            } else {
+                choice.mask = question.m_strFilter;
+                choice.keepStructure = question.m_bFilesOnly;
+            }
+            return TRUE;
+        }
+        CDelSingleFile question(this);
+        question.m_pszPath = text;
+        if (question.DoModal() != IDOK)
+            return FALSE;
+        choice.recycle = question.m_bRecycle;
+        return TRUE;
+    }
+    CDlgDelObject question(this);
+    question.m_nFolders = folders;
+    question.m_nFiles = files;
+    question.m_nMode = several ? 2 : 0;
+    question.m_strText = text;
+    if (question.DoModal() != IDOK)
+        return FALSE;
+    choice.recycle = question.m_bRecycle;
+    return TRUE;
 }
 
 void CKeltoView::OnDeleteFiles()

@@ -1,5 +1,7 @@
 #include "KeltoViewFolderChoosers.h"
 
+#include "DlgChgFolder.h"
+#include "FileOpsResource.h"
 #include "KeltoView.h"
 #include "KeyAssign.h"
 #include "ListViewServices.h"
@@ -47,5 +49,32 @@ void UpdateSystemFolderChooser(CKeltoView& view, CCmdUI* ui)
     if (CKeyAssign* keys = ListViewServices().GetKeyAssign())
         SetMenuKeyText(ui, *keys);
     CKeltoDoc* doc = view.GetDocument();
+    ui->Enable(doc && doc->m_busyCount == 0);
+}
+
+void CKeltoView::PrepareFolderChange()
+{
+    SetCursor(0, FALSE, FALSE);
+    if (CKeltoDoc* doc = GetDocument())
+        doc->SetCursorIndex(0);
+}
+
+void CKeltoView::OnChangeFolder()
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    CDlgChgFolder chooser(IDD_CHANGE_FOLDER, this);
+    if (AfxGetApp() && AfxGetApp()->GetProfileInt(kSection, L"InitPathChgFolder", 0))
+        doc->GetFolderPath(chooser.m_strFolder, FALSE);
+    if (chooser.DoModal() != IDOK || chooser.m_strFolder.IsEmpty())
+        return;
+    PrepareFolderChange();
+    doc->ChangeFolder(chooser.m_strFolder, FALSE);
+}
+
+void CKeltoView::OnUpdateChangeFolder(CCmdUI* ui)
+{
+    CKeltoDoc* doc = GetDocument();
     ui->Enable(doc && doc->m_busyCount == 0);
 }

@@ -1,5 +1,6 @@
 // The file list's folder choosers: the recent folders of the document's history (33425)
 // and the shell's special folders (33409). OK takes the document to the chosen folder.
+// The typed-folder chooser (33137) is CKeltoView::OnChangeFolder, defined with them.
 #pragma once
 
 class CCmdUI;

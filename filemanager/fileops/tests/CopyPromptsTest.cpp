@@ -1,5 +1,7 @@
 #include "CopyPrompts.h"
 
+#include "DlgFileOpenError.h"
+#include "ErrorMessage.h"
 #include "FileOpsResource.h"
 #include "FileOpsTestSupport.h"
 
@@ -66,17 +68,58 @@ TEST(CopyPrompts, SkipCancelAndRefusedNames)
     EXPECT_STREQ(prompt.name, L"free");
 }
 
-TEST(CopyPrompts, TheErrorPromptWithoutHandlerIsAnAbortRetryIgnoreBox)
+TEST(CopyPrompts, TheErrorPromptWithoutHandlerIsTheFileErrorDialog)
 {
     struct Case {
-        int box;
+        int button;
         int answer;
-    } cases[] = {{IDABORT, kFileErrorStop}, {IDRETRY, kFileErrorRetry}, {IDIGNORE, kFileErrorSkip}};
+    } cases[] = {{IDOK, kFileErrorSkip},
+                 {IDC_FO_IGNORE_ALL, kFileErrorIgnoreAll},
+                 {IDC_FO_RETRY, kFileErrorRetry},
+                 {IDCANCEL, kFileErrorStop}};
     for (const Case& c : cases) {
-        CMessageBoxAnswers answers({c.box});
-        EXPECT_EQ(RunFileErrorPrompt(nullptr, L"C:\\t\\a.txt", L"失敗", L"理由"), c.answer);
-        ASSERT_EQ(answers.GetCount(), 1u);
-        EXPECT_STREQ(answers.GetShown()[0].text, L"C:\\t\\a.txt\n\n失敗\n\n理由");
+        DialogScript script;
+        CString shownPath, shownMessage, shownReason;
+        bool extended = true;
+        script.Then(L"エラーメッセージ", [&](HWND d) {
+            shownPath = ItemText(d, IDC_FO_FILE_NAME);
+            shownMessage = ItemText(d, IDC_FO_MESSAGE);
+            shownReason = ItemText(d, IDC_FO_SYSTEM_TEXT);
+            extended = GetDlgItem(d, IDC_FO_DELAY_DELETE) != nullptr;
+            if (c.button == IDOK)
+                SaveWindowPicture(d, L"file-error");
+            Press(d, c.button);
+        });
+        EXPECT_EQ(RunFileErrorPrompt(nullptr, L"C:\\t\\a.txt", L"失敗", L"理由"), c.answer) << c.button;
+        EXPECT_STREQ(shownPath, L"C:\\t\\a.txt");
+        EXPECT_STREQ(shownMessage, L"失敗");
+        EXPECT_STREQ(shownReason, L"理由");
+        EXPECT_FALSE(extended) << "the copy engine is not offered deletion at restart";
+    }
+}
+
+TEST(CopyPrompts, TheExtendedFileErrorDialogReadsTheErrorCodeAndOffersDeletionAtRestart)
+{
+    struct Case {
+        DWORD error;
+        bool textExpected;
+    } cases[] = {{ERROR_SHARING_VIOLATION, true}, {0, false}};
+    for (const Case& c : cases) {
+        CDlgFileOpenErrorEx box(nullptr);
+        box.m_dwError = c.error;
+        box.m_strFileName = L"C:\\t\\held.txt";
+        DialogScript script;
+        CString reason;
+        script.Then(L"エラーメッセージ", [&](HWND d) {
+            reason = ItemText(d, IDC_FO_SYSTEM_TEXT);
+            if (c.error)
+                SaveWindowPicture(d, L"file-error-ex");
+            Press(d, IDC_FO_DELAY_DELETE);
+        });
+        EXPECT_EQ(box.DoModal(), CDlgFileOpenError::kDeleteAtRestart);
+        EXPECT_EQ(reason.IsEmpty(), !c.textExpected) << static_cast<LPCWSTR>(reason);
+        if (c.textExpected)
+            EXPECT_STREQ(reason, GetSystemErrorText(c.error));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "ClipboardFiles.h"
 #include "CommandIds.h"
+#include "Readiness.h"
+#include "WindowSearch.h"
 
 #include <algorithm>
 
@@ -22,6 +24,12 @@ BOOL WaitFor(const std::function<bool()>& done, DWORD ms = 10000)
         PumpMessages(20);
     }
     return TRUE;
+}
+
+// Ends the delete question with a button: IDOK deletes for good, IDCANCEL keeps.
+std::function<void(HWND)> AnswerDeleteQuestion(int button)
+{
+    return [button](HWND dialog) { ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0); };
 }
 
 // The tests' copy dialog: OK with the given target.
@@ -168,15 +176,15 @@ TEST_F(FileCommandsTest, DeleteAsksFirstAndTakesTheRightEngine)
     Open(folder.Path());
     view->SetCursor(IndexOf(L"gone.txt"), TRUE, FALSE);
     {
-        CMessageBoxAnswers answers({IDCANCEL});
+        ktest::WhenShown answer(ktest::DialogOfThisThread(L"ファイルの削除"), AnswerDeleteQuestion(IDCANCEL));
         Command(ID_FILE_DELETE);
-        ASSERT_EQ(answers.GetCount(), 1u);
-        EXPECT_STREQ(answers.GetShown()[0].caption, L"ファイルの削除");
+        EXPECT_TRUE(answer.Ran());
         EXPECT_TRUE(Exists(folder / L"gone.txt"));
     }
     {
-        CMessageBoxAnswers answers({IDOK});
+        ktest::WhenShown answer(ktest::DialogOfThisThread(L"ファイルの削除"), AnswerDeleteQuestion(IDOK));
         Command(ID_FILE_DELETE);
+        EXPECT_TRUE(answer.Ran());
         EXPECT_FALSE(Exists(folder / L"gone.txt"));
         EXPECT_TRUE(Exists(folder / L"keep.txt"));
     }
@@ -197,9 +205,9 @@ TEST_F(FileCommandsTest, DeletingAFileWithAFolderGoesToTheDeleteEngine)
     Mark(L"keep.txt");
     Mark(L"Dir");
     {
-        CMessageBoxAnswers answers({IDOK});
+        ktest::WhenShown answer(ktest::DialogOfThisThread(L"削除の確認"), AnswerDeleteQuestion(IDOK));
         Command(ID_FILE_DELETE);
-        EXPECT_STREQ(answers.GetShown()[0].caption, L"削除の確認");
+        EXPECT_TRUE(answer.Ran());
         EXPECT_TRUE(WaitFor([&] { return !Exists(folder / L"Dir") && !Exists(folder / L"keep.txt"); }));
     }
 }

@@ -1,0 +1,479 @@
+// The copy, move and delete questions of the real program as a process: C and M through
+// the copy options and the capacity dialogs, D through the delete confirmations and the
+// direct deletion of files with its error box.
+#include "CommandIds.h"
+#include "KeltoxProgram.h"
+#include "Readiness.h"
+#include "TempFolder.h"
+#include "WindowPicture.h"
+#include "WindowSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace keltox_process;
+using ktest::TempFolder;
+
+// Control ids of the dialogs, as the program's resources have them.
+constexpr int kFolderCombo = 1079;
+constexpr int kIncludeCombo = 1518;
+constexpr int kStructureOnly = 1436;
+constexpr int kMessageLine = 1087;
+constexpr int kRecycleButton = 1000;
+constexpr int kEntryName = 1043;
+constexpr int kEntrySize = 1330;
+constexpr int kEntryTime = 1471;
+constexpr int kDeleteQuestion = 1477;
+constexpr int kFilesOnly = 1107;
+constexpr int kDeleteAtRestart = 1482;
+constexpr int kUsedBar = 1511;
+constexpr int kFileSystem = 1363;
+
+// Every entry below the folder, "name/" for folders, sorted.
+void FileOpsListInto(const std::wstring& folder, const std::wstring& prefix, std::vector<std::wstring>& out)
+{
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            out.push_back(prefix + name + L"/");
+            FileOpsListInto(folder + L"\\" + name, prefix + name + L"/", out);
+        } else {
+            out.push_back(prefix + name);
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+std::vector<std::wstring> FileOpsListing(const std::wstring& folder)
+{
+    std::vector<std::wstring> out;
+    FileOpsListInto(folder, L"", out);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::wstring FileOpsTrashFolder()
+{
+    wchar_t data[MAX_PATH] = {};
+    if (!GetEnvironmentVariableW(L"XDG_DATA_HOME", data, MAX_PATH) || !data[0])
+        return {};
+    std::wstring path = std::wstring(L"Z:") + data + L"\\Trash\\files";
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    return path;
+}
+
+class KeltoxFileOpsDialogs : public KeltoxProcess {
+protected:
+    void TearDown() override
+    {
+        if (program && frame && IsWindow(frame)) {
+            PostMessageW(frame, WM_CLOSE, 0, 0);
+            EXPECT_TRUE(program->Ended());
+        }
+        KeltoxProcess::TearDown();
+    }
+
+    void Start(const std::wstring& folder)
+    {
+        program = std::make_unique<Program>(L"\"" + folder + L"\"");
+        list = IdleFileList(*program, frame);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(program->WaitUntilReady(list));
+    }
+
+    void Key(WORD key)
+    {
+        PostMessageW(list, WM_KEYDOWN, key, 1);
+        PostMessageW(list, WM_KEYUP, key, 0xC0000001);
+    }
+
+    // The list starts with "..": Up twice reaches it from wherever the cursor starts.
+    void CursorOnFirstEntry()
+    {
+        Key(VK_UP);
+        Key(VK_UP);
+        Key(VK_DOWN);
+    }
+
+    // Marks the entries from the cursor on.
+    void MarkEntries(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Key(VK_SPACE);
+    }
+
+    HWND Dialog(LPCWSTR caption)
+    {
+        HWND dialog = WaitForProcessWindow(*program, caption);
+        EXPECT_NE(dialog, nullptr) << ktest::Narrow(caption);
+        return dialog;
+    }
+
+    static std::wstring Text(HWND dialog, int id) { return ktest::WindowText(GetDlgItem(dialog, id)); }
+
+    // Types into a combo's edit, so that the dialog hears of the change as of typing.
+    static void TypeInCombo(HWND dialog, int id, const std::wstring& text)
+    {
+        HWND edit = GetWindow(GetDlgItem(dialog, id), GW_CHILD);
+        ASSERT_NE(edit, nullptr);
+        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+
+    // Types the text key by key over what the combo's edit holds.
+    static void TypeKeysInCombo(HWND dialog, int id, const std::wstring& text)
+    {
+        HWND edit = GetWindow(GetDlgItem(dialog, id), GW_CHILD);
+        ASSERT_NE(edit, nullptr);
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        for (wchar_t c : text)
+            PostMessageW(edit, WM_CHAR, c, 1);
+    }
+
+    // The text of an edit of the program: GetWindowText reads only what the program set.
+    static std::wstring TypedText(HWND edit)
+    {
+        wchar_t text[512] = {};
+        SendMessageW(edit, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+
+    static void Click(HWND dialog, int id)
+    {
+        HWND button = GetDlgItem(dialog, id);
+        ASSERT_NE(button, nullptr) << id;
+        PostMessageW(button, BM_CLICK, 0, 0);
+    }
+
+    static void ClickAndWaitGone(HWND dialog, int id)
+    {
+        Click(dialog, id);
+        EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(dialog); }, "the dialog closed"));
+    }
+
+    // A message box of the program that shows the text.
+    HWND MessageBoxWith(const std::wstring& text)
+    {
+        ktest::WindowSpec spec;
+        spec.className = L"#32770";
+        spec.process = program->Id();
+        HWND found = nullptr;
+        ktest::WaitFor(
+            [&] {
+                for (HWND window : ktest::FindTopWindows(spec))
+                    if (IsWindowVisible(window) && ktest::WindowText(GetDlgItem(window, 0xFFFF)) == text)
+                        found = window;
+                return found != nullptr;
+            },
+            "a message box: " + ktest::Narrow(text));
+        return found;
+    }
+
+    std::unique_ptr<Program> program;
+    HWND frame = nullptr;
+    HWND list = nullptr;
+};
+
+TEST_F(KeltoxFileOpsDialogs, CopyTakesTheTargetAndMaskOfTheOptionsAndAsksTheCapacityFirst)
+{
+    TempFolder root(L"複写の確認");
+    root.MakeFolders(L"1元\\下");
+    root.MakeFolders(L"2先");
+    for (LPCWSTR name : {L"1元\\a.txt", L"1元\\b.txt", L"1元\\c.log", L"1元\\下\\d.txt", L"1元\\下\\e.log"})
+        ASSERT_TRUE(ktest::WriteBytes(root / name, "data"));
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+
+    // The folder 1元, whose files the mask chooses.
+    CursorOnFirstEntry();
+    Key('C');
+    HWND options = Dialog(L"ファイルの複写");
+    ASSERT_NE(options, nullptr);
+    EXPECT_NE(Text(options, kMessageLine).find(L"' を複写します。"), std::wstring::npos)
+        << ktest::Narrow(Text(options, kMessageLine));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(options, kIncludeCombo)));
+    TypeInCombo(options, kFolderCombo, root / L"2先");
+    TypeKeysInCombo(options, kIncludeCombo, L"*.txt");
+    HWND includeEdit = GetWindow(GetDlgItem(options, kIncludeCombo), GW_CHILD);
+    EXPECT_TRUE(ktest::WaitFor([&] { return TypedText(includeEdit) == L"*.txt"; }, "the mask typed"))
+        << ktest::Narrow(TypedText(includeEdit));
+    SaveWindowPicture(options, L"copy-options");
+    Click(options, IDOK);
+
+    HWND capacity = Dialog(L"ドライブ空き容量の確認");
+    ASSERT_NE(capacity, nullptr);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(capacity, kUsedBar))) << "the bar is drawn in its place";
+    EXPECT_EQ(Text(capacity, kFileSystem), L"NTFS");
+    SaveWindowPicture(capacity, L"copy-capacity");
+    ClickAndWaitGone(capacity, IDOK);
+
+    const std::vector<std::wstring> expected = {L"1元/", L"1元/a.txt", L"1元/b.txt", L"1元/下/", L"1元/下/d.txt"};
+    EXPECT_TRUE(ktest::WaitFor([&] { return FileOpsListing(root / L"2先") == expected; }, "only the .txt files copied"))
+        << ::testing::PrintToString(FileOpsListing(root / L"2先"));
+}
+
+TEST_F(KeltoxFileOpsDialogs, MoveSpeaksOfMovingAndRefusesATargetInsideTheSource)
+{
+    TempFolder root(L"移動の確認");
+    root.MakeFolders(L"A\\B");
+    root.MakeFolders(L"AB");
+    ASSERT_TRUE(ktest::WriteBytes(root / L"A\\f.txt", "f"));
+    WriteNumber(L"FileCopy", L"DriveSize", 0);
+    WriteNumber(L"FileCopy", L"KeepFolder", 1);
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+
+    // The cursor on A, the first entry after "..".
+    CursorOnFirstEntry();
+    Key('M');
+    HWND options = Dialog(L"ファイルの移動");
+    ASSERT_NE(options, nullptr);
+    EXPECT_NE(Text(options, kMessageLine).find(L"を移動します。"), std::wstring::npos);
+    EXPECT_EQ(Text(options, kStructureOnly), L"移動元のフォルダは削除しない(&F)");
+    EXPECT_EQ(SendMessageW(GetDlgItem(options, kStructureOnly), BM_GETCHECK, 0, 0), BST_CHECKED);
+    SaveWindowPicture(options, L"move-options");
+    Click(options, kStructureOnly);
+    TypeInCombo(options, kFolderCombo, root / L"A\\B");
+    ClickAndWaitGone(options, IDOK);
+    HWND refusal = MessageBoxWith(L"受け側のフォルダは、送り側のサブフォルダです。");
+    ASSERT_NE(refusal, nullptr);
+    ClickAndWaitGone(refusal, IDOK);
+    EXPECT_TRUE(ktest::Exists(root / L"A\\f.txt"));
+
+    Key('M');
+    options = Dialog(L"ファイルの移動");
+    ASSERT_NE(options, nullptr);
+    // The keep-folders choice of the last OK is remembered.
+    EXPECT_EQ(SendMessageW(GetDlgItem(options, kStructureOnly), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    TypeInCombo(options, kFolderCombo, root / L"AB");
+    ClickAndWaitGone(options, IDOK);
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(root / L"AB\\A\\f.txt") && !ktest::Exists(root / L"A"); },
+                               "A moved into AB"));
+}
+
+TEST_F(KeltoxFileOpsDialogs, ABadCharacterShowsItsBalloonAndAMissingTargetAsksToCreateIt)
+{
+    TempFolder root(L"複写先の確認");
+    ASSERT_TRUE(ktest::WriteBytes(root / L"a.txt", "a"));
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    CursorOnFirstEntry();
+    Key('C');
+    HWND options = Dialog(L"ファイルの複写");
+    ASSERT_NE(options, nullptr);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(options, kIncludeCombo))) << "no folders: no masks";
+
+    TypeInCombo(options, kFolderCombo, root / L"a?b");
+    Click(options, IDOK);
+    // The refused character is selected and the dialog stays open.
+    HWND edit = GetWindow(GetDlgItem(options, kFolderCombo), GW_CHILD);
+    const DWORD at = static_cast<DWORD>((root / L"a").size());
+    EXPECT_TRUE(ktest::WaitFor([&] { return SendMessageW(edit, EM_GETSEL, 0, 0) == MAKELONG(at, at + 1); },
+                               "the refused character selected"));
+    SaveWindowPicture(options, L"copy-bad-character");
+    EXPECT_TRUE(IsWindow(options));
+
+    TypeInCombo(options, kFolderCombo, root / L"新しい先");
+    Click(options, IDOK);
+    HWND create = Dialog(L"フォルダの作成");
+    ASSERT_NE(create, nullptr);
+    ClickAndWaitGone(create, IDCANCEL);
+    EXPECT_FALSE(ktest::Exists(root / L"新しい先"));
+    ASSERT_TRUE(IsWindow(options));
+    ClickAndWaitGone(options, IDCANCEL);
+}
+
+TEST_F(KeltoxFileOpsDialogs, DeletingOneFileShowsItsNameSizeAndTime)
+{
+    TempFolder root(L"一つの削除");
+    ASSERT_TRUE(ktest::WriteBytes(root / L"消す.txt", std::string(1234, 'x')));
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    CursorOnFirstEntry();
+    Key('D');
+    HWND question = Dialog(L"ファイルの削除");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(Text(question, kEntryName), L"消す.txt");
+    EXPECT_NE(Text(question, kEntrySize).find(L"1,234 バイト"), std::wstring::npos)
+        << ktest::Narrow(Text(question, kEntrySize));
+    const std::wstring time = Text(question, kEntryTime);
+    EXPECT_EQ(time.size(), 19u) << ktest::Narrow(time);
+    EXPECT_EQ(time.substr(4, 1), L"/");
+    SaveWindowPicture(question, L"delete-file");
+    ClickAndWaitGone(question, IDOK);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !ktest::Exists(root / L"消す.txt"); }, "the file deleted"));
+}
+
+TEST_F(KeltoxFileOpsDialogs, DeletingOneFolderSumsItsSizeAndAFilterDeletesOnlyMatchingFiles)
+{
+    TempFolder root(L"束の削除");
+    root.MakeFolders(L"束\\下");
+    ASSERT_TRUE(ktest::WriteBytes(root / L"束\\x.txt", std::string(10, 'x')));
+    ASSERT_TRUE(ktest::WriteBytes(root / L"束\\y.log", std::string(20, 'y')));
+    ASSERT_TRUE(ktest::WriteBytes(root / L"束\\下\\z.txt", std::string(30, 'z')));
+    WriteNumber(L"RemoveFile", L"QueryRemoveNotEmpty", 0);
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    CursorOnFirstEntry();
+    Key('D');
+    HWND question = Dialog(L"フォルダの削除");
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(ktest::WaitFor([&] { return Text(question, kEntrySize).find(L"60 バイト") != std::wstring::npos; },
+                               "the folder's size summed"))
+        << ktest::Narrow(Text(question, kEntrySize));
+    HWND recycle = GetDlgItem(question, kRecycleButton);
+    EXPECT_TRUE(IsWindowEnabled(recycle));
+    TypeKeysInCombo(question, kIncludeCombo, L"*.txt");
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindowEnabled(recycle); }, "the recycle button off for a filter"));
+    EXPECT_EQ(LOWORD(SendMessageW(question, DM_GETDEFID, 0, 0)), IDOK);
+    SaveWindowPicture(question, L"delete-folder-filter");
+    TypeKeysInCombo(question, kIncludeCombo, L"*.*");
+    EXPECT_TRUE(ktest::WaitFor([&] { return IsWindowEnabled(recycle) != FALSE; }, "the recycle button back"));
+    EXPECT_EQ(LOWORD(SendMessageW(question, DM_GETDEFID, 0, 0)), kRecycleButton);
+    Click(question, kFilesOnly);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindowEnabled(recycle); }, "the recycle button off for files only"));
+    Click(question, kFilesOnly);
+    TypeKeysInCombo(question, kIncludeCombo, L"*.txt");
+    ClickAndWaitGone(question, IDOK);
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] { return !ktest::Exists(root / L"束\\x.txt") && !ktest::Exists(root / L"束\\下\\z.txt"); },
+        "the .txt files deleted"));
+    EXPECT_TRUE(ktest::Exists(root / L"束\\y.log"));
+}
+
+TEST_F(KeltoxFileOpsDialogs, TheRecycleButtonPutsTheFileIntoTheTrash)
+{
+    const std::wstring trash = FileOpsTrashFolder();
+    if (trash.empty())
+        GTEST_SKIP() << "no XDG_DATA_HOME";
+    TempFolder root(L"ごみ箱へ");
+    const std::wstring name = L"捨てる" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    ASSERT_TRUE(ktest::WriteBytes(root / name, "trash"));
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    CursorOnFirstEntry();
+    Key('D');
+    HWND question = Dialog(L"ファイルの削除");
+    ASSERT_NE(question, nullptr);
+    ClickAndWaitGone(question, kRecycleButton);
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(trash + L"\\" + name); }, "the file in the trash"));
+    EXPECT_FALSE(ktest::Exists(root / name));
+    DeleteFileW((trash + L"\\" + name).c_str());
+}
+
+TEST_F(KeltoxFileOpsDialogs, SeveralFilesAreAskedForOnceAndAReadOnlyFileOnItsOwn)
+{
+    TempFolder root(L"複数の削除");
+    ASSERT_TRUE(ktest::WriteBytes(root / L"p.txt", "p"));
+    ASSERT_TRUE(ktest::WriteBytes(root / L"q.txt", "q"));
+    ASSERT_TRUE(SetFileAttributesW((root / L"q.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    CursorOnFirstEntry();
+    MarkEntries(2);
+    Key('D');
+    HWND question = Dialog(L"削除の確認");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(Text(question, kDeleteQuestion), L"オブジェクトを削除してもよろしいですか？。");
+    SaveWindowPicture(question, L"delete-several");
+    ClickAndWaitGone(question, IDOK);
+    HWND readOnly = Dialog(L"ファイルの削除の確認");
+    ASSERT_NE(readOnly, nullptr);
+    ClickAndWaitGone(readOnly, IDOK);
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] { return !ktest::Exists(root / L"p.txt") && !ktest::Exists(root / L"q.txt"); }, "both files deleted"));
+}
+
+TEST_F(KeltoxFileOpsDialogs, AFileHeldOpenOffersDeletionAtTheNextStart)
+{
+    TempFolder root(L"使用中の削除");
+    const std::wstring path = root / L"使用中.txt";
+    ASSERT_TRUE(ktest::WriteBytes(path, "held"));
+    HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    CursorOnFirstEntry();
+    Key('D');
+    HWND question = Dialog(L"ファイルの削除");
+    ASSERT_NE(question, nullptr);
+    ClickAndWaitGone(question, IDOK);
+    HWND error = Dialog(L"エラーメッセージ");
+    ASSERT_NE(error, nullptr);
+    EXPECT_NE(GetDlgItem(error, kDeleteAtRestart), nullptr);
+    EXPECT_EQ(Text(error, kEntryName), path);
+    SaveWindowPicture(error, L"delete-error");
+    ClickAndWaitGone(error, kDeleteAtRestart);
+    CloseHandle(held);
+
+    constexpr wchar_t kSessionManager[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+    std::wstring pending;
+    ktest::WaitFor(
+        [&] {
+            DWORD size = 0;
+            if (RegGetValueW(HKEY_LOCAL_MACHINE, kSessionManager, L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ,
+                             nullptr, nullptr, &size) != ERROR_SUCCESS)
+                return false;
+            std::wstring value(size / sizeof(wchar_t), L'\0');
+            if (RegGetValueW(HKEY_LOCAL_MACHINE, kSessionManager, L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ,
+                             nullptr, value.data(), &size) != ERROR_SUCCESS)
+                return false;
+            std::replace(value.begin(), value.end(), L'\0', L'|');
+            pending = value;
+            return pending.find(L"使用中.txt") != std::wstring::npos;
+        },
+        "the pending deletion");
+    EXPECT_NE(pending.find(path), std::wstring::npos) << ktest::Narrow(pending);
+    // Nothing of the test is left for Wine's next start.
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kSessionManager, L"PendingFileRenameOperations");
+    EXPECT_TRUE(ktest::Exists(path));
+}
+
+TEST_F(KeltoxFileOpsDialogs, HTakesTypedFoldersVariablesUrlsAndTheFolderOfAFile)
+{
+    TempFolder root(L"フォルダの変更");
+    root.MakeFolders(L"中");
+    ASSERT_TRUE(ktest::WriteBytes(root / L"中\\f.txt", "f"));
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    auto titleIs = [&](const std::wstring& name) {
+        return ktest::WaitFor(
+            [&] {
+                const std::wstring title = WindowTitle(frame);
+                return title.size() > name.size() && _wcsnicmp(title.c_str(), name.c_str(), name.size()) == 0 &&
+                       title.compare(name.size(), 3, L" - ") == 0;
+            },
+            "the folder " + ktest::Narrow(name));
+    };
+
+    Key('H');
+    HWND chooser = Dialog(L"カレントフォルダの変更");
+    ASSERT_NE(chooser, nullptr);
+    TypeInCombo(chooser, kFolderCombo, root / L"中\\f.txt");
+    Click(chooser, IDOK);
+    HWND edit = GetWindow(GetDlgItem(chooser, kFolderCombo), GW_CHILD);
+    EXPECT_TRUE(ktest::WaitFor([&] { return _wcsicmp(TypedText(edit).c_str(), (root / L"中").c_str()) == 0; },
+                               "the file's folder in its place"))
+        << ktest::Narrow(TypedText(edit));
+    SaveWindowPicture(chooser, L"change-folder-process");
+    ClickAndWaitGone(chooser, IDOK);
+    EXPECT_TRUE(titleIs(L"中"));
+
+    Key('H');
+    chooser = Dialog(L"カレントフォルダの変更");
+    ASSERT_NE(chooser, nullptr);
+    TypeInCombo(chooser, kFolderCombo, L"file:///C:/Windows");
+    ClickAndWaitGone(chooser, IDOK);
+    EXPECT_TRUE(titleIs(L"windows"));
+
+    Key('H');
+    chooser = Dialog(L"カレントフォルダの変更");
+    ASSERT_NE(chooser, nullptr);
+    TypeInCombo(chooser, kFolderCombo, L"%TEMP%");
+    ClickAndWaitGone(chooser, IDOK);
+    EXPECT_TRUE(titleIs(L"Temp"));
+}
+
+}  // namespace
