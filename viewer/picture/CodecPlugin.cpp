@@ -115,7 +115,7 @@ int CCodecPlugin::CheckWriter()
 }
 
 int CCodecPlugin::WritePicture(HWND owner, LPCWSTR path, const BITMAPINFOHEADER* header, const void* pixels,
-                               const void* options)
+                               const tagCodecWriteOptions* options)
 {
     if (!CheckWriter())
         return 0;

@@ -23,7 +23,7 @@ public:
     // 1 when the library can write; else 0 after a message naming why.
     int CheckWriter();
     int WritePicture(HWND owner, LPCWSTR path, const BITMAPINFOHEADER* header, const void* pixels,
-                     const void* options);
+                     const tagCodecWriteOptions* options);
     void Unload();
 
     // Where the library is looked for: its full path, or empty.

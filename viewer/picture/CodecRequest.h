@@ -44,8 +44,39 @@ static_assert(offsetof(PvxReadRequest, useSse) == 70);
 
 // 0 when the picture was decoded into the request.
 using PvxReadPictureFn = short(WINAPI*)(LPCWSTR path, PvxReadRequest* request);
-// The write record's layout belongs to the save command; the library reads it by its size.
-using PvxWritePictureFn = int(WINAPI*)(HWND owner, LPCWSTR path, const BITMAPINFOHEADER* header, const void* pixels,
-                                       const void* options);
 // major * 100 + minor.
 using PvxGetVersionFn = int(WINAPI*)();
+
+// The write request of WritePictureW; 46 bytes, or 54 when a PNG carries the picture's
+// transparent colour and second colour value.
+#pragma pack(push, 1)
+struct tagCodecWriteOptions {
+    uint16_t size;
+    int32_t jpegQuality;
+    int32_t jpegSmoothing;
+    int32_t jpegDctMethod;
+    int32_t jpegProgressive;
+    const char* jpegComment;  // ANSI code page, valid until the write returns
+    uint16_t tiffCompression; // the TIFF Compression tag's value
+    uint16_t tiffPlanar;
+    int32_t tiffDateTime;
+    int32_t pngCompression;
+    int32_t pngFilters;
+    int32_t pngInterlace;
+    int32_t transparent;      // counted only in a 54-byte request
+    int32_t secondColor;
+};
+#pragma pack(pop)
+constexpr uint16_t kCodecWriteOptionsSize = 46;
+constexpr uint16_t kCodecWriteOptionsWithColorsSize = 54;
+static_assert(sizeof(tagCodecWriteOptions) == kCodecWriteOptionsWithColorsSize);
+static_assert(offsetof(tagCodecWriteOptions, jpegComment) == 18);
+static_assert(offsetof(tagCodecWriteOptions, tiffCompression) == 26);
+static_assert(offsetof(tagCodecWriteOptions, tiffDateTime) == 30);
+static_assert(offsetof(tagCodecWriteOptions, pngInterlace) == 42);
+static_assert(offsetof(tagCodecWriteOptions, transparent) == 46);
+static_assert(offsetof(tagCodecWriteOptions, secondColor) == 50);
+
+// 1 when the file was written; the old file stays as it was otherwise.
+using PvxWritePictureFn = int(WINAPI*)(HWND owner, LPCWSTR path, const BITMAPINFOHEADER* header, const void* pixels,
+                                       const tagCodecWriteOptions* options);

@@ -386,3 +386,127 @@ TEST(PictureSusie, ATgaOpensThroughThePluginFromFileAndMemoryWithAndWithoutAPref
 }
 
 }  // namespace
+
+namespace {
+
+tagCodecWriteOptions CodecWriteDefaults()
+{
+    tagCodecWriteOptions options{};
+    options.size = kCodecWriteOptionsSize;
+    options.jpegQuality = 95;
+    options.jpegComment = "File written by Kelto2008";
+    options.tiffCompression = 1;
+    options.pngCompression = 6;
+    options.pngInterlace = 1;
+    options.transparent = options.secondColor = -1;
+    return options;
+}
+
+// The TIFF's Compression tag (259) in its first directory, either byte order; 0 when absent.
+int CodecTiffCompression(const std::string& file)
+{
+    if (file.size() < 8)
+        return 0;
+    const bool big = file[0] == 'M';
+    auto get = [&](size_t at, int n) {
+        uint32_t v = 0;
+        for (int i = 0; i < n && at + i < file.size(); ++i)
+            v = big ? v << 8 | static_cast<BYTE>(file[at + i]) : v | uint32_t{static_cast<BYTE>(file[at + i])} << (8 * i);
+        return v;
+    };
+    const uint32_t ifd = get(4, 4);
+    const uint32_t count = get(ifd, 2);
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t entry = ifd + 2 + 12 * i;
+        if (get(entry, 2) == 259)
+            return static_cast<int>(get(entry + 8, 2));
+    }
+    return 0;
+}
+
+std::string CodecFileBytes(const std::wstring& path)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool CodecFolderHoldsOnly(const std::wstring& folder, size_t files)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+    size_t count = 0;
+    if (find != INVALID_HANDLE_VALUE) {
+        do
+            count += !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+        while (::FindNextFileW(find, &found));
+        ::FindClose(find);
+    }
+    return count == files;
+}
+
+TEST(PictureCodec, TheWritersEncodeWithTheirOptionsAndTheFilesReadBack)
+{
+    TestApp app;
+    CodecLocation location;
+    TempFolder folder(L"codec-write");
+    const struct {
+        const char* source;
+        CCodecPlugin& (*codec)();
+        LPCWSTR name;
+        uint16_t tiffCompression;
+        int tolerance;
+    } cases[] = {
+        {"rgb.png", PngCodecPlugin, L"rgb.png", 0, 0},
+        {"palette.png", PngCodecPlugin, L"palette.png", 0, 0},
+        // A smooth picture, since the encoder subsamples the colour.
+        {"show.tif", JpegCodecPlugin, L"show.jpg", 0, 8},
+        {"rgb.png", TiffCodecPlugin, L"none.tif", 1, 0},
+        {"palette.png", TiffCodecPlugin, L"palette.tif", 1, 0},
+    };
+    for (const auto& c : cases) {
+        CPicture source;
+        ASSERT_TRUE(CodecLoadFile(source, CodecFixture(c.source))) << c.source;
+        tagCodecWriteOptions options = CodecWriteDefaults();
+        if (c.tiffCompression)
+            options.tiffCompression = c.tiffCompression;
+        const std::wstring path = folder.Path() + L"\\" + c.name;
+        ASSERT_EQ(c.codec().WritePicture(nullptr, path.c_str(), HeaderOf(source), source.m_pBits, &options), 1)
+            << ktest::Narrow(c.name);
+        CPicture back;
+        ASSERT_TRUE(CodecLoadFile(back, path)) << ktest::Narrow(c.name);
+        EXPECT_EQ(HeaderOf(back)->biBitCount, HeaderOf(source)->biBitCount) << ktest::Narrow(c.name);
+        EXPECT_LE(CodecLargestDifference(CodecPicturePixels(back), CodecPicturePixels(source)), c.tolerance)
+            << ktest::Narrow(c.name);
+        const std::string bytes = CodecFileBytes(path);
+        if (c.tiffCompression)
+            EXPECT_EQ(CodecTiffCompression(bytes), c.tiffCompression) << ktest::Narrow(c.name);
+        if (c.codec == PngCodecPlugin)
+            EXPECT_EQ(bytes.size() > 28 ? bytes[28] : -1, 1) << "interlaced";
+    }
+    EXPECT_TRUE(CodecFolderHoldsOnly(folder.Path(), std::size(cases)));
+}
+
+TEST(PictureCodec, AFailedWriteKeepsTheOldFile)
+{
+    TestApp app;
+    CodecLocation location;
+    TempFolder folder(L"codec-keep");
+    const std::wstring path = folder.Path() + L"\\old.png";
+    ASSERT_TRUE(WriteFileBytes(path, "the old picture"));
+    CPicture source;
+    ASSERT_TRUE(CodecLoadFile(source, CodecFixture("rgb.png")));
+    tagCodecWriteOptions options = CodecWriteDefaults();
+    // A file held open by another cannot be replaced: the finished copy goes again.
+    HANDLE held = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(PngCodecPlugin().WritePicture(nullptr, path.c_str(), HeaderOf(source), source.m_pBits, &options), 0);
+    ::CloseHandle(held);
+    EXPECT_EQ(CodecFileBytes(path), "the old picture");
+    EXPECT_TRUE(CodecFolderHoldsOnly(folder.Path(), 1));
+    // A request of an unknown size is refused before anything is written.
+    options.size = 50;
+    EXPECT_EQ(PngCodecPlugin().WritePicture(nullptr, path.c_str(), HeaderOf(source), source.m_pBits, &options), 0);
+    EXPECT_EQ(CodecFileBytes(path), "the old picture");
+}
+
+}  // namespace
