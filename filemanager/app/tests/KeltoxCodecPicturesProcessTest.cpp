@@ -133,4 +133,52 @@ TEST_F(KeltoxCodecPictures, EnterOnAPngAJpegATiffAndATgaShowsEachInTheViewer)
     EXPECT_EQ(program->ExitCode(), 0u);
 }
 
+TEST_F(KeltoxCodecPictures, EscWhileASlowDecodeShowsItsProgressStopsItAndNoViewerOpens)
+{
+    const DWORD on = 1;
+    RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kViewerKey) + L"\\Graphics").c_str(), L"DispProgress", REG_DWORD,
+                    &on, sizeof on);
+    // The program inherits the slowed bands of the codec libraries.
+    SetEnvironmentVariableW(L"KELTO_CODEC_SLOW", L"1000");
+    program = std::make_unique<Program>(L"\"" + root.Path() + L"\"");
+    SetEnvironmentVariableW(L"KELTO_CODEC_SLOW", nullptr);
+    list = IdleFileList(*program, frame);
+    ASSERT_NE(list, nullptr);
+    auto inProgress = [&] {
+        const std::wstring title = ktest::WindowText(frame);
+        return !title.empty() && title[0] == L'[';
+    };
+    Press(VK_END);
+    for (int i = 0; i < 3; ++i)
+        Press(VK_UP);
+    Press(VK_RETURN);
+    ASSERT_TRUE(ktest::WaitFor(inProgress, "the decode's progress in the main window's caption"));
+    PostMessageW(frame, WM_KEYDOWN, VK_ESCAPE, 1);
+    SaveWindowPicture(frame, L"keltox-codec-progress");
+    ASSERT_TRUE(ktest::WaitFor([&] { return !inProgress(); }, "the progress to end"));
+    // Once the program answers again the open has run to its end.
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_BLOCK, 20000, &answer));
+    ktest::WindowSpec spec;
+    spec.process = program->Id();
+    // No picture viewer; the file list shows the file that no viewer took as text instead.
+    for (HWND w : ktest::FindTopWindows(spec)) {
+        const std::wstring title = ktest::WindowText(w);
+        EXPECT_EQ(title.find(L"(160x120)"), std::wstring::npos) << ktest::Narrow(title);
+        if (title.rfind(L"Pavix2008 - a-alpha.png", 0) == 0) {
+            PostMessageW(w, WM_CLOSE, 0, 0);
+            EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(w); }, "the text viewer to close"));
+        }
+    }
+    // Left alone, the same decode shows the picture.
+    Press(VK_RETURN);
+    HWND viewer = WaitForViewer(L"Pavix2008 - a-alpha.png (160x120)");
+    ASSERT_NE(viewer, nullptr);
+    PostMessageW(viewer, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close"));
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program->Ended());
+    EXPECT_EQ(program->ExitCode(), 0u);
+}
+
 }  // namespace
