@@ -106,7 +106,13 @@ int CodecLargestDifference(const std::vector<BYTE>& a, const std::vector<BYTE>& 
 class CodecLocation {
 public:
     CodecLocation() { Point(OutputFolder() + L"\\Pavix64.dll"); }
-    ~CodecLocation() { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kArchiverViewMode.c_str(), L"Location Pavix2k"); }
+    // The libraries found through it go again, so that later tests see none.
+    ~CodecLocation()
+    {
+        Clear();
+        for (CCodecPlugin* codec : {&JpegCodecPlugin(), &PngCodecPlugin(), &TiffCodecPlugin(), &Jpeg2000CodecPlugin()})
+            codec->Unload();
+    }
     void Point(const std::wstring& file) { WriteRegistryString(kArchiverViewMode, L"Location Pavix2k", file); }
     void Clear() { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kArchiverViewMode.c_str(), L"Location Pavix2k"); }
 };
