@@ -4,7 +4,8 @@ set -euo pipefail
 PKGS=(cmake ninja-build googletest
       g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
       wine wine64 wine64-tools xvfb xauth x11-apps imagemagick locales fonts-ipafont-gothic fonts-wine
-      lhasa jlha-utils nkf file python3-pil netpbm liblnk-utils stress-ng gifsicle giflib-tools)
+      lhasa jlha-utils nkf file python3-pil netpbm liblnk-utils stress-ng gifsicle giflib-tools
+      libjpeg-turbo-progs libtiff-tools)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

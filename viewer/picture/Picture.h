@@ -7,6 +7,10 @@
 
 class CDlgProgressMsg;
 
+// Called after a codec decode as (width, rows, bits per pixel, pixels), for readers that
+// mend what the library gives.
+using CodecPixelFixup = void (*)(int width, int rows, int bits, BYTE* pixels);
+
 // One decoded GIF image.
 struct tagGifInfo {
     WORD wScreenWidth;
@@ -46,6 +50,10 @@ public:
     // Readers.
     BOOL LoadBmp(LPCWSTR path);
     BOOL LoadGif(LPCWSTR path);
+    // Through the codec library of the format id.
+    BOOL LoadWithCodec(LPCWSTR path, int id, CodecPixelFixup fixup);
+    // Through the Susie plug-in of the format id (29 and above).
+    BOOL LoadWithSusie(LPCWSTR path, int id);
     // 0, or the error code of the failed step; the images go into the strip and frame arrays.
     int DecodeGifFrames(LPCWSTR path, CString& formatName);
     void FreeGifStrips();
@@ -153,6 +161,10 @@ public:
     int m_nMediaLength = 0;
 
 private:
+    // A fixed header block and pixels from a library become the record's, once the header is
+    // known to describe what the display code can take; short pixels are padded.
+    BOOL AdoptDecodedBlocks(HGLOBAL header, const void* pixels, SIZE_T pixelBytes);
+    void FinishProgress();
     friend int PpmMedianCut(CPicture& picture);
     bool PrepareResizeSource(bool keep32);
     void InstallResized(int width, int height, BYTE* bits);
@@ -172,6 +184,11 @@ private:
 // 16- or 32-bit pixels with colour masks to a new 24-bit buffer (*out); the header becomes
 // 24-bit BI_RGB. The size of the new buffer, or 0 when it could not be made.
 DWORD ConvertBitfieldsTo24Bit(HGLOBAL header, const BYTE* data, DWORD size, BYTE** out);
+// A deep picture that a palette screen cannot show unreduced goes to the host's graphics
+// viewer ("NameGraphViewer"), its path quoted as one argument.
+void HandToGraphicsViewer(HWND owner, LPCWSTR path);
+// Text of a codec library or a plug-in, in the thread's ANSI code page.
+CString AnsiPictureText(const char* text);
 int CompareColorValues(const void* first, const void* second);
 int GetDibColorCount(const BITMAPINFOHEADER* header);
 int GetDibColorTableSize(const BITMAPINFOHEADER* header);

@@ -66,6 +66,8 @@ private:
     size_t m_size = 0;
 };
 
+}  // namespace
+
 // Deep pictures on a screen of 256 colours or fewer without reduction go to the host's
 // own graphics viewer.
 void HandToGraphicsViewer(HWND owner, LPCWSTR path)
@@ -78,8 +80,6 @@ void HandToGraphicsViewer(HWND owner, LPCWSTR path)
     ::ShellExecuteW(owner ? owner : ::GetDesktopWindow(), L"open", viewer, parameters.c_str(), nullptr,
                     SW_SHOWNORMAL);
 }
-
-}  // namespace
 
 DWORD ConvertBitfieldsTo24Bit(HGLOBAL header, const BYTE* data, DWORD size, BYTE** out)
 {

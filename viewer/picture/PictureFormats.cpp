@@ -1,7 +1,9 @@
 #include "PictureFormats.h"
 
+#include "CodecPlugin.h"
 #include "Picture.h"
 #include "PictureSignature.h"
+#include "SusiePlugins.h"
 #include "ViewerPaths.h"
 
 #include <algorithm>
@@ -98,9 +100,23 @@ int TableId(LPCWSTR extension, bool& found)
     return -1;
 }
 
+// The extension that the later steps use for a signature's format.
+LPCWSTR SignatureExtension(int id)
+{
+    switch (id) {
+    case 6: return L"JPG";
+    case 15: return L"PNG";
+    case 9: return L"TIF";
+    case 5: return L"GIF";
+    case 1: return L"DIB";
+    default: return nullptr;
+    }
+}
+
 // The id the first bytes give: of the block when there is one (the path may name a member
-// of an archive, or another file altogether), else of the file.
-int ContentId(LPCWSTR path, HGLOBAL block, DWORD blockSize)
+// of an archive, or another file altogether), else of the file. A signature that matches
+// renames the extension for the plug-ins, decodable here or not.
+int ContentId(LPCWSTR path, HGLOBAL block, DWORD blockSize, CString& extension)
 {
     BYTE head[picture::kSignatureBytes] = {};
     DWORD read = 0;
@@ -123,26 +139,54 @@ int ContentId(LPCWSTR path, HGLOBAL block, DWORD blockSize)
         ::CloseHandle(file);
     }
     const int id = picture::DetectSignature(head, read);
+    if (LPCWSTR renamed = SignatureExtension(id))
+        extension = renamed;
     return id >= 0 && Decodable(id) ? id : -1;
 }
 
-// Steps shared by both detections: the table, then the content.
-int DetectByNameAndContent(LPCWSTR path, HGLOBAL block, DWORD blockSize, BOOL byExtension)
+// PIC and PICT name pictures of several kinds: every plug-in is asked in list order.
+bool IsSusieProbeExtension(const CString& extension)
 {
+    return extension.CompareNoCase(L"PIC") == 0 || extension.CompareNoCase(L"PICT") == 0;
+}
+
+int AskEverySusiePlugin(LPCWSTR path, HGLOBAL block, DWORD blockSize, DWORD* offset)
+{
+    const std::vector<SusiePluginEntry*>* list = SusiePluginList();
+    for (size_t n = 0; list && n < list->size(); ++n)
+        if (SusiePluginSupports(static_cast<int>(n), path, block, blockSize, offset))
+            return kFormatFirstSusie + static_cast<int>(n);
+    return -1;
+}
+
+// Steps shared by both detections: the table, then the content, then the plug-ins by name
+// (a "PIC" or "PICT" by asking them, which `asked` reports).
+int DetectByNameAndContent(LPCWSTR path, HGLOBAL block, DWORD blockSize, BOOL byExtension, bool& asked,
+                           DWORD* offset)
+{
+    asked = false;
     LPCWSTR dot = path ? GetPathExtension(path) : nullptr;
     if (!dot || !dot[1])
         return -1;
+    CString extension = dot + 1;
     int id = -1;
     if (byExtension) {
         bool found = false;
         id = TableId(dot + 1, found);
+        if (found && id >= 6 && id <= 8)
+            extension = L"JPG";
         if (!found && IsMciExtension(dot + 1))
             id = kFormatMedia;
     }
     if (id == -1)
-        id = ContentId(path, block, blockSize);
-    // Susie plug-ins, by name and by asking them, come with their reader.
-    return id;
+        id = ContentId(path, block, blockSize, extension);
+    if (id != -1)
+        return id;
+    if (IsSusieProbeExtension(extension)) {
+        asked = true;
+        return AskEverySusiePlugin(path, block, blockSize, offset);
+    }
+    return SusieFormatByExtension(extension);
 }
 
 BOOL NonEmptyFile(LPCWSTR path)
@@ -176,18 +220,35 @@ BOOL IsMciExtension(LPCWSTR extension)
 
 int DetectPictureFormat(LPCWSTR path, BOOL byExtension)
 {
-    return DetectByNameAndContent(path, nullptr, 0, byExtension);
+    bool asked = false;
+    DWORD offset = 0;
+    return DetectByNameAndContent(path, nullptr, 0, byExtension, asked, &offset);
 }
 
 int CPicture::DetectFormat(LPCWSTR path, HGLOBAL block, DWORD blockSize, BOOL byExtension)
 {
-    const int id = DetectByNameAndContent(path, block, blockSize, byExtension);
+    bool asked = false;
+    DWORD offset = 0;
+    const int id = DetectByNameAndContent(path, block, blockSize, byExtension, asked, &offset);
     if (id < 0)
         return -1;
-    if (!byExtension && id < kFormatFirstSusie)
+    if (id < kFormatFirstSusie) {
+        if (!byExtension)
+            return -1;
+        if (id == kFormatMedia)
+            return NonEmptyFile(path) ? id : -1;
+        return id;
+    }
+    const SusiePluginEntry* entry = SusiePluginAt(id - kFormatFirstSusie);
+    if (!entry)
         return -1;
-    if (id == kFormatMedia)
-        return NonEmptyFile(path) ? id : -1;
+    m_strFormatName = entry->strName.Left(511);
+    m_strPluginPath = entry->strPath;
+    // The plug-in matched by name must also say that it reads the picture, at offset 0 or
+    // past a 128-byte prefix; a "PIC" was asked already.
+    if (!asked && !SusiePluginSupports(id - kFormatFirstSusie, path, block, blockSize, &offset))
+        return -1;
+    m_dwSusieOffset = offset;
     return id;
 }
 
@@ -203,10 +264,24 @@ BOOL ReadGif(CPicture& picture, LPCWSTR path, int)
     return picture.LoadGif(path);
 }
 
-BOOL NoCodec(PictureCodec)
+BOOL ReadCodec(CPicture& picture, LPCWSTR path, int id)
 {
-    // The codec libraries are loaded by their own loader, which is not built in yet.
-    return FALSE;
+    return picture.LoadWithCodec(path, id, nullptr);
+}
+
+BOOL ReadSusie(CPicture& picture, LPCWSTR path, int id)
+{
+    return picture.LoadWithSusie(path, id);
+}
+
+BOOL CodecPluginLoads(PictureCodec codec)
+{
+    switch (codec) {
+    case PictureCodec::Jpeg: return JpegCodecPlugin().Load();
+    case PictureCodec::Png: return PngCodecPlugin().Load();
+    case PictureCodec::Tiff: return TiffCodecPlugin().Load();
+    default: return Jpeg2000CodecPlugin().Load();
+    }
 }
 
 }  // namespace
@@ -216,7 +291,9 @@ PictureSupport BuiltInPictureSupport()
     PictureSupport support{};
     support.readers[static_cast<int>(PictureReader::Bmp)] = ReadBmp;
     support.readers[static_cast<int>(PictureReader::Gif)] = ReadGif;
-    support.codecLoads = NoCodec;
+    support.readers[static_cast<int>(PictureReader::Codec)] = ReadCodec;
+    support.readers[static_cast<int>(PictureReader::Susie)] = ReadSusie;
+    support.codecLoads = CodecPluginLoads;
     return support;
 }
 

@@ -30,7 +30,8 @@ TEST(PictureExports, IsPictureAnswersThroughDetection)
         {L"bitmap.dat", bmptest::Rgb24(3, 3), TRUE},   // by content
         {L"notes.txt", "just text", FALSE},
         {L"anim.gif", "GIF89a", TRUE},                 // the own reader
-        {L"photo.jpg", "\xFF\xD8\xFF\xE0", FALSE},     // no codec library
+        {L"photo.jpg", "\xFF\xD8\xFF\xE0", TRUE},      // the codec library beside the viewer library
+        {L"photo.j2k", "\xFF\x4F\xFF\x51", FALSE},     // no JPEG 2000 library
         {L"bitmap", bmptest::Rgb24(3, 3), FALSE},      // no extension
     };
     for (const auto& c : cases) {
