@@ -89,7 +89,10 @@ public:
     void Unload();
 
     BOOL IsLoaded() const { return m_module != nullptr; }
-    BOOL HasUnicodeCommand() const { return m_pfnCommandW != nullptr; }
+    BOOL HasUnicodeCommand(BOOL second = FALSE) const
+    {
+        return (second ? m_pfnSecondCommandW : m_pfnCommandW) != nullptr;
+    }
     // For the second export (the "Zip" commands of type 2).
     BOOL HasCommand(BOOL second) const
     {

@@ -53,7 +53,7 @@ std::string Ansi(const std::wstring& text)
 
 }  // namespace archiver_test
 
-void ArchiverStandinTest::SetUp()
+ArchiverStandins::ArchiverStandins()
 {
     m_log = m_folder / L"archivers.log";
     SetEnvironmentVariableW(L"KELTO_ARCHIVER_LOG", m_log.c_str());
@@ -65,7 +65,7 @@ void ArchiverStandinTest::SetUp()
     });
 }
 
-void ArchiverStandinTest::TearDown()
+ArchiverStandins::~ArchiverStandins()
 {
     SetArchiveMessageSink(m_previousSink);
     SetArchiverLibraryFolder(nullptr);
@@ -75,7 +75,7 @@ void ArchiverStandinTest::TearDown()
         SetEnvironmentVariableW(name, nullptr);
 }
 
-std::vector<std::string> ArchiverStandinTest::LogLines() const
+std::vector<std::string> ArchiverStandins::LogLines() const
 {
     std::string text = ktest::Exists(m_log) ? ktest::ReadBytes(m_log) : std::string();
     std::vector<std::string> lines;
@@ -90,12 +90,12 @@ std::vector<std::string> ArchiverStandinTest::LogLines() const
     return lines;
 }
 
-void ArchiverStandinTest::ClearLog() const
+void ArchiverStandins::ClearLog() const
 {
     DeleteFileW(m_log.c_str());
 }
 
-std::vector<std::string> ArchiverStandinTest::LinesOf(const std::string& library) const
+std::vector<std::string> ArchiverStandins::LinesOf(const std::string& library) const
 {
     std::vector<std::string> lines;
     for (const std::string& line : LogLines())
@@ -104,7 +104,7 @@ std::vector<std::string> ArchiverStandinTest::LinesOf(const std::string& library
     return lines;
 }
 
-std::wstring ArchiverStandinTest::MakeStandinArchive(const std::wstring& name, const std::string& accepted,
+std::wstring ArchiverStandins::MakeStandinArchive(const std::wstring& name, const std::string& accepted,
                                                      const std::vector<std::string>& entries) const
 {
     std::string text = "STANDIN " + accepted + "\n";
@@ -115,12 +115,12 @@ std::wstring ArchiverStandinTest::MakeStandinArchive(const std::wstring& name, c
     return path;
 }
 
-void ArchiverStandinTest::SetResult(int code)
+void ArchiverStandins::SetResult(int code)
 {
     SetEnvironmentVariableW(L"KELTO_ARCHIVER_RESULT", std::to_wstring(code).c_str());
 }
 
-void ArchiverStandinTest::UseProgramFolder()
+void ArchiverStandins::UseProgramFolder()
 {
     SetArchiverLibraryFolder(archiver_test::ProgramFolder().c_str());
 }

@@ -27,10 +27,14 @@ struct Message {
 
 }  // namespace archiver_test
 
-class ArchiverStandinTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
+// Set up for the life of the object.
+class ArchiverStandins {
+public:
+    ArchiverStandins();
+    ~ArchiverStandins();
+    ArchiverStandins(const ArchiverStandins&) = delete;
+    ArchiverStandins& operator=(const ArchiverStandins&) = delete;
+
     // The log's lines since the test began (or the last ClearLog).
     std::vector<std::string> LogLines() const;
     void ClearLog() const;
@@ -52,3 +56,5 @@ protected:
 private:
     ArchiveMessageSink m_previousSink;
 };
+
+class ArchiverStandinTest : public ::testing::Test, public ArchiverStandins {};
