@@ -1,6 +1,8 @@
 #include "ArchiveArguments.h"
 #include "ArchiverStandins.h"
 #include "DocumentTestSupport.h"
+#include "Readiness.h"
+#include "WindowSearch.h"
 
 using archiver_test::Ansi;
 using archiver_test::Utf8;
@@ -370,3 +372,100 @@ TEST_F(ArchiveDocument, SelfExtractorsOfCabBgaAndYz1Archives)
 }
 
 }  // namespace
+
+namespace {
+
+std::wstring ArchiveTestWindowsPath(const std::string& unix)
+{
+    std::wstring path = L"Z:" + Wide(unix);
+    for (wchar_t& c : path)
+        if (c == L'/')
+            c = L'\\';
+    return path;
+}
+
+// The tree the LHA packs are made of and that the independent tester must give back.
+void WriteLhaTree(const std::wstring& root)
+{
+    ktest::MakeFolders(root + L"\\フォルダ\\深い");
+    ktest::WriteBytes(root + L"\\一.txt", std::string(3000, 'a') + "one");
+    ktest::WriteBytes(root + L"\\二.txt", "two");
+    ktest::WriteBytes(root + L"\\フォルダ\\三.txt", "three");
+    ktest::WriteBytes(root + L"\\フォルダ\\深い\\四.txt", std::string(5000, '4'));
+}
+
+}  // namespace
+
+// The archives go to the peer folder with a manifest (archive, entry count, the tree it must
+// give back); a check on the build machine tests and unpacks them with lhasa.
+TEST_F(ArchiveDocument, LhaPacksOfJapaneseNamesForTheIndependentTester)
+{
+    UseProgramFolder();
+    const std::wstring peer = ArchiveTestWindowsPath(KELTO_ARCHIVE_PEER_DIR);
+    ktest::RemoveTree(peer);
+    ASSERT_TRUE(ktest::MakeFolders(peer));
+    std::string manifest;
+
+    const std::wstring plain = m_folder.MakeFolders(L"plain");
+    WriteLhaTree(plain);
+    WriteLhaTree(peer + L"\\plain.expected");
+    CKeltoDoc& document = Browse(plain, {L"一.txt", L"二.txt", L"フォルダ"});
+    ASSERT_TRUE(document.AddToArchive(nullptr, (peer + L"\\plain.lzh").c_str(), nullptr, nullptr, kArchiverLha, FALSE,
+                                      FALSE, FALSE));
+    manifest += "plain.lzh 4 plain.expected\n";
+    EXPECT_EQ(document.GetArchiverType((peer + L"\\plain.lzh").c_str()), kArchiverLha);
+
+    // The program's own unpacking gives the same files back.
+    const std::wstring out = m_folder / L"解凍";
+    ASSERT_TRUE(document.ExtractArchive((peer + L"\\plain.lzh").c_str(), out.c_str(), FALSE, TRUE, TRUE, FALSE, FALSE));
+    EXPECT_EQ(ktest::ReadBytes(out + L"\\フォルダ\\深い\\四.txt"), std::string(5000, '4'));
+    EXPECT_EQ(ktest::ReadBytes(out + L"\\二.txt"), "two");
+
+    // A move: the source held open survives, the rest is gone.
+    const std::wstring moved = m_folder.MakeFolders(L"moved");
+    WriteLhaTree(moved);
+    WriteLhaTree(peer + L"\\moved.expected");
+    HANDLE held = CreateFileW((moved + L"\\二.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    m_answer = IDYES;
+    CKeltoDoc& mover = Browse(moved, {L"一.txt", L"二.txt", L"フォルダ"});
+    // The library tells of the file it could not take away.
+    ktest::WhenShown sharing(ktest::DialogOfThisThread(L"QELLHA64"),
+                             [](HWND box) { PostMessageW(box, WM_COMMAND, IDOK, 0); });
+    BOOL packed = mover.AddToArchive(nullptr, (peer + L"\\moved.lzh").c_str(), nullptr, nullptr, kArchiverLha, TRUE,
+                                     FALSE, FALSE);
+    CloseHandle(held);
+    ASSERT_TRUE(packed);
+    EXPECT_TRUE(ktest::Exists(moved + L"\\二.txt"));
+    EXPECT_EQ(ktest::ReadBytes(moved + L"\\二.txt"), "two");
+    EXPECT_FALSE(ktest::Exists(moved + L"\\一.txt"));
+    EXPECT_FALSE(ktest::Exists(moved + L"\\フォルダ"));
+    manifest += "moved.lzh 4 moved.expected\n";
+
+    // A name like a switch is packed as a name.
+    const std::wstring dash = m_folder.MakeFolders(L"dash");
+    ktest::WriteBytes(dash + L"\\-d", "dash");
+    ktest::WriteBytes(dash + L"\\other.txt", "not packed");
+    ktest::MakeFolders(peer + L"\\dash.expected");
+    ktest::WriteBytes(peer + L"\\dash.expected\\-d", "dash");
+    CKeltoDoc& dashed = Browse(dash);
+    PutCursorOn(L"-d");
+    ASSERT_TRUE(dashed.AddToArchive(nullptr, (peer + L"\\dash.lzh").c_str(), nullptr, nullptr, kArchiverLha, FALSE,
+                                    FALSE, FALSE));
+    EXPECT_TRUE(ktest::Exists(dash + L"\\other.txt"));
+    manifest += "dash.lzh 1 dash.expected\n";
+
+    // Archives of an independent archiver unpack.
+    for (LPCWSTR fixture : {L"three-l0.lzh", L"three-l1.lzh", L"three-l2.lzh"}) {
+        const std::wstring target = m_folder / (std::wstring(L"jlha-") + fixture);
+        const std::wstring archive = ArchiveTestWindowsPath(KELTO_SOURCE_DIR "/lha/tests/fixtures/") + fixture;
+        ASSERT_TRUE(dashed.ExtractArchive(archive.c_str(), target.c_str(), FALSE, TRUE, TRUE, FALSE, FALSE)) << fixture;
+        EXPECT_EQ(ktest::ReadBytes(target + L"\\sub\\b.txt").size(), 3000u) << fixture;
+    }
+
+    // Without a self-extractor stub the library refuses.
+    EXPECT_FALSE(dashed.MakeSelfExtractor((peer + L"\\plain.lzh").c_str(), m_folder.c_str(), 0, FALSE, kArchiverLha,
+                                          FALSE, FALSE));
+    EXPECT_TRUE(ktest::WriteBytes(peer + L"\\manifest.txt", manifest));
+}
