@@ -3,6 +3,7 @@
 #include "ColorTable.h"
 #include "ExitChoice.h"
 #include "KeltoApp.h"
+#include "KeltoView.h"
 #include "SplashWnd.h"
 
 CKeltoAppFrameLinks::~CKeltoAppFrameLinks()
@@ -121,4 +122,15 @@ CString CKeltoAppFrameLinks::GetDataFilePath(LPCWSTR extension)
 HIMAGELIST CKeltoAppFrameLinks::GetSystemImageList(BOOL large, int* indexes)
 {
     return m_app.GetSystemImageList(large, indexes);
+}
+
+BOOL CKeltoAppFrameLinks::RunArchiverOnCursor(HWND owner)
+{
+    auto* view = dynamic_cast<CKeltoView*>(CWnd::FromHandlePermanent(owner));
+    CKeltoDoc* doc = view ? view->GetDocument() : nullptr;
+    if (!doc || doc->IsParentEntry(-1))
+        return FALSE;
+    CString path;
+    doc->GetItemPath(path, -1);
+    return !path.IsEmpty() && view->RunExternalViewer(kToolArchiver, path);
 }

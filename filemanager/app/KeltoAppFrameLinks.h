@@ -35,6 +35,8 @@ public:
     BOOL GetToolLongNames(int kind) override;
     CString GetDataFilePath(LPCWSTR extension) override;
     HIMAGELIST GetSystemImageList(BOOL large, int* indexes) override;
+    // The configured archiver started on the list's cursor entry.
+    BOOL RunArchiverOnCursor(HWND owner) override;
 
 private:
     CKeltoApp& m_app;

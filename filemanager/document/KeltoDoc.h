@@ -245,7 +245,8 @@ public:
     BOOL ExtractArchive(LPCWSTR archive, LPCWSTR targetFolder, BOOL ignoreTime, BOOL keepFolders, BOOL noConfirmation,
                         BOOL acceptWarnings, BOOL elevate);
     CString GetExtractConfirmSwitches(int type, const tagExtractOptions& options);
-    void MakeSelfExtractor(LPCWSTR archive, LPCWSTR outputFolder, int kind, BOOL large, int type, BOOL english,
+    // TRUE when a command was built and the library reported success.
+    BOOL MakeSelfExtractor(LPCWSTR archive, LPCWSTR outputFolder, int kind, BOOL large, int type, BOOL english,
                            BOOL settingsDialog);
 
     // Display mask.

@@ -100,7 +100,7 @@ int CompareByStyle(LPCWSTR a, LPCWSTR b)
     }
 }
 
-LPCWSTR OrEmpty(LPCWSTR text) { return text ? text : L""; }
+LPCWSTR SortNameOrEmpty(LPCWSTR text) { return text ? text : L""; }
 
 }  // namespace
 
@@ -114,8 +114,8 @@ int __cdecl CKeltoDoc::CompareItems(const void* a, const void* b)
         return -1;
     if (second->m_isParentEntry)
         return 1;
-    LPCWSTR firstName = OrEmpty(g_sort.foldUpper ? first->GetUpperName() : first->GetName());
-    LPCWSTR secondName = OrEmpty(g_sort.foldUpper ? second->GetUpperName() : second->GetName());
+    LPCWSTR firstName = SortNameOrEmpty(g_sort.foldUpper ? first->GetUpperName() : first->GetName());
+    LPCWSTR secondName = SortNameOrEmpty(g_sort.foldUpper ? second->GetUpperName() : second->GetName());
 
     int firstRank = g_sort.rank(first->m_findData.dwFileAttributes, g_sort.direction);
     int secondRank = g_sort.rank(second->m_findData.dwFileAttributes, g_sort.direction);
@@ -126,13 +126,13 @@ int __cdecl CKeltoDoc::CompareItems(const void* a, const void* b)
     switch (g_sort.key) {
     case kSortExtension:
         if (g_sort.style == 6) {
-            result = StrCmpLogicalW(OrEmpty(first->GetSortExtension(g_sort.foldersWithoutExtension)),
-                                    OrEmpty(second->GetSortExtension(g_sort.foldersWithoutExtension)));
+            result = StrCmpLogicalW(SortNameOrEmpty(first->GetSortExtension(g_sort.foldersWithoutExtension)),
+                                    SortNameOrEmpty(second->GetSortExtension(g_sort.foldersWithoutExtension)));
         } else {
             auto extension = [](CFileObject* item, LPCWSTR name) {
                 if (g_sort.foldersWithoutExtension && item->IsFolder())
                     return L"";
-                return OrEmpty(FindExtension(name));
+                return SortNameOrEmpty(FindExtension(name));
             };
             result = CompareByStyle(extension(first, firstName), extension(second, secondName));
         }
@@ -157,7 +157,7 @@ int __cdecl CKeltoDoc::CompareItems(const void* a, const void* b)
         if (!result)
             result = CompareCodeUnits(firstName, secondName);
     } else if (g_sort.style == 6) {
-        result = StrCmpLogicalW(OrEmpty(first->GetName()), OrEmpty(second->GetName()));
+        result = StrCmpLogicalW(SortNameOrEmpty(first->GetName()), SortNameOrEmpty(second->GetName()));
     } else {
         result = CompareByStyle(firstName, secondName);
     }

@@ -57,6 +57,15 @@ BEGIN_MESSAGE_MAP(CKeltoView, CView)
     ON_UPDATE_COMMAND_UI(ID_EDIT_COPY_FILE_INFO, &CKeltoView::OnUpdateCopyFileInfo)
     ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, &CKeltoView::OnUpdatePaste)
     ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE_LINK, &CKeltoView::OnUpdatePasteShortcut)
+    // Archive commands.
+    ON_COMMAND(ID_TOOL_COMPRESS, &CKeltoView::OnPackFiles)
+    ON_COMMAND(ID_TOOL_COMPRESS_MOVE, &CKeltoView::OnPackMoveFiles)
+    ON_COMMAND(ID_TOOL_EXTRACT, &CKeltoView::OnExtractArchive)
+    ON_COMMAND(ID_TOOL_SELF_EXTRACTOR, &CKeltoView::OnMakeSelfExtractor)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_COMPRESS, &CKeltoView::OnUpdatePackFiles)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_COMPRESS_MOVE, &CKeltoView::OnUpdatePackFiles)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_EXTRACT, &CKeltoView::OnUpdateExtractArchive)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_SELF_EXTRACTOR, &CKeltoView::OnUpdateMakeSelfExtractor)
     fw::CommandEntry(WM_COMMAND, CN_COMMAND, ID_TOOL_NETWORK_COMPUTER, ID_TOOL_NETWORK_COMPUTER,
                      [](CCmdTarget* view, fw::MsgCall&) -> BOOL {
                          RunNetworkComputerChooser(*static_cast<CKeltoView*>(view));

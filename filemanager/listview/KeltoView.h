@@ -168,6 +168,56 @@ public:
     BOOL InvokeVerbOnSelection(LPCSTR verb);
     BOOL InvokeVerbOnFolder(LPCSTR verb);
 
+    // Archive commands: pack (and pack-move), unpack, self-extracting archive. Each asks
+    // through one replaceable prompt (TRUE for OK); the defaults confirm the proposal with a
+    // question. Setting null restores the default; the previous prompt is returned.
+    struct PackRequest {
+        CString folder;      // where the archive goes
+        CString name;        // its file name
+        int type = 0;        // archiver type
+        BOOL move = FALSE;
+        BOOL eachItem = FALSE;
+        BOOL selfExtract = FALSE;
+        BOOL elevate = FALSE;
+        CString baseFolder;  // chosen base folder and the path below it, or empty
+        CString subFolder;
+        CString summary;     // what is packed
+    };
+    struct ExtractRequest {
+        CString target;
+        CString summary;
+        BOOL keepFolders = TRUE;
+        BOOL ignoreTime = FALSE;
+        BOOL ignoreWarnings = TRUE;
+        BOOL quiet = FALSE;
+        BOOL openAfter = FALSE;
+        BOOL elevate = FALSE;
+    };
+    struct SelfExtractRequest {
+        CString archive;
+        CString outputFolder;
+        int kind = 0;
+        BOOL large = FALSE;
+        BOOL english = FALSE;
+        BOOL settingsDialog = FALSE;
+    };
+    using PackPrompt = std::function<BOOL(CWnd* owner, PackRequest& request)>;
+    using ExtractPrompt = std::function<BOOL(CWnd* owner, ExtractRequest& request)>;
+    using SelfExtractPrompt = std::function<BOOL(CWnd* owner, SelfExtractRequest& request)>;
+    static PackPrompt SetPackPrompt(PackPrompt prompt);
+    static ExtractPrompt SetExtractPrompt(ExtractPrompt prompt);
+    static SelfExtractPrompt SetSelfExtractPrompt(SelfExtractPrompt prompt);
+    BOOL PackSelection(BOOL move);
+    BOOL ExtractSelection();
+    BOOL MakeSelfExtracting(int type, LPCWSTR archive, LPCWSTR outputFolder);
+    void OnPackFiles();
+    void OnPackMoveFiles();
+    void OnExtractArchive();
+    void OnMakeSelfExtractor();
+    void OnUpdatePackFiles(CCmdUI* ui);
+    void OnUpdateExtractArchive(CCmdUI* ui);
+    void OnUpdateMakeSelfExtractor(CCmdUI* ui);
+
     // Drop target: the drag goes to the shell's target of the current folder; a left-button
     // drop of files becomes the list's own background copy.
     IDropTarget* GetFolderDropTarget();

@@ -1,0 +1,190 @@
+// The archive commands of the running program, from a copy of its folder that holds the
+// recording archivers beside the real LHA library.
+#include "ArchiverStandins.h"
+#include "CommandIds.h"
+#include "KeltoxProgram.h"
+#include "Readiness.h"
+#include "WindowPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace keltox_process;
+
+namespace {
+
+std::wstring ArchivesProcessUtf16(const std::string& bytes)
+{
+    return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+}
+
+// A copy of the program's folder: the program, its libraries and, unless left out, the
+// recording archivers.
+struct ProgramFolderCopy {
+    explicit ProgramFolderCopy(std::initializer_list<LPCWSTR> leftOut)
+    {
+        const std::wstring bin = archiver_test::ProgramFolder();
+        for (LPCWSTR file : {L"Keltox64.exe", L"Pavix64.dll", L"QelLHA64.dll"})
+            EXPECT_TRUE(CopyFileW((bin + L"\\" + file).c_str(), (folder / file).c_str(), FALSE)) << ktest::Narrow(file);
+        const std::wstring standins = archiver_test::StandinFolder();
+        for (LPCWSTR file : {L"UNZIP32.DLL", L"QELZIP64.DLL", L"CAB32.DLL", L"TAR32.DLL", L"UNARJ32.DLL",
+                             L"UNRAR32.DLL", L"UNGCA32.DLL", L"BGA32.DLL", L"YZ1.DLL", L"7-ZIP32.DLL"}) {
+            bool skip = false;
+            for (LPCWSTR out : leftOut)
+                skip = skip || lstrcmpiW(out, file) == 0;
+            if (!skip)
+                EXPECT_TRUE(CopyFileW((standins + L"\\" + file).c_str(), (folder / file).c_str(), FALSE));
+        }
+    }
+    std::wstring Program() const { return folder / L"Keltox64.exe"; }
+    ktest::TempFolder folder{L"程序"};
+};
+
+// The copy started on a folder, with its main window and file list once idle.
+struct CopiedProgram : ktest::Process {
+    CopiedProgram(const ProgramFolderCopy& copy, const std::wstring& browsed)
+        : ktest::Process(std::wstring(), L"\"" + copy.Program() + L"\" \"" + browsed + L"\"")
+    {
+        auto registered = ktest::WaitFor(
+            [&] {
+                frame = ToWindow(ReadSetting(L"MainFrame", L"Handle640"));
+                return !Started() || (frame && IsWindow(frame));
+            },
+            "the main window registered");
+        EXPECT_TRUE(registered && Started());
+        if (!frame || !WaitUntilReady(frame))
+            return;
+        list = FileList(frame);
+        EXPECT_EQ(WaitForInputIdle(Handle(), 10000), 0u);
+    }
+    void Keys(std::initializer_list<WPARAM> keys) const
+    {
+        for (WPARAM key : keys) {
+            PostMessageW(list, WM_KEYDOWN, key, 1);
+            PostMessageW(list, WM_KEYUP, key, 0xC0000001);
+        }
+    }
+    void Command(UINT id) const { PostMessageW(list, WM_COMMAND, id, 0); }
+    // The program's question box with this caption, answered with the button.
+    bool Answer(LPCWSTR caption, int button, const wchar_t* picture = nullptr) const
+    {
+        ktest::WindowSpec spec;
+        spec.caption = caption;
+        spec.className = L"#32770";
+        HWND box = nullptr;
+        if (!WaitForWindow(spec, box))
+            return false;
+        if (picture)
+            SaveWindowPicture(box, picture);
+        PostMessageW(box, WM_COMMAND, button, 0);
+        return ktest::WaitFor([&] { return !IsWindow(box); }, "the question to close");
+    }
+    void Close() const
+    {
+        PostMessageW(frame, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(Ended());
+    }
+    HWND frame = nullptr;
+    HWND list = nullptr;
+};
+
+struct KeltoxArchives : KeltoxProcess {
+    void SetUp() override
+    {
+        KeltoxProcess::SetUp();
+        SetEnvironmentVariableW(L"KELTO_ARCHIVER_LOG", log.c_str());
+    }
+    void TearDown() override
+    {
+        SetEnvironmentVariableW(L"KELTO_ARCHIVER_LOG", nullptr);
+        KeltoxProcess::TearDown();
+    }
+    std::wstring Log() const { return archiver_test::Wide(ktest::Exists(log) ? ktest::ReadBytes(log) : std::string()); }
+    ktest::TempFolder logs{L"書庫記録"};
+    std::wstring log = logs / L"archivers.log";
+};
+
+TEST_F(KeltoxArchives, SelfExtractorOfACabArchiveAsksAndAPlantedLibraryNeverLoads)
+{
+    ProgramFolderCopy copy({L"UNZIP32.DLL"});
+    ktest::TempFolder browsed(L"自己解凍");
+    ASSERT_TRUE(ktest::WriteBytes(browsed / L"a.zip", "STANDIN NOBODY\n"));
+    ASSERT_TRUE(ktest::WriteBytes(browsed / L"b.cab", "STANDIN CAB32.DLL\n"));
+    // A library of the same name in the browsed folder: it would log if it loaded.
+    ASSERT_TRUE(CopyFileW((archiver_test::StandinFolder() + L"\\UNZIP32.DLL").c_str(),
+                          (browsed / L"UNZIP32.DLL").c_str(), FALSE));
+    CopiedProgram program(copy, browsed.Path());
+    ASSERT_NE(program.list, nullptr);
+
+    // a.zip: asked of every library; none takes it, nothing is made.
+    program.Keys({VK_END, VK_UP, VK_UP});
+    program.Command(ID_TOOL_SELF_EXTRACTOR);
+    EXPECT_TRUE(ktest::WaitFor([&] { return Log().find(L"7-ZIP32.DLL CheckArchiveW") != std::wstring::npos; },
+                               "the libraries asked about a.zip"));
+    EXPECT_EQ(Log().find(L"UNZIP32.DLL"), std::wstring::npos) << ktest::Narrow(Log());
+    EXPECT_FALSE(HasModule(program.Id(), L"UNZIP32.DLL"));
+
+    // b.cab: the question, and Yes runs the library with the archive and the folder.
+    program.Keys({VK_DOWN});
+    program.Command(ID_TOOL_SELF_EXTRACTOR);
+    ASSERT_TRUE(program.Answer(L"自己解凍書庫の作成", IDYES, L"keltox-archives-self-extractor-question"));
+    const std::wstring expected = L"CAB32.DLL CabW -f \"" + (browsed / L"b.cab") + L"\" \"" + browsed.Path() + L"\\\"";
+    EXPECT_TRUE(ktest::WaitFor([&] { return Log().find(expected) != std::wstring::npos; }, "the self-extractor line"))
+        << ktest::Narrow(Log());
+    EXPECT_EQ(Log().find(L"UNZIP32.DLL"), std::wstring::npos);
+    program.Close();
+}
+
+TEST_F(KeltoxArchives, PackAndUnpackThroughTheirCommandsWithTheLhaLibrary)
+{
+    ProgramFolderCopy copy({});
+    ktest::TempFolder browsed(L"圧縮");
+    ASSERT_TRUE(ktest::WriteBytes(browsed / L"データ.txt", std::string(4000, 'd')));
+    CopiedProgram program(copy, browsed.Path());
+    ASSERT_NE(program.list, nullptr);
+    program.Keys({VK_END});
+    program.Command(ID_TOOL_COMPRESS);
+    ASSERT_TRUE(program.Answer(L"ファイルの圧縮", IDYES));
+    const std::wstring archive = browsed / L"データ.lzh";
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(archive).size() > 20; }, "the archive"));
+    ASSERT_TRUE(DeleteFileW((browsed / L"データ.txt").c_str()));
+
+    // Reloaded, the archive is the only entry: unpack it into the folder.
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(program.frame, WM_COMMAND, ID_RELOAD, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    program.Keys({VK_END});
+    program.Command(ID_TOOL_EXTRACT);
+    ASSERT_TRUE(program.Answer(L"圧縮ファイルの解凍", IDYES));
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(browsed / L"データ.txt") == std::string(4000, 'd'); },
+                               "the file unpacked"));
+    program.Close();
+}
+
+TEST_F(KeltoxArchives, EnterOnAnArchiveStartsTheConfiguredArchiver)
+{
+    ProgramFolderCopy copy({});
+    ktest::TempFolder browsed(L"起動 書庫");
+    ASSERT_TRUE(ktest::WriteBytes(browsed / L"中身.lzh", "not read"));
+    ktest::TempFolder tools(L"書庫道具");
+    const std::wstring archiver = tools / L"archiver.exe";
+    ASSERT_TRUE(CopyFileW((ktest::TestProgramFolder() + L"listview_testtool.exe").c_str(), archiver.c_str(), FALSE));
+    RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\Tools").c_str(), L"NameArchiver", REG_SZ,
+                    archiver.c_str(), static_cast<DWORD>((archiver.size() + 1) * sizeof(wchar_t)));
+    CopiedProgram program(copy, browsed.Path());
+    ASSERT_NE(program.list, nullptr);
+    program.Keys({VK_END, VK_RETURN});
+    std::string record;
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] {
+            record = ktest::ReadBytes(archiver + L".log");
+            return !record.empty();
+        },
+        "the archiver's record"));
+    std::wstring line = ArchivesProcessUtf16(record);
+    EXPECT_NE(line.find(L"\"" + (browsed / L"中身.lzh") + L"\""), std::wstring::npos) << ktest::Narrow(line);
+    program.Close();
+}
+
+}  // namespace
