@@ -1,0 +1,108 @@
+#pragma once
+// Shared by the tests that call row drivers through their table slots: the table of the build
+// that each CPU level runs (forced through the test switch), random maps of a resize, and the
+// guarded buffers the drivers work in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "CpuDispatch.h"
+#include "ResizeRowDriverTable.h"
+#include "ResizeFilterReference.h"
+#include "ResizeTestSupport.h"
+
+namespace resize_test {
+
+// Runs body(table) with the table of the build behind every CPU level the test switch
+// accepts; the first call is level 0, the reference build.
+template <typename Body>
+void AtEveryForcedLevel(Body body)
+{
+    static const ResizeRowDriver* const tables[6] = {
+        simd_ref::g_resizeRowDriverTable,   simd_ref::g_resizeRowDriverTable,   simd_ssse3::g_resizeRowDriverTable,
+        simd_movbe::g_resizeRowDriverTable, simd_sse41::g_resizeRowDriverTable, simd_avx2::g_resizeRowDriverTable};
+    const int32_t saved = g_cpuLevel;
+    for (int level = 0; level <= 5; ++level) {
+        if (SetCpuLevelForTesting(level)) {
+            SCOPED_TRACE(testing::Message() << "CPU level " << level);
+            body(tables[SimdBodyIndex()]);
+        }
+    }
+    SetCpuLevelForTesting(saved);
+}
+
+// One axis of a resize: per destination index the source index (floor) and the fraction.
+struct AxisMap {
+    std::vector<int32_t> index;
+    std::vector<float> fraction;
+};
+
+// n destination positions spread evenly over source indices [lo, hi] (a resize by n over
+// hi - lo + 1), fractions kept in single precision as the engine keeps them.
+inline AxisMap SpreadAxis(int n, int lo, int hi)
+{
+    AxisMap m;
+    const double span = hi - lo + 1;
+    for (int i = 0; i < n; ++i) {
+        double c = lo + (i + 0.5) * span / n - 0.5;
+        c = std::clamp(c, static_cast<double>(lo), hi + 0.999);
+        const double f = std::floor(c);
+        m.index.push_back(static_cast<int32_t>(f));
+        m.fraction.push_back(std::min(static_cast<float>(c - f), 0.99999994f));
+    }
+    return m;
+}
+
+// Element offsets of a map: index * scale.
+inline std::vector<int32_t> Offsets(const AxisMap& m, int32_t scale)
+{
+    std::vector<int32_t> out;
+    for (int32_t v : m.index) {
+        out.push_back(v * scale);
+    }
+    return out;
+}
+
+// Ring rows, one vector each, as many as the group has taps.
+template <typename R>
+struct Ring {
+    Ring(int rows, int values) : data(rows, std::vector<R>(static_cast<size_t>(values) + 1, R(-7))) {}
+    R* operator[](int k) { return data[k].data(); }
+    std::vector<std::vector<R>> data;
+};
+
+// The element step of an image, signed.
+template <typename T>
+int32_t ElementStep(const TestImage<T>& image)
+{
+    return image.StepBytes() / static_cast<int32_t>(sizeof(T));
+}
+
+// Tolerance of a float result against the double model: a few units of the magnitudes summed.
+inline double FloatTolerance(double magnitude)
+{
+    return 4e-6 * magnitude + 1e-6;
+}
+
+// Checks one destination element against the model: integers within 1 of the saturated
+// value, floats within the tolerance of the magnitude of the terms.
+template <typename T>
+::testing::AssertionResult NearModel(T got, double model, double magnitude)
+{
+    if constexpr (std::is_floating_point_v<T>) {
+        if (std::fabs(static_cast<double>(got) - model) <= FloatTolerance(magnitude)) {
+            return ::testing::AssertionSuccess();
+        }
+    } else {
+        if (std::fabs(static_cast<double>(got) - Saturate<T>(model)) <= 1.0) {
+            return ::testing::AssertionSuccess();
+        }
+    }
+    return ::testing::AssertionFailure() << "got " << +got << ", model " << model;
+}
+
+}  // namespace resize_test
