@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -103,6 +104,30 @@ template <typename T>
         }
     }
     return ::testing::AssertionFailure() << "got " << +got << ", model " << model;
+}
+
+// Channel count and pixel stride of the packed and one-channel drivers.
+struct DriverLayout {
+    int channels;
+    int pixelStride;
+};
+inline constexpr DriverLayout kDriverLayouts[] = {{1, 1}, {3, 3}, {4, 4}, {3, 4}};
+
+// Position of a type in the groups that have 8u, 16u and 32f members only.
+template <typename T>
+constexpr int ThreeTypeIndex()
+{
+    return std::is_same_v<T, uint8_t> ? 0 : (std::is_same_v<T, uint16_t> ? 1 : 2);
+}
+
+// True when the fourth element of pixel (x, y) still holds the test image's fill.
+template <typename T>
+bool FourthElementKept(const TestImage<T>& image, int x, int y)
+{
+    T untouched;
+    std::memset(&untouched, 0xCD, sizeof(T));
+    const T fourth = image.At(x, y, 3);
+    return std::memcmp(&fourth, &untouched, sizeof(T)) == 0;
 }
 
 }  // namespace resize_test

@@ -25,24 +25,12 @@ void LagrangeModelWeights(double t, double (&w)[4])
     w[3] = (t + 1) * t * (t - 1) / 6;
 }
 
-struct LagrangeLayout {
-    int channels;
-    int pixelStride;
-};
-constexpr LagrangeLayout kLagrangeLayouts[] = {{1, 1}, {3, 3}, {4, 4}, {3, 4}};
-
-template <typename T>
-constexpr int LagrangeTypeIndex()
-{
-    return std::is_same_v<T, uint8_t> ? 0 : (std::is_same_v<T, uint16_t> ? 1 : 2);
-}
-
 // One resize of the interior of a srcW x srcH image to dstW x dstH through slot 58 + type
 // (+ 3 for one channel); all taps inside the image.
 template <typename T>
 struct LagrangeCase {
     int srcW, srcH, dstW, dstH;
-    LagrangeLayout layout;
+    DriverLayout layout;
     bool bottomUp;
     bool zeroFractions;
     uint32_t seed;
@@ -55,7 +43,7 @@ struct LagrangeCase {
         const std::vector<int32_t> rowMap = Offsets(ys, ElementStep(src));
         const std::vector<int32_t> colMap = Offsets(xs, C == 1 ? 1 : P);
         Ring<float> ring(4, dstW * C);
-        const int slot = ResizeLagrangeGroup + LagrangeTypeIndex<T>() + (C == 1 ? 3 : 0);
+        const int slot = ResizeLagrangeGroup + ThreeTypeIndex<T>() + (C == 1 ? 3 : 0);
         table[slot].lagrange(src.Origin(), dst.Origin(), ElementStep(src), ElementStep(dst), dstW, dstH,
                              rowMap.data(), colMap.data(), ys.fraction.data(), xs.fraction.data(), ring[0], ring[1],
                              ring[2], ring[3], P, C);
@@ -104,10 +92,7 @@ struct LagrangeCase {
                     ASSERT_TRUE(NearModel(dst.At(x, y, c), v, magnitude)) << "(" << x << ", " << y << ") " << c;
                 }
                 if (layout.channels == 3 && layout.pixelStride == 4) {
-                    T untouched;
-                    std::memset(&untouched, 0xCD, sizeof(T));
-                    const T fourth = dst.At(x, y, 3);
-                    ASSERT_EQ(std::memcmp(&fourth, &untouched, sizeof(T)), 0) << "fourth element written";
+                    ASSERT_TRUE(FourthElementKept(dst, x, y)) << "fourth element written";
                 }
             }
         }
@@ -117,8 +102,8 @@ struct LagrangeCase {
 template <typename T>
 void CheckLagrangeType()
 {
-    std::mt19937 rng(58 + LagrangeTypeIndex<T>());
-    for (const LagrangeLayout& layout : kLagrangeLayouts) {
+    std::mt19937 rng(58 + ThreeTypeIndex<T>());
+    for (const DriverLayout& layout : kDriverLayouts) {
         for (int round = 0; round < 6; ++round) {
             const int srcW = 4 + static_cast<int>(rng() % 20);
             const int srcH = 4 + static_cast<int>(rng() % 20);
@@ -139,9 +124,9 @@ TEST(ResizeLagrangeDrivers, MatchTheCubicModelAtEveryLevel32f) { CheckLagrangeTy
 template <typename T>
 void CheckNewtonEqualsWeightForm()
 {
-    const int type = LagrangeTypeIndex<T>();
+    const int type = ThreeTypeIndex<T>();
     std::mt19937 rng(4 + type);
-    for (const LagrangeLayout& layout : kLagrangeLayouts) {
+    for (const DriverLayout& layout : kDriverLayouts) {
         const int C = layout.channels, P = layout.pixelStride;
         const int srcW = 9 + static_cast<int>(rng() % 12), srcH = 9 + static_cast<int>(rng() % 12);
         const int dstW = 5 + static_cast<int>(rng() % 30), dstH = 5 + static_cast<int>(rng() % 30);
