@@ -83,10 +83,12 @@ int32_t ElementStep(const TestImage<T>& image)
     return image.StepBytes() / static_cast<int32_t>(sizeof(T));
 }
 
-// Tolerance of a float result against the double model: a few units of the magnitudes summed.
-inline double FloatTolerance(double magnitude)
+// Tolerance of a float (or double) result against the double model: a few units of the
+// magnitudes summed.
+template <typename T>
+double FloatTolerance(double magnitude)
 {
-    return 4e-6 * magnitude + 1e-6;
+    return sizeof(T) == 8 ? 1e-13 * magnitude : 4e-6 * magnitude + 1e-6;
 }
 
 // Checks one destination element against the model: integers within 1 of the saturated
@@ -95,7 +97,7 @@ template <typename T>
 ::testing::AssertionResult NearModel(T got, double model, double magnitude)
 {
     if constexpr (std::is_floating_point_v<T>) {
-        if (std::fabs(static_cast<double>(got) - model) <= FloatTolerance(magnitude)) {
+        if (std::fabs(static_cast<double>(got) - model) <= FloatTolerance<T>(magnitude)) {
             return ::testing::AssertionSuccess();
         }
     } else {
