@@ -13,6 +13,7 @@
 
 #include "CpuDispatch.h"
 #include "ResizeRowDriverTable.h"
+#include "ResizeScalarRowDriverTable.h"
 #include "ResizeFilterReference.h"
 #include "ResizeTestSupport.h"
 
@@ -130,6 +131,41 @@ bool FourthElementKept(const TestImage<T>& image, int x, int y)
     std::memset(&untouched, 0xCD, sizeof(T));
     const T fourth = image.At(x, y, 3);
     return std::memcmp(&fourth, &untouched, sizeof(T)) == 0;
+}
+
+// A main-table result against the scalar table's (guards included). Integer elements: the
+// same bytes where both tables fix the same arithmetic (slack 0), within slack where their
+// rounding rules differ (the main cubic and Lanczos kernels round halves to even, the scalar
+// ones upward; the main Newton-form bulk uses a constant below 1/3 and a float bias). Float
+// elements: within rounding of the inputs' magnitude `scale`.
+template <typename T>
+::testing::AssertionResult TwinsAgree(const TestImage<T>& main, const TestImage<T>& twin, int slack, double scale)
+{
+    for (size_t i = 0; i < main.Storage().size(); ++i) {
+        const T a = main.Storage()[i], b = twin.Storage()[i];
+        if (std::memcmp(&a, &b, sizeof(T)) == 0) {
+            continue;
+        }
+        const double d = std::fabs(static_cast<double>(a) - static_cast<double>(b));
+        const bool agrees = std::is_floating_point_v<T> ? d <= (sizeof(T) == 8 ? 1e-13 : 2e-6) * scale : d <= slack;
+        if (!agrees) {
+            return ::testing::AssertionFailure() << "element " << i << ": " << +a << " vs " << +b;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The magnitude of TestImage's random samples.
+template <typename T>
+double SampleScale()
+{
+    if constexpr (sizeof(T) == 8) {
+        return 4294967296.0;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return 400.0;
+    } else {
+        return sizeof(T) == 1 ? 255.0 : 65535.0;
+    }
 }
 
 }  // namespace resize_test

@@ -115,6 +115,33 @@ void CheckLagrangeType()
     }
 }
 
+// The scalar table's Newton-form drivers in the same slots give the same results.
+template <typename T>
+void CheckLagrangeTwin()
+{
+    std::mt19937 rng(158 + ThreeTypeIndex<T>());
+    for (const DriverLayout& layout : kDriverLayouts) {
+        for (int round = 0; round < 4; ++round) {
+            const LagrangeCase<T> c{5 + static_cast<int>(rng() % 16), 5 + static_cast<int>(rng() % 16),
+                                    1 + static_cast<int>(rng() % 40), 1 + static_cast<int>(rng() % 30), layout,
+                                    round % 2 == 1, false, static_cast<uint32_t>(rng())};
+            TestImage<T> src(c.srcW, c.srcH, layout.pixelStride, c.bottomUp);
+            src.FillRandom(c.seed);
+            const AxisMap xs = SpreadAxis(c.dstW, 1, c.srcW - 3), ys = SpreadAxis(c.dstH, 1, c.srcH - 3);
+            EXPECT_TRUE(TwinsAgree(c.Run(simd_ref::g_resizeRowDriverTable, src, xs, ys),
+                                   c.Run(simd_ref::g_resizeScalarRowDriverTable, src, xs, ys), 1, SampleScale<T>()))
+                << "C" << layout.channels << " P" << layout.pixelStride << " " << c.dstW << "x" << c.dstH;
+        }
+    }
+}
+
+TEST(ResizeLagrangeDrivers, ScalarTwinsAgree)
+{
+    CheckLagrangeTwin<uint8_t>();
+    CheckLagrangeTwin<uint16_t>();
+    CheckLagrangeTwin<float>();
+}
+
 TEST(ResizeLagrangeDrivers, MatchTheCubicModelAtEveryLevel8u) { CheckLagrangeType<uint8_t>(); }
 TEST(ResizeLagrangeDrivers, MatchTheCubicModelAtEveryLevel16u) { CheckLagrangeType<uint16_t>(); }
 TEST(ResizeLagrangeDrivers, MatchTheCubicModelAtEveryLevel32f) { CheckLagrangeType<float>(); }

@@ -152,6 +152,43 @@ TEST(ResizeLanczosEdgeDrivers, MatchTheClampedModelAtEveryLevel8u) { CheckEdgeTy
 TEST(ResizeLanczosEdgeDrivers, MatchTheClampedModelAtEveryLevel16u) { CheckEdgeType<uint16_t>(); }
 TEST(ResizeLanczosEdgeDrivers, MatchTheClampedModelAtEveryLevel32f) { CheckEdgeType<float>(); }
 
+// The scalar table's edge-replicating drivers in the same slots give the same results.
+template <typename T>
+void CheckEdgeTwin()
+{
+    std::mt19937 rng(164 + ThreeTypeIndex<T>());
+    for (const DriverLayout& layout : kDriverLayouts) {
+        for (int round = 0; round < 4; ++round) {
+            const int W = 5 + static_cast<int>(rng() % 9), H = 1 + static_cast<int>(rng() % 9);
+            const int ox = static_cast<int>(rng() % 3), oy = static_cast<int>(rng() % 3);
+            const EdgeCase<T> c{W + ox, H + oy, ox, oy, 1 + static_cast<int>(rng() % 30),
+                                1 + static_cast<int>(rng() % 20), 0, layout, round % 2 == 1,
+                                static_cast<uint32_t>(rng())};
+            TestImage<T> src(c.imageW, c.imageH, layout.pixelStride, c.bottomUp);
+            src.FillRandom(c.seed);
+            const AxisMap xs = SpreadAxis(c.dstW, 0, W - 1), ys = SpreadAxis(c.dstH, 0, H - 1);
+            const std::vector<float> xw = EdgeWeights(xs), yw = EdgeWeights(ys);
+            for (int32_t single = 0; single < 2; ++single) {
+                EXPECT_TRUE(TwinsAgree(c.Run(simd_ref::g_resizeRowDriverTable, src, xs.index, ys.index, xw, yw, single),
+                                       c.Run(simd_ref::g_resizeScalarRowDriverTable, src, xs.index, ys.index, xw, yw,
+                                             single),
+                                       1, SampleScale<T>()))
+                    << "C" << layout.channels << " P" << layout.pixelStride << " " << c.dstW << "x" << c.dstH;
+                if (c.dstH < H) {
+                    break;  // a reduction may move more than one row: no single-step walk
+                }
+            }
+        }
+    }
+}
+
+TEST(ResizeLanczosEdgeDrivers, ScalarTwinsAgree)
+{
+    CheckEdgeTwin<uint8_t>();
+    CheckEdgeTwin<uint16_t>();
+    CheckEdgeTwin<float>();
+}
+
 // A constant source gives the constant everywhere, edges included, with weights summing to 1.
 TEST(ResizeLanczosEdgeDrivers, ConstantSourceStaysConstantAtTheEdges)
 {

@@ -16,7 +16,7 @@ namespace {
 
 // How a slot takes its weights: Q14 pairs per column and a Q14 weight per row (16-bit
 // elements), a fraction per column and row (float or double), or taps weights (double).
-enum class GroupForm { Q14, Fraction32f, Fraction64f, Weights64f };
+enum class GroupForm { Q14, Fraction32f, Fraction64f, Weights32f, Weights64f };
 
 struct GroupSlot {
     int slot;
@@ -69,8 +69,13 @@ GroupAxis MakeGroupAxis(const AxisMap& m, int taps, GroupForm form, bool rows)
                 }
             }
             for (int k = 0; k < taps; ++k) {
-                a.model.push_back(w[k]);
-                a.Put(w[k]);
+                if (form == GroupForm::Weights32f) {
+                    a.model.push_back(static_cast<float>(w[k]));
+                    a.Put(static_cast<float>(w[k]));
+                } else {
+                    a.model.push_back(w[k]);
+                    a.Put(w[k]);
+                }
             }
         }
     }
@@ -178,6 +183,73 @@ TEST(ResizeTableGroups, FixedPointLinearDriversMatchTheModel)
     CheckGroupSlot<float>({22, 2, true, GroupForm::Fraction32f});
     CheckGroupSlot<int16_t>({19, 2, false, GroupForm::Q14});
     CheckGroupSlot<int16_t>({23, 2, true, GroupForm::Q14});
+}
+
+// The scalar table's drivers give the main table's results, slot for slot.
+template <typename T>
+void CheckGroupTwin(const GroupSlot& g)
+{
+    std::mt19937 rng(static_cast<uint32_t>(100 + g.slot));
+    for (const DriverLayout& layout : kDriverLayouts) {
+        if ((layout.channels == 1) != g.oneChannel) {
+            continue;
+        }
+        for (int round = 0; round < 3; ++round) {
+            const int C = layout.channels, P = layout.pixelStride;
+            const int srcW = g.taps + 1 + static_cast<int>(rng() % 14), srcH = g.taps + 1 + static_cast<int>(rng() % 14);
+            const int dstW = 1 + static_cast<int>(rng() % 33), dstH = 1 + static_cast<int>(rng() % 27);
+            TestImage<T> src(srcW, srcH, P, round == 1);
+            src.FillRandom(static_cast<uint32_t>(rng()));
+            const AxisMap xs = SpreadAxis(dstW, g.taps / 2 - 1, srcW - 1 - g.taps / 2);
+            const AxisMap ys = SpreadAxis(dstH, g.taps / 2 - 1, srcH - 1 - g.taps / 2);
+            const GroupAxis xa = MakeGroupAxis(xs, g.taps, g.form, false), ya = MakeGroupAxis(ys, g.taps, g.form, true);
+            const std::vector<int32_t> rowMap = Offsets(ys, ElementStep(src)), colMap = Offsets(xs, C == 1 ? 1 : P);
+            EXPECT_TRUE(TwinsAgree(
+                RunGroupSlot(simd_ref::g_resizeRowDriverTable, g, layout, src, rowMap, colMap, ya, xa, dstW, dstH),
+                RunGroupSlot(simd_ref::g_resizeScalarRowDriverTable, g, layout, src, rowMap, colMap, ya, xa, dstW,
+                             dstH),
+                g.taps == 2 ? 0 : 1, SampleScale<T>()))
+                << "slot " << g.slot << " C" << C << " P" << P << " " << dstW << "x" << dstH;
+        }
+    }
+}
+
+// Slots 0 to 57 of the two tables: the same slots filled, nearest neighbour with the same
+// drivers, and every filtering slot with the same results.
+TEST(ResizeTableGroups, ScalarTwinsAgree)
+{
+    for (int slot = 0; slot < ResizeRowDriverSlots; ++slot) {
+        const bool main = simd_ref::g_resizeRowDriverTable[slot].nearest != nullptr;
+        const bool twin = simd_ref::g_resizeScalarRowDriverTable[slot].nearest != nullptr;
+        EXPECT_EQ(main, twin) << "slot " << slot;
+        if (slot < 16) {
+            EXPECT_EQ(simd_ref::g_resizeRowDriverTable[slot].nearest, simd_ref::g_resizeScalarRowDriverTable[slot].nearest);
+        }
+    }
+    using F = GroupForm;
+    for (int one = 0; one < 2; ++one) {
+        const bool c1 = one == 1;
+        const int k = c1 ? 4 : 0;
+        CheckGroupTwin<uint8_t>({16 + k, 2, c1, F::Q14});
+        CheckGroupTwin<uint16_t>({17 + k, 2, c1, F::Q14});
+        CheckGroupTwin<float>({18 + k, 2, c1, F::Fraction32f});
+        CheckGroupTwin<int16_t>({19 + k, 2, c1, F::Q14});
+        CheckGroupTwin<uint8_t>({24 + k, 2, c1, F::Q14});
+        CheckGroupTwin<uint16_t>({25 + k, 2, c1, F::Fraction32f});
+        CheckGroupTwin<float>({26 + k, 2, c1, F::Fraction32f});
+        CheckGroupTwin<int16_t>({27 + k, 2, c1, F::Fraction32f});
+        CheckGroupTwin<double>({c1 ? 32 : 33, 2, c1, F::Fraction64f});
+        CheckGroupTwin<uint8_t>({36 + k, 4, c1, F::Weights32f});
+        CheckGroupTwin<uint16_t>({37 + k, 4, c1, F::Weights32f});
+        CheckGroupTwin<float>({38 + k, 4, c1, F::Weights32f});
+        CheckGroupTwin<int16_t>({39 + k, 4, c1, F::Weights32f});
+        CheckGroupTwin<double>({c1 ? 44 : 45, 4, c1, F::Weights64f});
+        CheckGroupTwin<uint8_t>({48 + k, 6, c1, F::Weights32f});
+        CheckGroupTwin<uint16_t>({49 + k, 6, c1, F::Weights32f});
+        CheckGroupTwin<float>({50 + k, 6, c1, F::Weights32f});
+        CheckGroupTwin<int16_t>({51 + k, 6, c1, F::Weights32f});
+        CheckGroupTwin<double>({c1 ? 56 : 57, 6, c1, F::Weights64f});
+    }
 }
 
 // The 8-bit members of the fixed-point group are the linear group's: slots 16 and 24, 20 and
