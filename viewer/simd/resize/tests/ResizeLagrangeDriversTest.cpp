@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ResizeDriverTableSupport.h"
+#include "ResizeLagrangeRegion.h"
 #include "ResizeLagrangeRows.h"
 #include "ResizeWeights.h"
 
@@ -224,6 +225,73 @@ TEST(ResizeLagrangeDrivers, VerticalStoreRoundsHalvesUpInBulkAndTail)
         uint16_t wide[5];
         simd_ref::ResizeNewtonCubicVert16u(wide, 5, &t, zero.data(), r1.data(), zero.data(), zero.data());
         EXPECT_EQ(wide[4], c.wideTail) << c.value;
+    }
+}
+
+using LagrangeRegionFn = decltype(&simd_ref::ResizeLagrangeRegion);
+
+// The checked caller at every build: a 2x enlargement of the part of the image whose taps
+// stay inside matches the model; one column or row further out is refused and nothing is
+// written.
+TEST(ResizeLagrangeDrivers, RegionCallerRunsInsideAndRefusesTapsOutside)
+{
+    const LagrangeRegionFn builds[] = {simd_ref::ResizeLagrangeRegion, simd_ssse3::ResizeLagrangeRegion,
+                                       simd_movbe::ResizeLagrangeRegion, simd_sse41::ResizeLagrangeRegion,
+                                       simd_avx2::ResizeLagrangeRegion};
+    const int levels[] = {0, 2, 3, 4, 5};
+    const int w = 11, h = 9;
+    for (int b = 0; b < 5; ++b) {
+        if (!IsCpuLevelRunnable(levels[b])) {
+            continue;
+        }
+        for (const DriverLayout& layout : kDriverLayouts) {
+            SCOPED_TRACE(testing::Message() << "level " << levels[b] << " C" << layout.channels << " P"
+                                            << layout.pixelStride);
+            const int C = layout.channels, P = layout.pixelStride;
+            TestImage<uint16_t> src(w, h, P, b % 2 == 1);
+            src.FillRandom(91 + b);
+            // Destination x from 3 to 2w - 4 maps to source columns 1 .. w - 3.
+            const ImageRect inside{3, 3, 2 * w - 6, 2 * h - 6};
+            std::vector<uint8_t> work(LagrangeRegionBufferSize(2 * w, 2 * h, C) + 8);
+            TestImage<uint16_t> dst(2 * w, 2 * h, P);
+            ASSERT_EQ(builds[b](src.Origin(), {w, h}, src.StepBytes(), dst.Origin(), dst.StepBytes(), inside, 0.5,
+                                0.5, 0.0, 0.0, work.data() + 3, P, C, 1),
+                      SimdOk);
+            for (int y = 0; y < 2 * h; ++y) {
+                for (int x = 0; x < 2 * w; ++x) {
+                    const bool in = x >= 3 && x < 3 + inside.width && y >= 3 && y < 3 + inside.height;
+                    for (int c = 0; c < P; ++c) {
+                        if (!in || c == C) {
+                            ASSERT_EQ(dst.At(x, y, c), 0xCDCD) << "written outside the region";
+                            continue;
+                        }
+                        const double cx = (x + 0.5) * 0.5 - 0.5, cy = (y + 0.5) * 0.5 - 0.5;
+                        const int fx = static_cast<int>(std::floor(cx)), fy = static_cast<int>(std::floor(cy));
+                        double wx[4], wy[4], v = 0;
+                        LagrangeModelWeights(cx - fx, wx);
+                        LagrangeModelWeights(cy - fy, wy);
+                        for (int j = 0; j < 4; ++j) {
+                            for (int k = 0; k < 4; ++k) {
+                                v += wy[j] * wx[k] * src.At(fx - 1 + k, fy - 1 + j, c);
+                            }
+                        }
+                        ASSERT_TRUE(NearModel(dst.At(x, y, c), v, 0)) << x << "," << y;
+                    }
+                }
+            }
+            const TestImage<uint16_t> before = dst;
+            const ImageRect outside[] = {{2, 3, 4, 4}, {3, 2, 4, 4}, {3, 3, 2 * w - 5, 4}, {3, 3, 4, 2 * h - 5}};
+            for (const ImageRect& r : outside) {
+                EXPECT_EQ(builds[b](src.Origin(), {w, h}, src.StepBytes(), dst.Origin(), dst.StepBytes(), r, 0.5,
+                                    0.5, 0.0, 0.0, work.data(), P, C, 1),
+                          SimdErrSize)
+                    << r.x << "," << r.y << " " << r.width << "x" << r.height;
+            }
+            EXPECT_TRUE(dst.SameBytes(before)) << "a refused region wrote";
+            EXPECT_EQ(builds[b](src.Origin(), {w, h}, src.StepBytes(), dst.Origin(), dst.StepBytes(), inside, 0.5,
+                                0.5, 0.0, 0.0, work.data(), 2, 2, 1),
+                      SimdErrChannels);
+        }
     }
 }
 
