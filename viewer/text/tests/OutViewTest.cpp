@@ -2,6 +2,8 @@
 // thread, the layout, the geometry, the ends of a viewer with a loader running, and the
 // archive listings through recording stand-ins of the archiver libraries.
 #include "HostCallbacks.h"
+#include "LhaReader.h"
+#include "LhaTestSupport.h"
 #include "OutView.h"
 #include "PavixApp.h"
 #include "TextFileReader.h"
@@ -989,4 +991,105 @@ TEST_F(TextViewer, TheKeyGuideButtonsActOnAReleaseInsideAndF1AsksForHelp)
     // A double click on the text closes the viewer.
     ::SendMessageW(w, WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 3 * view->m_cyLine));
     EXPECT_FALSE(::IsWindow(w));
+}
+
+namespace {
+
+// An LHA archive made by the project's encoder: a text packed with -lh5- and a stored
+// member in a folder.
+std::vector<uint8_t> OutViewLhaArchive(const std::vector<uint8_t>& big)
+{
+    const CPortableCodePages codePages(932);
+    std::vector<lhatest::FileSpec> files = {{"big.txt", big}, {"docs/Guide.TXT", lhatest::Bytes("the guide\r\n")}};
+    return lhatest::BuildArchive(files, 5, 2, codePages);
+}
+
+bool OutViewWriteBytes(const std::wstring& path, const std::vector<uint8_t>& bytes)
+{
+    return WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
+}
+
+}  // namespace
+
+TEST_F(TextViewer, AnLhaArchiveIsListedByTheLibrarysOwnReaderWithArchiveDirect)
+{
+    const std::wstring file = folder / L"書庫.lzh";
+    const std::vector<uint8_t> archive = OutViewLhaArchive(lhatest::TextBytes(3000));
+    ASSERT_TRUE(OutViewWriteBytes(file, archive));
+    COutView* view = Open(file);
+    ASSERT_NE(view, nullptr);
+    const std::string shown = Shown(view);
+    EXPECT_EQ(0u, shown.find("  FileName                     Size Ratio    Date      Time   Attr Type  Path\r\n")) << shown;
+    EXPECT_NE(std::string::npos, shown.find("big.txt                       3,000 ")) << shown;
+    EXPECT_NE(std::string::npos, shown.find("Guide.TXT                        11  100% ")) << shown;
+    EXPECT_NE(std::string::npos, shown.find(" a--w -lh0- docs/\r\n")) << shown;
+    EXPECT_NE(std::string::npos, shown.find("     2 files                  3,011 ")) << shown;
+    EXPECT_EQ(view->m_nLoaded.load(), view->m_nTextSize.load());
+    view->DestroyWindow();
+
+    Set(L"Archive-Direct", 0);
+    view = Open(file);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Shown(view), std::string(archive.begin(), archive.end()));
+    view->DestroyWindow();
+}
+
+TEST_F(TextViewer, AMemberDecodesIntoABlockAndEscAtAProgressPointCancelsButDownDoesNot)
+{
+    const std::vector<uint8_t> big = lhatest::TextBytes(600 * 1024);
+    const std::wstring file = folder / L"big.lzh";
+    ASSERT_TRUE(OutViewWriteBytes(file, OutViewLhaArchive(big)));
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, L"viewer frame"));
+
+    struct Case {
+        const char* name;
+        UINT key;  // posted before the decoding starts; 0 none
+        bool cancels;
+    } cases[] = {{"no key", 0, false}, {"Down", VK_DOWN, false}, {"Esc", VK_ESCAPE, true}};
+    for (const Case& c : cases) {
+        if (c.key)
+            ::PostMessageW(frame->m_hWnd, WM_KEYDOWN, c.key, 1);
+        CLhaReader reader;
+        DWORD result = 77;
+        HGLOBAL block = reader.ExtractMember(frame, file.c_str(), L"BIG.TXT", 0, &result);
+        EXPECT_EQ(ktest::WindowText(frame->m_hWnd), L"viewer frame") << c.name << ": the caption is given back";
+        if (c.cancels) {
+            EXPECT_EQ(block, nullptr) << c.name;
+            EXPECT_EQ(result, 1u) << c.name;
+            continue;
+        }
+        ASSERT_NE(block, nullptr) << c.name;
+        EXPECT_EQ(result, big.size()) << c.name;
+        EXPECT_EQ(::GlobalSize(block), (big.size() & ~size_t{3}) + 4);
+        const auto* bytes = static_cast<const uint8_t*>(::GlobalLock(block));
+        EXPECT_TRUE(std::equal(big.begin(), big.end(), bytes)) << c.name;
+        ::GlobalUnlock(block);
+        ::GlobalFree(block);
+        // A key waiting after the member came out was never taken.
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) {
+        }
+    }
+    // The stored member by its name in any case, and names the archive does not have.
+    CLhaReader stored;
+    DWORD result = 0;
+    HGLOBAL block = stored.ExtractMember(nullptr, file.c_str(), L"DOCS/guide.txt", 0, &result);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(result, 11u);
+    EXPECT_EQ(std::string(static_cast<const char*>(::GlobalLock(block)), 11), "the guide\r\n");
+    ::GlobalUnlock(block);
+    ::GlobalFree(block);
+    CLhaReader missing;
+    EXPECT_EQ(missing.ExtractMember(nullptr, file.c_str(), L"none.txt", 0, &result), nullptr);
+    EXPECT_EQ(result, 0u);
+
+    CLhaReader lister;
+    CStringArray names;
+    CArray<ULONGLONG, ULONGLONG> offsets;
+    ASSERT_TRUE(lister.ListMembers(file.c_str(), names, offsets));
+    ASSERT_EQ(names.GetSize(), 2);
+    EXPECT_STREQ(names[1], L"docs/Guide.TXT");
+    EXPECT_EQ(offsets[0], 0u);
+    frame->DestroyWindow();
 }
