@@ -350,6 +350,8 @@ protected:
     afx_msg void OnFindDown();
     afx_msg void OnUpdateOptions(CCmdUI* ui);
     afx_msg void OnOptions();
+    afx_msg void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
+    afx_msg void OnSendTo(UINT id);
     afx_msg void OnQuoteSettings();
     afx_msg void OnQuickHelp();
     DECLARE_MESSAGE_MAP()
