@@ -8,6 +8,9 @@
 
 #include <commctrl.h>
 #include <prsht.h>
+#include <shlobj.h>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -78,7 +81,83 @@ HWND ViewerOptionsOpenViewer(Program& program, HWND& frame, const ktest::TempFol
     return WaitForProcessWindow(program, L"Pavix2008 - memo.txt", 20000);
 }
 
+// The visible menu windows of a process.
+std::vector<HWND> ViewerOptionsMenus(DWORD process)
+{
+    struct Search {
+        DWORD process;
+        std::vector<HWND> found;
+    } search{process, {}};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            wchar_t name[16] = {};
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == s->process && IsWindowVisible(window) && GetClassNameW(window, name, 16) &&
+                std::wstring(name) == L"#32768")
+                s->found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring ViewerOptionsSendToFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_SENDTO | CSIDL_FLAG_CREATE, nullptr, 0, path);
+    return path;
+}
+
 }  // namespace
+
+TEST_F(KeltoxProcess, TheViewersContextMenuOffersTheSendToItemsAndClosesAfterSending)
+{
+    RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+    ktest::TempFolder root{L"送る"};
+    ASSERT_TRUE(WriteBytes(root / L"memo.txt", "memo to send\r\n"));
+    // Two shortcuts in the Send-To folder, to copies of the recording tool.
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    const std::wstring sendTo = ViewerOptionsSendToFolder();
+    ASSERT_FALSE(sendTo.empty());
+    CreateDirectoryW(sendTo.c_str(), nullptr);
+    std::vector<std::wstring> links;
+    for (const wchar_t* name : {L"aa 記録 1", L"aa 記録 2"}) {
+        const std::wstring tool = root / (std::wstring(name) + L".exe");
+        ASSERT_TRUE(CopyFileW((ktest::TestProgramFolder() + L"listview_testtool.exe").c_str(), tool.c_str(), FALSE));
+        IShellLinkW* link = nullptr;
+        ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                                  reinterpret_cast<void**>(&link)));
+        link->SetPath(tool.c_str());
+        IPersistFile* file = nullptr;
+        ASSERT_HRESULT_SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)));
+        links.push_back(sendTo + L"\\" + name + L".lnk");
+        EXPECT_HRESULT_SUCCEEDED(file->Save(links.back().c_str(), TRUE));
+        file->Release();
+        link->Release();
+    }
+    Program program(L"\"" + root.Path() + L"\"");
+    HWND frame = nullptr;
+    HWND viewer = ViewerOptionsOpenViewer(program, frame, root);
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(SendKeys(viewer, {}, VK_APPS));
+    ASSERT_TRUE(ktest::WaitFor([&] { return ViewerOptionsMenus(program.Id()).size() == 1; }, "the context menu"));
+    ASSERT_TRUE(SendKeys(GetForegroundWindow(), {}, 'N'));
+    EXPECT_TRUE(ktest::WaitFor([&] { return ViewerOptionsMenus(program.Id()).size() == 2; }, "the 送る(&N) submenu"));
+    SaveWindowPicture(GetDesktopWindow(), L"keltox-viewer-send-to-menu");
+    // The first item: the viewer hands the file to it and closes.
+    ASSERT_TRUE(SendKeys(GetForegroundWindow(), {}, VK_RETURN));
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close after sending"));
+
+    for (const std::wstring& link : links)
+        DeleteFileW(link.c_str());
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.Ended());
+    EXPECT_EQ(program.ExitCode(), 0u);
+    RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+    CoUninitialize();
+}
 
 TEST_F(KeltoxProcess, TheViewersOptionsSheetQuotePrefixAndQuickHelpOpenFromItsMenuCommands)
 {
