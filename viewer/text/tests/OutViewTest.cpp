@@ -1269,3 +1269,34 @@ TEST_F(TextViewer, APictureOnTheDesignPageForcesTheRedrawingScrollOnTheAdvancedP
         [&] { sheet.DoModal(); });
     SetScreenDepthOverride(0);
 }
+
+TEST_F(TextViewer, TheSettingsPageRefusesWheelLinesOutsideOneToAHundred)
+{
+    int last = 0;
+    CPagePavixOpt opt(0, &last);
+    opt.m_nScrollMode = 1;
+    opt.m_nWheelMouse = 1;
+    CPropertySheet sheet(L"オプション - テキスト ビューア");
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    sheet.AddPage(&opt);
+    std::vector<std::wstring> messages;
+    AfxMessageBoxHandler old = AfxSetMessageBoxHandler([&](HWND, LPCTSTR text, LPCTSTR, UINT) {
+        messages.push_back(text);
+        return IDOK;
+    });
+    WithDialog(
+        [&](HWND window) {
+            HWND page = reinterpret_cast<HWND>(::SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0));
+            for (LPCWSTR refused : {L"0", L"101"}) {
+                ::SetDlgItemTextW(page, 1129, refused);
+                ::SendMessageW(window, WM_COMMAND, IDOK, 0);
+                EXPECT_TRUE(::IsWindow(window)) << ktest::Narrow(refused) << " keeps the sheet open";
+            }
+            ::SetDlgItemTextW(page, 1129, L"100");
+            ::SendMessageW(window, WM_COMMAND, IDOK, 0);
+        },
+        [&] { EXPECT_EQ(sheet.DoModal(), IDOK); });
+    AfxSetMessageBoxHandler(old);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(opt.m_nWheelLines, 100);
+}
