@@ -25,15 +25,17 @@ struct ListingUtcClock : lhalisting::ListingClock {
     std::string FormatLocal(int64_t time) const override
     {
         time_t t = static_cast<time_t>(time);
-        std::tm tm {};
-        if (!gmtime_r(&t, &tm))
+        const std::tm* tm = std::gmtime(&t);
+        if (!tm)
             return {};
         char text[32];
-        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", tm);
         return text;
     }
 };
 
+// The peers (jlha-utils, lhasa) run on the build machine only.
+#ifndef _WIN32
 std::string ListingShell(const std::string& command)
 {
     std::string out;
@@ -155,6 +157,8 @@ TEST_F(LhaListingPeerTest, EncoderArchivesOfLh1ToLh7AtLevelsZeroToTwoListAndExtr
         }
     }
 }
+
+#endif
 
 std::vector<std::wstring> ListingNames(const std::vector<uint8_t>& bytes, bool* opened = nullptr)
 {
