@@ -32,7 +32,8 @@ uint32_t CLhaDecoder::DecodeToFile(LhaProgress* progress, LhaByteSource& archive
 }
 
 uint32_t CLhaDecoder::DecodeToMemory(LhaByteSource& archive, void* dest, uint64_t destSize, uint64_t* bytesOut,
-                                     const tagDecodeParams& params, LhaProgress* progress)
+                                     const tagDecodeParams& params, LhaProgress* progress,
+                                     int firstProgressPoint)
 {
     m_progress = progress;
     m_archive = &archive;
@@ -40,7 +41,7 @@ uint32_t CLhaDecoder::DecodeToMemory(LhaByteSource& archive, void* dest, uint64_
     m_target = Target::Memory;
     m_dest = static_cast<uint8_t*>(dest);
     m_destRemaining = dest ? destSize : 0;
-    m_pump = 16;
+    m_pump = firstProgressPoint;
     const uint32_t result = Decode(params);
     if (bytesOut)
         *bytesOut = m_copied;

@@ -31,9 +31,11 @@ public:
     uint32_t DecodeToFile(LhaProgress* progress, LhaByteSource& archive, LhaByteSink* output,
                           const tagDecodeParams& params);
     // Decodes into dest. Returns 0, 11 (dest was full with bytes of the member left over)
-    // or a library code; *bytesOut receives the number of bytes placed in dest.
+    // or a library code; *bytesOut receives the number of bytes placed in dest. The first
+    // progress point comes at the given dictionary fill, then at every 4th.
     uint32_t DecodeToMemory(LhaByteSource& archive, void* dest, uint64_t destSize, uint64_t* bytesOut,
-                            const tagDecodeParams& params, LhaProgress* progress = nullptr);
+                            const tagDecodeParams& params, LhaProgress* progress = nullptr,
+                            int firstProgressPoint = 16);
 
     // The CRC-16 of the bytes produced by the last decode, and their number.
     uint16_t Crc() const { return m_crc; }

@@ -1,6 +1,7 @@
 #include "PavixExports.h"
 
 #include "GraphicsSettings.h"
+#include "LhaReader.h"
 #include "OutView.h"
 #include "PavixApp.h"
 #include "Picture.h"
@@ -69,10 +70,18 @@ BOOL WINAPI IsPicture2(LPCWSTR path)
 {
     if (!path)
         return FALSE;
-    // The members of an archive are read by the library's LHA reader, which is not built
-    // in yet: such an archive holds no picture that could be shown.
-    if (::PathMatchSpecW(path, L"*.lzh"))
+    if (::PathMatchSpecW(path, L"*.lzh")) {
+        // A picture among the members the library's own reader can decode.
+        CLhaReader reader;
+        CStringArray names;
+        CArray<ULONGLONG, ULONGLONG> offsets;
+        if (!reader.ListMembers(path, names, offsets))
+            return FALSE;
+        for (INT_PTR i = 0; i < names.GetSize(); ++i)
+            if (DetectPictureFormat(names[i], TRUE) != -1)
+                return TRUE;
         return FALSE;
+    }
     return IsPicture(path);
 }
 

@@ -10,6 +10,9 @@
 
 class COutView;
 class CSendToMenu;
+class CPagePavixOpt;
+class CPagePavixStyle;
+class CPagePavixOther;
 
 // The keys and the double click that cancel a load: Q, Backspace, Esc, Enter.
 bool IsLoadCancelMessage(const MSG& msg);
@@ -151,6 +154,16 @@ public:
     CString ExpandToolTemplate(int line, LPCWSTR pattern, LPCWSTR file);
     void ReturnToTextDisplay();
 
+    // Options.
+    void GetStyleColors(COLORREF* colors, CString* names);
+    // The background picture's path and brightness; the result: a picture is shown.
+    BOOL GetBackImageSettings(CString& path, int& brightness);
+    void ApplyBackImage(BOOL enable, LPCWSTR path, int brightness);
+    void MakeCrMarkBitmap(UINT resource, HBITMAP& bitmap);
+    void FillOptionPages(CPagePavixOpt& opt, CPagePavixStyle& style, CPagePavixOther& other);
+    // The pages' values after OK: written to the profile and applied to this window.
+    void ApplyOptionPages(const CPagePavixOpt& opt, const CPagePavixStyle& style, const CPagePavixOther& other);
+    void RemeasureCell();
     // Search.
     void ReportNotFound(LPCWSTR pattern);
     BOOL FindInDirection(bool down);
@@ -336,6 +349,11 @@ protected:
     afx_msg void OnFindUp();
     afx_msg void OnFindDown();
     afx_msg void OnUpdateOptions(CCmdUI* ui);
+    afx_msg void OnOptions();
+    afx_msg void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
+    afx_msg void OnSendTo(UINT id);
+    afx_msg void OnQuoteSettings();
+    afx_msg void OnQuickHelp();
     DECLARE_MESSAGE_MAP()
 
 private:

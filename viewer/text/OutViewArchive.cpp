@@ -1,6 +1,7 @@
-// Archives shown as the listing of their members, made by the common-archiver library of
-// their kind.
+// Archives shown as the listing of their members: LHA archives by the library's own
+// reader, the other kinds by the common-archiver library of their kind.
 #include "AlignedMemory.h"
+#include "LhaReader.h"
 #include "LibrarySearch.h"
 #include "MemoryVectors.h"
 #include "OutView.h"
@@ -122,14 +123,20 @@ BOOL COutView::ListZip(LPCWSTR path, BYTE** text, DWORD* size)
 
 BOOL COutView::ListWhenArchive(LPCWSTR path)
 {
-    bool zip = m_bArchiveDirect && HasExtension(path, L".zip") && (Found(kQelZip.library) || Found(kUnZip.library));
-    if (!zip && !ListedKind(path))
+    const bool lzh = m_bArchiveDirect && HasExtension(path, L".lzh");
+    bool zip = !lzh && m_bArchiveDirect && HasExtension(path, L".zip") && (Found(kQelZip.library) || Found(kUnZip.library));
+    if (!lzh && !zip && !ListedKind(path))
         return FALSE;
     StopLoader();
     FreeText();
     BYTE* text = nullptr;
     DWORD size = 0;
-    if (zip)
+    if (lzh) {
+        char* listing = nullptr;
+        CLhaReader reader;
+        reader.MakeListing(path, &listing, &size);
+        text = reinterpret_cast<BYTE*>(listing);
+    } else if (zip)
         ListZip(path, &text, &size);
     else
         ListArchive(path, &text, &size);

@@ -2,6 +2,7 @@
 // to line, the code sets, file information, executing the selection, the help and About;
 // the steps through the host's file list and the external programs; the search.
 #include "OutView.h"
+#include "SendToMenu.h"
 #include "ViewerMessages.h"
 #include "OutViewIds.h"
 
@@ -330,10 +331,20 @@ void COutView::OnContextMenu(CWnd*, CPoint point)
     const bool selection = m_bSelection != 0;
     auto add = [&](UINT id, LPCWSTR text) { ::AppendMenuW(menu, MF_STRING, id, text); };
     auto separator = [&] { ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr); };
+    // The shared Send-To menu gets a popup of its own for each context menu.
+    HMENU sendTo = nullptr;
     if (!selection) {
         add(kCloseCommand, L"閉じる(&X)");
         add(32824, L"スクロール ロック(&S)");
         separator();
+        if (!m_pSendToMenu)
+            m_pSendToMenu = GetPavixApp()->GetSendToMenu();
+        if (m_pSendToMenu && (sendTo = ::CreatePopupMenu()) != nullptr) {
+            m_pSendToMenu->Attach(sendTo);
+            m_pSendToMenu->Prepare(this, kSendToFirst, kSendToLast);
+            ::AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sendTo), L"送る(&N)");
+            separator();
+        }
     }
     add(57634, L"コピー(&C)");
     if (::IsClipboardFormatAvailable(CF_TEXT))
@@ -370,7 +381,26 @@ void COutView::OnContextMenu(CWnd*, CPoint point)
     m_bContextMenuTracked = 1;
     ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, m_hWnd, nullptr);
     m_bContextMenuTracked = 0;
+    if (sendTo && m_pSendToMenu && m_pSendToMenu->m_hMenu == sendTo)
+        m_pSendToMenu->Detach();
     ::DestroyMenu(menu);
+}
+
+void COutView::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu)
+{
+    if (m_pSendToMenu && popup && m_pSendToMenu->m_hMenu && popup->m_hMenu == m_pSendToMenu->m_hMenu)
+        m_pSendToMenu->Rebuild();
+    CFrameWnd::OnInitMenuPopup(popup, index, sysMenu);
+}
+
+void COutView::OnSendTo(UINT id)
+{
+    if (!m_pSendToMenu)
+        return;
+    CStringArray paths;
+    paths.Add(m_strPath);
+    m_pSendToMenu->SendFileTo(id, paths);
+    PostMessageW(WM_COMMAND, kCloseCommand, 0);
 }
 
 // File navigation.

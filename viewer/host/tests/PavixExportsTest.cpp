@@ -1,6 +1,7 @@
 // The library loaded by name as the host loads it, and its exports driven through the
 // addresses the host resolves.
 #include "HostCallbacks.h"
+#include "LhaTestSupport.h"
 #include "PavixApp.h"
 #include "PavixExports.h"
 #include "ViewerLists.h"
@@ -138,3 +139,27 @@ TEST_F(PavixExports, PictureExportsFailCleanlyWhileNoReaderKnowsTheFormat)
 }
 
 }  // namespace
+
+TEST_F(PavixExports, IsPicture2LooksAtTheDecodableMembersOfAnLhaArchive)
+{
+    CPavixApp app(L"Pavix64Tests");
+    ASSERT_TRUE(app.InitInstance());
+    TempFolder folder(L"書庫の絵");
+    const CPortableCodePages codePages(932);
+    struct Case {
+        const char* name;
+        std::vector<lhatest::FileSpec> files;
+        int method;
+        BOOL picture;
+    } cases[] = {
+        {"a BMP among texts", {{"a.txt", lhatest::Bytes("text")}, {"pics/photo.bmp", lhatest::Bytes("BM..")}}, 5, TRUE},
+        {"texts only", {{"a.txt", lhatest::Bytes("text")}, {"b.doc", lhatest::Bytes("doc")}}, 5, FALSE},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> bytes = lhatest::BuildArchive(c.files, c.method, 2, codePages);
+        const std::wstring path = folder / L"書庫.lzh";
+        ASSERT_TRUE(WriteFileBytes(path, std::string(bytes.begin(), bytes.end())));
+        EXPECT_EQ(IsPicture2(path.c_str()), c.picture) << c.name;
+    }
+    app.ExitInstance();
+}

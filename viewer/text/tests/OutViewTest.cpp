@@ -1,9 +1,14 @@
 // The text viewer window as the library opens it: loading on its thread and on the UI
 // thread, the layout, the geometry, the ends of a viewer with a loader running, and the
 // archive listings through recording stand-ins of the archiver libraries.
+#include "DisplayAreas.h"
 #include "HostCallbacks.h"
+#include "LhaReader.h"
+#include "LhaTestSupport.h"
 #include "OutView.h"
+#include "PagePavix.h"
 #include "PavixApp.h"
+#include "PavixExports.h"
 #include "TextFileReader.h"
 #include "ViewerLists.h"
 #include "Processes.h"
@@ -1006,4 +1011,309 @@ TEST_F(TextViewer, TheKeyGuideButtonsActOnAReleaseInsideAndF1AsksForHelp)
     // A double click on the text closes the viewer.
     ::SendMessageW(w, WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 3 * view->m_cyLine));
     EXPECT_FALSE(::IsWindow(w));
+}
+
+namespace {
+
+// An LHA archive made by the project's encoder: a text packed with -lh5- and a stored
+// member in a folder.
+std::vector<uint8_t> OutViewLhaArchive(const std::vector<uint8_t>& big)
+{
+    const CPortableCodePages codePages(932);
+    std::vector<lhatest::FileSpec> files = {{"big.txt", big}, {"docs/Guide.TXT", lhatest::Bytes("the guide\r\n")}};
+    return lhatest::BuildArchive(files, 5, 2, codePages);
+}
+
+bool OutViewWriteBytes(const std::wstring& path, const std::vector<uint8_t>& bytes)
+{
+    return WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
+}
+
+}  // namespace
+
+TEST_F(TextViewer, AnLhaArchiveIsListedByTheLibrarysOwnReaderWithArchiveDirect)
+{
+    const std::wstring file = folder / L"書庫.lzh";
+    const std::vector<uint8_t> archive = OutViewLhaArchive(lhatest::TextBytes(3000));
+    ASSERT_TRUE(OutViewWriteBytes(file, archive));
+    COutView* view = Open(file);
+    ASSERT_NE(view, nullptr);
+    const std::string shown = Shown(view);
+    EXPECT_EQ(0u, shown.find("  FileName                     Size Ratio    Date      Time   Attr Type  Path\r\n")) << shown;
+    EXPECT_NE(std::string::npos, shown.find("big.txt                       3,000 ")) << shown;
+    EXPECT_NE(std::string::npos, shown.find("Guide.TXT                        11  100% ")) << shown;
+    EXPECT_NE(std::string::npos, shown.find(" a--w -lh0- docs/\r\n")) << shown;
+    EXPECT_NE(std::string::npos, shown.find("     2 files                  3,011 ")) << shown;
+    EXPECT_EQ(view->m_nLoaded.load(), view->m_nTextSize.load());
+    view->DestroyWindow();
+
+    Set(L"Archive-Direct", 0);
+    view = Open(file);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Shown(view), std::string(archive.begin(), archive.end()));
+    view->DestroyWindow();
+}
+
+TEST_F(TextViewer, AMemberDecodesIntoABlockAndEscAtAProgressPointCancelsButDownDoesNot)
+{
+    const std::vector<uint8_t> big = lhatest::TextBytes(600 * 1024);
+    const std::wstring file = folder / L"big.lzh";
+    ASSERT_TRUE(OutViewWriteBytes(file, OutViewLhaArchive(big)));
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, L"viewer frame"));
+
+    struct Case {
+        const char* name;
+        UINT key;  // posted before the decoding starts; 0 none
+        bool cancels;
+    } cases[] = {{"no key", 0, false}, {"Down", VK_DOWN, false}, {"Esc", VK_ESCAPE, true}};
+    for (const Case& c : cases) {
+        if (c.key)
+            ::PostMessageW(frame->m_hWnd, WM_KEYDOWN, c.key, 1);
+        CLhaReader reader;
+        DWORD result = 77;
+        HGLOBAL block = reader.ExtractMember(frame, file.c_str(), L"BIG.TXT", 0, &result);
+        EXPECT_EQ(ktest::WindowText(frame->m_hWnd), L"viewer frame") << c.name << ": the caption is given back";
+        if (c.cancels) {
+            EXPECT_EQ(block, nullptr) << c.name;
+            EXPECT_EQ(result, 1u) << c.name;
+            continue;
+        }
+        ASSERT_NE(block, nullptr) << c.name;
+        EXPECT_EQ(result, big.size()) << c.name;
+        EXPECT_EQ(::GlobalSize(block), (big.size() & ~size_t{3}) + 4);
+        const auto* bytes = static_cast<const uint8_t*>(::GlobalLock(block));
+        EXPECT_TRUE(std::equal(big.begin(), big.end(), bytes)) << c.name;
+        ::GlobalUnlock(block);
+        ::GlobalFree(block);
+        // A key waiting after the member came out was never taken.
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) {
+        }
+    }
+    // The stored member by its name in any case, and names the archive does not have.
+    CLhaReader stored;
+    DWORD result = 0;
+    HGLOBAL block = stored.ExtractMember(nullptr, file.c_str(), L"DOCS/guide.txt", 0, &result);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(result, 11u);
+    EXPECT_EQ(std::string(static_cast<const char*>(::GlobalLock(block)), 11), "the guide\r\n");
+    ::GlobalUnlock(block);
+    ::GlobalFree(block);
+    CLhaReader missing;
+    EXPECT_EQ(missing.ExtractMember(nullptr, file.c_str(), L"none.txt", 0, &result), nullptr);
+    EXPECT_EQ(result, 0u);
+
+    CLhaReader lister;
+    CStringArray names;
+    CArray<ULONGLONG, ULONGLONG> offsets;
+    ASSERT_TRUE(lister.ListMembers(file.c_str(), names, offsets));
+    ASSERT_EQ(names.GetSize(), 2);
+    EXPECT_STREQ(names[1], L"docs/Guide.TXT");
+    EXPECT_EQ(offsets[0], 0u);
+    frame->DestroyWindow();
+}
+
+namespace {
+
+// A 24-bit BMP of 8 x 8 pixels in one colour.
+std::string OutViewOptionsBmp()
+{
+    const int w = 8, h = 8, stride = w * 3;
+    BITMAPFILEHEADER file{};
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = w;
+    info.biHeight = h;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + stride * h;
+    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+    bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+    for (int i = 0; i < w * h; ++i)
+        bytes += std::string("\x40\x80\xC0", 3);
+    return bytes;
+}
+
+// The three pages filled from the viewer, as the options command fills them.
+struct OutViewOptionPages {
+    int last = 0;
+    CPagePavixOpt opt{0, &last};
+    CPagePavixStyle style{1, &last};
+    CPagePavixOther other{2, &last, &style.m_bBackImage};
+};
+
+}  // namespace
+
+TEST_F(TextViewer, OptionsAfterOkAreWrittenAndAppliedWithTheirMappings)
+{
+    const std::wstring file = folder / L"options.txt";
+    ASSERT_TRUE(WriteFileBytes(file, Lines(40, "options line\r\n")));
+    Set(L"TabColumn", 3);
+    Set(L"EnterEdit", 0);
+    COutView* view = Open(file);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ktest::WaitFor([&] { return view->m_bLoadDone && view->m_nLineCount > 0; }, "the text laid out"));
+    SetScreenDepthOverride(32);
+    {
+        OutViewOptionPages pages;
+        view->FillOptionPages(pages.opt, pages.style, pages.other);
+        EXPECT_EQ(pages.opt.m_nTabColumn, 2) << "a tab width of 3 shows as &8";
+        EXPECT_EQ(pages.opt.m_nEnterEdit, 1) << "EnterEdit 0 shows as &Shift+Enter";
+        EXPECT_EQ(pages.style.m_strNames[0], CString(L"文字色"));
+        EXPECT_EQ(pages.style.m_colors[1], view->m_crBack);
+        // A line gap alone re-measures the rows; the text stays as it was loaded.
+        const BYTE* text = view->m_pText.load();
+        const int line = view->m_cyLine;
+        pages.style.m_nLineGap = view->m_nLineGap + 4;
+        pages.style.m_bTransParency = 1;  // asked for on a true-colour screen
+        view->ApplyOptionPages(pages.opt, pages.style, pages.other);
+        EXPECT_EQ(view->m_cyLine, line + 4);
+        EXPECT_EQ(view->m_pText.load(), text);
+        EXPECT_EQ(view->m_bTransParency, 0);
+    }
+    CPavixApp* app = GetPavixApp();
+    EXPECT_EQ(app->GetProfileInt(L"Parameter", L"TabColumn", 0), 8u);
+    EXPECT_EQ(app->GetProfileInt(L"Parameter", L"EnterEdit", 9), 0u);
+    EXPECT_EQ(app->GetProfileInt(L"Parameter", L"LineGap", 0), 4u);
+    EXPECT_EQ(app->GetProfileInt(L"Parameter", L"TransParency", 77), 77u) << "not written on a true-colour screen";
+    EXPECT_EQ(app->GetProfileInt(L"Color", L"Text", 0), static_cast<UINT>(view->m_crText));
+
+    // FixedSys: the font is switched off and the stored font stays as it was.
+    {
+        OutViewOptionPages pages;
+        view->FillOptionPages(pages.opt, pages.style, pages.other);
+        lstrcpyW(pages.style.m_logFont.lfFaceName, L"FixedSys");
+        pages.style.m_bFontChanged = 1;
+        view->ApplyOptionPages(pages.opt, pages.style, pages.other);
+    }
+    EXPECT_EQ(app->GetProfileInt(L"Display", L"FontEnable", 9), 0u);
+    LPBYTE data = nullptr;
+    UINT bytes = 0;
+    EXPECT_FALSE(app->GetProfileBinary(L"Display", L"LogFontW", &data, &bytes));
+    delete[] data;
+    SetScreenDepthOverride(0);
+    view->DestroyWindow();
+}
+
+TEST_F(TextViewer, ANewFontAndANewPictureInOneUseOfTheSheetAreBothApplied)
+{
+    const std::wstring file = folder / L"font.txt";
+    const std::wstring picture = folder / L"back.bmp";
+    ASSERT_TRUE(WriteFileBytes(file, Lines(30, "font and picture\r\n")));
+    ASSERT_TRUE(WriteFileBytes(picture, OutViewOptionsBmp()));
+    COutView* view = Open(file);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ktest::WaitFor([&] { return view->m_bLoadDone && view->m_nLineCount > 0; }, "the text laid out"));
+    ASSERT_EQ(view->m_bBackImage, 0);
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, (kProfile + L"\\BackImage").c_str());
+    {
+        OutViewOptionPages pages;
+        view->FillOptionPages(pages.opt, pages.style, pages.other);
+        pages.style.m_logFont = {};
+        pages.style.m_logFont.lfHeight = -14;
+        pages.style.m_logFont.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+        lstrcpyW(pages.style.m_logFont.lfFaceName, L"Courier New");
+        pages.style.m_bFontChanged = 1;
+        pages.style.m_strBackImage = picture.c_str();
+        pages.style.m_bBackImage = 1;
+        pages.style.m_nBrightness = 0;
+        pages.style.m_bBackImageChanged = 1;
+        view->ApplyOptionPages(pages.opt, pages.style, pages.other);
+    }
+    // The picture step ran before the font step reloaded the file: it always writes
+    // "Enable", and once the library decodes the picture it shows it.
+    CPavixApp* app = GetPavixApp();
+    EXPECT_NE(app->GetProfileInt(L"BackImage", L"Enable", 77), 77u) << "the picture step never ran";
+    HBITMAP decoded = nullptr;
+    HPALETTE palette = nullptr;
+    SIZE size{};
+    if (ExtractPicture2(picture.c_str(), &decoded, &palette, &size, 0)) {
+        ::DeleteObject(decoded);
+        if (palette)
+            ::DeleteObject(palette);
+        EXPECT_EQ(view->m_bBackImage, 1);
+        EXPECT_NE(view->m_bmpBack, nullptr);
+        EXPECT_EQ(view->m_nScrollType, 1);
+        EXPECT_EQ(app->GetProfileInt(L"BackImage", L"Enable", 0), 1u);
+        EXPECT_STREQ(app->GetProfileString(L"BackImage", L"PathName", L""), picture.c_str());
+    }
+    EXPECT_EQ(app->GetProfileInt(L"Display", L"FontEnable", 0), 1u);
+    EXPECT_EQ(view->m_bFontEnable, 1);
+    EXPECT_STREQ(view->m_logFont.lfFaceName, L"Courier New");
+    ASSERT_TRUE(ktest::WaitFor([&] { return view->m_bLoadDone && view->m_nLineCount == 30; }, "the file shown again"));
+    view->DestroyWindow();
+}
+
+TEST_F(TextViewer, APictureOnTheDesignPageForcesTheRedrawingScrollOnTheAdvancedPage)
+{
+    SetScreenDepthOverride(32);
+    for (int picture : {0, 1}) {
+        int last = 0;
+        int enabled = picture;
+        CPagePavixOther other(2, &last, &enabled);
+        other.m_nScrollType = 0;
+        CPropertySheet sheet(L"オプション - テキスト ビューア");
+        sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+        sheet.AddPage(&other);
+        WithDialog(
+            [&](HWND window) {
+                HWND page = reinterpret_cast<HWND>(::SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0));
+                EXPECT_EQ(::IsDlgButtonChecked(page, 1108) == BST_CHECKED, picture == 1) << picture;
+                EXPECT_EQ(::IsWindowEnabled(::GetDlgItem(page, 1107)) != FALSE, picture == 0) << picture;
+                CString expected;
+                expected.LoadString(picture ? 57346 : 57345);
+                EXPECT_EQ(ktest::WindowText(::GetDlgItem(page, 1138)), std::wstring(expected)) << picture;
+                EXPECT_EQ(last, 2);
+                ::PostMessageW(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+            },
+            [&] { sheet.DoModal(); });
+    }
+    // On a true-colour screen the palette option of the design page is off.
+    int last = 0;
+    CPagePavixStyle style(1, &last);
+    CPropertySheet sheet(L"オプション - テキスト ビューア");
+    sheet.AddPage(&style);
+    WithDialog(
+        [&](HWND window) {
+            HWND page = reinterpret_cast<HWND>(::SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0));
+            EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page, 1106)));
+            EXPECT_EQ(::SendDlgItemMessageW(page, 1117, LB_GETCOUNT, 0, 0), 10);
+            ::PostMessageW(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+        },
+        [&] { sheet.DoModal(); });
+    SetScreenDepthOverride(0);
+}
+
+TEST_F(TextViewer, TheSettingsPageRefusesWheelLinesOutsideOneToAHundred)
+{
+    int last = 0;
+    CPagePavixOpt opt(0, &last);
+    opt.m_nScrollMode = 1;
+    opt.m_nWheelMouse = 1;
+    CPropertySheet sheet(L"オプション - テキスト ビューア");
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    sheet.AddPage(&opt);
+    std::vector<std::wstring> messages;
+    AfxMessageBoxHandler old = AfxSetMessageBoxHandler([&](HWND, LPCTSTR text, LPCTSTR, UINT) {
+        messages.push_back(text);
+        return IDOK;
+    });
+    WithDialog(
+        [&](HWND window) {
+            HWND page = reinterpret_cast<HWND>(::SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0));
+            for (LPCWSTR refused : {L"0", L"101"}) {
+                ::SetDlgItemTextW(page, 1129, refused);
+                ::SendMessageW(window, WM_COMMAND, IDOK, 0);
+                EXPECT_TRUE(::IsWindow(window)) << ktest::Narrow(refused) << " keeps the sheet open";
+            }
+            ::SetDlgItemTextW(page, 1129, L"100");
+            ::SendMessageW(window, WM_COMMAND, IDOK, 0);
+        },
+        [&] { EXPECT_EQ(sheet.DoModal(), IDOK); });
+    AfxSetMessageBoxHandler(old);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(opt.m_nWheelLines, 100);
 }

@@ -1,0 +1,209 @@
+// The Send-To menu on the prefix's own Send-To folder: its items in name order with the
+// removable drives after them, a new item at the next opening, at most 98 items, and the
+// chosen item's drop target receiving the file as a data object.
+#include "SendToMenu.h"
+
+#include "ViewerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+using namespace viewertest;
+
+namespace {
+
+std::wstring SendToFolderPath()
+{
+    wchar_t path[MAX_PATH] = {};
+    ::SHGetFolderPathW(nullptr, CSIDL_SENDTO | CSIDL_FLAG_CREATE, nullptr, 0, path);
+    return path;
+}
+
+// Z: is the removable drive of these tests; every other drive is fixed.
+UINT SendToTestDriveType(LPCWSTR root)
+{
+    return root[0] == L'Z' ? DRIVE_REMOVABLE : DRIVE_FIXED;
+}
+
+BOOL SendToTestNeverWritable(int)
+{
+    return FALSE;
+}
+
+// A drop target that accepts everything and records the files of what it was given.
+class RecordingDropTarget : public IDropTarget {
+public:
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
+    ULONG STDMETHODCALLTYPE Release() override { return --m_refs; }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid == IID_IUnknown || iid == IID_IDropTarget) {
+            *out = this;
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD keys, POINTL, DWORD* effect) override
+    {
+        steps += L"enter ";
+        EXPECT_EQ(keys, static_cast<DWORD>(MK_LBUTTON));
+        EXPECT_EQ(*effect, static_cast<DWORD>(DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD*) override
+    {
+        steps += L"over ";
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DragLeave() override
+    {
+        steps += L"leave ";
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL, DWORD*) override
+    {
+        steps += L"drop";
+        FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        STGMEDIUM medium{};
+        if (SUCCEEDED(data->GetData(&format, &medium))) {
+            auto drop = static_cast<HDROP>(medium.hGlobal);
+            const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+            for (UINT i = 0; i < count; ++i) {
+                wchar_t file[MAX_PATH] = {};
+                ::DragQueryFileW(drop, i, file, MAX_PATH);
+                files.push_back(file);
+            }
+            ::ReleaseStgMedium(&medium);
+        }
+        return S_OK;
+    }
+
+    ULONG m_refs = 1;
+    std::wstring steps;
+    std::vector<std::wstring> files;
+    int index = -1;
+};
+
+RecordingDropTarget* g_sendToRecorder = nullptr;
+
+IDropTarget* SendToTestRecorder(int index, LPCWSTR)
+{
+    g_sendToRecorder->index = index;
+    g_sendToRecorder->AddRef();
+    return g_sendToRecorder;
+}
+
+struct SendToMenuTest : ::testing::Test {
+    void SetUp() override
+    {
+        ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        folder = SendToFolderPath();
+        ASSERT_FALSE(folder.empty());
+        ::CreateDirectoryW(folder.c_str(), nullptr);
+        SetSendToSeams(&SendToTestDriveType, &SendToTestNeverWritable, nullptr);
+        ASSERT_TRUE(frame->Create(nullptr, L"send-to owner"));
+    }
+    void TearDown() override
+    {
+        SetSendToSeams(nullptr, nullptr, nullptr);
+        for (const std::wstring& file : made)
+            ::DeleteFileW(file.c_str());
+        frame->DestroyWindow();
+    }
+    void MakeItem(const std::wstring& name)
+    {
+        const std::wstring path = folder + L"\\" + name;
+        ASSERT_TRUE(WriteFileBytes(path, "item"));
+        made.push_back(path);
+    }
+    // A popup prepared and opened as a viewer's context menu does it; its item texts.
+    std::vector<std::wstring> Open(CSendToMenu& menu)
+    {
+        HMENU popup = ::CreatePopupMenu();
+        menu.Attach(popup);
+        menu.Prepare(frame, 32839, 32936);
+        menu.Rebuild();
+        std::vector<std::wstring> texts;
+        const int count = ::GetMenuItemCount(popup);
+        for (int i = 0; i < count; ++i) {
+            wchar_t text[MAX_PATH] = {};
+            ::GetMenuStringW(popup, static_cast<UINT>(i), text, MAX_PATH, MF_BYPOSITION);
+            EXPECT_EQ(::GetMenuItemID(popup, i), static_cast<UINT>(32839 + i));
+            texts.push_back(text);
+        }
+        menu.Detach();
+        ::DestroyMenu(popup);
+        return texts;
+    }
+
+    std::wstring folder;
+    std::vector<std::wstring> made;
+    CFrameWnd* frame = new CFrameWnd;
+};
+
+}  // namespace
+
+TEST_F(SendToMenuTest, ListsTheFolderInNameOrderThenTheRemovableDriveAndSendsToTheChosenItem)
+{
+    MakeItem(L"zz 送り先 b.txt");
+    MakeItem(L"zz 送り先 a.txt");
+    CSendToMenu menu;
+    std::vector<std::wstring> texts = Open(menu);
+    ASSERT_GE(texts.size(), 3u);
+    const size_t n = texts.size();
+    EXPECT_EQ(texts[n - 3].find(L"zz 送り先 a"), 0u) << ktest::Narrow(texts[n - 3]);
+    EXPECT_EQ(texts[n - 2].find(L"zz 送り先 b"), 0u) << ktest::Narrow(texts[n - 2]);
+    EXPECT_NE(texts[n - 1].find(L"Z:"), std::wstring::npos) << "the removable drive comes last: " << ktest::Narrow(texts[n - 1]);
+
+    // A new item shows at the next opening.
+    MakeItem(L"zz 送り先 c.txt");
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] {
+            texts = Open(menu);
+            return texts.size() == n + 1;
+        },
+        "the new item at the next opening"));
+    ASSERT_EQ(texts.size(), n + 1);
+    EXPECT_EQ(texts[n - 1].find(L"zz 送り先 c"), 0u) << ktest::Narrow(texts[n - 1]);
+
+    // The chosen item's drop target gets the shown file.
+    const std::wstring shown = folder + L"\\..\\send-to-shown.txt";
+    wchar_t full[MAX_PATH] = {};
+    ::GetFullPathNameW(shown.c_str(), MAX_PATH, full, nullptr);
+    ASSERT_TRUE(WriteFileBytes(full, "shown"));
+    made.push_back(full);
+    RecordingDropTarget recorder;
+    g_sendToRecorder = &recorder;
+    SetSendToSeams(&SendToTestDriveType, &SendToTestNeverWritable, &SendToTestRecorder);
+    CStringArray paths;
+    paths.Add(full);
+    menu.SendFileTo(32839 + static_cast<UINT>(n), paths);
+    EXPECT_EQ(recorder.index, static_cast<int>(n)) << "the drive's own item";
+    EXPECT_EQ(recorder.steps, L"enter over drop");
+    ASSERT_EQ(recorder.files.size(), 1u);
+    EXPECT_EQ(lstrcmpiW(recorder.files[0].c_str(), full), 0) << ktest::Narrow(recorder.files[0]);
+    // Outside the list nothing is sent.
+    recorder.steps.clear();
+    menu.SendFileTo(32839 + static_cast<UINT>(n) + 1, paths);
+    menu.SendFileTo(32838, paths);
+    EXPECT_EQ(recorder.steps, L"");
+    EXPECT_EQ(recorder.m_refs, 1u);
+    g_sendToRecorder = nullptr;
+}
+
+TEST_F(SendToMenuTest, ShowsAtMostNinetyEightItems)
+{
+    for (int i = 0; i < 100; ++i)
+        MakeItem(L"zz many " + std::to_wstring(1000 + i) + L".txt");
+    CSendToMenu menu;
+    const std::vector<std::wstring> texts = Open(menu);
+    EXPECT_EQ(texts.size(), 98u);
+    EXPECT_GT(menu.ItemCount(), 98);
+}

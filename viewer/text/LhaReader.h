@@ -1,0 +1,67 @@
+// The viewer's own reader of LHA archives (read-only): the listing the text viewer shows,
+// the decodable members the picture side looks for, one member decoded into memory. Each
+// use takes a reader of its own for one call.
+#pragma once
+#include "Framework.h"
+#include "LhaListing.h"
+
+// Code pages of the header names on the system's conversions.
+class CLhaReaderCodePages : public LhaCodePages {
+public:
+    uint32_t AnsiCodePage() const override;
+    bool IsKnownCodePage(uint32_t codePage) const override;
+    bool IsLeadByte(uint32_t codePage, uint8_t byte) const override;
+    std::wstring ToWide(uint32_t codePage, std::string_view bytes) const override;
+    std::string FromWide(uint32_t codePage, std::wstring_view text, bool* lost) const override;
+};
+
+class CLhaReader {
+public:
+    CLhaReader();
+    ~CLhaReader();
+    CLhaReader(const CLhaReader&) = delete;
+    CLhaReader& operator=(const CLhaReader&) = delete;
+
+    // Nonzero when the archive was opened (even when it lists nothing).
+    BOOL ListMembers(LPCWSTR path, CStringArray& names, CArray<ULONGLONG, ULONGLONG>& offsets);
+    // The member's bytes in a moveable global block the caller frees, or NULL. result: the
+    // original size; 1 cancelled, 3 a bad table or a failed header, 0 not found or no memory.
+    HGLOBAL ExtractMember(CWnd* progress, LPCWSTR path, LPCWSTR member, ULONGLONG headerOffset, DWORD* result);
+    // 1 after a listing (text from AlignedMalloc32, zero-terminated), 0 when the open failed.
+    int MakeListing(LPCWSTR path, char** text, DWORD* length);
+
+private:
+    // 0, 0x8018 (cannot open, with the system's message) or 0x801B (no header).
+    DWORD Open(LPCWSTR path);
+    void Close();
+
+    CString m_strPath;
+    CFile m_file;
+    BOOL m_bOpen = FALSE;
+    CLhaReaderCodePages m_codePages;
+};
+
+// The time value as local time in the format (wcsftime), as ANSI text; empty when the
+// time has no local form.
+void FormatTimeA(CStringA& out, __time64_t time, LPCWSTR format);
+
+namespace lhaview {
+
+struct tagLhaDecodeParams {
+    DWORD nOriginalSize;
+    DWORD nPackedSize;
+    int nDictBits;
+    int nMethod;
+};
+
+// Decodes one member from the archive file, positioned at its data, into a moveable
+// global block; the caption of the progress window's frame shows "解凍中..nn%" and the
+// user's keys and clicks cancel. After a NULL, m_nFailure tells why (0 no memory,
+// 1 cancelled, 3 a bad table).
+class CLhaDecoder {
+public:
+    HGLOBAL Decode(CWnd* progress, CFile& file, const tagLhaDecodeParams& params);
+    int m_nFailure = 0;
+};
+
+}  // namespace lhaview
