@@ -264,9 +264,14 @@ HWND CKeltoTreeWnd::CreateTreeWindow(CWnd* parent)
     if (!Create(g_treeWndClass, L"KeltoTree", 0x80EC0000, rect, parent))
         return nullptr;  // the frame deleted itself with its failed window
     UpdateScrollBar();
+    // The rebuild ran before the window had a page, so its scrolling is void.
+    m_nTop = 0;
     if (m_nCursor >= m_nPerPage)
-        m_nTop = m_nCursor - m_nPerPage / 2;
+        m_nTop = std::max<INT64>(0, std::min(m_nCursor - m_nPerPage / 2, m_nRows - m_nPerPage));
     UpdateScrollBar();
+    ShowWindow(SW_SHOW);
+    UpdateWindow();
+    // The popup comes after the tree is shown, so that it stands in front of it.
     m_pFileWnd = new CKeltoTreeFileWnd;
     if (m_pFileWnd->Create(this)) {
         m_pFileWnd->m_dwHideMask = m_dwHideMask;
@@ -274,8 +279,6 @@ HWND CKeltoTreeWnd::CreateTreeWindow(CWnd* parent)
     } else {
         m_pFileWnd = nullptr;
     }
-    ShowWindow(SW_SHOW);
-    UpdateWindow();
     if (parent && parent->m_hWnd) {
         m_pDisabledOwner = parent;
         parent->EnableWindow(FALSE);
@@ -377,7 +380,7 @@ LRESULT CKeltoTreeWnd::OnRaiseFileList(WPARAM, LPARAM)
 // owned windows above a raised owner.
 void CKeltoTreeWnd::RaiseFileList()
 {
-    if (m_pFileWnd && ::IsWindow(m_pFileWnd->m_hWnd) && ::GetWindow(m_hWnd, GW_HWNDPREV) != m_pFileWnd->m_hWnd)
+    if (m_pFileWnd && ::IsWindow(m_pFileWnd->m_hWnd))
         ::SetWindowPos(m_pFileWnd->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
