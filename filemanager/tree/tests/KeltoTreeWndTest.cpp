@@ -474,4 +474,100 @@ TEST_F(TreeWnd, ALowerCaseServerUnfoldsAndAPrefixServerStaysFolded)
     }
 }
 
+// Drives as the device probes report them.
+class TreeWndDriveProbe : public ITreeDriveProbe {
+public:
+    UINT DriveType(LPCWSTR root) override { return type; }
+    int FloppyKind(int) override { return floppy; }
+    CString OpticalKindName(int) override { return L"DVD"; }
+    UINT type = DRIVE_REMOVABLE;
+    int floppy = 0;
+};
+
+TEST(TreeWndDrives, CaptionsAndImagesFollowTheDriveKind)
+{
+    TreeWndDriveProbe probe;
+    ITreeDriveProbe* previous = SetTreeDriveProbe(&probe);
+    auto* tree = new CKeltoTreeWnd;
+    const struct {
+        UINT type;
+        int floppy;
+        BOOL probed;
+        int image;
+        LPCWSTR caption;
+    } cases[] = {
+        {DRIVE_REMOVABLE, 350, TRUE, 4, L"3.5 インチ FD (A:)"},
+        {DRIVE_REMOVABLE, 525, TRUE, 6, nullptr},
+        {DRIVE_REMOVABLE, 0, FALSE, 5, L"リムーバブル ディスク (A:)"},
+        {DRIVE_CDROM, 0, TRUE, 8, L"DVD ドライブ (A:)"},
+        {DRIVE_RAMDISK, 0, TRUE, 9, nullptr},
+    };
+    for (const auto& c : cases) {
+        probe.type = c.type;
+        probe.floppy = c.floppy;
+        CString caption;
+        EXPECT_EQ(tree->GetDriveImageAndCaption(L"A:\\", caption, c.probed), c.image) << c.type << " " << c.floppy;
+        if (c.caption)
+            EXPECT_STREQ(caption, c.caption);
+    }
+    delete tree;
+    SetTreeDriveProbe(previous);
+}
+
+TEST_F(TreeWnd, TheDriveChooserRunsFirstWhenAsked)
+{
+    AfxGetApp()->WriteProfileInt(L"Parameter", L"SkipSelectDrive", 0);
+    int asked = -1;
+    BOOL answer = FALSE;
+    TreeDriveChooser previous = SetTreeDriveChooser([&](CWnd*, int current, int& chosen) {
+        asked = current;
+        chosen = 2;
+        return answer;
+    });
+    // Cancel: no window, the owner stays enabled.
+    auto* made = new CKeltoTreeWnd;
+    made->m_strFolder = L"z:\\somewhere";
+    EXPECT_EQ(made->CreateTreeWindow(&owner), nullptr);
+    EXPECT_EQ(asked, 25);
+    EXPECT_TRUE(owner.IsWindowEnabled());
+    // A drive chosen: the tree opens at that drive's remembered folder (its root here).
+    answer = TRUE;
+    ASSERT_TRUE(Open(L"Z:\\"));
+    EXPECT_TRUE(SameText(tree->m_strFolder, L"C:\\"));
+    EXPECT_TRUE(SameText(Cursor().m_strPath, L"C:\\"));
+    SetTreeDriveChooser(previous);
+}
+
+TEST_F(TreeWnd, DigitKeysOpenTheirDrivesAndBranchEndsStopTheLines)
+{
+    const std::wstring data = folder.MakeFolders(L"Data\\a");
+    folder.MakeFolders(L"Data\\b");
+    ASSERT_TRUE(Open(folder / L"Data"));
+    const INT64 dataRow = tree->m_nCursor;
+    // a is followed by its sibling b; b is the last of its level.
+    EXPECT_EQ(tree->IsBranchEnd(dataRow + 1, tree->m_nodes[dataRow + 1].m_nLevel), 0);
+    EXPECT_EQ(tree->IsBranchEnd(dataRow + 2, tree->m_nodes[dataRow + 2].m_nLevel), 1);
+    EXPECT_EQ(tree->IsBranchEnd(tree->m_nRows - 1, 1), 1);
+    // 0 stands for J, absent here: nothing; 3 is C: its remembered folder, the root.
+    if (!(GetLogicalDrives() & (1u << 9))) {
+        Key('0');
+        EXPECT_EQ(tree->m_nCursor, dataRow);
+    }
+    Key('3');
+    EXPECT_TRUE(SameText(tree->m_strFolder, L"C:\\"));
+    EXPECT_TRUE(SameText(Cursor().m_strPath, L"C:\\"));
+    // A double click inside the line area toggles, outside it chooses.
+    Key(VK_HOME);
+    ::SendMessageW(window, WM_LBUTTONDBLCLK, 0, MAKELPARAM(tree->m_nCharWidth, tree->m_nRowHeight / 2));
+    EXPECT_EQ(tree->m_nodes[0].m_nState, kTreeNodeCollapsed);
+    ::SendMessageW(window, WM_LBUTTONDBLCLK, 0, MAKELPARAM(tree->m_nCharWidth, tree->m_nRowHeight / 2));
+    EXPECT_EQ(tree->m_nodes[0].m_nState, kTreeNodeExpanded);
+    const INT64 c = IndexOf(L"C:\\");
+    ASSERT_GE(c, 0);
+    ::SendMessageW(window, WM_LBUTTONDBLCLK, 0,
+                   MAKELPARAM(tree->m_nCharWidth * 12, (c - tree->m_nTop) * tree->m_nRowHeight + tree->m_nRowHeight / 2));
+    ASSERT_EQ(g_treeWndChoices.size(), 1u);
+    EXPECT_TRUE(SameText(g_treeWndChoices[0].c_str(), L"C:\\"));
+}
+
 }  // namespace
