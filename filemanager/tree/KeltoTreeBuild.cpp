@@ -90,6 +90,8 @@ BOOL CKeltoTreeWnd::PumpDuringListing()
             continue;
         }
         ::DispatchMessageW(&msg);
+        if (m_bCloseRequested)
+            return TRUE;
     }
     return FALSE;
 }
@@ -132,6 +134,10 @@ INT64 CKeltoTreeWnd::ListChildren(LPCWSTR path, INT64 level, INT64 insertAt, ISh
     } while (::FindNextFileW(find, found.get()));
     --m_nBuilding;
     ::FindClose(find);
+    if (!m_nBuilding && m_bCloseRequested && m_hWnd) {
+        m_bCloseRequested = FALSE;
+        PostMessage(WM_CLOSE);
+    }
     return added;
 }
 

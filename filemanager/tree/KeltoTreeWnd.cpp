@@ -34,6 +34,7 @@ BEGIN_MESSAGE_MAP(CKeltoTreeWnd, CFrameWnd)
     ON_WM_RBUTTONDOWN()
     ON_WM_ERASEBKGND()
     ON_WM_ACTIVATE()
+    ON_WM_CLOSE()
     ON_MESSAGE(CKeltoTreeWnd::kRaiseFileListMessage, &CKeltoTreeWnd::OnRaiseFileList)
 END_MESSAGE_MAP()
 
@@ -360,6 +361,17 @@ void CKeltoTreeWnd::OnMove(int x, int y)
 {
     Default();
     SaveWindowRect();
+}
+
+void CKeltoTreeWnd::OnClose()
+{
+    // A listing pumps messages from inside this object: the close box ends the listing
+    // first, and the window closes once it has returned.
+    if (m_nBuilding) {
+        m_bCloseRequested = TRUE;
+        return;
+    }
+    CFrameWnd::OnClose();
 }
 
 void CKeltoTreeWnd::OnActivate(UINT state, CWnd* other, BOOL minimized)

@@ -171,6 +171,7 @@ public:
     BOOL m_bListingStopped = FALSE;
     // Nonzero while a listing runs (clicks and scrolling wait for it).
     int m_nBuilding = 0;
+    BOOL m_bCloseRequested = FALSE;
     // Run before each entry of a listing; tests press keys from here.
     std::function<void()> m_listingStepHook;
 
@@ -200,6 +201,7 @@ protected:
     BOOL OnEraseBkgnd(CDC* dc);
     void OnActivate(UINT state, CWnd* other, BOOL minimized);
     LRESULT OnRaiseFileList(WPARAM, LPARAM);
+    void OnClose();
     void RaiseFileList();
     DECLARE_MESSAGE_MAP()
 };

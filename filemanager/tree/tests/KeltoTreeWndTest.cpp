@@ -222,6 +222,20 @@ TEST_F(TreeWnd, EscDuringAListingKeepsTheRowsFoundSoFarSorted)
               [](const std::wstring& a, const std::wstring& b) { return TreeWndUpper(a) < TreeWndUpper(b); });
     EXPECT_EQ(parts, sorted);
     EXPECT_TRUE(IsWindow(window));
+
+    // The close box during a listing ends it first; the window closes afterwards.
+    Key(VK_LEFT);
+    ASSERT_EQ(tree->m_nodes[index].m_nState, kTreeNodeCollapsed);
+    steps = 0;
+    tree->m_listingStepHook = [&] {
+        if (++steps == 100)
+            ::PostMessageW(window, WM_CLOSE, 0, 0);
+    };
+    tree->ExpandNode();
+    EXPECT_TRUE(IsWindow(window));
+    PumpMessages(0);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(owner.IsWindowEnabled());
 }
 
 TEST_F(TreeWnd, KeysMoveCollapseExpandAndChoose)
