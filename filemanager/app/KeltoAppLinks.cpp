@@ -1,6 +1,8 @@
 #include "KeltoAppLinks.h"
 
+#include "DlgChgFolder.h"
 #include "KeltoApp.h"
+#include "KeltoTreeWnd.h"
 #include "MainFrame.h"
 
 CKeltoAppLinks::~CKeltoAppLinks()
@@ -13,6 +15,12 @@ void CKeltoAppLinks::Install()
     SetDocumentHost(this);
     SetHelperApp(this);
     SetDataFilePaths(this);
+    // The folder input dialogs open the program's own tree window for an empty entry.
+    CKeltoApp* app = &m_app;
+    CDlgChgFolder::SetTreeWindowOpener([app](CDlgChgFolder* owner, LPCWSTR start) {
+        return CKeltoTreeWnd::OpenTreePicker(owner, start, owner, &CDlgChgFolder::OnTreeFolderChosen,
+                                             app->m_hiddenAttributes);
+    });
     m_installed = true;
 }
 
@@ -24,6 +32,7 @@ void CKeltoAppLinks::Uninstall()
     SetDocumentHost(nullptr);
     SetHelperApp(nullptr);
     SetDataFilePaths(nullptr);
+    CDlgChgFolder::SetTreeWindowOpener(nullptr);
 }
 
 void CKeltoAppLinks::SetDriveFolders(CStringArray* folders)

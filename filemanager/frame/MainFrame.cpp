@@ -2,6 +2,7 @@
 
 #include "MainFrameApp.h"
 #include "MainFrameResource.h"
+#include "SystemServices.h"
 #include "VersionTests.h"
 #include "CommandIds.h"
 #include "BarOverflowMenu.h"
@@ -19,14 +20,7 @@ const UINT kIndicators[] = {ID_SEPARATOR,      ID_INDICATOR_SEARCH, ID_INDICATOR
 CRect WorkAreaAtPoint(POINT point)
 {
     CRect area;
-    if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0))
-        area.SetRect(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
-    if (!area.PtInRect(point) && ::GetSystemMetrics(SM_CMONITORS) >= 2) {
-        MONITORINFO info{sizeof info};
-        if (::GetMonitorInfoW(::MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info))
-            area = info.rcWork;
-    }
-    area.NormalizeRect();
+    GetWorkAreaAtPoint(point, &area);
     return area;
 }
 

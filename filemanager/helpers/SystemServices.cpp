@@ -200,3 +200,22 @@ CString WindowsDriveRoot()
         return CString(L"C:\\");
     return CString(windows, 3);
 }
+
+BOOL GetWorkAreaAtPoint(POINT point, RECT* area)
+{
+    CRect work;
+    if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
+        work.SetRect(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+    work.NormalizeRect();
+    BOOL inside = work.PtInRect(point);
+    if (!inside && ::GetSystemMetrics(SM_CMONITORS) >= 2) {
+        MONITORINFO info{sizeof info};
+        if (::GetMonitorInfoW(::MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info)) {
+            work = info.rcWork;
+            work.NormalizeRect();
+            inside = TRUE;
+        }
+    }
+    *area = work;
+    return inside;
+}

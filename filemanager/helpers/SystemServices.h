@@ -40,3 +40,9 @@ BOOL RunAsUser(LPCWSTR user, LPCWSTR domain, LPCWSTR password, LPCWSTR applicati
 // characters are kept (callers use "%02d" below 100 and "%d" below 1000).
 constexpr int kShortNumberChars = 4;
 LPWSTR FormatWideString(LPWSTR buffer /* kShortNumberChars */, LPCWSTR format, ...);
+
+// The work area for a point: the primary one (SPI_GETWORKAREA, else the screen) when the
+// point lies in it, TRUE; otherwise, with two or more monitors, that of the monitor nearest
+// the point, TRUE; FALSE (with the primary area) when it lies outside and there is one
+// monitor. The area is normalised.
+BOOL GetWorkAreaAtPoint(POINT point, RECT* area);

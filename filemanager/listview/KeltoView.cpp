@@ -100,6 +100,9 @@ BEGIN_MESSAGE_MAP(CKeltoView, CView)
                              [](CCmdTarget* t, CCmdUI* ui) { UpdateSystemFolderChooser(*static_cast<CKeltoView*>(t), ui); },
                              view);
                      }),
+    // The folder tree window.
+    ON_COMMAND(ID_GO_TREE_DISPLAY, &CKeltoView::OnTreeWindow)
+    ON_UPDATE_COMMAND_UI(ID_GO_TREE_DISPLAY, &CKeltoView::OnUpdateTreeWindow)
 END_MESSAGE_MAP()
 
 namespace {

@@ -348,6 +348,15 @@ public:
     // The cell of an entry in client coordinates (on its page).
     CRect GetCellRect(INT64 index) const;
 
+    // The folder tree window (33169) and the folder changes of the folder commands.
+    // Goes to a chosen folder unless it is the current one (compared without case).
+    void GoToChosenFolder(LPCWSTR path);
+    void OnTreeWindow();
+    void OnUpdateTreeWindow(CCmdUI* ui);
+    static void OnTreeFolderChosen(CWnd* owner, LPCWSTR folder);
+    // The open tree picker's window, or null.
+    HWND m_treePicker = nullptr;
+
     // Profile sections.
     static constexpr wchar_t kSection[] = L"ListView";
     static constexpr wchar_t kParameterSection[] = L"Parameter";

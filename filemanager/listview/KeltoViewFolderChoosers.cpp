@@ -1,6 +1,7 @@
 #include "KeltoViewFolderChoosers.h"
 
 #include "DlgChgFolder.h"
+#include "DocumentHost.h"
 #include "FileOpsResource.h"
 #include "KeltoView.h"
 #include "KeyAssign.h"
@@ -57,6 +58,7 @@ void CKeltoView::PrepareFolderChange()
     SetCursor(0, FALSE, FALSE);
     if (CKeltoDoc* doc = GetDocument())
         doc->SetCursorIndex(0);
+    DocumentHost().InfoPaneUpdateFileInfo();
 }
 
 void CKeltoView::OnChangeFolder()
