@@ -80,10 +80,7 @@ struct KeltoxCodecPictures : KeltoxProcess {
                 RECT client{};
                 GetClientRect(window, &client);
                 POINT at{x + std::max(0L, (client.right - 160) / 2), y + std::max(0L, (client.bottom - 120) / 2)};
-                ClientToScreen(window, &at);
-                HDC screen = GetDC(nullptr);
-                const COLORREF c = GetPixel(screen, at.x, at.y);
-                ReleaseDC(nullptr, screen);
+                const COLORREF c = ScreenPixelAt(window, at);
                 return std::abs(GetRValue(c) - GetRValue(want)) <= tolerance &&
                        std::abs(GetGValue(c) - GetGValue(want)) <= tolerance &&
                        std::abs(GetBValue(c) - GetBValue(want)) <= tolerance;

@@ -282,14 +282,7 @@ struct KeltoxGifPictures : KeltoxProcess {
     bool Shows(HWND window, int x, int y, COLORREF want)
     {
         return ktest::WaitFor(
-            [&] {
-                POINT at{x, y};
-                ClientToScreen(window, &at);
-                HDC screen = GetDC(nullptr);
-                const COLORREF c = GetPixel(screen, at.x, at.y);
-                ReleaseDC(nullptr, screen);
-                return c == want;
-            },
+            [&] { return ScreenPixelAt(window, POINT{x, y}) == want; },
             "the viewer to show the picture");
     }
     ktest::TempFolder root{L"GIF一覧"};

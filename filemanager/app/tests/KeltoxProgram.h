@@ -213,6 +213,31 @@ inline void WriteNumber(LPCWSTR section, LPCWSTR value, DWORD number)
                     sizeof number);
 }
 
+// The clipboard's ANSI text as its bytes.
+inline std::string ClipboardBytes()
+{
+    std::string bytes;
+    if (!OpenClipboard(nullptr))
+        return bytes;
+    if (HANDLE data = GetClipboardData(CF_TEXT))
+        if (auto* text = static_cast<const char*>(GlobalLock(data))) {
+            bytes = text;
+            GlobalUnlock(data);
+        }
+    CloseClipboard();
+    return bytes;
+}
+
+// The screen's colour at a point of a window's client area.
+inline COLORREF ScreenPixelAt(HWND window, POINT at)
+{
+    ClientToScreen(window, &at);
+    HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, at.x, at.y);
+    ReleaseDC(nullptr, screen);
+    return colour;
+}
+
 inline std::wstring ClipboardText()
 {
     std::wstring text;

@@ -79,20 +79,6 @@ std::vector<COLORREF> SettledTopRows(HWND viewer, const char* what)
     return now;
 }
 
-std::string ClipboardBytes()
-{
-    std::string bytes;
-    if (!OpenClipboard(nullptr))
-        return bytes;
-    if (HANDLE data = GetClipboardData(CF_TEXT))
-        if (auto* text = static_cast<const char*>(GlobalLock(data))) {
-            bytes = text;
-            GlobalUnlock(data);
-        }
-    CloseClipboard();
-    return bytes;
-}
-
 // Pixels of the message colour in the last text rows of the viewer on the screen.
 int RedPixelsAboveTheKeyGuide(HWND viewer)
 {

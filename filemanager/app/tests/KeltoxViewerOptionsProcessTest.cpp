@@ -20,20 +20,6 @@ namespace {
 
 using namespace keltox_process;
 
-std::string ViewerOptionsClipboardBytes()
-{
-    std::string bytes;
-    if (!OpenClipboard(nullptr))
-        return bytes;
-    if (HANDLE data = GetClipboardData(CF_TEXT))
-        if (auto* text = static_cast<const char*>(GlobalLock(data))) {
-            bytes = text;
-            GlobalUnlock(data);
-        }
-    CloseClipboard();
-    return bytes;
-}
-
 void ViewerOptionsPress(HWND window, WPARAM key)
 {
     PostMessageW(window, WM_KEYDOWN, key, 1);
@@ -264,7 +250,7 @@ TEST_F(KeltoxProcess, VOnAnLhaArchiveShowsTheListingOfItsMembers)
             if (!SendKeys(viewer, {VK_CONTROL}, 'A') || !SendKeys(viewer, {VK_CONTROL}, 'C'))
                 return false;
             return static_cast<bool>(ktest::WaitFor(
-                [&] { return !(text = ViewerOptionsClipboardBytes()).empty(); }, "the listing copied", 2000));
+                [&] { return !(text = ClipboardBytes()).empty(); }, "the listing copied", 2000));
         },
         "the listing on the clipboard"));
     SaveWindowPicture(viewer, L"keltox-viewer-lzh-listing");
