@@ -64,16 +64,6 @@ std::vector<std::wstring> FileOpsListing(const std::wstring& folder)
     return out;
 }
 
-std::wstring FileOpsTrashFolder()
-{
-    wchar_t data[MAX_PATH] = {};
-    if (!GetEnvironmentVariableW(L"XDG_DATA_HOME", data, MAX_PATH) || !data[0])
-        return {};
-    std::wstring path = std::wstring(L"Z:") + data + L"\\Trash\\files";
-    std::replace(path.begin(), path.end(), L'/', L'\\');
-    return path;
-}
-
 class KeltoxFileOpsDialogs : public KeltoxProcess {
 protected:
     void TearDown() override
@@ -349,7 +339,7 @@ TEST_F(KeltoxFileOpsDialogs, DeletingOneFolderSumsItsSizeAndAFilterDeletesOnlyMa
 
 TEST_F(KeltoxFileOpsDialogs, TheRecycleButtonPutsTheFileIntoTheTrash)
 {
-    const std::wstring trash = FileOpsTrashFolder();
+    const std::wstring trash = TrashFolder();
     if (trash.empty())
         GTEST_SKIP() << "no XDG_DATA_HOME";
     TempFolder root(L"ごみ箱へ");
@@ -361,9 +351,9 @@ TEST_F(KeltoxFileOpsDialogs, TheRecycleButtonPutsTheFileIntoTheTrash)
     HWND question = Dialog(L"ファイルの削除");
     ASSERT_NE(question, nullptr);
     ClickAndWaitGone(question, kRecycleButton);
-    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(trash + L"\\" + name); }, "the file in the trash"));
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(TrashedEntry(trash, name)); }, "the file in the trash"));
     EXPECT_FALSE(ktest::Exists(root / name));
-    DeleteFileW((trash + L"\\" + name).c_str());
+    RemoveTrashedEntry(trash, name);
 }
 
 TEST_F(KeltoxFileOpsDialogs, SeveralFilesAreAskedForOnceAndAReadOnlyFileOnItsOwn)

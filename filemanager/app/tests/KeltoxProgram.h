@@ -252,6 +252,33 @@ inline std::wstring ClipboardText()
     return text;
 }
 
+// The session's trash (Wine moves deleted entries into $XDG_DATA_HOME/Trash), empty without
+// XDG_DATA_HOME.
+inline std::wstring TrashFolder()
+{
+    wchar_t data[MAX_PATH] = {};
+    if (!GetEnvironmentVariableW(L"XDG_DATA_HOME", data, MAX_PATH) || !data[0])
+        return {};
+    std::wstring path = std::wstring(L"Z:") + data + L"\\Trash";
+    for (wchar_t& c : path)
+        if (c == L'/')
+            c = L'\\';
+    return path;
+}
+
+// Where a trashed entry of this name lies.
+inline std::wstring TrashedEntry(const std::wstring& trash, const std::wstring& name)
+{
+    return trash + L"\\files\\" + name;
+}
+
+// Removes a trashed entry with its record: a record left behind makes the next deletion of the
+// same name come out under another name.
+inline void RemoveTrashedEntry(const std::wstring& trash, const std::wstring& name)
+{
+    ktest::RemoveTree(TrashedEntry(trash, name));
+    DeleteFileW((trash + L"\\info\\" + name + L".trashinfo").c_str());
+}
 
 // Keys with their modifiers through the system's input (Ctrl and Shift need the keyboard
 // state), to the window brought in front first.

@@ -172,18 +172,6 @@ struct KeltoxTree : KeltoxProcess {
     HTREEITEM base = nullptr;
 };
 
-std::wstring TrashFolder()
-{
-    wchar_t data[MAX_PATH] = {};
-    if (!GetEnvironmentVariableW(L"XDG_DATA_HOME", data, MAX_PATH) || !data[0])
-        return {};
-    std::wstring path = std::wstring(L"Z:") + data + L"\\Trash\\files";
-    for (wchar_t& c : path)
-        if (c == L'/')
-            c = L'\\';
-    return path;
-}
-
 // Answers the shell's question of a deletion with its Yes button.
 void AnswerYes(const Program& program)
 {
@@ -227,15 +215,15 @@ TEST_F(KeltoxTree, CopyPasteAndDeleteOfATreeItemWorkOnTheDisk)
 
     const std::wstring trash = TrashFolder();
     ASSERT_FALSE(trash.empty()) << "XDG_DATA_HOME";
-    ktest::RemoveTree(trash + L"\\消す");
+    RemoveTrashedEntry(trash, L"消す");
     base = tree.Next(tree.Selected(), TVGN_PARENT);
     ASSERT_NO_FATAL_FAILURE(SelectChild(L"消す", root / L"消す"));
     ASSERT_NO_FATAL_FAILURE(ActivateTree());
     PostMessageW(frame, WM_COMMAND, ID_FILE_DELETE, 0);
     ASSERT_NO_FATAL_FAILURE(AnswerYes(*program));
     EXPECT_TRUE(ktest::WaitFor([&] { return !ktest::Exists(root / L"消す"); }, "the folder gone"));
-    EXPECT_TRUE(ktest::Exists(trash + L"\\消す"));
-    ktest::RemoveTree(trash + L"\\消す");
+    EXPECT_TRUE(ktest::Exists(TrashedEntry(trash, L"消す")));
+    RemoveTrashedEntry(trash, L"消す");
 }
 
 TEST_F(KeltoxTree, KeysOfTheTreeMoveTheFocusRefreshHideAndOpenTheContextMenu)
