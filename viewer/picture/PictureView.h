@@ -10,6 +10,11 @@
 class CPictureView : public CFrameWnd {
     DECLARE_DYNCREATE(CPictureView)
 public:
+    // The window's timers: the animation's frames, the slide show's steps and its pause.
+    static constexpr UINT_PTR kAnimationTimer = 100;
+    static constexpr UINT_PTR kSlideTimer = 101;
+    static constexpr UINT_PTR kSlidePauseTimer = 102;
+
     CPictureView();
     ~CPictureView() override;
 

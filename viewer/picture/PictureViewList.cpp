@@ -1,14 +1,6 @@
 // Replacing the shown picture of a viewer window by another picture of its folder list.
 #include "PictureView.h"
 
-namespace {
-
-constexpr UINT_PTR kAnimationTimer = 100;
-constexpr UINT_PTR kSlideTimer = 101;
-constexpr UINT_PTR kSlidePauseTimer = 102;
-
-}  // namespace
-
 BOOL CPictureView::DispatchPending()
 {
     HWND window = m_hWnd;

@@ -13,7 +13,7 @@ namespace {
 
 using namespace keltox_process;
 
-constexpr UINT kPictureViewerCommand = 33233;
+constexpr UINT kPictureViewProcessCommand = 33233;
 
 // The folder in list order: the archive (a text member, then one.bmp of 40 x 30 red and
 // two.bmp), a bitmap file that is none, and a picture of 9 x 5.
@@ -90,7 +90,7 @@ struct KeltoxPictureView : KeltoxProcess {
 TEST_F(KeltoxPictureView, ThePictureViewerCommandOnAnArchiveShowsItsFirstPictureMember)
 {
     Select(0);
-    PostMessageW(list, WM_COMMAND, kPictureViewerCommand, 0);
+    PostMessageW(list, WM_COMMAND, kPictureViewProcessCommand, 0);
     HWND viewer = WaitForViewer(L"Pavix2008 - one.bmp (40x30)");
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(ktest::WindowClass(viewer).rfind(L"Fw:", 0), 0u);
