@@ -121,15 +121,19 @@ BOOL CKeltoView::OpenEntry(INT64 index, BOOL shift, BOOL ctrl)
                 return TRUE;
         } else if (ext && *ext) {
             CFileObject* item = doc->GetItem(i);
-            BOOL opened = FALSE;
+            BOOL opened = FALSE, picture = FALSE;
             if (item && item->GetSize() != 0) {
-                BOOL picture = EqualsNoCase(ext, L".PIC") ? IsViewerPictureFile(path) : IsPictureName(ext);
+                picture = EqualsNoCase(ext, L".PIC") ? IsViewerPictureFile(path) : IsPictureName(ext);
                 if (picture)
                     opened = OpenPictureViewer(path);
             }
             if (opened)
                 return TRUE;
             if (ListViewServices().PlayMedia(m_hWnd, path))
+                return TRUE;
+            // A picture the viewer did not show (its reader said why, or the user stopped
+            // the decode) is not shown again as text.
+            if (picture)
                 return TRUE;
         }
         if (m_useTextViewer) {

@@ -51,14 +51,15 @@ INT_PTR WINAPI OpenPavix(HWND parent, LPCWSTR path)
     return view ? view->Open(parent, path) : 0;
 }
 
+// Without a path the viewer opens the picture on the clipboard.
 BOOL WINAPI OpenGView(HWND owner, LPCWSTR path)
 {
-    return path ? OpenPictureWindow(owner, path, nullptr, 0, 0) : FALSE;
+    return OpenPictureWindow(owner, path, nullptr, 0, 0);
 }
 
 BOOL WINAPI OpenGViewDirect(HWND owner, LPCWSTR name, const void* block, DWORD size, DWORD flag)
 {
-    return name ? OpenPictureWindow(owner, name, block, size, flag) : FALSE;
+    return OpenPictureWindow(owner, name, block, size, flag);
 }
 
 BOOL WINAPI IsPicture(LPCWSTR path)

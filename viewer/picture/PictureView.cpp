@@ -2,6 +2,7 @@
 
 #include "DisplayAreas.h"
 #include "HostProfile.h"
+#include "PictureHostCallbacks.h"
 #include "ViewGeometry.h"
 #include "ViewerPaths.h"
 #include "resource.h"
@@ -30,11 +31,6 @@ void WriteSetting(LPCWSTR section, LPCWSTR name, int value)
 {
     if (CWinApp* app = AfxGetApp())
         app->WriteProfileInt(section, name, value);
-}
-
-int PaletteSize(int mode)
-{
-    return mode == 0 ? 236 : mode == 1 ? 246 : 256;
 }
 
 void RegisterViewerClass()
@@ -108,22 +104,34 @@ HWND CPictureView::OpenPicture(HWND owner, LPCWSTR name, HGLOBAL block, DWORD bl
     m_bAnimating = 0;
     m_archiveMembers.RemoveAll();
     m_memberOffsets.RemoveAll();
-    // A name no reader knows would be an LHA archive, and a null name the clipboard; both
-    // come with the archive reader and the clipboard's import, so they open nothing yet.
-    if (!name || m_picture.DetectFormat(name, block, blockSize, TRUE) == -1) {
+    ExtractedMember extracted;
+    CString member;
+    if (name && m_picture.DetectFormat(name, block, blockSize, TRUE) == -1) {
+        // A name no reader knows may be an LHA archive: its first picture member is shown.
+        if (!OpenArchive(nullptr, name, extracted, &blockSize)) {
+            delete this;
+            return nullptr;
+        }
+        member = m_archiveMembers[0];
+        name = member;
+        block = extracted.block;
+    }
+    ReadPictureSettings();
+    m_nTitleZoom = 100;
+    if (!name) {
+        if (!LoadClipboardPicture()) {
+            delete this;
+            return nullptr;
+        }
+    } else if (!m_picture.Load(TopLevelOf(owner), name, block, blockSize, m_nDecreaseColor,
+                               PaletteSize(), m_bRefSysPalette, 1, 0)) {
         delete this;
         return nullptr;
     }
-    m_nScrollType = Setting(kGraphics, L"Scroll Type", 1);
-    m_nDecreaseColor = Setting(kGraphics, L"Decrease Color", 2);
-    m_nPaletteMode = Setting(kGraphics, L"Palette Mode", 2);
-    m_bRefSysPalette = Setting(kGraphics, L"RefSysPalette", 1);
-    m_bFitToScreen = Setting(kGraphics, L"Fit to Screen", 0);
-    m_nTitleZoom = 100;
-    if (!m_picture.Load(TopLevelOf(owner), name, block, blockSize, m_nDecreaseColor, PaletteSize(m_nPaletteMode),
-                        m_bRefSysPalette, 1, 0)) {
-        delete this;
-        return nullptr;
+    // The extracted member is freed below: the picture keeps no reference to it.
+    if (extracted.block) {
+        m_picture.m_hFileBlock = nullptr;
+        m_picture.m_dwFileBlockSize = 0;
     }
     SIZE shown{};
     m_picture.GetShownSize(&shown);
@@ -140,13 +148,27 @@ HWND CPictureView::OpenPicture(HWND owner, LPCWSTR name, HGLOBAL block, DWORD bl
     m_nScrollRangeX = m_nScrollRangeY = 0;
     m_nOwnerCommand = ownerCommand;
     m_hOwner = owner;
-    m_strPath = name;
+    m_strPath = name ? name : L"";
     // The folder of a file on disk is the one the viewer steps through without the host.
-    m_folderList.SetCurrentPath(block ? nullptr : name);
+    m_folderList.SetCurrentPath(block || !name ? nullptr : name);
     if (!CreateViewerWindow())
         return nullptr;
     m_bBusy = 0;
     return m_hWnd;
+}
+
+int CPictureView::PaletteSize() const
+{
+    return m_nPaletteMode == 0 ? 236 : m_nPaletteMode == 1 ? 246 : 256;
+}
+
+void CPictureView::ReadPictureSettings()
+{
+    m_nScrollType = Setting(kGraphics, L"Scroll Type", 1);
+    m_nDecreaseColor = Setting(kGraphics, L"Decrease Color", 2);
+    m_nPaletteMode = Setting(kGraphics, L"Palette Mode", 2);
+    m_bRefSysPalette = Setting(kGraphics, L"RefSysPalette", 1);
+    m_bFitToScreen = Setting(kGraphics, L"Fit to Screen", 0);
 }
 
 BOOL CPictureView::CreateViewerWindow()
@@ -246,9 +268,16 @@ void CPictureView::UpdateTitle(int zoom)
     if (Setting(kGraphics, L"Display Size", 1) == 0) {
         title.Format(L"Pavix2008 - %s", static_cast<LPCWSTR>(name));
     } else {
-        // The folder's picture count joins the title with the picture list.
-        const int count = static_cast<int>(m_archiveMembers.GetSize());
-        const int position = m_nMemberIndex + 1;
+        int count = static_cast<int>(m_archiveMembers.GetSize());
+        int position = m_nMemberIndex + 1;
+        // The folder's count, once known, where the viewer itself steps through the folder.
+        if (count == 0 && (!GetPictureHostCallbacks().navigate || m_pSelectDialog)) {
+            const LONGLONG known = m_folderList.CountPictures(FALSE);
+            if (known > 0) {
+                count = static_cast<int>(known);
+                position = static_cast<int>(m_folderList.m_nCurrent) + 1;
+            }
+        }
         const bool display = m_picture.m_nDisplayWidth && m_picture.m_nDisplayHeight;
         const int width = display ? m_picture.m_nDisplayWidth : m_picture.m_nWidth;
         const int height = display ? m_picture.m_nDisplayHeight : m_picture.m_nHeight;

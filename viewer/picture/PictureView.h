@@ -10,6 +10,11 @@
 class CPictureView : public CFrameWnd {
     DECLARE_DYNCREATE(CPictureView)
 public:
+    // The window's timers: the animation's frames, the slide show's steps and its pause.
+    static constexpr UINT_PTR kAnimationTimer = 100;
+    static constexpr UINT_PTR kSlideTimer = 101;
+    static constexpr UINT_PTR kSlidePauseTimer = 102;
+
     CPictureView();
     ~CPictureView() override;
 
@@ -17,6 +22,11 @@ public:
     // clipboard's picture; a null block reads the name from disk.
     HWND OpenPicture(HWND owner, LPCWSTR name, HGLOBAL block, DWORD blockSize, DWORD ownerCommand);
     void UpdateTitle(int zoom);
+    // Shows the folder list's picture of that index in this window; a no-op while busy.
+    void ShowListPicture(int index);
+    // Appends the archive's picture members (names and header positions); nonzero when
+    // any are listed.
+    BOOL ListArchivePictures(LPCWSTR archive);
     // Sizes the window to a content size; 1 when it was sized, 0 when a side is 0 or the
     // window is minimised or maximised (then only its restored rectangle changes).
     int FitWindowToPicture(int width, int height);
@@ -73,6 +83,31 @@ public:
     LRESULT OnMediaNotifyPos(WPARAM media, LPARAM);
 
 private:
+    // A member decoded from an archive, freed when a load ends whichever way.
+    struct ExtractedMember {
+        HGLOBAL block = nullptr;
+        ExtractedMember() = default;
+        ExtractedMember(const ExtractedMember&) = delete;
+        ExtractedMember& operator=(const ExtractedMember&) = delete;
+        ~ExtractedMember()
+        {
+            if (block)
+                ::GlobalFree(block);
+        }
+    };
+    // A name no reader knows taken as an LHA archive: its members listed and the first one
+    // decoded. FALSE (the arrays emptied after a failed decoding) when it shows nothing.
+    BOOL OpenArchive(CWnd* progress, LPCWSTR archive, ExtractedMember& extracted, DWORD* size);
+    // Takes every message waiting for the thread; FALSE when the window is gone after them.
+    BOOL DispatchPending();
+    // The listed member of that index decoded into a block the caller frees, or null.
+    HGLOBAL ExtractArchiveMember(CWnd* progress, LPCWSTR archive, int index, DWORD* size);
+    void ForgetArchive();
+    // The picture on the clipboard (CF_DIB); FALSE when there is none or it cannot be shown.
+    BOOL LoadClipboardPicture();
+    // The display settings every load passes, from Graphics.
+    void ReadPictureSettings();
+    int PaletteSize() const;
     // The window placed for the shown size; the title made.
     BOOL CreateViewerWindow();
     CString ShownName() const;

@@ -1,6 +1,7 @@
 // The picture viewer window in this process: opening, placement, sizes, titles, fitting and
 // the frame's messages; and the painting of a picture on a memory device context.
 #include "DisplayAreas.h"
+#include "PictureHostCallbacks.h"
 #include "PictureTestSupport.h"
 #include "PictureView.h"
 #include "ViewerTestSupport.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 using namespace picturetest;
@@ -533,6 +535,172 @@ TEST_F(PictureViews, MovingClipsToTheScreenAndAMediaChildKeepsItsProportions)
     EXPECT_EQ(::GetFocus(), photo);
     view->m_picture.m_hMediaWnd = nullptr;
     ::DestroyWindow(media);
+}
+
+}  // namespace
+
+namespace {
+
+// The tests' archive holds a text member, then one.bmp (40 x 30 red) and two.bmp (20 x 50).
+
+TEST_F(PictureViews, AnLhaArchiveOpensOnItsFirstPictureMemberNamedInTheTitle)
+{
+    const std::wstring archive = (folder / L"二枚.lzh");
+    ASSERT_TRUE(::CopyFileW(KELTO_PICTURE_ARCHIVE_W, archive.c_str(), FALSE));
+    auto* view = new CPictureView;
+    HWND window = view->OpenPicture(nullptr, archive.c_str(), nullptr, 0, 0);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(viewertest::WindowText(window), L"Pavix2008 - one.bmp (40x30)");
+    ASSERT_EQ(view->m_archiveMembers.GetSize(), 2);
+    EXPECT_EQ(CString(view->m_archiveMembers[1]), CString(L"two.bmp"));
+    EXPECT_EQ(CString(view->m_strArchivePath), CString(archive.c_str()));
+    EXPECT_EQ(CString(view->m_strPath), CString(L"one.bmp"));
+    // The extracted member is gone: the picture keeps no block of it.
+    EXPECT_EQ(view->m_picture.m_hFileBlock, nullptr);
+    RECT client{};
+    ::GetClientRect(window, &client);
+    EXPECT_EQ(client.bottom, 30);
+    ::UpdateWindow(window);
+    HDC dc = ::GetDC(window);
+    EXPECT_EQ(::GetPixel(dc, client.right / 2, 15), RGB(255, 0, 0));
+    ::ReleaseDC(window, dc);
+    SaveWindowPicture(window, L"picture-view-archive");
+    // With the members the title counts them.
+    view->UpdateTitle(100);
+    EXPECT_EQ(viewertest::WindowText(window), L"Pavix2008 - one.bmp (40x30) 1/2");
+    view->UpdateTitle(50);
+    EXPECT_EQ(viewertest::WindowText(window), L"Pavix2008 - one.bmp (50%) 1/2");
+
+    // An archive without a picture member, and a file that is no archive, open nothing.
+    ASSERT_TRUE(viewertest::WriteFileBytes(folder / L"壊れ.lzh", "not an archive"));
+    auto* none = new CPictureView;
+    EXPECT_EQ(none->OpenPicture(nullptr, (folder / L"壊れ.lzh").c_str(), nullptr, 0, 0), nullptr);
+    EXPECT_EQ(g_pictureViews.size(), 1u);
+}
+
+// A packed bitmap on the clipboard, of 16 bits with colour masks (5-6-5), all red.
+bool PutRedBitfieldsOnClipboard(int width, int height, SIZE_T cut)
+{
+    const int stride = (width * 2 + 3) & ~3;
+    const SIZE_T size = sizeof(BITMAPINFOHEADER) + 12 + static_cast<SIZE_T>(stride) * height;
+    HGLOBAL dib = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size - cut);
+    auto* p = static_cast<BYTE*>(::GlobalLock(dib));
+    if (size - cut >= sizeof(BITMAPINFOHEADER)) {
+        BITMAPINFOHEADER h{sizeof h, width, height, 1, 16, BI_BITFIELDS};
+        std::memcpy(p, &h, sizeof h);
+        const DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
+        std::memcpy(p + sizeof h, masks, sizeof masks);
+        for (SIZE_T i = sizeof h + 12; i + 1 < size - cut; i += 2)
+            p[i + 1] = 0xF8;
+    }
+    ::GlobalUnlock(dib);
+    if (!::OpenClipboard(nullptr)) {
+        ::GlobalFree(dib);
+        return false;
+    }
+    ::EmptyClipboard();
+    const bool put = ::SetClipboardData(CF_DIB, dib) != nullptr;
+    ::CloseClipboard();
+    return put;
+}
+
+TEST_F(PictureViews, TheClipboardsBitmapOpensAsUntitledAndAShortOneOpensNothing)
+{
+    ASSERT_TRUE(PutRedBitfieldsOnClipboard(30, 20, 0));
+    auto* view = new CPictureView;
+    HWND window = view->OpenPicture(nullptr, nullptr, nullptr, 0, 0);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(viewertest::WindowText(window), L"Pavix2008 - untitled (30x20)");
+    EXPECT_EQ(CString(view->m_picture.m_strFormatName), CString(L"Windows BMP (BITFIELDS-16)"));
+    EXPECT_TRUE(view->m_strPath.IsEmpty());
+    EXPECT_EQ(view->m_picture.m_hFileBlock, nullptr);
+    // Not stepped through: the clipboard has no folder.
+    EXPECT_EQ(view->m_folderList.CountPictures(TRUE), 0);
+    ::UpdateWindow(window);
+    RECT client{};
+    ::GetClientRect(window, &client);
+    HDC dc = ::GetDC(window);
+    // Five bits of red widened to eight.
+    EXPECT_EQ(::GetPixel(dc, client.right / 2, 10), RGB(248, 0, 0));
+    ::ReleaseDC(window, dc);
+    ::DestroyWindow(window);
+
+    // A block shorter than its header, and one whose table passes its end.
+    for (SIZE_T cut : {SIZE_T{30} * 20 * 2 + 12 + 20, SIZE_T{30} * 20 * 2 + 8}) {
+        ASSERT_TRUE(PutRedBitfieldsOnClipboard(30, 20, cut));
+        auto* shortOne = new CPictureView;
+        EXPECT_EQ(shortOne->OpenPicture(nullptr, nullptr, nullptr, 0, 0), nullptr) << cut;
+    }
+    EXPECT_TRUE(g_pictureViews.empty());
+    if (::OpenClipboard(nullptr)) {
+        ::EmptyClipboard();
+        ::CloseClipboard();
+    }
+}
+
+int __cdecl PictureViewNavigate(void*, int, PavixCallbackData*)
+{
+    return 0;
+}
+
+TEST_F(PictureViews, AListPictureReplacesTheShownOneAndTheTitleCountsTheFolder)
+{
+    HWND window = Open(L"写真.bmp");
+    ASSERT_NE(window, nullptr);
+    CPictureView* view = View(window);
+    ASSERT_NE(view, nullptr);
+    // Not counted before the folder was read.
+    view->UpdateTitle(100);
+    EXPECT_EQ(viewertest::WindowText(window), L"Pavix2008 - 写真.bmp (100x80)");
+    // The folder in name order: 写真, 横長, 細い (by UTF-16 unit).
+    ASSERT_EQ(view->m_folderList.CountPictures(TRUE), 3);
+    view->ShowListPicture(2);
+    EXPECT_EQ(CString(view->m_strPath), CString((folder / L"細い.bmp").c_str()));
+    EXPECT_EQ(view->m_nShownWidth, 30);
+    EXPECT_EQ(ClientHeight(window), 40);
+    EXPECT_EQ(viewertest::WindowText(window), L"Pavix2008 - 細い.bmp (30x40) 3/3");
+    view->UpdateTitle(75);
+    EXPECT_EQ(viewertest::WindowText(window), L"Pavix2008 - 細い.bmp (75%) 3/3");
+    SaveWindowPicture(window, L"picture-view-list");
+
+    // The wide one gets its scroll bar; indexes outside the list and a busy window do nothing.
+    view->ShowListPicture(1);
+    EXPECT_EQ(viewertest::WindowText(window), L"Pavix2008 - 横長.bmp (3000x200) 2/3");
+    EXPECT_TRUE(view->m_bHScroll);
+    EXPECT_EQ(ClientHeight(window), 200);
+    for (int index : {-1, 3}) {
+        view->ShowListPicture(index);
+        EXPECT_EQ(view->m_folderList.m_nCurrent, 1) << index;
+    }
+    view->m_bBusy = 1;
+    view->ShowListPicture(0);
+    EXPECT_EQ(view->m_folderList.m_nCurrent, 1);
+    view->m_bBusy = 0;
+
+    // A host that navigates itself leaves the count out of the title.
+    SetGViewCallBack(nullptr, &PictureViewNavigate);
+    view->UpdateTitle(100);
+    EXPECT_EQ(viewertest::WindowText(window), L"Pavix2008 - 横長.bmp (3000x200)");
+    SetGViewCallBack(nullptr, nullptr);
+}
+
+TEST_F(PictureViews, AListArchiveShowsItsFirstMemberAndAPictureAfterItForgetsTheMembers)
+{
+    ASSERT_TRUE(::CopyFileW(KELTO_PICTURE_ARCHIVE_W, (folder / L"一覧.lzh").c_str(), FALSE));
+    HWND window = Open(L"写真.bmp");
+    ASSERT_NE(window, nullptr);
+    CPictureView* view = View(window);
+    // The folder list takes the pictures; an archive is shown when the list names one.
+    ASSERT_EQ(view->m_folderList.CountPictures(TRUE), 3);
+    view->m_folderList.m_names.InsertAt(0, CString((folder / L"一覧.lzh").c_str()));
+    view->m_folderList.m_nCount = 4;
+    view->ShowListPicture(0);
+    EXPECT_EQ(viewertest::WindowText(window), L"Pavix2008 - one.bmp (40x30) 1/2");
+    EXPECT_EQ(view->m_archiveMembers.GetSize(), 2);
+    view->ShowListPicture(1);
+    EXPECT_EQ(view->m_archiveMembers.GetSize(), 0);
+    EXPECT_TRUE(view->m_strArchivePath.IsEmpty());
+    EXPECT_EQ(viewertest::WindowText(window), L"Pavix2008 - 写真.bmp (100x80) 2/4");
 }
 
 }  // namespace

@@ -1,0 +1,123 @@
+// The picture viewer window reached from the real program's file list: the picture viewer
+// command on an LHA archive shows its first picture member, and a picture that the viewer
+// refuses is not shown as text instead.
+#include "KeltoxProgram.h"
+#include "WindowPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace keltox_process;
+
+constexpr UINT kPictureViewProcessCommand = 33233;
+
+// The folder in list order: the archive (a text member, then one.bmp of 40 x 30 red and
+// two.bmp), a bitmap file that is none, and a picture of 9 x 5.
+struct KeltoxPictureView : KeltoxProcess {
+    void SetUp() override
+    {
+        KeltoxProcess::SetUp();
+        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+        ASSERT_TRUE(CopyFileW(KELTO_PICTURE_ARCHIVE_W, (root / L"1-二枚.lzh").c_str(), FALSE));
+        ASSERT_TRUE(ktest::WriteBytes(root / L"2-壊れ.bmp", "BM not a bitmap at all"));
+        ASSERT_TRUE(CopyFileW(KELTO_PICTURE_FIXTURES_W L"/pil-24bit.bmp",
+                              (root / L"3-写真.bmp").c_str(), FALSE));
+        program = std::make_unique<Program>(L"\"" + root.Path() + L"\"");
+        list = IdleFileList(*program, frame);
+        ASSERT_NE(list, nullptr);
+    }
+    void TearDown() override
+    {
+        if (frame && IsWindow(frame)) {
+            PostMessageW(frame, WM_CLOSE, 0, 0);
+            EXPECT_TRUE(program->Ended());
+            EXPECT_EQ(program->ExitCode(), 0u);
+        }
+        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+        KeltoxProcess::TearDown();
+    }
+    void Press(WPARAM key)
+    {
+        PostMessageW(list, WM_KEYDOWN, key, 1);
+        PostMessageW(list, WM_KEYUP, key, 0xC0000001);
+    }
+    // The cursor on the entry of that place (0 the first of the three).
+    void Select(int place)
+    {
+        Press(VK_END);
+        for (int i = place; i < 2; ++i)
+            Press(VK_UP);
+    }
+    // The program's top-level windows whose titles start so.
+    std::vector<HWND> Titled(const std::wstring& prefix)
+    {
+        ktest::WindowSpec spec;
+        spec.process = program->Id();
+        std::vector<HWND> found;
+        for (HWND w : ktest::FindTopWindows(spec))
+            if (ktest::WindowText(w).rfind(prefix, 0) == 0)
+                found.push_back(w);
+        return found;
+    }
+    HWND WaitForViewer(const std::wstring& title)
+    {
+        HWND found = nullptr;
+        ktest::WaitFor(
+            [&] {
+                std::vector<HWND> windows = Titled(title);
+                return !windows.empty() && ktest::WindowText(found = windows[0]) == title;
+            },
+            "a viewer titled " + ktest::Narrow(title), 20000);
+        if (!found)
+            for (HWND w : Titled(L""))
+                ADD_FAILURE() << "shown instead: " << ktest::Narrow(ktest::WindowText(w));
+        return found;
+    }
+    void Close(HWND viewer)
+    {
+        PostMessageW(viewer, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close"));
+    }
+    ktest::TempFolder root{L"画像窓一覧"};
+    std::unique_ptr<Program> program;
+    HWND frame = nullptr, list = nullptr;
+};
+
+TEST_F(KeltoxPictureView, ThePictureViewerCommandOnAnArchiveShowsItsFirstPictureMember)
+{
+    Select(0);
+    PostMessageW(list, WM_COMMAND, kPictureViewProcessCommand, 0);
+    HWND viewer = WaitForViewer(L"Pavix2008 - one.bmp (40x30)");
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(ktest::WindowClass(viewer).rfind(L"Fw:", 0), 0u);
+    RECT client{};
+    GetClientRect(viewer, &client);
+    EXPECT_EQ(client.bottom, 30);
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] { return ScreenPixelAt(viewer, POINT{client.right / 2, 15}) == RGB(255, 0, 0); },
+        "the member's red in the viewer"));
+    SaveWindowPicture(viewer, L"keltox-picture-view-archive");
+    Close(viewer);
+}
+
+TEST_F(KeltoxPictureView, EnterOnAPictureTheViewerRefusesOpensNoTextWindow)
+{
+    Select(1);
+    Press(VK_RETURN);
+    // The next Enter runs after the first one has run to its end.
+    Press(VK_DOWN);
+    Press(VK_RETURN);
+    HWND photo = WaitForViewer(L"Pavix2008 - 3-写真.bmp (9x5)");
+    ASSERT_NE(photo, nullptr);
+    SaveWindowPicture(photo, L"keltox-picture-view-photo");
+    for (HWND w : Titled(L"Pavix2008 - 2-壊れ.bmp"))
+        ADD_FAILURE() << "shown: " << ktest::Narrow(ktest::WindowText(w));
+    EXPECT_EQ(Titled(L"Pavix2008 - ").size(), 1u);
+    Close(photo);
+}
+
+}  // namespace
