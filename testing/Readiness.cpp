@@ -58,6 +58,20 @@ std::map<UINT_PTR, WhenShown*>& Pending()
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult MovePointerTo(POINT screen, DWORD timeoutMs)
+{
+    return WaitFor(
+        [&] {
+            POINT pointer{};
+            ::GetCursorPos(&pointer);
+            if (pointer.x == screen.x && pointer.y == screen.y)
+                return true;
+            ::SetCursorPos(screen.x, screen.y);
+            return false;
+        },
+        "the pointer at (" + std::to_string(screen.x) + ", " + std::to_string(screen.y) + ")", timeoutMs);
+}
+
 ::testing::AssertionResult WaitForProcessWindow(HANDLE process, WindowSpec spec, HWND& window, DWORD timeoutMs)
 {
     const ULONGLONG end = ::GetTickCount64() + timeoutMs;

@@ -29,6 +29,11 @@ constexpr DWORD kReadyTimeoutMs = 20000;
 // dry.
 ::testing::AssertionResult PumpUntilShown(const WindowSpec& spec, HWND& window, DWORD timeoutMs = kReadyTimeoutMs);
 
+// Puts the system's pointer at a screen point and waits until the system reports it there:
+// under Wine the move reaches the display later, and a handler that reads the pointer's place
+// (a click that asks GetCursorPos) would otherwise see where it was before.
+::testing::AssertionResult MovePointerTo(POINT screen, DWORD timeoutMs = kReadyTimeoutMs);
+
 // A top-level window of this thread that the test just made: pumps until it shows and is
 // the foreground and active window, then until the queue is dry, so that no late focus or
 // activation message reaches what the test does next.

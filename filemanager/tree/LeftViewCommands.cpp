@@ -134,8 +134,10 @@ void CLeftView::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
 void CLeftView::OnRightClick(NMHDR*, LRESULT* result)
 {
     *result = 1;
-    CPoint point;
-    ::GetCursorPos(&point);
+    // Where the button went up, not where the pointer is by now: a busy program reads the
+    // click late, and the menu belongs to the item that was clicked.
+    const DWORD clicked = ::GetMessagePos();
+    CPoint point(static_cast<short>(LOWORD(clicked)), static_cast<short>(HIWORD(clicked)));
     ScreenToClient(&point);
     ShowContextMenu(point);
 }

@@ -238,27 +238,19 @@ TEST_F(KeltoxTree, KeysOfTheTreeMoveTheFocusRefreshHideAndOpenTheContextMenu)
     // into view first: the window can be as small as an earlier test left it.
     ASSERT_NO_FATAL_FAILURE(ActivateTree());
     SendMessageW(tree.tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(child));
-    POINT at = tree.Centre(child);
+    const POINT inTree = tree.Centre(child);
     RECT client{};
     GetClientRect(tree.tree, &client);
-    ASSERT_TRUE(PtInRect(&client, at));
+    ASSERT_TRUE(PtInRect(&client, inTree));
+    POINT at = inTree;
     ClientToScreen(tree.tree, &at);
-    SetCursorPos(at.x, at.y);
-    // The click carries its own position: the system's pointer can still be on its way there.
-    INPUT click[2] = {MouseAt(at, MOUSEEVENTF_RIGHTDOWN), MouseAt(at, MOUSEEVENTF_RIGHTUP)};
+    // The press and release go to the tree itself: the system's input is routed by where the
+    // server last saw each window, which under load can still be an earlier place.
     SetForegroundWindow(frame);
-    // The system's input goes to whatever is in front under the pointer: wait until that is
-    // the tree, not a window still closing from before or a frame not yet brought forward.
-    ASSERT_TRUE(ktest::WaitFor(
-        [&] {
-            POINT pointer{};
-            GetCursorPos(&pointer);
-            if (pointer.x != at.x || pointer.y != at.y)
-                SetCursorPos(at.x, at.y);
-            return GetForegroundWindow() == frame && WindowFromPoint(at) == tree.tree;
-        },
-        "the tree in front under the pointer"));
-    ASSERT_EQ(SendInput(2, click, sizeof(INPUT)), 2u);
+    ASSERT_TRUE(ktest::MovePointerTo(at));
+    ASSERT_TRUE(ktest::WaitFor([&] { return GetForegroundWindow() == frame; }, "the frame in front"));
+    PostMessageW(tree.tree, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(inTree.x, inTree.y));
+    PostMessageW(tree.tree, WM_RBUTTONUP, 0, MAKELPARAM(inTree.x, inTree.y));
     HWND menu = WaitForMenu();
     ASSERT_NE(menu, nullptr);
     SaveWindowPicture(frame, L"tree-process-context-menu");

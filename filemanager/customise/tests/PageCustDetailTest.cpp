@@ -182,7 +182,7 @@ TEST_F(PageCustDetailTest, AClickTogglesTheItemUnderThePointerOnlyOnItsIconOrLab
             POINT at{(label.left + label.right) / 2 + dx, (label.top + label.bottom) / 2};
             POINT screen = at;
             ::ClientToScreen(tree, &screen);
-            ::SetCursorPos(screen.x, screen.y);
+            EXPECT_TRUE(ktest::MovePointerTo(screen));
             ::PostMessageW(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
             ::PostMessageW(tree, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
             PumpMessages(0);
