@@ -162,4 +162,39 @@ TEST(PictureReaders, EscDuringARowReaderLeavesNoPictureAndNoProgress)
     }
 }
 
+TEST(PictureReaders, ExtractionHandsOverTheDisplayBitmap)
+{
+    TestApp app;
+    ScreenDepth screen(32);
+    Support support(OwnReadersOnly());
+    for (const char* file : {"rgb-pnm.xwd", "pal-rle.ras", "grey15.pgm", "pal-le.tif"}) {
+        const std::string expected = ReaderFixtureBytes(std::string(file) + ".rgb");
+        ASSERT_GT(expected.size(), 8u);
+        CPicture picture;
+        HBITMAP bitmap = nullptr;
+        HPALETTE palette = nullptr;
+        SIZE size{};
+        ASSERT_TRUE(picture.ExtractToDib(ReaderWindowsFixture(file).c_str(), &bitmap, &palette, &size, 0)) << file;
+        ASSERT_TRUE(bitmap);
+        EXPECT_FALSE(picture.m_hBitmap);
+        EXPECT_EQ(size.cx, 37);
+        EXPECT_EQ(size.cy, 11);
+        EXPECT_EQ(DisplayPixels(bitmap, size.cx, size.cy), expected.substr(8)) << file;
+        ::DeleteObject(bitmap);
+        if (palette)
+            ::DeleteObject(palette);
+    }
+    // Not a MAG file, and no bitmap asked for.
+    ktest::TempFolder folder(L"readers-extract");
+    ASSERT_TRUE(ktest::WriteBytes(folder / L"x.mag", std::string(300, 'x')));
+    CPicture none;
+    HBITMAP bitmap = nullptr;
+    HPALETTE palette = nullptr;
+    SIZE size{};
+    EXPECT_FALSE(none.ExtractToDib((folder / L"x.mag").c_str(), &bitmap, &palette, &size, 0));
+    EXPECT_FALSE(bitmap);
+    CPicture noOut;
+    EXPECT_FALSE(noOut.ExtractToDib(ReaderWindowsFixture("rgb.ras").c_str(), nullptr, nullptr, nullptr, 0));
+}
+
 }  // namespace
