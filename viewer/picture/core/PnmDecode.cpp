@@ -185,7 +185,12 @@ PnmStatus DecodePnm(const uint8_t* bytes, size_t size, ReaderPicture& out, Pixel
     const uint64_t w = width;
     for (uint64_t y = 0; y < height; ++y) {
         uint8_t* row = out.TopRow(y);
-        switch (type) {
+        // Once the text or the raw data is used up, the remaining rows stay 0.
+        if (text.at >= text.size && (type == '1' || type == '2' || type == '3'))
+            row = nullptr;
+        if (raw.Ended() && type != '1' && type != '2' && type != '3')
+            row = nullptr;
+        switch (row ? type : 0) {
         case '1':
             for (uint64_t x = 0; x < w;) {
                 const int c = reader.ReadChar();
@@ -220,7 +225,7 @@ PnmStatus DecodePnm(const uint8_t* bytes, size_t size, ReaderPicture& out, Pixel
             for (uint64_t x = 0; x < w && !raw.Ended(); ++x)
                 row[x] = grey(raw.Next());
             break;
-        default:
+        case '6':
             for (uint64_t x = 0; x < w && !raw.Ended(); ++x) {
                 const uint8_t r = scale(raw.Next());
                 const uint8_t g = scale(raw.Next());
@@ -229,6 +234,7 @@ PnmStatus DecodePnm(const uint8_t* bytes, size_t size, ReaderPicture& out, Pixel
                 row[x * 3 + 2] = r;
             }
             break;
+        default: break;
         }
         if (progress) {
             progress->Step(static_cast<int>(height), static_cast<int>(y));

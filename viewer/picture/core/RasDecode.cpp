@@ -1,6 +1,7 @@
 #include "RasDecode.h"
 
 #include <algorithm>
+#include <new>
 
 namespace picture {
 

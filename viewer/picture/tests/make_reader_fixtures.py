@@ -2,11 +2,12 @@
 """Writes the fixtures of the MAG/TIFF/PNM/SUN raster/XWD reader tests into a folder. Each
 picture file <name> comes with <name>.rgb: the width and height (32-bit little-endian) and
 then the red, green and blue bytes of the rows from the top, of the source picture that
-python3-pil made and the peer wrote the file from.
+python3-pil made and the peer wrote the file from (or, where the file was not written from
+such a source, of what netpbm's own reader decodes from it).
 
 Peers: python3-pil (the sources, PPM/PGM/PBM and uncompressed TIFF), netpbm (plain forms,
-maxvals, pnmtorast, pnmtoxwd), imagemagick (SUN rasters and XWD), tiffcp of libtiff-tools
-(byte orders, LZW)."""
+maxvals, pnmtorast, pnmtoxwd, rasttopnm, xwdtopnm), imagemagick (SUN rasters and XWD),
+tiffcp of libtiff-tools (byte orders, LZW), xwd of x11-apps on a private Xvfb screen."""
 import os
 import shutil
 import struct
@@ -141,3 +142,20 @@ if rasttopnm and os.path.exists(path("runs.ras")):
     with open(path("runs-type2.ppm"), "wb") as f:
         f.write(decoded)
     expect("runs-type2.ras", Image.open(path("runs-type2.ppm")))
+
+# A TrueColor dump of a whole X screen by xwd of x11-apps (a private Xvfb with the classic
+# root weave), the pixels as netpbm's xwdtopnm decodes them.
+xvfb_run, xwd, xwdtopnm = shutil.which("xvfb-run"), shutil.which("xwd"), shutil.which("xwdtopnm")
+if xvfb_run and xwd and xwdtopnm:
+    try:
+        with open(path("screen.xwd"), "wb") as f:
+            subprocess.run([xvfb_run, "-a", "-s", "-screen 0 64x48x24 -retro", xwd, "-root", "-silent"], stdout=f,
+                           stderr=subprocess.DEVNULL, check=True, timeout=60)
+        decoded = subprocess.run([xwdtopnm, path("screen.xwd")], capture_output=True, check=True).stdout
+        with open(path("screen.ppm"), "wb") as f:
+            f.write(decoded)
+        expect("screen.xwd", Image.open(path("screen.ppm")))
+    except (subprocess.SubprocessError, OSError):
+        for name in ("screen.xwd", "screen.ppm"):
+            if os.path.exists(path(name)):
+                os.remove(path(name))

@@ -99,6 +99,7 @@ const PeerCase kReaderPeerCases[] = {
     {"pal-pnm.xwd", "XWD( PseudoColor )", 8},
     {"rgb-im.xwd", "XWD( DirectColor )", 24},
     {"pal-im.xwd", "XWD( PseudoColor )", 8},
+    {"screen.xwd", "XWD( TrueColor )", 24},
     {"rgb-le.tif", "TIFF(Tag Image File Format)", 24},
     {"rgb-be.tif", "TIFF(Tag Image File Format)", 24},
     {"rgb-back.tif", "TIFF(Tag Image File Format)", 24},
