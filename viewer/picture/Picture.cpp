@@ -91,14 +91,6 @@ void CPicture::SetReductionOptions(int mode, int paletteSize, int systemColors, 
     m_bKeepOriginal = keepOriginal;
 }
 
-BOOL CPicture::ExtractToDib(LPCWSTR path, HBITMAP*, HPALETTE*, SIZE*, int)
-{
-    if (!path || DetectPictureFormat(path, TRUE) < 0)
-        return FALSE;
-    // Handing a decoded picture to the host comes with the picture viewer's exports.
-    return FALSE;
-}
-
 int CompareColorValues(const void* first, const void* second)
 {
     const DWORD a = *static_cast<const DWORD*>(first), b = *static_cast<const DWORD*>(second);

@@ -6,6 +6,10 @@
 #include "Framework.h"
 
 class CDlgProgressMsg;
+namespace picture {
+struct ReaderPicture;
+class PixelProgress;
+}
 
 // Called after a codec decode as (width, rows, bits per pixel, pixels), for readers that
 // mend what the library gives.
@@ -98,6 +102,16 @@ public:
     void NextFrame();
     void ClearSelection() { ::SetRectEmpty(&m_rcSelection); }
 
+    // Own readers of MAG, TIFF, PNM, SUN raster and X window dumps. The code of a failed MAG
+    // or TIFF decode goes to *code (MAG 105: not a MAG file; TIFF 2: for the other readers).
+    BOOL LoadMag(LPCWSTR path, int* code);
+    int DecodeMag(LPCWSTR path);
+    BOOL LoadTiff(LPCWSTR path, int* code);
+    int DecodeTiff(LPCWSTR path);
+    BOOL LoadPnm(LPCWSTR path);
+    BOOL LoadRas(LPCWSTR path);
+    BOOL LoadXwd(LPCWSTR path);
+
     // Decodes the file into a display bitmap with the brightness applied; nonzero when the
     // bitmap, its palette (may be null) and its size were handed over to the caller.
     BOOL ExtractToDib(LPCWSTR path, HBITMAP* bitmap, HPALETTE* palette, SIZE* size, int brightness);
@@ -161,6 +175,17 @@ public:
     int m_nMediaLength = 0;
 
 private:
+    // What an own reader decoded becomes the record's header block and pixel buffer, with
+    // the format name and size; FALSE (nothing kept) when the blocks cannot be had.
+    BOOL AdoptReaderPicture(picture::ReaderPicture& decoded, DWORD bitsSizeExtra);
+    // A reader of the file image, reporting rows to the progress when it is given one.
+    using ReaderDecode = bool (*)(const uint8_t* bytes, size_t size, picture::ReaderPicture& out,
+                                  picture::PixelProgress* progress);
+    // The file decoded by the reader (with the progress display when asked), adopted and shown.
+    BOOL LoadThroughReader(LPCWSTR path, ReaderDecode decode, bool withProgress, DWORD bitsSizeExtra);
+    // After a decode that reports a code: the code handed out, the picture shown on 0.
+    BOOL ShowCodedDecode(int result, int* code);
+
     // A fixed header block and pixels from a library become the record's, once the header is
     // known to describe what the display code can take; short pixels are padded.
     BOOL AdoptDecodedBlocks(HGLOBAL header, const void* pixels, SIZE_T pixelBytes);

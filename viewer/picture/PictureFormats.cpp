@@ -274,6 +274,39 @@ BOOL ReadSusie(CPicture& picture, LPCWSTR path, int id)
     return picture.LoadWithSusie(path, id);
 }
 
+// The own readers of MAG, TIFF, PNM, SUN raster and X window dumps; the MAG and TIFF codes
+// tell the driver whether another reader may try.
+BOOL ReadMag(CPicture& picture, LPCWSTR path, int)
+{
+    int code = 0;
+    const BOOL loaded = picture.LoadMag(path, &code);
+    picture.m_nCancelCode = code;
+    return loaded;
+}
+
+BOOL ReadTiff(CPicture& picture, LPCWSTR path, int)
+{
+    int code = 0;
+    const BOOL loaded = picture.LoadTiff(path, &code);
+    picture.m_nCancelCode = code;
+    return loaded;
+}
+
+BOOL ReadPnm(CPicture& picture, LPCWSTR path, int)
+{
+    return picture.LoadPnm(path);
+}
+
+BOOL ReadRas(CPicture& picture, LPCWSTR path, int)
+{
+    return picture.LoadRas(path);
+}
+
+BOOL ReadXwd(CPicture& picture, LPCWSTR path, int)
+{
+    return picture.LoadXwd(path);
+}
+
 BOOL CodecPluginLoads(PictureCodec codec)
 {
     switch (codec) {
@@ -293,6 +326,11 @@ PictureSupport BuiltInPictureSupport()
     support.readers[static_cast<int>(PictureReader::Gif)] = ReadGif;
     support.readers[static_cast<int>(PictureReader::Codec)] = ReadCodec;
     support.readers[static_cast<int>(PictureReader::Susie)] = ReadSusie;
+    support.readers[static_cast<int>(PictureReader::Mag)] = ReadMag;
+    support.readers[static_cast<int>(PictureReader::Tiff)] = ReadTiff;
+    support.readers[static_cast<int>(PictureReader::Pnm)] = ReadPnm;
+    support.readers[static_cast<int>(PictureReader::Ras)] = ReadRas;
+    support.readers[static_cast<int>(PictureReader::Xwd)] = ReadXwd;
     support.codecLoads = CodecPluginLoads;
     return support;
 }

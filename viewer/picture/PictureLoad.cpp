@@ -118,6 +118,49 @@ BOOL CPicture::Load(HWND owner, LPCWSTR path, HGLOBAL block, DWORD blockSize, in
     return Run(*this, PictureReader::Susie, path, again);
 }
 
+BOOL CPicture::ExtractToDib(LPCWSTR path, HBITMAP* bitmap, HPALETTE* palette, SIZE* size, int brightness)
+{
+    m_nEffectiveZoom = 100;
+    if (!path || !bitmap || !palette || !size)
+        return FALSE;
+    const int id = DetectFormat(path, nullptr, 0, TRUE);
+    // A media file has nothing to extract.
+    if (id == -1 || id == kFormatMedia)
+        return FALSE;
+    // A plain decode: no owner, no block, the optimised palette, nothing kept for undo.
+    ::SetRectEmpty(&m_rcSelection);
+    ::SetRectEmpty(&m_rcShown);
+    m_nScrollX = m_nScrollY = 0;
+    SetReductionOptions(kReduceOptimized, 236, 1, 0);
+    m_nBrightness = brightness;
+    m_bIcon = m_bAlpha = 0;
+    m_nSecondColor = -1;
+    m_crTransparent = static_cast<COLORREF>(-1);
+    m_hOwner = nullptr;
+    m_hFileBlock = nullptr;
+    m_dwFileBlockSize = 0;
+
+    BOOL loaded = FALSE;
+    if (Dispatch(*this, path, id, loaded) == Next::Retry) {
+        const int again = DetectFormat(path, nullptr, 0, FALSE);
+        loaded = again != -1 && Run(*this, PictureReader::Susie, path, again);
+    }
+    // Animations stay with the viewer.
+    if (!loaded || m_frameBitmaps.GetSize() > 1 || m_hMediaWnd || !m_hBitmap)
+        return FALSE;
+    if (m_frameBitmaps.GetSize()) {
+        // The one frame is the display bitmap: the record forgets it there too.
+        m_frameBitmaps.RemoveAll();
+    }
+    *bitmap = m_hBitmap;
+    m_hBitmap = nullptr;
+    *palette = m_bPaletteMade ? static_cast<HPALETTE>(m_palette.Detach()) : nullptr;
+    m_bPaletteMade = 0;
+    size->cx = m_nWidth;
+    size->cy = m_nHeight;
+    return TRUE;
+}
+
 CDlgProgressMsg* CPicture::OpenProgressDialog(HWND parent)
 {
     if (!m_bShowProgress)
