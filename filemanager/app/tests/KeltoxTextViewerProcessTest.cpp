@@ -91,6 +91,15 @@ int RedPixelsAboveTheKeyGuide(HWND viewer)
     return red;
 }
 
+// A number of the viewer library's settings.
+DWORD ViewerNumber(LPCWSTR value)
+{
+    DWORD number = 0xFFFFFFFF, size = sizeof number;
+    RegGetValueW(HKEY_CURRENT_USER, (std::wstring(kViewerKey) + L"\\Parameter").c_str(), value, RRF_RT_REG_DWORD, nullptr,
+                 &number, &size);
+    return number;
+}
+
 // The find dialog of the viewer: the text typed into its combo box and OK.
 void Find(const Program& program, HWND viewer, const std::wstring& text)
 {
@@ -169,6 +178,7 @@ TEST_F(KeltoxProcess, TheTextViewerShowsScrollsFindsCopiesStepsAndHandsItsFileTo
     const std::vector<COLORREF> below = SettledTopRows(viewer, "the second match settled");
     ASSERT_TRUE(SendKeys(viewer, {VK_SHIFT}, VK_F3));
     EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows == found; }, "Shift+F3 to find line 100 again"));
+    EXPECT_EQ(RedPixelsAboveTheKeyGuide(viewer), 0) << "Shift+F3 searched once";
     // The main window's Shift+F3 command goes to the viewer in front: up from line 100
     // nothing matches.
     PostMessageW(frame, WM_COMMAND, 33043, 0);
@@ -203,6 +213,19 @@ TEST_F(KeltoxProcess, TheTextViewerShowsScrollsFindsCopiesStepsAndHandsItsFileTo
     // The title comes first; the command waits for the text.
     EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows != utf8 && HasText(rows); },
                               "the third file's text shown"));
+
+    // E shows the previous file; with scroll lock (K) PgDn asks for the file a page on, the last.
+    const std::vector<COLORREF> third = SettledTopRows(viewer, "the third file settled");
+    press(viewer, 'E');
+    EXPECT_EQ(WaitForTitle(viewer, L"Pavix2008 - b_utf8.txt"), L"Pavix2008 - b_utf8.txt");
+    EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows == utf8; }, "the UTF-8 text again"));
+    press(viewer, 'K');
+    EXPECT_TRUE(ktest::WaitFor([&] { return ViewerNumber(L"ScrollLock") == 1; }, "scroll lock on"));
+    press(viewer, VK_NEXT);
+    EXPECT_EQ(WaitForTitle(viewer, L"Pavix2008 - c with blank.txt"), L"Pavix2008 - c with blank.txt");
+    EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows == third; }, "the last file's text again"));
+    press(viewer, 'K');
+    EXPECT_TRUE(ktest::WaitFor([&] { return ViewerNumber(L"ScrollLock") == 0; }, "scroll lock off"));
 
     // Shift+Enter: the editor gets the file with the blank as one argument and the viewer closes.
     ASSERT_TRUE(SendKeys(viewer, {VK_SHIFT}, VK_RETURN));

@@ -1517,3 +1517,32 @@ TEST_F(TextViewer, DecodeRunsTheDecoderOnTheFileOrOnATemporaryFileOfTheSelection
     SetAttachmentDecoder(old);
     view->DestroyWindow();
 }
+
+TEST_F(TextViewer, ABareEditorNameStartsTheSystemFoldersProgramNotTheBrowsedFolders)
+{
+    ASSERT_TRUE(WriteFileBytes(folder / L"bare.txt", NumberedLines(3)));
+    const std::wstring name = L"kzq-editor-" + std::to_wstring(::GetCurrentProcessId()) + L".exe";
+    wchar_t system[MAX_PATH] = {};
+    ASSERT_GT(::GetSystemDirectoryW(system, MAX_PATH), 0u);
+    const std::wstring trusted = std::wstring(system) + L"\\" + name, planted = folder / name;
+    const std::wstring tool = ktest::TestProgramFolder() + L"listview_testtool.exe";
+    ASSERT_TRUE(::CopyFileW(tool.c_str(), trusted.c_str(), FALSE));
+    ASSERT_TRUE(::CopyFileW(tool.c_str(), planted.c_str(), FALSE));
+    wchar_t current[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, current);
+    ::SetCurrentDirectoryW(folder.Path().c_str());
+    CString oldEditor = app->m_strEditor, oldOptions = app->m_strEditorOptions;
+    app->m_strEditor = name.c_str();
+    app->m_strEditorOptions = L"";
+    COutView* view = Open(folder / L"bare.txt");
+    ASSERT_NE(view, nullptr);
+    HWND w = view->m_hWnd;
+    ::SendMessageW(w, WM_COMMAND, 32775, 0);
+    EXPECT_TRUE(ktest::PumpUntil([&] { return ktest::Exists(trusted + L".log") && !::IsWindow(w); }, 20000));
+    EXPECT_FALSE(ktest::Exists(planted + L".log")) << "the browsed folder's program ran";
+    ::SetCurrentDirectoryW(current);
+    app->m_strEditor = oldEditor;
+    app->m_strEditorOptions = oldOptions;
+    ::DeleteFileW((trusted + L".log").c_str());
+    ::DeleteFileW(trusted.c_str());
+}
