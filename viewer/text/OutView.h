@@ -49,6 +49,10 @@ ExecuteSelectionProc SetExecuteSelectionSeam(ExecuteSelectionProc seam);
 // The help calls of the key guide's F1 button and the help commands; a seam for the tests.
 using ViewerHelpProc = void (*)(HWND owner, UINT command, DWORD context);
 ViewerHelpProc SetViewerHelpSeam(ViewerHelpProc seam);
+// The attachment decoder that command 32930 runs on a file: the begin-block decoder, then
+// the MIME walk; TRUE when something was decoded. Without one the command is disabled.
+using AttachmentDecoderProc = BOOL (*)(HWND owner, LPCWSTR path);
+AttachmentDecoderProc SetAttachmentDecoder(AttachmentDecoderProc decoder);
 
 // A cell of the text grid as the selection stores it.
 struct SelectionCell {
@@ -338,6 +342,8 @@ protected:
     afx_msg void OnFileInfo();
     afx_msg void OnUpdateLoadEnded(CCmdUI* ui);
     afx_msg void OnExecuteSelection();
+    afx_msg void OnDecode();
+    afx_msg void OnUpdateDecode(CCmdUI* ui);
     afx_msg void OnUpdateExecuteSelection(CCmdUI* ui);
     afx_msg void OnAbout();
     afx_msg void OnHelpCommand(UINT id);

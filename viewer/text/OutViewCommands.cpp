@@ -33,6 +33,7 @@ void DefaultExecute(HWND owner, const char* text)
 }
 
 ExecuteSelectionProc g_execute = DefaultExecute;
+AttachmentDecoderProc g_decoder = nullptr;
 
 int CodeSetOf(UINT id)
 {
@@ -85,6 +86,13 @@ ExecuteSelectionProc SetExecuteSelectionSeam(ExecuteSelectionProc seam)
 {
     ExecuteSelectionProc previous = g_execute;
     g_execute = seam ? seam : DefaultExecute;
+    return previous;
+}
+
+AttachmentDecoderProc SetAttachmentDecoder(AttachmentDecoderProc decoder)
+{
+    AttachmentDecoderProc previous = g_decoder;
+    g_decoder = decoder;
     return previous;
 }
 
@@ -314,6 +322,53 @@ void COutView::OnUpdateExecuteSelection(CCmdUI* ui)
     ui->Enable(m_bSelection != 0);
 }
 
+// A selection is decoded from a temporary file beside the shown file, removed afterwards.
+void COutView::OnDecode()
+{
+    if (!g_decoder)
+        return;
+    wchar_t file[MAX_PATH] = {};
+    bool temporary = false;
+    if (m_bSelection) {
+        CString folder = m_strPath;
+        if (LPCWSTR slash = FindLastPathSeparator(m_strPath))
+            folder = m_strPath.Left(static_cast<int>(slash - static_cast<LPCWSTR>(m_strPath)) + 1);
+        if (!::GetTempFileNameW(folder, L"KZQ", 0, file))
+            return;
+        temporary = true;
+        bool written = false;
+        if (HGLOBAL block = MakeClipboardText(FALSE)) {
+            if (const char* text = static_cast<const char*>(::GlobalLock(block))) {
+                HANDLE out = ::CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                if (out != INVALID_HANDLE_VALUE) {
+                    DWORD size = static_cast<DWORD>(strlen(text)), done = 0;
+                    written = ::WriteFile(out, text, size, &done, nullptr) && done == size;
+                    ::CloseHandle(out);
+                }
+                ::GlobalUnlock(block);
+            }
+            ::GlobalFree(block);
+        }
+        if (!written) {
+            ::DeleteFileW(file);
+            return;
+        }
+    } else {
+        lstrcpynW(file, m_strPath, MAX_PATH);
+    }
+    {
+        CWaitCursor wait;
+        g_decoder(m_hWnd, file);
+    }
+    if (temporary)
+        ::DeleteFileW(file);
+}
+
+void COutView::OnUpdateDecode(CCmdUI* ui)
+{
+    ui->Enable(g_decoder && m_bTextMode && m_nLineCount > 0 && !m_bLayoutRunning);
+}
+
 void COutView::OnAbout()
 {
     CDlgAbout dialog(this);
@@ -341,7 +396,7 @@ void COutView::OnContextMenu(CWnd*, CPoint point)
             m_pSendToMenu = GetPavixApp()->GetSendToMenu();
         if (m_pSendToMenu && (sendTo = ::CreatePopupMenu()) != nullptr) {
             m_pSendToMenu->Attach(sendTo);
-            m_pSendToMenu->Prepare(this, kSendToFirst, kSendToLast);
+            m_pSendToMenu->Prepare(this, kSendToFirst, kDecode - 1);
             ::AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sendTo), L"送る(&N)");
             separator();
         }

@@ -1,6 +1,7 @@
-// The text viewer in the real program: V opens it on a file of the list, its keys move,
-// search and copy, X steps to the list's next file and Shift+Enter hands the file to the
-// editor the program names.
+// The text viewer in the real program: V and Enter open it on a file of the list, its keys
+// move, search and copy, Shift+F3 searches up (also through the main window's command), X
+// and Space step through the list and Shift+Enter hands the file to the editor the program
+// names.
 #include "CommandIds.h"
 #include "KeltoAppTestApp.h"
 #include "KeltoxProgram.h"
@@ -90,6 +91,15 @@ int RedPixelsAboveTheKeyGuide(HWND viewer)
     return red;
 }
 
+// A number of the viewer library's settings.
+DWORD ViewerNumber(LPCWSTR value)
+{
+    DWORD number = 0xFFFFFFFF, size = sizeof number;
+    RegGetValueW(HKEY_CURRENT_USER, (std::wstring(kViewerKey) + L"\\Parameter").c_str(), value, RRF_RT_REG_DWORD, nullptr,
+                 &number, &size);
+    return number;
+}
+
 // The find dialog of the viewer: the text typed into its combo box and OK.
 void Find(const Program& program, HWND viewer, const std::wstring& text)
 {
@@ -112,7 +122,7 @@ TEST_F(KeltoxProcess, TheTextViewerShowsScrollsFindsCopiesStepsAndHandsItsFileTo
     TempFolder root(L"文章");
     std::string sjis;
     for (int i = 1; i <= 300; ++i)
-        sjis += "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x8D\x73 " + std::to_string(i) + (i == 200 ? " marker" : "") + "\r\n";
+        sjis += "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x8D\x73 " + std::to_string(i) + (i == 100 || i == 200 ? " marker" : "") + "\r\n";
     ASSERT_TRUE(WriteBytes(root / L"a_sjis.txt", sjis));
     ASSERT_TRUE(WriteBytes(root / L"b_utf8.txt", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E UTF-8\r\n"));
     ASSERT_TRUE(WriteBytes(root / L"c with blank.txt", "blank\r\n"));
@@ -150,7 +160,7 @@ TEST_F(KeltoxProcess, TheTextViewerShowsScrollsFindsCopiesStepsAndHandsItsFileTo
     press(viewer, VK_HOME);
     EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows == first; }, "Home to show the first page"));
 
-    // The match of line 200 comes to the cursor row in the middle of the page.
+    // The match of line 100 comes to the cursor row in the middle of the page.
     Find(program, viewer, L"marker");
     EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows != first; }, "the match to move the view"));
     SaveWindowPicture(viewer, L"keltox-text-viewer-found");
@@ -159,6 +169,21 @@ TEST_F(KeltoxProcess, TheTextViewerShowsScrollsFindsCopiesStepsAndHandsItsFileTo
     EXPECT_TRUE(ktest::WaitFor([&] { return RedPixelsAboveTheKeyGuide(viewer) > 20; }, "the red not-found row"));
     SaveWindowPicture(viewer, L"keltox-text-viewer-not-found");
     EXPECT_TRUE(TopRows(viewer) == found) << "a missing text leaves the view";
+
+    // The dialog's key removes the message; "marker" again goes on below the match, to line
+    // 200, and Shift+F3 goes back up to line 100.
+    Find(program, viewer, L"marker");
+    EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows != found; }, "the second match shown"));
+    EXPECT_TRUE(ktest::WaitFor([&] { return RedPixelsAboveTheKeyGuide(viewer) == 0; }, "the message removed by a key"));
+    const std::vector<COLORREF> below = SettledTopRows(viewer, "the second match settled");
+    ASSERT_TRUE(SendKeys(viewer, {VK_SHIFT}, VK_F3));
+    EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows == found; }, "Shift+F3 to find line 100 again"));
+    EXPECT_EQ(RedPixelsAboveTheKeyGuide(viewer), 0) << "Shift+F3 searched once";
+    // The main window's Shift+F3 command goes to the viewer in front: up from line 100
+    // nothing matches.
+    PostMessageW(frame, WM_COMMAND, 33043, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return RedPixelsAboveTheKeyGuide(viewer) > 20; }, "the main window's search up to miss"));
+    EXPECT_TRUE(TopRows(viewer) == found);
 
     // Ctrl+A, Ctrl+C: exactly the file's bytes.
     OpenClipboard(nullptr);
@@ -178,11 +203,29 @@ TEST_F(KeltoxProcess, TheTextViewerShowsScrollsFindsCopiesStepsAndHandsItsFileTo
                               "the UTF-8 text shown"));
     SaveWindowPicture(viewer, L"keltox-text-viewer-utf8");
     const std::vector<COLORREF> utf8 = SettledTopRows(viewer, "the UTF-8 text settled");
-    press(viewer, 'X');
+    // Space marks the shown file in the list and shows the next one.
+    press(viewer, VK_SPACE);
     EXPECT_EQ(WaitForTitle(viewer, L"Pavix2008 - c with blank.txt"), L"Pavix2008 - c with blank.txt");
+    SendMessageTimeoutW(list, WM_COMMAND, ID_EDIT_COPY_FILE_INFO, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    const std::wstring marked = ClipboardText();
+    EXPECT_NE(marked.find(L"b_utf8.txt"), std::wstring::npos) << "the marked file: " << ktest::Narrow(marked);
+    EXPECT_EQ(marked.find(L"c with blank.txt"), std::wstring::npos) << ktest::Narrow(marked);
     // The title comes first; the command waits for the text.
     EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows != utf8 && HasText(rows); },
                               "the third file's text shown"));
+
+    // E shows the previous file; with scroll lock (K) PgDn asks for the file a page on, the last.
+    const std::vector<COLORREF> third = SettledTopRows(viewer, "the third file settled");
+    press(viewer, 'E');
+    EXPECT_EQ(WaitForTitle(viewer, L"Pavix2008 - b_utf8.txt"), L"Pavix2008 - b_utf8.txt");
+    EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows == utf8; }, "the UTF-8 text again"));
+    press(viewer, 'K');
+    EXPECT_TRUE(ktest::WaitFor([&] { return ViewerNumber(L"ScrollLock") == 1; }, "scroll lock on"));
+    press(viewer, VK_NEXT);
+    EXPECT_EQ(WaitForTitle(viewer, L"Pavix2008 - c with blank.txt"), L"Pavix2008 - c with blank.txt");
+    EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows == third; }, "the last file's text again"));
+    press(viewer, 'K');
+    EXPECT_TRUE(ktest::WaitFor([&] { return ViewerNumber(L"ScrollLock") == 0; }, "scroll lock off"));
 
     // Shift+Enter: the editor gets the file with the blank as one argument and the viewer closes.
     ASSERT_TRUE(SendKeys(viewer, {VK_SHIFT}, VK_RETURN));
@@ -199,8 +242,8 @@ TEST_F(KeltoxProcess, TheTextViewerShowsScrollsFindsCopiesStepsAndHandsItsFileTo
     EXPECT_NE(line.find(L"\n" + root.Path()), std::wstring::npos) << "the working folder: " << ktest::Narrow(line);
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close after the editor started"));
 
-    // V again, and Esc closes.
-    press(list, 'V');
+    // Enter on the file opens the viewer, and Esc closes it.
+    press(list, VK_RETURN);
     viewer = WaitForProcessWindow(program, L"Pavix2008 - c with blank.txt", 20000);
     ASSERT_NE(viewer, nullptr);
     press(viewer, VK_ESCAPE);

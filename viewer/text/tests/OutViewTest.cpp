@@ -1317,3 +1317,232 @@ TEST_F(TextViewer, TheSettingsPageRefusesWheelLinesOutsideOneToAHundred)
     EXPECT_EQ(messages.size(), 2u);
     EXPECT_EQ(opt.m_nWheelLines, 100);
 }
+
+// Menu 129, the context menu, the keys that depend on a layout and the decode command.
+
+namespace {
+
+// The state of a command in the menu bar once every popup has been opened.
+UINT OutViewMenuState(HWND w, UINT id)
+{
+    HMENU bar = ::GetMenu(w);
+    for (int i = 0; i < ::GetMenuItemCount(bar); ++i) {
+        HMENU popup = ::GetSubMenu(bar, i);
+        ::SendMessageW(w, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), i);
+        for (int j = 0; j < ::GetMenuItemCount(popup); ++j)
+            if (HMENU sub = ::GetSubMenu(popup, j))
+                ::SendMessageW(w, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), j);
+    }
+    return ::GetMenuState(bar, id, MF_BYCOMMAND);
+}
+
+void OutViewEmptyClipboard()
+{
+    ::OpenClipboard(nullptr);
+    ::EmptyClipboard();
+    ::CloseClipboard();
+}
+
+bool OutViewEnabled(HWND w, UINT id)
+{
+    return (OutViewMenuState(w, id) & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
+std::vector<std::wstring> g_decoded;
+BOOL RecordDecode(HWND, LPCWSTR path)
+{
+    g_decoded.push_back(path);
+    g_decoded.push_back(ktest::Exists(path) ? std::wstring(L"") : L"missing");
+    std::string bytes = ktest::ReadBytes(path);
+    g_decoded.push_back(std::wstring(bytes.begin(), bytes.end()));
+    return TRUE;
+}
+
+// The items of the context menu as it opens, closed again at once.
+std::vector<std::wstring> ContextMenuItems(HWND w, POINT screen)
+{
+    std::vector<std::wstring> items;
+    ktest::Later([&] {
+        HWND open = ktest::FindOpenMenu();
+        if (HMENU menu = open ? reinterpret_cast<HMENU>(::SendMessageW(open, MN_GETHMENU, 0, 0)) : nullptr)
+            for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+                wchar_t text[80] = {};
+                ::GetMenuStringW(menu, i, text, 80, MF_BYPOSITION);
+                if (text[0])
+                    items.push_back(text);
+            }
+        ::EndMenu();
+    });
+    ::SendMessageW(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w), MAKELPARAM(screen.x, screen.y));
+    return items;
+}
+
+}  // namespace
+
+TEST_F(TextViewer, MenuCommandsFollowTheirUpdateRules)
+{
+    ASSERT_TRUE(WriteFileBytes(folder / L"menu.txt", NumberedLines(50)));
+    COutView* view = Open(folder / L"menu.txt");
+    ASSERT_NE(view, nullptr);
+    HWND w = view->m_hWnd;
+    ASSERT_NE(::GetMenu(w), nullptr);
+    OutViewEmptyClipboard();
+    struct Rule {
+        UINT id;
+        bool enabled;
+    } plain[] = {{57634, true}, {32773, true}, {32937, false}, {32776, true}, {32836, true}, {57642, true},
+                 {32820, false}, {32823, false}, {171, false},  {32930, false}, {32790, true}, {32826, true}};
+    for (const Rule& r : plain)
+        EXPECT_EQ(OutViewEnabled(w, r.id), r.enabled) << r.id;
+    EXPECT_TRUE(OutViewMenuState(w, 32826) & MF_CHECKED) << "the radio mark on Shift-JIS";
+    EXPECT_FALSE(OutViewMenuState(w, 32824) & MF_CHECKED);
+    wchar_t text[80] = {};
+    ::GetMenuStringW(::GetMenu(w), 32775, text, 80, MF_BYCOMMAND);
+    EXPECT_STREQ(text, L"エディターで開く(&E)\tShift+Enter");
+
+    // A callback, a selection, a decoder, clipboard text and scroll lock turn their items on.
+    SetPavixCallBack(nullptr, [](void*, int, PavixCallbackData*) { return 0; });
+    AttachmentDecoderProc oldDecoder = SetAttachmentDecoder(RecordDecode);
+    PutClipboard("text");
+    view->m_bSelection = 1;
+    view->m_bScrollLock = 1;
+    view->m_bEnterEdit = 1;
+    for (UINT id : {32820u, 32823u, 171u, 32930u, 32937u})
+        EXPECT_TRUE(OutViewEnabled(w, id)) << id;
+    EXPECT_TRUE(OutViewMenuState(w, 32824) & MF_CHECKED);
+    ::GetMenuStringW(::GetMenu(w), 32775, text, 80, MF_BYCOMMAND);
+    EXPECT_STREQ(text, L"エディターで開く(&E)\tEnter");
+    // During a layout the code sets, options, select all, append copy and decode are off.
+    view->m_bLayoutRunning = 1;
+    for (UINT id : {32826u, 32832u, 32790u, 57642u, 32937u, 32930u})
+        EXPECT_FALSE(OutViewEnabled(w, id)) << id;
+    view->m_bLayoutRunning = 0;
+    // The dump display has no copies.
+    view->m_bSelection = 0;
+    ::SendMessageW(w, WM_KEYDOWN, VK_TAB, 1);
+    ASSERT_EQ(view->m_bTextMode, 0);
+    for (UINT id : {57634u, 32773u, 32937u, 57642u, 32930u})
+        EXPECT_FALSE(OutViewEnabled(w, id)) << id;
+    SetAttachmentDecoder(oldDecoder);
+    SetPavixCallBack(nullptr, nullptr);
+
+    // The context menu: from the keyboard at the client's corner; with a selection it offers
+    // execute selection and close, without one the searches, the editor and the options.
+    ::SendMessageW(w, WM_KEYDOWN, VK_TAB, 1);
+    std::vector<std::wstring> items = ContextMenuItems(w, POINT{-1, -1});
+    EXPECT_EQ(items, (std::vector<std::wstring>{L"閉じる(&X)", L"スクロール ロック(&S)", L"送る(&N)", L"コピー(&C)", L"追加コピー(&A)",
+                                                L"引用符付きコピー(&Q)", L"文字列の検索(&F)", L"上検索(&H)", L"下検索(&L)",
+                                                L"指定行移動(&J)", L"エディターで開く(&E)", L"オプション(&O)"}));
+    view->m_bSelection = 1;
+    OutViewEmptyClipboard();
+    items = ContextMenuItems(w, POINT{-1, -1});
+    EXPECT_EQ(items, (std::vector<std::wstring>{L"コピー(&C)", L"引用符付きコピー(&Q)", L"文字列の検索(&F)",
+                                                L"選択文字列を実行(&R)", L"閉じる(&X)"}));
+    view->DestroyWindow();
+}
+
+TEST_F(TextViewer, CodeSetKeysDuringALayoutAskTheHostAndQClosesEveryViewer)
+{
+    ASSERT_TRUE(WriteFileBytes(folder / L"keys.txt", NumberedLines(20)));
+    COutView* view = Open(folder / L"keys.txt");
+    ASSERT_NE(view, nullptr);
+    HWND w = view->m_hWnd;
+    static std::vector<int> asked;
+    asked.clear();
+    SetPavixCallBack(nullptr, [](void*, int action, PavixCallbackData*) {
+        asked.push_back(action);
+        return 0;
+    });
+    ViewerBeepProc oldBeep = SetViewerBeep(CountBeep);
+    BYTE keys[256] = {}, saved[256] = {};
+    ::GetKeyboardState(saved);
+    memcpy(keys, saved, sizeof keys);
+    keys[VK_SHIFT] = 0x80;
+    ::SetKeyboardState(keys);
+    MSG msg;
+    // With Shift: the code set, or during a layout the key's other meaning.
+    struct Case {
+        UINT key;
+        UINT command;
+        int layoutAction;
+        UINT layoutCommand;
+    } cases[] = {{'S', 32826, 37, 0}, {'E', 32828, 38, 0}, {'J', 32827, 0, 32776}, {'8', 32832, 0, 0}};
+    for (const Case& c : cases) {
+        view->m_bLayoutRunning = 1;
+        asked.clear();
+        ::SendMessageW(w, WM_KEYDOWN, c.key, 1);
+        bool posted = ::PeekMessageW(&msg, w, WM_COMMAND, WM_COMMAND, PM_REMOVE);
+        EXPECT_EQ(posted ? static_cast<UINT>(msg.wParam) : 0u, c.layoutCommand) << c.key;
+        EXPECT_EQ(asked, c.layoutAction ? std::vector<int>{c.layoutAction} : std::vector<int>{}) << c.key;
+        view->m_bLayoutRunning = 0;
+        ::SendMessageW(w, WM_KEYDOWN, c.key, 1);
+        EXPECT_TRUE(::PeekMessageW(&msg, w, WM_COMMAND, WM_COMMAND, PM_REMOVE) && msg.wParam == c.command) << c.key;
+    }
+    ::SetKeyboardState(saved);
+    SetViewerBeep(oldBeep);
+    SetPavixCallBack(nullptr, nullptr);
+
+    // Q closes every viewer.
+    COutView* second = Open(folder / L"keys.txt");
+    ASSERT_NE(second, nullptr);
+    HWND w2 = second->m_hWnd;
+    ::SendMessageW(w2, WM_KEYDOWN, 'Q', 1);
+    EXPECT_FALSE(::IsWindow(w2));
+    EXPECT_FALSE(::IsWindow(w));
+}
+
+TEST_F(TextViewer, DecodeRunsTheDecoderOnTheFileOrOnATemporaryFileOfTheSelection)
+{
+    const std::string text = "first line\r\nbegin 644 x\r\nend\r\n";
+    ASSERT_TRUE(WriteFileBytes(folder / L"mail.txt", text));
+    COutView* view = Open(folder / L"mail.txt");
+    ASSERT_NE(view, nullptr);
+    HWND w = view->m_hWnd;
+    ::SendMessageW(w, WM_COMMAND, 32930, 0);  // no decoder: nothing
+    AttachmentDecoderProc old = SetAttachmentDecoder(RecordDecode);
+    g_decoded.clear();
+    ::SendMessageW(w, WM_COMMAND, 32930, 0);
+    EXPECT_EQ(g_decoded, (std::vector<std::wstring>{folder / L"mail.txt", L"", std::wstring(text.begin(), text.end())}));
+    view->m_bSelection = 1;
+    view->m_selStart = {0, 1};
+    view->m_selEnd = {0, 2};
+    g_decoded.clear();
+    ::SendMessageW(w, WM_COMMAND, 32930, 0);
+    ASSERT_EQ(g_decoded.size(), 3u);
+    const std::wstring& temporary = g_decoded[0];
+    EXPECT_EQ(temporary.rfind(folder / L"KZQ", 0), 0u) << ktest::Narrow(temporary);
+    EXPECT_EQ(g_decoded[1], L"");
+    EXPECT_EQ(g_decoded[2], L"begin 644 x\r\ne");
+    EXPECT_FALSE(ktest::Exists(temporary)) << "the temporary file is removed";
+    SetAttachmentDecoder(old);
+    view->DestroyWindow();
+}
+
+TEST_F(TextViewer, ABareEditorNameStartsTheSystemFoldersProgramNotTheBrowsedFolders)
+{
+    ASSERT_TRUE(WriteFileBytes(folder / L"bare.txt", NumberedLines(3)));
+    const std::wstring name = L"kzq-editor-" + std::to_wstring(::GetCurrentProcessId()) + L".exe";
+    wchar_t system[MAX_PATH] = {};
+    ASSERT_GT(::GetSystemDirectoryW(system, MAX_PATH), 0u);
+    const std::wstring trusted = std::wstring(system) + L"\\" + name, planted = folder / name;
+    const std::wstring tool = ktest::TestProgramFolder() + L"listview_testtool.exe";
+    ASSERT_TRUE(::CopyFileW(tool.c_str(), trusted.c_str(), FALSE));
+    ASSERT_TRUE(::CopyFileW(tool.c_str(), planted.c_str(), FALSE));
+    wchar_t current[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, current);
+    ::SetCurrentDirectoryW(folder.Path().c_str());
+    CString oldEditor = app->m_strEditor, oldOptions = app->m_strEditorOptions;
+    app->m_strEditor = name.c_str();
+    app->m_strEditorOptions = L"";
+    COutView* view = Open(folder / L"bare.txt");
+    ASSERT_NE(view, nullptr);
+    HWND w = view->m_hWnd;
+    ::SendMessageW(w, WM_COMMAND, 32775, 0);
+    EXPECT_TRUE(ktest::PumpUntil([&] { return ktest::Exists(trusted + L".log") && !::IsWindow(w); }, 20000));
+    EXPECT_FALSE(ktest::Exists(planted + L".log")) << "the browsed folder's program ran";
+    ::SetCurrentDirectoryW(current);
+    app->m_strEditor = oldEditor;
+    app->m_strEditorOptions = oldOptions;
+    ::DeleteFileW((trusted + L".log").c_str());
+    ::DeleteFileW(trusted.c_str());
+}
