@@ -136,6 +136,7 @@ TEST_F(ListMouse, TheBandOverTheMarkColumnMarksWhatItCoversAndGivesBackWhatItLea
         {"a band over rows 2 to 6", {}, false, {6}, false, {2, 3, 4, 5, 6}},
         {"a band back over its start entry", {}, false, {6, 2}, false, {2, 3, 4, 5, 6}},
         {"a band that shrinks gives back what it left", {}, false, {6, 4}, false, {2, 3, 4}},
+        {"a band back over its start and out again", {}, false, {6, 2, 4}, false, {2, 3, 4}},
         {"a band over marked entries turns them off", {3, 4}, false, {6}, false, {2, 5, 6}},
         {"a band up to the parent entry leaves it out", {}, false, {0}, false, {1, 2}},
         {"the button going up unseen ends the band", {}, false, {6}, true, {2, 3, 4, 5, 6}},

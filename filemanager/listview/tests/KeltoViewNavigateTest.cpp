@@ -123,6 +123,11 @@ TEST_F(ListNavigate, TheCycleGoesToTheNextReachableJumpFolderAndWraps)
         Command(ID_GO_PATROL);
         EXPECT_EQ(FolderOfDocument(), s.to) << s.what;
     }
+    // From a folder not in the list, the last entry counts too.
+    WriteJumpList(Utf8(gone + L"\r\n" + b + L"\r\n"));
+    Open(places.Path());
+    Command(ID_GO_PATROL);
+    EXPECT_EQ(FolderOfDocument(), b);
     // With the other entries unreachable the folder stays.
     WriteJumpList(Utf8(gone + L"\r\n" + a + L"\r\n" + places / L"もない" + L"\r\n"));
     Open(a);
