@@ -129,9 +129,10 @@ BOOL CKeltoView::MarkDrag(INT64 start, CPoint point)
         }
         if (msg.message == WM_LBUTTONUP)
             break;
-        // A message that no longer carries the left button: it went up where the list did
-        // not see it.
-        if (!(LOWORD(msg.wParam) & MK_LBUTTON))
+        // A message without the left button while the button is up: it went up where the
+        // list did not see it. (A late move of the pointer can come without the flag while
+        // the button is still held.)
+        if (!(LOWORD(msg.wParam) & MK_LBUTTON) && !(::GetAsyncKeyState(VK_LBUTTON) & 0x8000))
             break;
         CPoint at(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
         if (msg.message == WM_MOUSEWHEEL || msg.message == WM_MOUSEHWHEEL)

@@ -245,9 +245,9 @@ TEST_F(KeltoxListMouse, RootCycleMarkingAndDisplayCommands)
     ASSERT_TRUE(ktest::WriteBytes(dataFolder + L"\\Kelto2kW.JMP", "\xEF\xBB\xBF" + utf8));
     ASSERT_NO_FATAL_FAILURE(Start());
 
-    // Home marks the files, the invert command turns to the folder, select-all marks all.
-    PostMessageW(list, WM_KEYDOWN, VK_HOME, 1);
-    PostMessageW(list, WM_KEYUP, VK_HOME, 0xC0000001);
+    // Select-all-files marks the files, the invert command turns to the folder, select-all
+    // marks all. (A posted key would read the keyboard's modifiers of the moment.)
+    Command(ID_EDIT_SELECT_ALL_FILES);
     EXPECT_TRUE(CopiedBecomes(Files(0, 99)));
     Command(ID_EDIT_INVERT_SELECTION);
     EXPECT_TRUE(CopiedBecomes(std::vector<std::wstring>{L"aaa-folder"}));
