@@ -10,6 +10,7 @@
 
 #include "KeltoDoc.h"
 #include "ListGeometry.h"
+#include "ListCommandRules.h"
 
 #include <commctrl.h>
 
@@ -357,6 +358,44 @@ public:
     // The open tree picker's window, or null.
     HWND m_treePicker = nullptr;
 
+    // Mouse, scroll bar and marking. Timer 4020 opens the name editor on a second click of
+    // the cursor entry's name unless a double click comes first.
+    static constexpr UINT_PTR kDelayedClickTimer = 4020;
+    // The entry whose cell holds the point (from the page's first entry on); -1 for none.
+    INT64 HitTest(CPoint point) const;
+    BOOL InNameArea(INT64 index, CPoint point) const;
+    // The rubber band over the mark column from the entry under the start point; TRUE when
+    // it marked something or Ctrl was down. It ends with the button, or when the list lost
+    // the capture or saw the button up.
+    BOOL MarkDrag(INT64 start, CPoint point);
+    // An OLE drag of the marked entries or the cursor entry: the drop's effect, or
+    // kNoDragGesture (32) when no drag started.
+    DWORD DragSelection();
+    // Where the drag goes (the shell's drag by default); tests see the items instead.
+    using DragStarter = DWORD (*)(HWND window, IShellFolder* folder, UINT count, PCUITEMID_CHILD_ARRAY items);
+    static DragStarter SetDragStarter(DragStarter starter);
+    // What the delayed click opens on the entry; none until the list has a name editor.
+    using NameEditStarter = void (*)(CKeltoView& view, INT64 index);
+    static NameEditStarter SetNameEditStarter(NameEditStarter starter);
+    BOOL IsDelayedClickPending() const { return m_delayedClickTick != 0; }
+    BOOL IsDragSourceActive() const { return m_dragSourceActive; }
+
+    // Navigation, marking and display commands.
+    // The folders of a jump list file (UTF-8, one a line) in file order; FALSE when the file
+    // cannot be read.
+    static BOOL ReadJumpList(LPCWSTR path, CStringArray& folders);
+    // The cycle command: the next reachable folder of the jump list after the current one,
+    // or the home folder in navigate mode.
+    void CycleJumpFolders();
+    int GetDateKind() const { return m_dateKind; }
+    BOOL HasDateColumn() const { return m_hasDateOrTime; }
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    // Command availability: the state the rules read, and the one update handler that
+    // enables, checks and labels every list command after its rule.
+    ListConditions ReadListConditions() const;
+    void OnUpdateListCommand(CCmdUI* ui);
+
     // Profile sections.
     static constexpr wchar_t kSection[] = L"ListView";
     static constexpr wchar_t kParameterSection[] = L"Parameter";
@@ -607,6 +646,30 @@ protected:
     HPALETTE m_backPalette = nullptr;
     SIZE m_backSize{};
     BOOL m_paletteRealizePending = FALSE;
+
+    // Mouse, navigation and display commands.
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonDblClk(UINT flags, CPoint point);
+    void OnRButtonDown(UINT flags, CPoint point);
+    LRESULT OnXButtonUp(WPARAM wParam, LPARAM lParam);
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    void OnScrollBar(UINT code, UINT pos);
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    void OnDelayedClick();
+    void CancelDelayedClick();
+    void OnRootFolder();
+    void OnSelectAllFiles();
+    void OnSelectAllObjects();
+    void OnInvertSelection();
+    void OnCycleFolders();
+    void OnDateKind(UINT id);
+    void OnDateKindStep();
+    void OnDisplayMode(UINT id);
+    // The area of a cell that the mark column takes.
+    CRect MarkAreaOf(INT64 index) const;
+    DWORD m_delayedClickTick = 0;
+    BOOL m_dragSourceActive = FALSE;
 
     DECLARE_MESSAGE_MAP()
 };

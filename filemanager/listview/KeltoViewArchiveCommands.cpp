@@ -246,21 +246,15 @@ void CKeltoView::OnMakeSelfExtractor()
 
 void CKeltoView::OnUpdatePackFiles(CCmdUI* ui)
 {
-    ui->Enable(CanActOnSelection() && !GetDocument()->m_isShellFolder);
+    OnUpdateListCommand(ui);
 }
 
 void CKeltoView::OnUpdateExtractArchive(CCmdUI* ui)
 {
-    CKeltoDoc* doc = GetDocument();
-    BOOL enable = doc && doc->m_entryCount != 0 && !doc->m_isShellFolder && doc->m_busyCount == 0 && !doc->m_webMode &&
-                  doc->m_markedFolders == 0 &&
-                  (!doc->IsItemFolder(static_cast<INT_PTR>(m_cursor)) || doc->m_markedFiles > 0);
-    ui->Enable(enable);
+    OnUpdateListCommand(ui);
 }
 
 void CKeltoView::OnUpdateMakeSelfExtractor(CCmdUI* ui)
 {
-    CKeltoDoc* doc = GetDocument();
-    ui->Enable(doc && !doc->m_isShellFolder && doc->m_busyCount == 0 && !doc->m_webMode &&
-               !doc->IsParentEntry(static_cast<INT_PTR>(m_cursor)));
+    OnUpdateListCommand(ui);
 }

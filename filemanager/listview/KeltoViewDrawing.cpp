@@ -362,7 +362,8 @@ void CKeltoView::RegisterTool(INT64 index, const CRect& cell, BOOL shortened)
         }
     } else {
         tool = TOOLINFOW{sizeof(tool)};
-        tool.uFlags = TTF_SUBCLASS;
+        // The view hands every message to the tooltip itself (PreTranslateMessage).
+        tool.uFlags = 0;
         tool.hwnd = m_hWnd;
         tool.uId = number;
         tool.rect = area;

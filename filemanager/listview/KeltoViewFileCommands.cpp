@@ -471,33 +471,29 @@ BOOL CKeltoView::InvokeVerbOnFolder(LPCSTR verb)
     return InvokeVerbOnPaths(m_hWnd, verb, paths);
 }
 
-// Update handlers.
+// Update handlers: each command's rule from the list's one table (KeltoViewRules.cpp).
 
 void CKeltoView::OnUpdateCopyMove(CCmdUI* ui)
 {
-    CKeltoDoc* doc = GetDocument();
-    ui->Enable(CanActOnSelection() && !doc->m_isShellFolder && !CDlgCopyProg::IsCopyRunning() &&
-               doc->m_backgroundCopies == 0);
+    OnUpdateListCommand(ui);
 }
 
 void CKeltoView::OnUpdateDeleteCut(CCmdUI* ui)
 {
-    ui->Enable(CanActOnSelection());
+    OnUpdateListCommand(ui);
 }
 
 void CKeltoView::OnUpdateCopyFileInfo(CCmdUI* ui)
 {
-    ui->Enable(CanActOnSelection() && !GetDocument()->m_isShellFolder);
+    OnUpdateListCommand(ui);
 }
 
 void CKeltoView::OnUpdatePaste(CCmdUI* ui)
 {
-    CKeltoDoc* doc = GetDocument();
-    ui->Enable(doc && doc->m_busyCount == 0 && !doc->m_webMode && (ClipboardOffers(CF_HDROP) || ClipboardOffers(CF_DIB)));
+    OnUpdateListCommand(ui);
 }
 
 void CKeltoView::OnUpdatePasteShortcut(CCmdUI* ui)
 {
-    CKeltoDoc* doc = GetDocument();
-    ui->Enable(doc && doc->m_busyCount == 0 && !doc->m_webMode && !doc->m_isShellFolder && ClipboardOffers(CF_HDROP));
+    OnUpdateListCommand(ui);
 }

@@ -99,6 +99,8 @@ void CKeltoView::OnTimer(UINT_PTR id)
 {
     if (id == kFolderWatchTimer)
         OnWatchTimer();
+    else if (id == kDelayedClickTimer)
+        OnDelayedClick();
     else
         CView::OnTimer(id);
 }

@@ -7,6 +7,7 @@
 #include "DocumentHost.h"
 #include "KeyAssign.h"
 #include "KeyState.h"
+#include "LeftView.h"
 #include "ListViewResource.h"
 #include "ListViewServices.h"
 
@@ -87,6 +88,13 @@ void CKeltoView::OnKeyDown(UINT key, UINT repeat, UINT flags)
     // The key-assignment tables come before the fixed keys.
     if (CKeyAssign* keys = ListViewServices().GetKeyAssign(); keys && keys->TranslateKey(this, key, shift, ctrl))
         return;
+
+    // Ctrl with an arrow moves the selection of an active folder tree.
+    if (ctrl && key >= VK_LEFT && key <= VK_DOWN && doc->m_pLinkedTree && doc->m_pLinkedTree->IsTreeActive() &&
+        doc->m_pLinkedTree->GetSafeHwnd()) {
+        ::SendMessageW(doc->m_pLinkedTree->GetSafeHwnd(), WM_KEYDOWN, key, 0);
+        return;
+    }
 
     const INT64 count = ShownCount();
     const int marksBefore = doc->m_markedCount;

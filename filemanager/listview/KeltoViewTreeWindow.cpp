@@ -48,6 +48,5 @@ void CKeltoView::OnTreeWindow()
 
 void CKeltoView::OnUpdateTreeWindow(CCmdUI* ui)
 {
-    CKeltoDoc* doc = GetDocument();
-    ui->Enable(doc && doc->m_busyCount == 0 && !doc->m_isShellFolder && !doc->m_webMode);
+    OnUpdateListCommand(ui);
 }

@@ -41,6 +41,18 @@ HIMAGELIST IListViewServices::GetSystemImageList(BOOL large, int* indexes)
     return ::GetSystemImageList(large ? SHIL_LARGE : SHIL_SMALL);
 }
 
+BOOL IListViewServices::IsNavigateMode()
+{
+    CWinApp* app = AfxGetApp();
+    return app && app->GetProfileInt(L"Parameter", L"NavigateMode", 0) != 0;
+}
+
+CString IListViewServices::GetHomeFolder()
+{
+    CWinApp* app = AfxGetApp();
+    return app ? app->GetProfileString(L"Parameter", L"HomeFolder", L"") : CString();
+}
+
 IListViewServices& ListViewServices()
 {
     return g_services ? *g_services : g_defaults;

@@ -46,6 +46,10 @@ public:
     virtual HIMAGELIST GetSystemImageList(BOOL large, int* indexes /* 4 */);
     // Lets the user pick one of several run-rule commands; -1 when cancelled.
     virtual int ChooseCommand(HWND owner, const CStringArray& commands) { return -1; }
+    // The application's navigate mode, in which the cycle command goes to the home folder,
+    // and that folder; by default what the settings hold (empty: none).
+    virtual BOOL IsNavigateMode();
+    virtual CString GetHomeFolder();
 };
 
 IListViewServices& ListViewServices();

@@ -306,4 +306,15 @@ inline ::testing::AssertionResult SendKeys(HWND front, std::initializer_list<WOR
     return ::testing::AssertionSuccess();
 }
 
+// A mouse event of the system's input at a screen point.
+inline INPUT MouseAt(POINT at, DWORD flags)
+{
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(at.x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
+    input.mi.dy = MulDiv(at.y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
+    return input;
+}
+
 }  // namespace keltox_process

@@ -104,17 +104,6 @@ HWND FocusOf(HWND window)
     return info.hwndFocus;
 }
 
-// A mouse event of the system's input at a screen point.
-INPUT MouseAt(POINT at, DWORD flags)
-{
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = MulDiv(at.x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
-    input.mi.dy = MulDiv(at.y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
-    return input;
-}
-
 // The program on a folder with the tree shown and the tree's selection on that folder.
 struct KeltoxTree : KeltoxProcess {
     void Start(const std::wstring& folder)
