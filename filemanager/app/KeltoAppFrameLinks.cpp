@@ -124,6 +124,10 @@ HIMAGELIST CKeltoAppFrameLinks::GetSystemImageList(BOOL large, int* indexes)
     return m_app.GetSystemImageList(large, indexes);
 }
 
+BOOL CKeltoAppFrameLinks::IsNavigateMode() { return m_app.m_navigateMode != 0; }
+
+CString CKeltoAppFrameLinks::GetHomeFolder() { return m_app.GetHomeFolder(); }
+
 BOOL CKeltoAppFrameLinks::RunArchiverOnCursor(HWND owner)
 {
     auto* view = dynamic_cast<CKeltoView*>(CWnd::FromHandlePermanent(owner));

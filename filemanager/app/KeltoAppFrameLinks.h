@@ -37,6 +37,10 @@ public:
     HIMAGELIST GetSystemImageList(BOOL large, int* indexes) override;
     // The configured archiver started on the list's cursor entry.
     BOOL RunArchiverOnCursor(HWND owner) override;
+    // The navigate mode and home folder the application holds (the customisation sheet
+    // changes them without writing the settings at once).
+    BOOL IsNavigateMode() override;
+    CString GetHomeFolder() override;
 
 private:
     CKeltoApp& m_app;
