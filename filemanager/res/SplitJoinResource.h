@@ -1,0 +1,49 @@
+// Resource ids of the split and join dialogs.
+#pragma once
+
+#define IDD_FILE_DIVIDE 212
+#define IDD_PROG_DIVIDE 213
+#define IDD_FILE_CONNECT 214
+#define IDD_PROG_CONNECT 215
+
+// The split dialog.
+#define IDC_SJ_SOURCE_NAME 1043
+#define IDC_SJ_PART_NAME 1096
+#define IDC_SJ_BATCH_NAME 1424
+#define IDC_SJ_BATCH_LABEL 1425
+#define IDC_SJ_TYPE_PARTS 1247
+#define IDC_SJ_TYPE_SELF 1261
+#define IDC_SJ_TYPE_BATCH 1495
+#define IDC_SJ_UNIT_BYTES 1500
+#define IDC_SJ_UNIT_KB 1496
+#define IDC_SJ_UNIT_MB 1497
+#define IDC_SJ_PRESET_640K 1049
+#define IDC_SJ_PRESET_720K 1067
+#define IDC_SJ_PRESET_121M 1323
+#define IDC_SJ_PRESET_125M 1324
+#define IDC_SJ_PRESET_144M 1325
+#define IDC_SJ_PRESET_230M 1327
+#define IDC_SJ_PRESET_640M 1329
+#define IDC_SJ_PRESET_700M 1332
+#define IDC_SJ_PART_SIZE 1322
+#define IDC_SJ_FILE_SIZE 1330
+#define IDC_SJ_PART_COUNT 1331
+#define IDC_SJ_FILE_ICON 1099
+
+// The split's progress.
+#define IDC_SJ_DIVIDE_PROGRESS 1333
+#define IDC_SJ_DIVIDE_SOURCE 1087
+#define IDC_SJ_DIVIDE_PART 1086
+#define IDC_SJ_DIVIDE_NUMBER 1354
+
+// The join dialog (its output name is IDC_SJ_PART_NAME's 1096).
+#define IDC_SJ_ORDER_LIST 1188
+#define IDC_SJ_UP 1068
+#define IDC_SJ_DOWN 1334
+#define IDC_SJ_TOTAL_SIZE 1524
+
+// The join's progress.
+#define IDC_SJ_CONNECT_PROGRESS 1335
+#define IDC_SJ_CONNECT_OUTPUT 1086
+#define IDC_SJ_CONNECT_PART 1087
+#define IDC_SJ_CONNECT_BYTES 1330
