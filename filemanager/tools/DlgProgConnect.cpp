@@ -43,7 +43,7 @@ void CDlgProgConnect::JoinFiles(LPCWSTR folder, LPCWSTR name, const CStringArray
     if (m_hWnd)
         ShowWindow(SW_SHOW);
     const CString output = PathInFolder(folder, name);
-    SetDlgItemText(IDC_SJ_CONNECT_OUTPUT, output);
+    ShowNameBefore(IDC_SJ_CONNECT_OUTPUT, IDC_SJ_CONNECT_DOING, output);
     ULONGLONG total = 0;
     CString failed;
     DWORD error = 0;

@@ -206,7 +206,7 @@ void CDlgProgDivide::SplitFile(LPCWSTR sourcePath, LPCWSTR folder, LPCWSTR batch
     text.Format(L"0 / %d", count);
     SetDlgItemText(IDC_SJ_DIVIDE_NUMBER, text);
     SendDlgItemMessage(IDC_SJ_DIVIDE_PROGRESS, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
-    SetDlgItemText(IDC_SJ_DIVIDE_SOURCE, sourceName);
+    ShowNameBefore(IDC_SJ_DIVIDE_SOURCE, IDC_SJ_DIVIDE_DOING, sourceName);
 
     std::vector<unsigned char> block(kDivideBlock);
     std::vector<std::string> written;

@@ -160,6 +160,33 @@ void CSplitJoinProgress::Finish()
         delete this;
 }
 
+void CSplitJoinProgress::ShowNameBefore(int nameId, int textId, LPCWSTR name)
+{
+    SetDlgItemText(nameId, name);
+    HWND nameStatic = ::GetDlgItem(m_hWnd, nameId), textStatic = ::GetDlgItem(m_hWnd, textId);
+    if (!nameStatic || !textStatic)
+        return;
+    RECT nameRect{}, textRect{};
+    ::GetWindowRect(nameStatic, &nameRect);
+    ::GetWindowRect(textStatic, &textRect);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&nameRect), 2);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&textRect), 2);
+    wchar_t text[64] = {};
+    ::GetWindowTextW(textStatic, text, 64);
+    HDC dc = ::GetDC(m_hWnd);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0)));
+    SIZE nameSize{}, textSize{};
+    ::GetTextExtentPoint32W(dc, name, lstrlenW(name), &nameSize);
+    ::GetTextExtentPoint32W(dc, text, lstrlenW(text), &textSize);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(m_hWnd, dc);
+    const int room = textRect.right - nameRect.left - textSize.cx - 2;
+    const int width = nameSize.cx + 2 < room ? nameSize.cx + 2 : room;
+    ::MoveWindow(nameStatic, nameRect.left, nameRect.top, width, nameRect.bottom - nameRect.top, TRUE);
+    ::MoveWindow(textStatic, nameRect.left + width, textRect.top, textSize.cx + 2, textRect.bottom - textRect.top,
+                 TRUE);
+}
+
 BOOL PumpProgressMessages(CSplitJoinProgress* dialog)
 {
     MSG message;

@@ -51,6 +51,9 @@ public:
     CSplitJoinProgress(UINT templateId, CWnd* parent);
     // Destroys the window; frees the object also when its window was destroyed meanwhile.
     void Finish();
+    // The name in its static, narrowed to the name so that the fixed text after it follows
+    // it; a long name is shortened with an ellipsis instead.
+    void ShowNameBefore(int nameId, int textId, LPCWSTR name);
 
     BOOL m_bCancel = FALSE;
 

@@ -385,6 +385,35 @@ TEST_F(KeltoxSplitJoin, TheSplitRefusesWhatWouldGoWrong)
     second.Close();
 }
 
+TEST_F(KeltoxSplitJoin, PartsAboveFourGigabytesAreRefusedAndMegabytesInBytesAreLimited)
+{
+    ktest::TempFolder browsed(L"分割大");
+    // 5200 MB that the file system need not store.
+    HANDLE file = CreateFileW((browsed / L"huge.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size;
+    size.QuadPart = 5200ll << 20;
+    EXPECT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+    CloseHandle(file);
+    SplitJoinProgram program(copy, browsed.Path());
+    ASSERT_NE(program.list, nullptr);
+    HWND dialog = OpenSplit(program);
+    ASSERT_NE(dialog, nullptr);
+    Choose(dialog, browsed.Path(), kSjTypeParts, L"5000");
+    ktest::ClickButton(dialog, kSjUnitMb);
+    SetDlgItemTextW(dialog, kSjPartSize, L"5000");
+    EXPECT_EQ(SplitJoinText(dialog, kSjPartCount), L"2 個のファイル");
+    // Above 4,294,967,295 bytes OK does nothing.
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(IsWindow(dialog));
+    ktest::ClickButton(dialog, kSjUnitBytes);
+    EXPECT_EQ(SplitJoinText(dialog, kSjPartSize), std::to_wstring(4095ull << 20));
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return program.Finished(kSplitCaption); }, "the dialog closed"));
+    EXPECT_FALSE(ktest::Exists(browsed / L"huge.bin.F01"));
+    program.Close();
+}
+
 TEST_F(KeltoxSplitJoin, TheBatchFileRebuildsTheSourceWithTheCommandInterpreter)
 {
     struct Case {
