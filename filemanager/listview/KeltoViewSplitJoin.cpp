@@ -15,15 +15,17 @@
 namespace {
 
 // The document stays busy while an engine pumps messages: no reload and no second split or
-// join starts meanwhile.
+// join starts meanwhile. The pump may also close the window, and the document with it:
+// then nothing of them is touched again.
 struct SplitJoinBusy {
-    explicit SplitJoinBusy(CKeltoDoc& doc) : doc(doc) { InterlockedIncrement(&doc.m_busyCount); }
+    SplitJoinBusy(CKeltoDoc& doc, HWND view) : doc(doc), view(view) { InterlockedIncrement(&doc.m_busyCount); }
     ~SplitJoinBusy()
     {
-        if (InterlockedDecrement(&doc.m_busyCount) < 0)
+        if (::IsWindow(view) && InterlockedDecrement(&doc.m_busyCount) < 0)
             InterlockedExchange(&doc.m_busyCount, 0);
     }
     CKeltoDoc& doc;
+    HWND view;
 };
 
 }  // namespace
@@ -49,7 +51,7 @@ void CKeltoView::OnSplitFile()
     CString created, lastWrite;
     doc->GetCursorTimestampText(created, FALSE);
     doc->GetCursorTimestampText(lastWrite, TRUE);
-    SplitJoinBusy busy(*doc);
+    SplitJoinBusy busy(*doc, m_hWnd);
     auto* progress = new CDlgProgDivide(this);
     progress->SplitFile(dialog.m_strSourcePath, dialog.m_strFolder, dialog.m_strBatchName, dialog.m_strPartName,
                         dialog.m_nFileSize, created, lastWrite, dialog.m_nPartSize, dialog.m_nDivideType);
@@ -68,13 +70,16 @@ void CKeltoView::OnJoinFiles()
     doc->GetFolderPath(dialog.m_strFolder, FALSE);
     if (dialog.DoModal() != IDOK)
         return;
+    const HWND view = m_hWnd;
     {
-        SplitJoinBusy busy(*doc);
+        SplitJoinBusy busy(*doc, view);
         auto* progress = new CDlgProgConnect(this);
         progress->JoinFiles(dialog.m_strFolder, dialog.m_strFileName, parts);
     }
+    if (!::IsWindow(view))
+        return;
     // The tag rule: with TagClearReload the marks go and the rows are drawn again.
-    if (::IsWindow(m_hWnd) && doc->m_tagClearReload && doc->m_markedCount > 0) {
+    if (doc->m_tagClearReload && doc->m_markedCount > 0) {
         for (INT_PTR i = 0, shown = static_cast<INT_PTR>(ShownCount()); i < shown; ++i)
             if (doc->IsItemMarked(i))
                 doc->SetItemMark(i, FALSE);
