@@ -1,23 +1,38 @@
 // What a split file's first part carries behind the stub: the marker, the original
-// file's name and the 52-byte record.
+// file's name and the 52-byte record. The record is also what the file manager's split
+// writes; that side builds it without the system headers too.
 #pragma once
-#include "CFileObj.h"
-
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+using DivideFileTime = FILETIME;
+#else
+// The system's FILETIME: its two 32-bit halves, low first.
+struct DivideFileTime {
+    uint32_t dwLowDateTime;
+    uint32_t dwHighDateTime;
+};
+#endif
 
 #pragma pack(push, 1)
 struct tagDivideInfo {
     uint32_t recordSize;
     uint64_t originalSize;
-    FILETIME lastWrite;
-    FILETIME creation;
+    DivideFileTime lastWrite;
+    DivideFileTime creation;
     uint32_t attributes;
     uint32_t partCount;
     uint8_t reserved[16];
 };
 #pragma pack(pop)
 static_assert(sizeof(tagDivideInfo) == 52, "the record's layout is fixed");
+static_assert(offsetof(tagDivideInfo, partCount) == 32, "the stub reads the part count at 32");
+
+#ifdef _WIN32
+#include "CFileObj.h"
 
 struct SplitTail {
     std::string ansiName; // as written, without its zero
@@ -42,3 +57,4 @@ std::wstring FormatSizeText(uint64_t size);
 
 // The stub's own path with its extension replaced by ".F02", ".F03", ...
 std::wstring PartPath(const std::wstring& stubPath, unsigned part);
+#endif

@@ -219,6 +219,12 @@ public:
     void OnUpdateExtractArchive(CCmdUI* ui);
     void OnUpdateMakeSelfExtractor(CCmdUI* ui);
 
+    // Split (33202) the cursor file into parts and join (33203) the selected files.
+    void OnSplitFile();
+    void OnJoinFiles();
+    void OnUpdateSplitFile(CCmdUI* ui);
+    void OnUpdateJoinFiles(CCmdUI* ui);
+
     // Drop target: the drag goes to the shell's target of the current folder; a left-button
     // drop of files becomes the list's own background copy.
     IDropTarget* GetFolderDropTarget();
