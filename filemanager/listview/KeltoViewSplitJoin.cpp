@@ -87,21 +87,7 @@ void CKeltoView::OnJoinFiles()
     }
 }
 
-void CKeltoView::OnUpdateSplitFile(CCmdUI* ui)
-{
-    if (CKeyAssign* keys = ListViewServices().GetKeyAssign())
-        SetMenuKeyText(ui, *keys);
-    CKeltoDoc* doc = GetDocument();
-    const INT_PTR cursor = static_cast<INT_PTR>(m_cursor);
-    ui->Enable(doc && !doc->IsItemVirtual(cursor) && !doc->IsItemFolder(cursor) && doc->m_busyCount == 0 &&
-               !doc->m_webMode);
-}
+// The list's availability table holds both rules (a file at the cursor; marked entries).
+void CKeltoView::OnUpdateSplitFile(CCmdUI* ui) { OnUpdateListCommand(ui); }
 
-void CKeltoView::OnUpdateJoinFiles(CCmdUI* ui)
-{
-    if (CKeyAssign* keys = ListViewServices().GetKeyAssign())
-        SetMenuKeyText(ui, *keys);
-    CKeltoDoc* doc = GetDocument();
-    ui->Enable(doc && !doc->IsItemVirtual(static_cast<INT_PTR>(m_cursor)) && doc->m_markedCount > 0 &&
-               doc->m_busyCount == 0 && !doc->m_webMode);
-}
+void CKeltoView::OnUpdateJoinFiles(CCmdUI* ui) { OnUpdateListCommand(ui); }
