@@ -21,8 +21,9 @@
 #define IDD_FILE_ERROR_EX 332
 #define IDD_DELETE_FILE 357
 #define IDD_DELETE_FOLDER 364
-// The plain new-name prompt of the copy engine, used until the rename dialog is installed.
-#define IDD_COPY_NEW_NAME 3290
+#define IDD_RENAME_HISTORY 164
+#define IDD_NEED_NAME 217
+#define IDD_RENAME 250
 
 // Clips and bitmaps
 #define IDR_AVI_DELETE 148
@@ -86,10 +87,14 @@
 #define IDC_FO_LAYER_LEVEL 1433
 #define IDC_FO_LAYER_ENABLE 1434
 #define IDC_FO_LAYER_LEVEL_LABEL 1435
-// The plain new-name prompt
-#define IDC_FO_NEW_NAME 3291
-#define IDC_FO_NAME_SOURCE 3292
-#define IDC_FO_NAME_SKIP 3293
+// The rename dialog and the name request
+#define IDC_FO_AUTO_NAME 1069
+#define IDC_FO_NAME_EDIT 1096
+#define IDC_FO_RENAME_SKIP 1098
+#define IDC_FO_RENAME_ICON 1099
+#define IDC_FO_NAME_COMBO 1143
+#define IDC_FO_OLD_NAME 1340
+#define IDC_FO_KEEP_EXTENSION 1459
 
 // The folder input, copy options, capacity, delete confirmations and file error dialogs
 #define IDC_FO_RECYCLE 1000
