@@ -14,6 +14,7 @@
 #define IDD_REMOVE_ERROR 333
 #define IDD_SIZE_COUNT 354
 #define IDD_DELETE_OBJECTS 131
+#define IDD_CHANGE_DRIVE 133
 #define IDD_COPY_OBJECT 158
 #define IDD_CHANGE_FOLDER 163
 #define IDD_FILE_ERROR 182
@@ -24,6 +25,8 @@
 #define IDD_RENAME_HISTORY 164
 #define IDD_NEED_NAME 217
 #define IDD_RENAME 250
+#define IDD_NEW_FOLDER 236
+#define IDD_GET_PATH_NAME 248
 
 // Clips and bitmaps
 #define IDR_AVI_DELETE 148
@@ -87,6 +90,13 @@
 #define IDC_FO_LAYER_LEVEL 1433
 #define IDC_FO_LAYER_ENABLE 1434
 #define IDC_FO_LAYER_LEVEL_LABEL 1435
+// The new-folder prompt and the folder prompt of the jump list
+#define IDC_FO_TREE_BUTTON 1056
+#define IDC_FO_NEW_FOLDER_NAME 1384
+#define IDC_FO_NEW_FOLDER_ICON 1385
+#define IDC_FO_NEW_FOLDER_COMPRESS 1441
+// The drive chooser
+#define IDC_FO_DRIVE_COMBO 1003
 // The rename dialog and the name request
 #define IDC_FO_AUTO_NAME 1069
 #define IDC_FO_NAME_EDIT 1096
@@ -140,3 +150,4 @@
 #define IDS_DELETE_NOT_EMPTY 61245
 #define IDS_AUTO_NAME_COPY_TIP 61260
 #define IDS_AUTO_NAME_EXISTING_TIP 61261
+#define IDS_LONG_PATH_QUESTION 61259
