@@ -69,18 +69,13 @@ void CDlgNewFolder::OnOK()
         return;
     }
     if (path.GetLength() > kNewFolderLongPath) {
-        CString pattern;
-        pattern.LoadString(IDS_LONG_PATH_QUESTION);
-        LPWSTR text = nullptr;
-        DWORD_PTR arguments[] = {reinterpret_cast<DWORD_PTR>(L"258"), reinterpret_cast<DWORD_PTR>(L"フォルダ")};
-        ::FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_ARGUMENT_ARRAY,
-                         pattern.GetString(), 0, 0, reinterpret_cast<LPWSTR>(&text), 0,
-                         reinterpret_cast<va_list*>(arguments));
-        const int answer = AfxShowMessageBox(m_hWnd, text ? text : pattern.GetString(),
-                                             AfxGetAppName() ? AfxGetAppName() : L"",
+        // The message's own line breaks stay as they are (a system format would widen them).
+        CString text;
+        text.LoadString(IDS_LONG_PATH_QUESTION);
+        text.Replace(L"%1", L"258");
+        text.Replace(L"%2", L"フォルダ");
+        const int answer = AfxShowMessageBox(m_hWnd, text, AfxGetAppName() ? AfxGetAppName() : L"",
                                              MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-        if (text)
-            ::LocalFree(text);
         if (answer != IDYES)
             return;
     }

@@ -569,13 +569,16 @@ TEST_F(KeltoxFileOpsDialogs, RenamingTheCopyAsksTheNameInTheRenameDialog)
     ClickAndWaitGone(style, 1023);
     HWND rename = Dialog(L"名前の変更");
     ASSERT_NE(rename, nullptr);
-    EXPECT_EQ(Text(rename, kRenameNameEdit), L"a.txt");
+    EXPECT_EQ(TypedText(GetDlgItem(rename, kRenameNameEdit)), L"a.txt");
     SaveWindowPicture(rename, L"rename-process");
     SendDlgItemMessageW(rename, kRenameNameEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"b.txt"));
     ClickAndWaitGone(rename, IDOK);
     EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(target / L"b.txt"); }, "the copy under its new name"));
     EXPECT_EQ(ktest::ReadBytes(target / L"b.txt"), "new");
     EXPECT_EQ(ktest::ReadBytes(target / L"a.txt"), "old");
+    // The copy's own windows are gone before the program is closed.
+    EXPECT_TRUE(ktest::WaitFor([&] { return ProcessDialogs(program->Id()).empty(); }, "the copy finished"))
+        << ::testing::PrintToString(ProcessDialogs(program->Id()));
     WriteNumber(L"FileCopy", L"DriveSize", 1);
 }
 
