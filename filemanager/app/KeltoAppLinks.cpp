@@ -1,5 +1,6 @@
 #include "KeltoAppLinks.h"
 
+#include "ChgDrive.h"
 #include "DlgChgFolder.h"
 #include "KeltoApp.h"
 #include "KeltoTreeWnd.h"
@@ -21,6 +22,16 @@ void CKeltoAppLinks::Install()
         return CKeltoTreeWnd::OpenTreePicker(owner, start, owner, &CDlgChgFolder::OnTreeFolderChosen,
                                              app->m_hiddenAttributes);
     });
+    // The tree window asks for its drive with the program's drive chooser.
+    SetTreeDriveChooser([](CWnd* parent, int current, int& chosen) {
+        CChgDrive chooser(parent);
+        chooser.m_bListMode = 1;
+        chooser.m_nCurrentDrive = current;
+        if (chooser.DoModal() != IDOK || chooser.m_nChosenDrive < 0)
+            return FALSE;
+        chosen = chooser.m_nChosenDrive;
+        return TRUE;
+    });
     m_installed = true;
 }
 
@@ -33,6 +44,7 @@ void CKeltoAppLinks::Uninstall()
     SetHelperApp(nullptr);
     SetDataFilePaths(nullptr);
     CDlgChgFolder::SetTreeWindowOpener(nullptr);
+    SetTreeDriveChooser(nullptr);
 }
 
 void CKeltoAppLinks::SetDriveFolders(CStringArray* folders)

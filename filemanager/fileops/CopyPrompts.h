@@ -1,8 +1,7 @@
 // Two prompts of the copy engine that belong to dialogs of their own: the new-name prompt
 // and the skip/retry error box. Each goes through a replaceable handler, so that the
-// program installs its rename dialog and file error dialog and a test answers them;
-// without a handler the new-name prompt is the plain one below and the error box
-// the file error dialog.
+// tests answer them; without a handler the new-name prompt is the rename dialog
+// (CDlgRename) and the error box the file error dialog.
 #pragma once
 #include "Framework.h"
 
@@ -15,13 +14,13 @@ struct CopyNamePrompt {
     CString path;             // the entry to name (shown)
     CString folder;           // where the new name is made
     BOOL testCollision = FALSE;  // refuse a name that exists in the folder
-    BOOL proposeAutoName = FALSE;  // start with a free "name (n)"
+    BOOL proposeAutoName = FALSE;  // start with a free "コピー ～ name"
     CString name;             // in: the name offered (the entry's own or a free automatic one); out
     BOOL skip = FALSE;        // out
 };
 using CopyNamePromptHandler = std::function<INT_PTR(CopyNamePrompt& prompt)>;
 CopyNamePromptHandler SetCopyNamePromptHandler(CopyNamePromptHandler handler);
-// The handler's answer, or the plain prompt's (dialog IDD_COPY_NEW_NAME).
+// The handler's answer, or the rename dialog's.
 INT_PTR RunCopyNamePrompt(CopyNamePrompt& prompt);
 
 // The answers of the file error prompt.

@@ -285,3 +285,33 @@ void CDlgChgFolder::OnOK()
     if (ValidateFolderInput())
         CDialog::OnOK();
 }
+
+// ---------------------------------------------------------------------------------------
+BEGIN_MESSAGE_MAP(CDlgGetPathName, CDlgChgFolder)
+    ON_BN_CLICKED(IDC_FO_TREE_BUTTON, &CDlgGetPathName::OnTreeButton)
+END_MESSAGE_MAP()
+
+CDlgGetPathName::CDlgGetPathName(CWnd* parent) : CDlgChgFolder(IDD_GET_PATH_NAME, parent) {}
+
+void CDlgGetPathName::OnOK()
+{
+    UpdateData(TRUE);
+    EndDialog(IDOK);
+}
+
+void CDlgGetPathName::OnTreeButton()
+{
+    UpdateData(TRUE);
+    CString folder = m_strFolder;
+    if (!folder.IsEmpty()) {
+        const CString normalized = Normalized(folder);
+        if (IsFolderAccessible(normalized, TRUE) == 1)
+            folder = normalized;
+    } else {
+        wchar_t current[kFolderInputChars] = {};
+        if (::GetCurrentDirectoryW(kFolderInputChars, current))
+            folder = current;
+    }
+    if (!folder.IsEmpty())
+        OpenTreeWindow(folder);
+}

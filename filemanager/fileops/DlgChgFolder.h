@@ -52,3 +52,15 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+
+// "フォルダの指定": the plain folder prompt of the jump list; OK takes the text as typed,
+// the tree button opens the tree window at the typed folder.
+class CDlgGetPathName : public CDlgChgFolder {
+public:
+    explicit CDlgGetPathName(CWnd* parent = nullptr);
+
+protected:
+    void OnOK() override;
+    void OnTreeButton();
+    DECLARE_MESSAGE_MAP()
+};

@@ -48,6 +48,9 @@ BEGIN_MESSAGE_MAP(CKeltoView, CView)
     // The typed-folder chooser.
     ON_COMMAND(ID_GO_CHANGE_FOLDER, &CKeltoView::OnChangeFolder)
     ON_UPDATE_COMMAND_UI(ID_GO_CHANGE_FOLDER, &CKeltoView::OnUpdateChangeFolder)
+    // The drive chooser.
+    ON_COMMAND(ID_GO_CHANGE_DRIVE, &CKeltoView::OnChangeDrive)
+    ON_UPDATE_COMMAND_UI(ID_GO_CHANGE_DRIVE, &CKeltoView::OnUpdateChangeDrive)
     ON_UPDATE_COMMAND_UI(ID_FILE_COPY, &CKeltoView::OnUpdateCopyMove)
     ON_UPDATE_COMMAND_UI(ID_FILE_MOVE, &CKeltoView::OnUpdateCopyMove)
     ON_UPDATE_COMMAND_UI(ID_FILE_DELETE, &CKeltoView::OnUpdateDeleteCut)

@@ -439,6 +439,10 @@ protected:
     void PrepareFolderChange();
     void OnChangeFolder();
     void OnUpdateChangeFolder(CCmdUI* ui);
+    // The drive chooser (32788): a drive goes to its remembered folder, a shared folder to
+    // its path.
+    void OnChangeDrive();
+    void OnUpdateChangeDrive(CCmdUI* ui);
     void OnUpdateCopyMove(CCmdUI* ui);
     void OnUpdateDeleteCut(CCmdUI* ui);
     void OnUpdateCopyFileInfo(CCmdUI* ui);

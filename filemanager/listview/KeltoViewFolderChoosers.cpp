@@ -1,5 +1,6 @@
 #include "KeltoViewFolderChoosers.h"
 
+#include "ChgDrive.h"
 #include "DlgChgFolder.h"
 #include "DocumentHost.h"
 #include "FileOpsResource.h"
@@ -76,6 +77,35 @@ void CKeltoView::OnChangeFolder()
 }
 
 void CKeltoView::OnUpdateChangeFolder(CCmdUI* ui)
+{
+    CKeltoDoc* doc = GetDocument();
+    ui->Enable(doc && doc->m_busyCount == 0);
+}
+
+void CKeltoView::OnChangeDrive()
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    CChgDrive chooser(this);
+    chooser.m_bListMode = 1;
+    chooser.m_bIncludeShares = 1;
+    chooser.m_pShares = &doc->m_sharedFolders;
+    const CString& path = doc->GetPathName();
+    if (!doc->m_isShellFolder && path.GetLength() >= 2 && path[1] == L':')
+        chooser.m_nCurrentDrive = static_cast<int>(towupper(path[0])) - L'A';
+    if (chooser.DoModal() != IDOK)
+        return;
+    if (!chooser.m_strChosenPath.IsEmpty()) {
+        PrepareFolderChange();
+        doc->ChangeFolder(chooser.m_strChosenPath, FALSE);
+    } else if (chooser.m_nChosenDrive >= 0) {
+        PrepareFolderChange();
+        doc->ChangeDrive(chooser.m_nChosenDrive);
+    }
+}
+
+void CKeltoView::OnUpdateChangeDrive(CCmdUI* ui)
 {
     CKeltoDoc* doc = GetDocument();
     ui->Enable(doc && doc->m_busyCount == 0);

@@ -14,6 +14,7 @@
 #define IDD_REMOVE_ERROR 333
 #define IDD_SIZE_COUNT 354
 #define IDD_DELETE_OBJECTS 131
+#define IDD_CHANGE_DRIVE 133
 #define IDD_COPY_OBJECT 158
 #define IDD_CHANGE_FOLDER 163
 #define IDD_FILE_ERROR 182
@@ -21,8 +22,11 @@
 #define IDD_FILE_ERROR_EX 332
 #define IDD_DELETE_FILE 357
 #define IDD_DELETE_FOLDER 364
-// The plain new-name prompt of the copy engine, used until the rename dialog is installed.
-#define IDD_COPY_NEW_NAME 3290
+#define IDD_RENAME_HISTORY 164
+#define IDD_NEED_NAME 217
+#define IDD_RENAME 250
+#define IDD_NEW_FOLDER 236
+#define IDD_GET_PATH_NAME 248
 
 // Clips and bitmaps
 #define IDR_AVI_DELETE 148
@@ -86,10 +90,21 @@
 #define IDC_FO_LAYER_LEVEL 1433
 #define IDC_FO_LAYER_ENABLE 1434
 #define IDC_FO_LAYER_LEVEL_LABEL 1435
-// The plain new-name prompt
-#define IDC_FO_NEW_NAME 3291
-#define IDC_FO_NAME_SOURCE 3292
-#define IDC_FO_NAME_SKIP 3293
+// The new-folder prompt and the folder prompt of the jump list
+#define IDC_FO_TREE_BUTTON 1056
+#define IDC_FO_NEW_FOLDER_NAME 1384
+#define IDC_FO_NEW_FOLDER_ICON 1385
+#define IDC_FO_NEW_FOLDER_COMPRESS 1441
+// The drive chooser
+#define IDC_FO_DRIVE_COMBO 1003
+// The rename dialog and the name request
+#define IDC_FO_AUTO_NAME 1069
+#define IDC_FO_NAME_EDIT 1096
+#define IDC_FO_RENAME_SKIP 1098
+#define IDC_FO_RENAME_ICON 1099
+#define IDC_FO_NAME_COMBO 1143
+#define IDC_FO_OLD_NAME 1340
+#define IDC_FO_KEEP_EXTENSION 1459
 
 // The folder input, copy options, capacity, delete confirmations and file error dialogs
 #define IDC_FO_RECYCLE 1000
@@ -135,3 +150,4 @@
 #define IDS_DELETE_NOT_EMPTY 61245
 #define IDS_AUTO_NAME_COPY_TIP 61260
 #define IDS_AUTO_NAME_EXISTING_TIP 61261
+#define IDS_LONG_PATH_QUESTION 61259

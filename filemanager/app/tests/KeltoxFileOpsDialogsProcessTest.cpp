@@ -1,6 +1,7 @@
 // The copy, move and delete questions of the real program as a process: C and M through
 // the copy options and the capacity dialogs, D through the delete confirmations and the
-// direct deletion of files with its error box.
+// direct deletion of files with its error box, L through the drive chooser, and the copy
+// engine's typed names through the rename dialog.
 #include "CommandIds.h"
 #include "KeltoxProgram.h"
 #include "Readiness.h"
@@ -34,6 +35,8 @@ constexpr int kFilesOnly = 1107;
 constexpr int kDeleteAtRestart = 1482;
 constexpr int kUsedBar = 1511;
 constexpr int kFileSystem = 1363;
+constexpr int kDriveChooserCombo = 1003;
+constexpr int kRenameNameEdit = 1096;
 
 // Every entry below the folder, "name/" for folders, sorted.
 void FileOpsListInto(const std::wstring& folder, const std::wstring& prefix, std::vector<std::wstring>& out)
@@ -464,6 +467,109 @@ TEST_F(KeltoxFileOpsDialogs, HTakesTypedFoldersVariablesUrlsAndTheFolderOfAFile)
     TypeInCombo(chooser, kFolderCombo, L"%TEMP%");
     ClickAndWaitGone(chooser, IDOK);
     EXPECT_TRUE(titleIs(L"Temp"));
+}
+
+// The drive chooser's entries as the combo lists them.
+std::vector<std::wstring> DriveChooserEntries(HWND chooser)
+{
+    std::vector<std::wstring> entries;
+    const LRESULT count = SendDlgItemMessageW(chooser, kDriveChooserCombo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t text[260] = {};
+        if (SendDlgItemMessageW(chooser, kDriveChooserCombo, CB_GETLBTEXTLEN, i, 0) < 260)
+            SendDlgItemMessageW(chooser, kDriveChooserCombo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        entries.push_back(text);
+    }
+    return entries;
+}
+
+TEST_F(KeltoxFileOpsDialogs, LListsTheDrivesAndATypedLetterGoesToThatDrive)
+{
+    TempFolder root(L"ドライブの変更");
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    Key('L');
+    HWND chooser = Dialog(L"ドライブの選択");
+    ASSERT_NE(chooser, nullptr);
+    // The prefix's drives: C and Z at least, C preselected as the folder's drive.
+    const std::vector<std::wstring> entries = DriveChooserEntries(chooser);
+    EXPECT_GE(entries.size(), 2u);
+    auto names = [&](wchar_t letter) {
+        const std::wstring mark = std::wstring(1, letter) + L":";
+        return std::any_of(entries.begin(), entries.end(), [&](const std::wstring& e) { return e.find(mark) != std::wstring::npos; });
+    };
+    EXPECT_TRUE(names(L'C'));
+    EXPECT_TRUE(names(L'Z'));
+    HWND edit = GetWindow(GetDlgItem(chooser, kDriveChooserCombo), GW_CHILD);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_NE(TypedText(edit).find(L"C:"), std::wstring::npos) << ktest::Narrow(TypedText(edit));
+    SaveWindowPicture(chooser, L"drive-chooser-process");
+
+    // "z" chooses Z: at once and the list goes to its root.
+    PostMessageW(edit, WM_CHAR, L'z', 1);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(chooser); }, "the chooser closed"));
+    EXPECT_TRUE(ktest::WaitFor([&] { return _wcsnicmp(WindowTitle(frame).c_str(), L"Z:", 2) == 0 ||
+                                            WindowTitle(frame).find(L"(Z:)") != std::wstring::npos; },
+                               "the Z: drive"))
+        << ktest::Narrow(WindowTitle(frame));
+}
+
+TEST_F(KeltoxFileOpsDialogs, TheTreeWindowOfAFolderPromptAsksForItsDriveFirst)
+{
+    WriteNumber(L"Parameter", L"SkipSelectDrive", 0);
+    TempFolder root(L"ツリーのドライブ");
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    Key('H');
+    HWND prompt = Dialog(L"カレントフォルダの変更");
+    ASSERT_NE(prompt, nullptr);
+    // An empty OK opens the tree window, which asks for the drive with the drive chooser.
+    Click(prompt, IDOK);
+    HWND chooser = Dialog(L"ドライブの選択");
+    ASSERT_NE(chooser, nullptr);
+    HWND edit = GetWindow(GetDlgItem(chooser, kDriveChooserCombo), GW_CHILD);
+    ASSERT_NE(edit, nullptr);
+    PostMessageW(edit, WM_CHAR, L'c', 1);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(chooser); }, "the chooser closed"));
+    HWND tree = WaitForProcessWindow(*program, L"KeltoTree");
+    ASSERT_NE(tree, nullptr) << "the tree window opened after the drive was chosen";
+    PostMessageW(tree, WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(tree); }, "the tree window closed"));
+    ASSERT_TRUE(ktest::WaitFor([&] { return IsWindowEnabled(prompt) != FALSE; }, "the prompt enabled"));
+    ClickAndWaitGone(prompt, IDCANCEL);
+    WriteNumber(L"Parameter", L"SkipSelectDrive", 1);
+}
+
+TEST_F(KeltoxFileOpsDialogs, RenamingTheCopyAsksTheNameInTheRenameDialog)
+{
+    TempFolder root(L"名前を変えて複写");
+    TempFolder target(L"名前を変えて複写先");
+    ASSERT_TRUE(ktest::WriteBytes(root / L"a.txt", "new"));
+    ASSERT_TRUE(ktest::WriteBytes(target / L"a.txt", "old"));
+    WriteNumber(L"FileCopy", L"DriveSize", 0);
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    CursorOnFirstEntry();
+    Key('C');
+    HWND options = Dialog(L"ファイルの複写");
+    ASSERT_NE(options, nullptr);
+    TypeInCombo(options, kFolderCombo, target.Path());
+    ClickAndWaitGone(options, IDOK);
+
+    // The existing target: "名前を変えて複写・移動する", then the new name.
+    HWND style = Dialog(L"複写・移動の方法");
+    ASSERT_NE(style, nullptr);
+    ClickAndWaitGone(style, 1023);
+    HWND rename = Dialog(L"名前の変更");
+    ASSERT_NE(rename, nullptr);
+    EXPECT_EQ(TypedText(GetDlgItem(rename, kRenameNameEdit)), L"a.txt");
+    SaveWindowPicture(rename, L"rename-process");
+    SendDlgItemMessageW(rename, kRenameNameEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"b.txt"));
+    ClickAndWaitGone(rename, IDOK);
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(target / L"b.txt"); }, "the copy under its new name"));
+    EXPECT_EQ(ktest::ReadBytes(target / L"b.txt"), "new");
+    EXPECT_EQ(ktest::ReadBytes(target / L"a.txt"), "old");
+    // The copy's own windows are gone before the program is closed.
+    EXPECT_TRUE(ktest::WaitFor([&] { return ProcessDialogs(program->Id()).empty(); }, "the copy finished"))
+        << ::testing::PrintToString(ProcessDialogs(program->Id()));
+    WriteNumber(L"FileCopy", L"DriveSize", 1);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "DriveToolBar.h"
 
+#include "DeviceProbes.h"
 #include "FileOpsHost.h"
 #include "ShellMenu.h"
 #include "ShellResources.h"
 #include "VersionTests.h"
 
 #include <shellapi.h>
-#include <winioctl.h>
 
 namespace {
 
@@ -22,47 +22,6 @@ UINT SystemDriveType(LPCWSTR root)
     return ::GetDriveTypeW(root);
 }
 
-HANDLE OpenDevice(int drive, DWORD access)
-{
-    wchar_t device[] = L"\\\\.\\A:";
-    device[4] = static_cast<wchar_t>(L'A' + drive);
-    return ::CreateFileW(device, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
-int SystemFloppyKind(int driveNumber)
-{
-    HANDLE device = OpenDevice(driveNumber - 1, 0);
-    if (device == INVALID_HANDLE_VALUE)
-        return 0;
-    DISK_GEOMETRY geometries[2400 / sizeof(DISK_GEOMETRY)] = {};
-    DWORD returned = 0;
-    BOOL ok = ::DeviceIoControl(device, IOCTL_DISK_GET_MEDIA_TYPES, nullptr, 0, geometries, sizeof geometries,
-                                &returned, nullptr);
-    ::CloseHandle(device);
-    if (!ok || returned < sizeof(DISK_GEOMETRY))
-        return 0;
-    switch (geometries[0].MediaType) {
-    case 1: case 6: case 7: case 8: case 9: case 10: return 525;
-    case 2: case 3: case 4: case 5: case 14: case 17: case 18: return 350;
-    case 20: case 21: return 351;
-    case 11: return 2;
-    case 12: return 1;
-    default: return 0;
-    }
-}
-
-BOOL SystemMediaReady(int drive)
-{
-    HANDLE device = OpenDevice(drive, GENERIC_READ | GENERIC_WRITE);
-    if (device == INVALID_HANDLE_VALUE)
-        return FALSE;
-    DWORD returned = 0;
-    BOOL ok = ::DeviceIoControl(device, IOCTL_STORAGE_CHECK_VERIFY, nullptr, 0, nullptr, 0, &returned, nullptr);
-    ::CloseHandle(device);
-    return ok;
-}
-
 BOOL SystemCopyRunning()
 {
     HANDLE mutex = ::OpenMutexW(SYNCHRONIZE, FALSE, FileOpsHost().GetCopyMutexName());
@@ -75,7 +34,8 @@ BOOL SystemCopyRunning()
     return wait == WAIT_TIMEOUT;
 }
 
-const DriveBarProbes kSystemProbes = {SystemLogicalDrives, SystemDriveType, SystemFloppyKind, SystemMediaReady,
+// The floppy kind and the media test are the shared device probes.
+const DriveBarProbes kSystemProbes = {SystemLogicalDrives, SystemDriveType, GetFloppyDriveKind, IsDriveMediaReady,
                                       SystemCopyRunning};
 const DriveBarProbes* g_probes = &kSystemProbes;
 

@@ -11,32 +11,9 @@ namespace {
 
 using namespace fo_test;
 
-TEST(CopyPrompts, ThePlainNamePromptOffersAFreeNameAndTakesTheTypedOne)
-{
-    TestFolder folder(L"prompt");
-    WriteFile(folder / L"a.txt", "a");
-    CopyNamePrompt prompt;
-    prompt.path = (folder / L"a.txt").c_str();
-    prompt.folder = folder.Path().c_str();
-    prompt.proposeAutoName = TRUE;
-    DialogScript script;
-    CString offered, shownPath;
-    script.Then(L"名前の変更", [&](HWND d) {
-        offered = ItemText(d, IDC_FO_NEW_NAME);
-        shownPath = ItemText(d, IDC_FO_NAME_SOURCE);
-        SaveWindowPicture(d, L"new-name");
-        SetDlgItemTextW(d, IDC_FO_NEW_NAME, L"新しい名前.txt");
-        Press(d, IDOK);
-    });
-    EXPECT_EQ(RunCopyNamePrompt(prompt), IDOK);
-    EXPECT_STREQ(offered, L"a (2).txt");
-    EXPECT_STREQ(shownPath, prompt.path);
-    EXPECT_STREQ(prompt.name, L"新しい名前.txt");
-    EXPECT_FALSE(prompt.skip);
-}
-
 TEST(CopyPrompts, SkipCancelAndRefusedNames)
 {
+    FakeHost host;
     TestFolder folder(L"prompt2");
     WriteFile(folder / L"taken", "t");
     CopyNamePrompt prompt;
@@ -44,7 +21,7 @@ TEST(CopyPrompts, SkipCancelAndRefusedNames)
     prompt.folder = folder.Path().c_str();
     prompt.testCollision = TRUE;
     DialogScript script;
-    script.Then(L"名前の変更", [](HWND d) { Press(d, IDC_FO_NAME_SKIP); });
+    script.Then(L"名前の変更", [](HWND d) { Press(d, IDC_FO_RENAME_SKIP); });
     EXPECT_EQ(RunCopyNamePrompt(prompt), IDOK);
     EXPECT_TRUE(prompt.skip);
 
@@ -54,12 +31,12 @@ TEST(CopyPrompts, SkipCancelAndRefusedNames)
     CMessageBoxAnswers answers;
     bool stayedOpen = false;
     script.Then(L"名前の変更", [&](HWND d) {
-        SetDlgItemTextW(d, IDC_FO_NEW_NAME, L"a\\b");
+        SetDlgItemTextW(d, IDC_FO_NAME_EDIT, L"a|b");
         Press(d, IDOK);
-        SetDlgItemTextW(d, IDC_FO_NEW_NAME, L"taken");
+        SetDlgItemTextW(d, IDC_FO_NAME_EDIT, L"taken");
         Press(d, IDOK);
         stayedOpen = IsWindowVisible(d) != FALSE;
-        SetDlgItemTextW(d, IDC_FO_NEW_NAME, L"free");
+        SetDlgItemTextW(d, IDC_FO_NAME_EDIT, L"free");
         Press(d, IDOK);
     });
     EXPECT_EQ(RunCopyNamePrompt(prompt), IDOK);

@@ -245,10 +245,10 @@ TEST_F(CopyEngineTest, EscapeOnTheProgressWindowCancelsBeforeTheNextTransfer)
     EXPECT_EQ(Listing(m_target.Path()), (std::vector<std::string>{"a.txt = old"}));
 }
 
-TEST_F(CopyEngineTest, CopyIntoTheSameFolderMakesAFreeNumberedName)
+TEST_F(CopyEngineTest, CopyIntoTheSameFolderProposesAFreeCopyName)
 {
     WriteFile(m_source / L"name.txt", "original");
-    WriteFile(m_source / L"name (2).txt", "already there");
+    WriteFile(m_source / L"コピー ～ name.txt", "already there");
     std::vector<CopyNamePrompt> asked;
     ScopedNamePrompt names([&](CopyNamePrompt& prompt) -> INT_PTR {
         asked.push_back(prompt);
@@ -257,17 +257,17 @@ TEST_F(CopyEngineTest, CopyIntoTheSameFolderMakesAFreeNumberedName)
     EXPECT_EQ(CopyPaths({m_source / L"name.txt"}, m_source.Path()), 1);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_TRUE(asked[0].proposeAutoName);
-    EXPECT_STREQ(asked[0].name, L"name (3).txt");
-    EXPECT_EQ(ReadFile(m_source / L"name (2).txt"), "already there");
-    EXPECT_EQ(ReadFile(m_source / L"name (3).txt"), "original");
+    EXPECT_STREQ(asked[0].name, L"コピー (2) ～ name.txt");
+    EXPECT_EQ(ReadFile(m_source / L"コピー ～ name.txt"), "already there");
+    EXPECT_EQ(ReadFile(m_source / L"コピー (2) ～ name.txt"), "original");
 
-    // Deep in the tree the existing numbered copy is seen as well.
+    // Deep in the tree the existing copy is seen as well.
     std::wstring deep = m_source.DeepFolder(290);
     WriteFile(deep + L"\\d.txt", "deep");
-    WriteFile(deep + L"\\d (2).txt", "kept");
+    WriteFile(deep + L"\\コピー ～ d.txt", "kept");
     EXPECT_EQ(CopyPaths({deep + L"\\d.txt"}, deep), 1);
-    EXPECT_EQ(ReadFile(deep + L"\\d (2).txt"), "kept");
-    EXPECT_EQ(ReadFile(deep + L"\\d (3).txt"), "deep");
+    EXPECT_EQ(ReadFile(deep + L"\\コピー ～ d.txt"), "kept");
+    EXPECT_EQ(ReadFile(deep + L"\\コピー (2) ～ d.txt"), "deep");
 }
 
 TEST_F(CopyEngineTest, ATypedNameThatExistsNeedsConfirmation)
