@@ -46,13 +46,7 @@ void RunSystemFolderChooser(CKeltoView& view)
         doc->ChangeFolder(chooser.m_strResult, FALSE);
 }
 
-void UpdateSystemFolderChooser(CKeltoView& view, CCmdUI* ui)
-{
-    if (CKeyAssign* keys = ListViewServices().GetKeyAssign())
-        SetMenuKeyText(ui, *keys);
-    CKeltoDoc* doc = view.GetDocument();
-    ui->Enable(doc && doc->m_busyCount == 0);
-}
+void UpdateSystemFolderChooser(CKeltoView& view, CCmdUI* ui) { view.OnUpdateListCommand(ui); }
 
 void CKeltoView::PrepareFolderChange()
 {
@@ -76,11 +70,7 @@ void CKeltoView::OnChangeFolder()
     doc->ChangeFolder(chooser.m_strFolder, FALSE);
 }
 
-void CKeltoView::OnUpdateChangeFolder(CCmdUI* ui)
-{
-    CKeltoDoc* doc = GetDocument();
-    ui->Enable(doc && doc->m_busyCount == 0);
-}
+void CKeltoView::OnUpdateChangeFolder(CCmdUI* ui) { OnUpdateListCommand(ui); }
 
 void CKeltoView::OnChangeDrive()
 {
@@ -105,8 +95,4 @@ void CKeltoView::OnChangeDrive()
     }
 }
 
-void CKeltoView::OnUpdateChangeDrive(CCmdUI* ui)
-{
-    CKeltoDoc* doc = GetDocument();
-    ui->Enable(doc && doc->m_busyCount == 0);
-}
+void CKeltoView::OnUpdateChangeDrive(CCmdUI* ui) { OnUpdateListCommand(ui); }
