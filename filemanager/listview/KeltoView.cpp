@@ -66,6 +66,9 @@ BEGIN_MESSAGE_MAP(CKeltoView, CView)
     ON_UPDATE_COMMAND_UI(ID_TOOL_COMPRESS_MOVE, &CKeltoView::OnUpdatePackFiles)
     ON_UPDATE_COMMAND_UI(ID_TOOL_EXTRACT, &CKeltoView::OnUpdateExtractArchive)
     ON_UPDATE_COMMAND_UI(ID_TOOL_SELF_EXTRACTOR, &CKeltoView::OnUpdateMakeSelfExtractor)
+    // Decode attachments.
+    ON_COMMAND(ID_TOOL_DECODE, &CKeltoView::OnDecodeAttachments)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_DECODE, &CKeltoView::OnUpdateDecodeAttachments)
     fw::CommandEntry(WM_COMMAND, CN_COMMAND, ID_TOOL_NETWORK_COMPUTER, ID_TOOL_NETWORK_COMPUTER,
                      [](CCmdTarget* view, fw::MsgCall&) -> BOOL {
                          RunNetworkComputerChooser(*static_cast<CKeltoView*>(view));

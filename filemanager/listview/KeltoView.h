@@ -218,6 +218,10 @@ public:
     void OnUpdateExtractArchive(CCmdUI* ui);
     void OnUpdateMakeSelfExtractor(CCmdUI* ui);
 
+    // Decode attachments (33232): TextDecode of the viewer library for each marked file.
+    void OnDecodeAttachments();
+    void OnUpdateDecodeAttachments(CCmdUI* ui);
+
     // Drop target: the drag goes to the shell's target of the current folder; a left-button
     // drop of files becomes the list's own background copy.
     IDropTarget* GetFolderDropTarget();

@@ -40,6 +40,9 @@ LPCWSTR NamePart(LPCWSTR path)
 }  // namespace
 
 BEGIN_MESSAGE_MAP(COutView, CFrameWnd)
+    // Decode attachments: ahead of the Send-To range, which holds its id.
+    ON_COMMAND(32930, &COutView::OnDecode)
+    ON_UPDATE_COMMAND_UI(32930, &COutView::OnUpdateDecode)
     ON_WM_SIZE()
     ON_WM_MOVE()
     ON_WM_CHAR()

@@ -354,6 +354,9 @@ protected:
     afx_msg void OnSendTo(UINT id);
     afx_msg void OnQuoteSettings();
     afx_msg void OnQuickHelp();
+    // Decode attachments (32930): the shown file, or the selection in a temporary file.
+    afx_msg void OnDecode();
+    afx_msg void OnUpdateDecode(CCmdUI* ui);
     DECLARE_MESSAGE_MAP()
 
 private:
