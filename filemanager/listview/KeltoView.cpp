@@ -74,6 +74,9 @@ BEGIN_MESSAGE_MAP(CKeltoView, CView)
     ON_COMMAND(ID_TOOL_JOIN, &CKeltoView::OnJoinFiles)
     ON_UPDATE_COMMAND_UI(ID_TOOL_SPLIT, &CKeltoView::OnUpdateSplitFile)
     ON_UPDATE_COMMAND_UI(ID_TOOL_JOIN, &CKeltoView::OnUpdateJoinFiles)
+    // Decode attachments.
+    ON_COMMAND(ID_TOOL_DECODE, &CKeltoView::OnDecodeAttachments)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_DECODE, &CKeltoView::OnUpdateDecodeAttachments)
     fw::CommandEntry(WM_COMMAND, CN_COMMAND, ID_TOOL_NETWORK_COMPUTER, ID_TOOL_NETWORK_COMPUTER,
                      [](CCmdTarget* view, fw::MsgCall&) -> BOOL {
                          RunNetworkComputerChooser(*static_cast<CKeltoView*>(view));

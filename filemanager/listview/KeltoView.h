@@ -224,6 +224,9 @@ public:
     void OnJoinFiles();
     void OnUpdateSplitFile(CCmdUI* ui);
     void OnUpdateJoinFiles(CCmdUI* ui);
+    // Decode attachments (33232): TextDecode of the viewer library for each marked file.
+    void OnDecodeAttachments();
+    void OnUpdateDecodeAttachments(CCmdUI* ui);
 
     // Drop target: the drag goes to the shell's target of the current folder; a left-button
     // drop of files becomes the list's own background copy.

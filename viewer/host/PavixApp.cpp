@@ -3,6 +3,7 @@
 #include "CpuDispatch.h"
 #include "DisplayAreas.h"
 #include "LibrarySearch.h"
+#include "OutView.h"
 #include "PictureView.h"
 #include "SendToMenu.h"
 #include "SusiePlugins.h"
@@ -73,6 +74,7 @@ BOOL CPavixApp::InitInstance()
     m_bWindowLoaded = FALSE;
     m_pSendToMenu = nullptr;
     ScanConfiguredPlugins();
+    SetAttachmentDecoder(DecodeAttachmentsInFile);
     for (int n = 1; n <= kHistoryEntries; ++n) {
         CString name;
         name.Format(L"Find%d", n);

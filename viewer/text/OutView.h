@@ -50,9 +50,11 @@ ExecuteSelectionProc SetExecuteSelectionSeam(ExecuteSelectionProc seam);
 using ViewerHelpProc = void (*)(HWND owner, UINT command, DWORD context);
 ViewerHelpProc SetViewerHelpSeam(ViewerHelpProc seam);
 // The attachment decoder that command 32930 runs on a file: the begin-block decoder, then
-// the MIME walk; TRUE when something was decoded. Without one the command is disabled.
+// the MIME walk; TRUE when it ran. Without one the command is disabled.
 using AttachmentDecoderProc = BOOL (*)(HWND owner, LPCWSTR path);
 AttachmentDecoderProc SetAttachmentDecoder(AttachmentDecoderProc decoder);
+// The library's own decoder, which the library installs at its start.
+BOOL DecodeAttachmentsInFile(HWND owner, LPCWSTR path);
 
 // A cell of the text grid as the selection stores it.
 struct SelectionCell {
