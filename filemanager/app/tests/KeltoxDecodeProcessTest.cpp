@@ -128,13 +128,8 @@ TEST_F(KeltoxProcess, TheDecodeCommandSavesTheAttachmentsOfTheMarkedFiles)
     HWND frame = nullptr;
     HWND list = IdleFileList(program, frame);
     ASSERT_NE(list, nullptr);
-    // Below "..", Space marks each file in turn.
-    for (WPARAM key : {WPARAM(VK_HOME), WPARAM(VK_DOWN), WPARAM(VK_SPACE), WPARAM(VK_SPACE), WPARAM(VK_SPACE),
-                       WPARAM(VK_SPACE), WPARAM(VK_SPACE)}) {
-        PostMessageW(list, WM_KEYDOWN, key, 1);
-        PostMessageW(list, WM_KEYUP, key, 0xC0000001);
-    }
-    ASSERT_TRUE(PostDecodeCommands(program, list, {ID_TOOL_DECODE}));
+    // Every file marked, then decoded in the list's order.
+    ASSERT_TRUE(PostDecodeCommands(program, list, {ID_EDIT_SELECT_ALL_FILES, ID_TOOL_DECODE}));
 
     DecodeAnswers answers;
     auto done = [&] {

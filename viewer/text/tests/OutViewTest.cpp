@@ -1387,6 +1387,8 @@ TEST_F(TextViewer, MenuCommandsFollowTheirUpdateRules)
     HWND w = view->m_hWnd;
     ASSERT_NE(::GetMenu(w), nullptr);
     OutViewEmptyClipboard();
+    // Without a decoder (the library installs its own at its start) decode is off.
+    const AttachmentDecoderProc libraryDecoder = SetAttachmentDecoder(nullptr);
     struct Rule {
         UINT id;
         bool enabled;
@@ -1402,7 +1404,7 @@ TEST_F(TextViewer, MenuCommandsFollowTheirUpdateRules)
 
     // A callback, a selection, a decoder, clipboard text and scroll lock turn their items on.
     SetPavixCallBack(nullptr, [](void*, int, PavixCallbackData*) { return 0; });
-    AttachmentDecoderProc oldDecoder = SetAttachmentDecoder(RecordDecode);
+    SetAttachmentDecoder(RecordDecode);
     PutClipboard("text");
     view->m_bSelection = 1;
     view->m_bScrollLock = 1;
@@ -1423,7 +1425,7 @@ TEST_F(TextViewer, MenuCommandsFollowTheirUpdateRules)
     ASSERT_EQ(view->m_bTextMode, 0);
     for (UINT id : {57634u, 32773u, 32937u, 57642u, 32930u})
         EXPECT_FALSE(OutViewEnabled(w, id)) << id;
-    SetAttachmentDecoder(oldDecoder);
+    SetAttachmentDecoder(libraryDecoder);
     SetPavixCallBack(nullptr, nullptr);
 
     // The context menu: from the keyboard at the client's corner; with a selection it offers
@@ -1498,8 +1500,9 @@ TEST_F(TextViewer, DecodeRunsTheDecoderOnTheFileOrOnATemporaryFileOfTheSelection
     COutView* view = Open(folder / L"mail.txt");
     ASSERT_NE(view, nullptr);
     HWND w = view->m_hWnd;
+    AttachmentDecoderProc old = SetAttachmentDecoder(nullptr);
     ::SendMessageW(w, WM_COMMAND, 32930, 0);  // no decoder: nothing
-    AttachmentDecoderProc old = SetAttachmentDecoder(RecordDecode);
+    SetAttachmentDecoder(RecordDecode);
     g_decoded.clear();
     ::SendMessageW(w, WM_COMMAND, 32930, 0);
     EXPECT_EQ(g_decoded, (std::vector<std::wstring>{folder / L"mail.txt", L"", std::wstring(text.begin(), text.end())}));

@@ -88,6 +88,13 @@ struct DecodeTestHost : DecodeHost {
     char Separator() const override { return '/'; }
 };
 
+// The peers are Linux programs: the native build runs the cases that need them.
+#ifdef _WIN32
+#define DECODE_PEERS_NEEDED() GTEST_SKIP() << "the peers run in the native build"
+#else
+#define DECODE_PEERS_NEEDED() (void)0
+#endif
+
 struct TextDecodeFiles : ::testing::Test {
     fs::path work, saved;
     fs::path previous;
@@ -336,6 +343,7 @@ TEST(MimeHeaderBlock, ValuesEncodingsAndParameters)
 
 TEST_F(TextDecodeFiles, UuencodeBlocksAtTheStartAndAfterAHeader)
 {
+    DECODE_PEERS_NEEDED();
     const std::string data = DecodeTestBytes(10000, 1);
     DecodeTestWrite(work / "photo.jpg", data);
     ASSERT_TRUE(Shell("uuencode photo.jpg photo.jpg > uu.txt && uuencode -m photo.jpg photo.jpg > b64.txt"))
@@ -371,6 +379,7 @@ TEST_F(TextDecodeFiles, UuencodeBlocksAtTheStartAndAfterAHeader)
 
 TEST_F(TextDecodeFiles, MpackMessagesWholeAndInPiecesInAnyOrder)
 {
+    DECODE_PEERS_NEEDED();
     const std::string data = DecodeTestBytes(30000, 2);
     DecodeTestWrite(work / "data.bin", data);
     ASSERT_TRUE(Shell("mpack -s whole -o whole.msg data.bin && mpack -s split -m 8000 -o piece data.bin")) << "mpack";
@@ -399,6 +408,7 @@ TEST_F(TextDecodeFiles, MpackMessagesWholeAndInPiecesInAnyOrder)
 
 TEST_F(TextDecodeFiles, SplitPostingsOfUuenview)
 {
+    DECODE_PEERS_NEEDED();
     const std::string data = DecodeTestBytes(20000, 3);
     DecodeTestWrite(work / "data.bin", data);
     ASSERT_TRUE(Shell("uuenview -u -200 -od . data.bin")) << "uuenview";
@@ -422,6 +432,7 @@ TEST_F(TextDecodeFiles, SplitPostingsOfUuenview)
 
 TEST_F(TextDecodeFiles, PythonMultipartMessages)
 {
+    DECODE_PEERS_NEEDED();
     const std::string pdf = "%PDF-1.4\n" + DecodeTestBytes(5000, 4) + "\r\x0D\n%%EOF\n";
     // Binary bytes between the line feeds that the mail's lines end with.
     std::string pdf8 = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\nstream\ndata\x01\x02\xFF\x80\nendstream\n%%EOF\n";
