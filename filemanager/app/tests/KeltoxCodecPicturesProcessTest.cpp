@@ -53,24 +53,7 @@ struct KeltoxCodecPictures : KeltoxProcess {
         PostMessageW(list, WM_KEYDOWN, key, 1);
         PostMessageW(list, WM_KEYUP, key, 0xC0000001);
     }
-    HWND WaitForViewer(const std::wstring& title)
-    {
-        HWND found = nullptr;
-        ktest::WindowSpec spec;
-        spec.process = program->Id();
-        ktest::WaitFor(
-            [&] {
-                for (HWND w : ktest::FindTopWindows(spec))
-                    if (ktest::WindowText(w) == title)
-                        return (found = w) != nullptr;
-                return false;
-            },
-            "a viewer titled " + ktest::Narrow(title), 20000);
-        if (!found)
-            for (HWND w : ktest::FindTopWindows(spec))
-                ADD_FAILURE() << "shown instead: " << ktest::Narrow(ktest::WindowText(w));
-        return found;
-    }
+    HWND WaitForViewer(const std::wstring& title) { return WaitForWindowTitled(*program, title); }
     // The screen near the colour at a point of the picture (the picture centred in a wider
     // client), once it shows it.
     bool Shows(HWND window, int x, int y, COLORREF want, int tolerance)

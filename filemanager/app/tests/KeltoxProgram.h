@@ -252,6 +252,27 @@ inline std::wstring ClipboardText()
     return text;
 }
 
+// A top-level window of the program titled exactly so (a viewer, which names its file), or
+// null with the titles shown instead.
+inline HWND WaitForWindowTitled(const Program& program, const std::wstring& title)
+{
+    HWND found = nullptr;
+    ktest::WindowSpec spec;
+    spec.process = program.Id();
+    ktest::WaitFor(
+        [&] {
+            for (HWND w : ktest::FindTopWindows(spec))
+                if (ktest::WindowText(w) == title)
+                    return (found = w) != nullptr;
+            return false;
+        },
+        "a window titled " + ktest::Narrow(title), 20000);
+    if (!found)
+        for (HWND w : ktest::FindTopWindows(spec))
+            ADD_FAILURE() << "shown instead: " << ktest::Narrow(ktest::WindowText(w));
+    return found;
+}
+
 // The session's trash (Wine moves deleted entries into $XDG_DATA_HOME/Trash), empty without
 // XDG_DATA_HOME.
 inline std::wstring TrashFolder()
