@@ -87,26 +87,6 @@ SIZE ClientSize(HWND window)
     return {r.right, r.bottom};
 }
 
-// The viewer window of the process whose title starts so, once shown.
-HWND WaitForViewer(const Program& program, const std::wstring& prefix)
-{
-    HWND found = nullptr;
-    ktest::WindowSpec spec;
-    spec.process = program.Id();
-    ktest::WaitFor(
-        [&] {
-            for (HWND w : ktest::FindTopWindows(spec))
-                if (ktest::WindowText(w).rfind(prefix, 0) == 0)
-                    return (found = w) != nullptr;
-            return false;
-        },
-        "a viewer titled " + ktest::Narrow(prefix) + "...", 20000);
-    if (!found)
-        for (HWND w : ktest::FindTopWindows(spec))
-            ADD_FAILURE() << "shown instead: " << ktest::Narrow(ktest::WindowText(w));
-    return found;
-}
-
 struct KeltoxPictures : KeltoxProcess {
     void SetUp() override
     {
@@ -171,7 +151,7 @@ TEST_F(KeltoxPictures, EnterOpensEachPictureCascadedSizedToItAndTheLastCloseStor
     ASSERT_NE(Start(), nullptr);
 
     Open(L"写真.bmp");
-    HWND photo = WaitForViewer(*program, L"Pavix2008 - 写真.bmp (100x80)");
+    HWND photo = WaitForWindowTitled(*program, L"Pavix2008 - 写真.bmp (100x80)", true);
     ASSERT_NE(photo, nullptr);
     EXPECT_EQ(ktest::WindowText(photo), L"Pavix2008 - 写真.bmp (100x80)");
     EXPECT_EQ(ktest::WindowClass(photo).rfind(L"Fw:", 0), 0u);
@@ -187,7 +167,7 @@ TEST_F(KeltoxPictures, EnterOpensEachPictureCascadedSizedToItAndTheLastCloseStor
     SaveWindowPicture(photo, L"keltox-picture-photo");
 
     Open(L"縦長.bmp");
-    HWND tall = WaitForViewer(*program, L"Pavix2008 - 縦長.bmp (300x3000)");
+    HWND tall = WaitForWindowTitled(*program, L"Pavix2008 - 縦長.bmp (300x3000)", true);
     ASSERT_NE(tall, nullptr);
     EXPECT_EQ(WindowRect(tall).left, left + step);
     EXPECT_EQ(WindowRect(tall).top, top + step);
@@ -198,7 +178,7 @@ TEST_F(KeltoxPictures, EnterOpensEachPictureCascadedSizedToItAndTheLastCloseStor
     SaveWindowPicture(tall, L"keltox-picture-tall");
 
     Open(L"横長.bmp");
-    HWND wide = WaitForViewer(*program, L"Pavix2008 - 横長.bmp (3000x200)");
+    HWND wide = WaitForWindowTitled(*program, L"Pavix2008 - 横長.bmp (3000x200)", true);
     ASSERT_NE(wide, nullptr);
     // Past the middle: the work area's top-left.
     EXPECT_EQ(WindowRect(wide).left, area.left);
@@ -210,7 +190,7 @@ TEST_F(KeltoxPictures, EnterOpensEachPictureCascadedSizedToItAndTheLastCloseStor
     SaveWindowPicture(wide, L"keltox-picture-wide");
 
     Open(L"透過.bmp");
-    HWND alpha = WaitForViewer(*program, L"Pavix2008 - 透過.bmp (64x64)");
+    HWND alpha = WaitForWindowTitled(*program, L"Pavix2008 - 透過.bmp (64x64)", true);
     ASSERT_NE(alpha, nullptr);
     EXPECT_EQ(WindowRect(alpha).left, area.left + step);
     SaveWindowPicture(alpha, L"keltox-picture-alpha");
@@ -237,7 +217,7 @@ TEST_F(KeltoxPictures, EnterOpensEachPictureCascadedSizedToItAndTheLastCloseStor
     Press(VK_UP);
     Press(VK_UP);
     Press('G');
-    HWND again = WaitForViewer(*program, L"Pavix2008 - 写真.bmp (100x80)");
+    HWND again = WaitForWindowTitled(*program, L"Pavix2008 - 写真.bmp (100x80)", true);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(WindowRect(again).left, last.left);
     EXPECT_EQ(WindowRect(again).top, last.top);
@@ -298,7 +278,7 @@ TEST_F(KeltoxGifPictures, EnterOnAStillAndOnAnAnimatedGifOpensTheViewerOnTheFirs
     // The list holds anim.gif, then still.gif.
     Press(VK_END);
     Press(VK_RETURN);
-    HWND still = WaitForViewer(*program, L"Pavix2008 - still.gif (40x30)");
+    HWND still = WaitForWindowTitled(*program, L"Pavix2008 - still.gif (40x30)", true);
     ASSERT_NE(still, nullptr);
     // A picture narrower than the smallest window is centred in it.
     EXPECT_TRUE(Shows(still, ClientSize(still).cx / 2, 15, RGB(0, 0, 255)));
@@ -306,7 +286,7 @@ TEST_F(KeltoxGifPictures, EnterOnAStillAndOnAnAnimatedGifOpensTheViewerOnTheFirs
 
     Press(VK_UP);
     Press(VK_RETURN);
-    HWND anim = WaitForViewer(*program, L"Pavix2008 - anim.gif (64x48)");
+    HWND anim = WaitForWindowTitled(*program, L"Pavix2008 - anim.gif (64x48)", true);
     ASSERT_NE(anim, nullptr);
     EXPECT_EQ(ClientSize(anim).cy, 48);
     const int middle = ClientSize(anim).cx / 2;
@@ -337,7 +317,7 @@ TEST_F(KeltoxPictures, FitToScreenScalesTheLargePicturesKeepingTheirProportions)
         Open(large.name);
         // The first paint names the zoom the picture is shown at.
         std::wstring prefix = std::wstring(L"Pavix2008 - ") + large.name + L" (";
-        HWND viewer = WaitForViewer(*program, prefix);
+        HWND viewer = WaitForWindowTitled(*program, prefix, true);
         ASSERT_NE(viewer, nullptr) << ktest::Narrow(large.name);
         const std::wstring title = ktest::WindowText(viewer);
         EXPECT_EQ(title.back(), L')') << ktest::Narrow(title);
@@ -463,7 +443,7 @@ TEST_F(KeltoxPictures, OnAPaletteScreenADeepPictureOpensReducedInEachMode)
     for (const auto& m : modes) {
         WriteViewerNumber(L"Graphics", L"Decrease Color", m.mode);
         Open(L"写真.bmp");
-        HWND viewer = WaitForViewer(*program, L"Pavix2008 - 写真.bmp (100x80)");
+        HWND viewer = WaitForWindowTitled(*program, L"Pavix2008 - 写真.bmp (100x80)", true);
         ASSERT_NE(viewer, nullptr) << m.mode;
         // Each reduction gives at most 256 colours, where the picture has thousands. The
         // client shows the picture and around it the background (the host's colour

@@ -63,20 +63,6 @@ struct KeltoxPictureView : KeltoxProcess {
                 found.push_back(w);
         return found;
     }
-    HWND WaitForViewer(const std::wstring& title)
-    {
-        HWND found = nullptr;
-        ktest::WaitFor(
-            [&] {
-                std::vector<HWND> windows = Titled(title);
-                return !windows.empty() && ktest::WindowText(found = windows[0]) == title;
-            },
-            "a viewer titled " + ktest::Narrow(title), 20000);
-        if (!found)
-            for (HWND w : Titled(L""))
-                ADD_FAILURE() << "shown instead: " << ktest::Narrow(ktest::WindowText(w));
-        return found;
-    }
     void Close(HWND viewer)
     {
         PostMessageW(viewer, WM_CLOSE, 0, 0);
@@ -91,7 +77,7 @@ TEST_F(KeltoxPictureView, ThePictureViewerCommandOnAnArchiveShowsItsFirstPicture
 {
     Select(0);
     PostMessageW(list, WM_COMMAND, kPictureViewProcessCommand, 0);
-    HWND viewer = WaitForViewer(L"Pavix2008 - one.bmp (40x30)");
+    HWND viewer = WaitForWindowTitled(*program, L"Pavix2008 - one.bmp (40x30)");
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(ktest::WindowClass(viewer).rfind(L"Fw:", 0), 0u);
     RECT client{};
@@ -111,7 +97,7 @@ TEST_F(KeltoxPictureView, EnterOnAPictureTheViewerRefusesOpensNoTextWindow)
     // The next Enter runs after the first one has run to its end.
     Press(VK_DOWN);
     Press(VK_RETURN);
-    HWND photo = WaitForViewer(L"Pavix2008 - 3-写真.bmp (9x5)");
+    HWND photo = WaitForWindowTitled(*program, L"Pavix2008 - 3-写真.bmp (9x5)");
     ASSERT_NE(photo, nullptr);
     SaveWindowPicture(photo, L"keltox-picture-view-photo");
     for (HWND w : Titled(L"Pavix2008 - 2-壊れ.bmp"))

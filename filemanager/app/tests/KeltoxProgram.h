@@ -252,21 +252,23 @@ inline std::wstring ClipboardText()
     return text;
 }
 
-// A top-level window of the program titled exactly so (a viewer, which names its file), or
-// null with the titles shown instead.
-inline HWND WaitForWindowTitled(const Program& program, const std::wstring& title)
+// A top-level window of the program titled exactly so (with prefixOnly: starting so), such as a
+// viewer, which names its file; or null with the titles shown instead.
+inline HWND WaitForWindowTitled(const Program& program, const std::wstring& title, bool prefixOnly = false)
 {
     HWND found = nullptr;
     ktest::WindowSpec spec;
     spec.process = program.Id();
     ktest::WaitFor(
         [&] {
-            for (HWND w : ktest::FindTopWindows(spec))
-                if (ktest::WindowText(w) == title)
+            for (HWND w : ktest::FindTopWindows(spec)) {
+                std::wstring text = ktest::WindowText(w);
+                if (prefixOnly ? text.rfind(title, 0) == 0 : text == title)
                     return (found = w) != nullptr;
+            }
             return false;
         },
-        "a window titled " + ktest::Narrow(title), 20000);
+        "a window titled " + ktest::Narrow(title) + (prefixOnly ? "..." : ""), 20000);
     if (!found)
         for (HWND w : ktest::FindTopWindows(spec))
             ADD_FAILURE() << "shown instead: " << ktest::Narrow(ktest::WindowText(w));
