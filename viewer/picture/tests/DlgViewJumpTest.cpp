@@ -1,4 +1,4 @@
-// The go-to-line dialog: one unsigned number, checked by the framework.
+// The go-to-line dialog: one signed number, checked by the framework.
 #include "DlgViewJump.h"
 #include "ViewerTestSupport.h"
 #include "resource.h"
@@ -25,12 +25,17 @@ TEST(DlgViewJump, ExchangesTheLineNumberAndRefusesTextThatIsNone)
         stayedOnText = ::IsWindowVisible(d) != FALSE;
         ::SetDlgItemTextW(d, IDC_JUMP_LINE, L"4294967295");
         ::SendMessageW(d, WM_COMMAND, IDOK, 0);
+        ::SetDlgItemTextW(d, IDC_JUMP_LINE, L"2147483647");
+        ::SendMessageW(d, WM_COMMAND, IDOK, 0);
     }, "the go-to-line dialog");
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(shown, L"120");
     EXPECT_TRUE(stayedOnText);
-    EXPECT_EQ(answers.GetCount(), 1u);
-    EXPECT_EQ(dialog.m_nLine, 4294967295u);
+    // Both refusals are the framework's message for a signed number.
+    ASSERT_EQ(answers.GetCount(), 2u);
+    for (const auto& box : answers.GetShown())
+        EXPECT_STREQ(box.text, L"整数を入力してください。");
+    EXPECT_EQ(dialog.m_nLine, 2147483647);
 }
 
 }  // namespace
