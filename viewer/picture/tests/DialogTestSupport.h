@@ -4,6 +4,7 @@
 #include "BmpTestFiles.h"
 #include "PictureTestSupport.h"
 #include "PictureView.h"
+#include "MessagePump.h"
 #include "ViewerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,29 @@ inline Outcome TypeAndConfirm(CDialog& dialog, const Typed& typed, std::vector<i
     for (const auto& box : boxes.GetShown())
         outcome.shown.push_back(std::wstring(box.text));
     return outcome;
+}
+
+// A picture of the dialog as the screen shows it. The system hands painting to the screen
+// a little later and in parts, so the dialog is not repainted for the picture: this waits
+// (at most 5 s) until the bottom edge of its last control, a button, is on the screen.
+inline void SaveDialogPicture(HWND dialog, const wchar_t* name)
+{
+    HWND last = ::GetWindow(::GetWindow(dialog, GW_CHILD), GW_HWNDLAST);
+    if (last) {
+        RECT button{};
+        ::GetWindowRect(last, &button);
+        const POINT edge{(button.left + button.right) / 2, button.bottom - 1};
+        const COLORREF face = ::GetSysColor(COLOR_3DFACE);
+        ktest::PumpUntil([&] {
+            HDC screen = ::GetDC(nullptr);
+            const COLORREF shown = ::GetPixel(screen, edge.x, edge.y);
+            ::ReleaseDC(nullptr, screen);
+            return shown != face && shown != CLR_INVALID;
+        }, 5000);
+    }
+    RECT area{};
+    ::GetWindowRect(dialog, &area);
+    SaveScreenAreaPicture(area, name);
 }
 
 inline std::vector<std::wstring> Shown(std::initializer_list<const wchar_t*> texts)

@@ -50,7 +50,7 @@ TEST(DlgManScale, TheSpinStepsByTwentyFiveFromTheShownZoom)
         ::SendMessageW(spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
         ::SendMessageW(spin, UDM_GETACCEL, 1, reinterpret_cast<LPARAM>(&accel));
         shown = ItemText(d, IDC_SCALE_PERCENT);
-        SaveWindowPicture(d, L"picture-man-scale");
+        SaveDialogPicture(d, L"picture-man-scale");
         // One step up, by the arrow key the spin takes from its edit.
         HWND edit = ::GetDlgItem(d, IDC_SCALE_PERCENT);
         ::SendMessageW(edit, WM_KEYDOWN, VK_UP, 0);
@@ -100,7 +100,7 @@ TEST(DlgSlideShow, ShowsTheSecondsOfTheInterval)
     std::wstring shown;
     WhenShown(dialog, [&](HWND d) {
         shown = ItemText(d, IDC_SLIDE_SECONDS);
-        SaveWindowPicture(d, L"picture-slide-show");
+        SaveDialogPicture(d, L"picture-slide-show");
         ::SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
     }, "the slide-show dialog");
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);

@@ -21,7 +21,7 @@ TEST(DlgResize, TheOtherSideFollowsWhileTheProportionIsKept)
     bool classicChecked = false;
     WhenShown(dialog, [&](HWND d) {
         classicChecked = ::IsDlgButtonChecked(d, IDC_RESIZE_CLASSIC) == BST_CHECKED;
-        SaveWindowPicture(d, L"picture-resize");
+        SaveDialogPicture(d, L"picture-resize");
         ::SetDlgItemTextW(d, IDC_RESIZE_WIDTH, L"320");
         afterWidth = ItemText(d, IDC_RESIZE_HEIGHT);
         ::SetDlgItemTextW(d, IDC_RESIZE_HEIGHT, L"100");

@@ -1,5 +1,6 @@
 // The text viewer's find dialog over an owner window.
 #include "DlgSearchString.h"
+#include "DialogTestSupport.h"
 #include "ViewerTestSupport.h"
 #include "resource.h"
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 using namespace viewertest;
+using namespace dialogtest;
 
 namespace {
 
@@ -61,7 +63,7 @@ TEST_F(DlgSearchStringTest, OpensAtTheOwnersRightEdgeOnTheNewestTextAndSearchesU
         x = own.left;
         expectedX = ownerRect.right - (own.right - own.left) - ::GetSystemMetrics(SM_CXVSCROLL) -
                     ::GetSystemMetrics(SM_CXFRAME) - ::GetSystemMetrics(SM_CXEDGE);
-        SaveWindowPicture(d, L"viewer-search-string");
+        SaveDialogPicture(d, L"viewer-search-string");
         // An empty text searches nothing: the dialog stays, the history too.
         ::SetDlgItemTextW(d, IDC_SEARCH_TEXT, L"");
         Press(d, IDOK);

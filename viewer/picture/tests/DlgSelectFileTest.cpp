@@ -59,7 +59,7 @@ TEST_F(DlgSelectFileTest, ListsTheFolderAndShowsTheLineChosenByKeysAndSteps)
     EXPECT_EQ(Line(dialog), 0);
     // The viewer counts the folder in its title while the list is open.
     EXPECT_EQ(Title(), L"Pavix2008 - a.bmp (100x80) 1/3");
-    SaveWindowPicture(dialog->m_hWnd, L"picture-select-file");
+    SaveDialogPicture(dialog->m_hWnd, L"picture-select-file");
 
     // A second opening while it is open does nothing.
     EXPECT_EQ(Open(), dialog);

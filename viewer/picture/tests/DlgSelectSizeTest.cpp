@@ -32,7 +32,7 @@ TEST(DlgSelectSize, OffersWhatFitsThePictureAndAPresetFillsBothSides)
         for (const Button& b : expected)
             buttons.emplace_back(ItemText(d, b.id), ::IsWindowEnabled(::GetDlgItem(d, b.id)) != FALSE);
         openedWidth = ItemText(d, IDC_SELSIZE_WIDTH);
-        SaveWindowPicture(d, L"picture-select-size");
+        SaveDialogPicture(d, L"picture-select-size");
         ::SendDlgItemMessageW(d, IDC_SELSIZE_320, BM_CLICK, 0, 0);
         presetWidth = ItemText(d, IDC_SELSIZE_WIDTH);
         presetHeight = ItemText(d, IDC_SELSIZE_HEIGHT);

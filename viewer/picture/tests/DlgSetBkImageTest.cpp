@@ -90,7 +90,7 @@ TEST_F(DlgSetBkImageTest, TheControlsFollowTheCheckAndTheValuesComeBack)
         onAfter = true;
         for (int id : {IDC_BKIMAGE_PATH, IDC_BKIMAGE_BROWSE, IDC_BKIMAGE_BRIGHTNESS, IDC_BKIMAGE_GROUP})
             onAfter = onAfter && ::IsWindowEnabled(::GetDlgItem(d, id));
-        SaveWindowPicture(d, L"viewer-set-bk-image");
+        SaveDialogPicture(d, L"viewer-set-bk-image");
         ::SendDlgItemMessageW(d, IDC_BKIMAGE_BRIGHTNESS, TBM_SETPOS, TRUE, 4);
         ::SetDlgItemTextW(d, IDC_BKIMAGE_PATH, chosen.c_str());
         ::SendMessageW(d, WM_COMMAND, IDOK, 0);

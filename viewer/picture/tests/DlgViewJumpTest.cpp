@@ -1,11 +1,13 @@
 // The go-to-line dialog: one signed number, checked by the framework.
 #include "DlgViewJump.h"
+#include "DialogTestSupport.h"
 #include "ViewerTestSupport.h"
 #include "resource.h"
 
 #include <gtest/gtest.h>
 
 using namespace viewertest;
+using namespace dialogtest;
 
 namespace {
 
@@ -18,7 +20,7 @@ TEST(DlgViewJump, ExchangesTheLineNumberAndRefusesTextThatIsNone)
     bool stayedOnText = false;
     WhenShown(dialog, [&](HWND d) {
         shown = ItemText(d, IDC_JUMP_LINE);
-        SaveWindowPicture(d, L"viewer-view-jump");
+        SaveDialogPicture(d, L"viewer-view-jump");
         // The edit takes digits only; text set from outside still reaches the check.
         ::SetDlgItemTextW(d, IDC_JUMP_LINE, L"abc");
         ::SendMessageW(d, WM_COMMAND, IDOK, 0);
