@@ -7,6 +7,16 @@ namespace {
 constexpr UINT kResizeSmallestSide = 8;
 constexpr UINT kResizeLargeSide = 2048;
 
+// The side that keeps the proportion, rounded; a partner too large for a number stops at
+// the largest one, and one of no size (a picture opened without a width) is 0.
+UINT ResizeFollowingSide(double side)
+{
+    const double rounded = side + 0.5;
+    if (!(rounded > 0))
+        return 0;
+    return rounded >= static_cast<double>(UINT_MAX) ? UINT_MAX : static_cast<UINT>(rounded);
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CResize, CDialog)
@@ -52,9 +62,9 @@ void CResize::FollowEdit(int typedId, bool widthTyped)
     if (!UpdateData(TRUE))
         return;
     if (widthTyped)
-        m_nHeight = static_cast<UINT>(m_nWidth / m_dRatio + 0.5);
+        m_nHeight = ResizeFollowingSide(m_nWidth / m_dRatio);
     else
-        m_nWidth = static_cast<UINT>(m_nHeight * m_dRatio + 0.5);
+        m_nWidth = ResizeFollowingSide(m_nHeight * m_dRatio);
     ShowSide(IDC_RESIZE_WIDTH, m_nWidth);
     ShowSide(IDC_RESIZE_HEIGHT, m_nHeight);
 }

@@ -46,18 +46,33 @@ TEST(DlgResize, TheOtherSideFollowsWhileTheProportionIsKept)
     EXPECT_EQ(boxes.GetCount(), 0u);
 }
 
-TEST(DlgResize, OpenedWithoutAHeightTheWidthIsCopied)
+TEST(DlgResize, OpenedWithoutAHeightTheWidthIsCopiedAndAHugeSideStaysANumber)
 {
-    CResize dialog;
-    dialog.m_nWidth = 50;
-    std::wstring height;
-    WhenShown(dialog, [&](HWND d) {
-        ::SetDlgItemTextW(d, IDC_RESIZE_WIDTH, L"75");
-        height = ItemText(d, IDC_RESIZE_HEIGHT);
-        ::SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
-    }, "the resize dialog");
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_EQ(height, L"75");
+    struct Case {
+        UINT width, height;
+        int typedId;
+        const wchar_t* typed;
+        int otherId;
+        const wchar_t* other;
+    } cases[] = {
+        {50, 0, IDC_RESIZE_WIDTH, L"75", IDC_RESIZE_HEIGHT, L"75"},
+        {640, 480, IDC_RESIZE_HEIGHT, L"4294967295", IDC_RESIZE_WIDTH, L"4294967295"},
+        {0, 480, IDC_RESIZE_WIDTH, L"0", IDC_RESIZE_HEIGHT, L"0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ktest::Narrow(c.typed));
+        CResize dialog;
+        dialog.m_nWidth = c.width;
+        dialog.m_nHeight = c.height;
+        std::wstring other;
+        WhenShown(dialog, [&](HWND d) {
+            ::SetDlgItemTextW(d, c.typedId, c.typed);
+            other = ItemText(d, c.otherId);
+            ::SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
+        }, "the resize dialog");
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(other, c.other);
+    }
 }
 
 TEST(DlgResize, SizesAreCheckedOnOk)
