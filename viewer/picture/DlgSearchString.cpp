@@ -11,16 +11,34 @@ CDlgSearchString::CDlgSearchString(CWnd* owner) : CDialog(IDD_SEARCH_STRING, own
 BOOL CDlgSearchString::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    MoveToOwnerEdge();
+    // Down opens the list of earlier texts.
+    SendDlgItemMessage(IDC_SEARCH_TEXT, CB_SETEXTENDEDUI, TRUE, 0);
     if (m_pHistory) {
-        for (POSITION pos = m_pHistory->GetHeadPosition(); pos;)
-            SendDlgItemMessage(IDC_SEARCH_TEXT, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(m_pHistory->GetNext(pos))));
+        int added = 0;
+        for (POSITION pos = m_pHistory->GetHeadPosition(); pos;) {
+            const CString& entry = m_pHistory->GetNext(pos);
+            if (entry.IsEmpty())
+                continue;
+            SendDlgItemMessage(IDC_SEARCH_TEXT, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(entry)));
+            ++added;
+        }
+        if (added) {
+            for (POSITION pos = m_pHistory->GetHeadPosition(); pos;) {
+                const CString& entry = m_pHistory->GetNext(pos);
+                if (!entry.IsEmpty()) {
+                    m_strText = entry;
+                    break;
+                }
+            }
+            UpdateData(FALSE);
+        }
     }
-    if (m_nDirection == 0) {
+    if (m_nDownDefault == 0) {
         SetDefID(IDC_SEARCH_UP);
         ::SendMessageW(::GetDlgItem(m_hWnd, IDOK), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
         ::SendMessageW(::GetDlgItem(m_hWnd, IDC_SEARCH_UP), BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
     }
-    MoveToOwnerEdge();
     return TRUE;
 }
 
@@ -43,7 +61,7 @@ void CDlgSearchString::MoveToOwnerEdge()
     ::SetWindowPos(m_hWnd, nullptr, x > 0 ? x : 0, own.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CDlgSearchString::Finish(int pressed)
+void CDlgSearchString::Finish(int direction)
 {
     if (!UpdateData(TRUE) || m_strText.IsEmpty())
         return;
@@ -54,7 +72,7 @@ void CDlgSearchString::Finish(int pressed)
     }
     if (m_pIgnoreCase)
         *m_pIgnoreCase = m_bMatchCase ? 0 : 1;
-    m_nPressed = pressed;
+    m_nDirection = direction;
     EndDialog(IDOK);
 }
 

@@ -12,17 +12,17 @@ public:
     void OnOK() override;
     void OnSearchUp();
 
-    // Set by the caller before DoModal.
+    // Read by the caller after IDOK: 0 "下検索", 1 "上検索".
+    int m_nDirection = 0;
+    // Set by the caller: 0 makes "上検索" the default button.
+    int m_nDownDefault = 0;
     CStringList* m_pHistory = nullptr;  // newest first; the text found goes to its head
-    int* m_pIgnoreCase = nullptr;       // 0 when case counts, 1 otherwise
-    int m_nDirection = 1;               // 0 makes "上検索" the default button
-    // Read by the caller after IDOK.
-    BOOL m_bMatchCase = FALSE;
+    int* m_pIgnoreCase = nullptr;       // set on OK: 0 when case counts, 1 otherwise
     CString m_strText;
-    int m_nPressed = 0;  // 1 for "上検索", 0 for "下検索"
+    BOOL m_bMatchCase = FALSE;
 
 private:
-    void Finish(int pressed);
+    void Finish(int direction);
     // Keeps the dialog clear of the text at the owner's right edge.
     void MoveToOwnerEdge();
 

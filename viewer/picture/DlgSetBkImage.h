@@ -11,6 +11,7 @@ public:
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
+    void OnOK() override;
     void OnEnableClicked();
     void OnBrowse();
 
@@ -27,3 +28,7 @@ private:
 // The lines of the per-user picture history ("Kelto2kW.BKI", UTF-8); empty when there is
 // none or it is not a list file.
 std::vector<CString> ReadPictureHistory();
+// Rewrites the history from the combo box: its edit text when not empty, then the first 49
+// entries of its list that are not empty and differ from it ignoring case. FALSE, the old
+// history kept, when the combo has no window or the file cannot be written whole.
+BOOL WritePictureHistory(HWND combo);

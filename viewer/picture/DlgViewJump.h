@@ -7,5 +7,6 @@ public:
     explicit CDlgViewJump(CWnd* owner = nullptr);
     void DoDataExchange(CDataExchange* dx) override;
 
-    UINT m_nLine = 0;
+    // Exchanged as a signed number: the viewer takes anything below 1 as the first line.
+    int m_nLine = 0;
 };

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class CDlgSelectFile;
+
 class CPictureView : public CFrameWnd {
     DECLARE_DYNCREATE(CPictureView)
 public:
@@ -14,6 +16,12 @@ public:
     static constexpr UINT_PTR kAnimationTimer = 100;
     static constexpr UINT_PTR kSlideTimer = 101;
     static constexpr UINT_PTR kSlidePauseTimer = 102;
+    // Commands of the viewer's menu that open its dialogs.
+    static constexpr UINT kResizeCommand = 32801;
+    static constexpr UINT kTypedZoomCommand = 32804;
+    static constexpr UINT kSlideShowCommand = 32838;
+    static constexpr UINT kPictureListCommand = 32796;
+    static constexpr UINT kSelectionSizeCommand = 32938;
 
     CPictureView();
     ~CPictureView() override;
@@ -55,7 +63,7 @@ public:
     UINT m_nOwnerCommand = 0;
     int m_bAnimating = 0;
     int m_nScrollType = 1;
-    void* m_pSelectDialog = nullptr;
+    CDlgSelectFile* m_pSelectDialog = nullptr;
     int m_nTitleZoom = 100;
     int m_bDepthChanging = 0;
     int m_bFullScreen = 0;
@@ -81,6 +89,18 @@ public:
     void OnDestroy();
     LRESULT OnMediaNotifySize(WPARAM media, LPARAM);
     LRESULT OnMediaNotifyPos(WPARAM media, LPARAM);
+
+    // The commands that ask through the viewer's dialogs.
+    void OnResizePicture();
+    void OnUpdateResizePicture(CCmdUI* ui);
+    void OnTypedZoom();
+    void OnUpdateTypedZoom(CCmdUI* ui);
+    void OnSlideShow();
+    void OnUpdateSlideShow(CCmdUI* ui);
+    void OnPictureList();
+    void OnUpdatePictureList(CCmdUI* ui);
+    void OnSelectionSize();
+    void OnUpdateSelectionSize(CCmdUI* ui);
 
 private:
     // A member decoded from an archive, freed when a load ends whichever way.

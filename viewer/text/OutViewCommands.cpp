@@ -217,7 +217,7 @@ void COutView::OnGoToLine()
     if (m_nLineCount <= 0)
         return;
     CDlgViewJump dialog(this);
-    dialog.m_nLine = static_cast<UINT>(m_nTopLine + m_nCursorRow + 1);
+    dialog.m_nLine = static_cast<int>(std::min<LONGLONG>(m_nTopLine + m_nCursorRow + 1, INT_MAX));
     if (dialog.DoModal() != IDOK || !::IsWindow(m_hWnd))
         return;
     LONGLONG n = std::max<LONGLONG>(dialog.m_nLine, 1);
@@ -676,7 +676,7 @@ void COutView::OnFind()
     CDlgSearchString dialog(this);
     dialog.m_pHistory = &app->m_searchHistory;
     dialog.m_pIgnoreCase = &m_bCompNoCase;
-    dialog.m_nDirection = m_bFindDown;
+    dialog.m_nDownDefault = m_bFindDown;
     dialog.m_bMatchCase = m_bCompNoCase == 0;
     INT_PTR result = dialog.DoModal();
     if (!::IsWindow(m_hWnd))
@@ -685,7 +685,7 @@ void COutView::OnFind()
     if (result != IDOK)
         return;
     app->WriteProfileInt(L"Search", L"CompNoCase", m_bCompNoCase);
-    PostMessageW(WM_COMMAND, dialog.m_nPressed ? kFindUp : kFindDown, 0);
+    PostMessageW(WM_COMMAND, dialog.m_nDirection ? kFindUp : kFindDown, 0);
 }
 
 void COutView::OnFindUp()

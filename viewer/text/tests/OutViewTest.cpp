@@ -13,6 +13,7 @@
 #include "ViewerLists.h"
 #include "Processes.h"
 #include "ViewerTestSupport.h"
+#include "resource.h"
 
 #include <gtest/gtest.h>
 
@@ -748,6 +749,72 @@ TEST_F(TextViewer, PagesLinesTheEndsAndTheWheelMoveTheView)
     SetPavixCallBack(nullptr, nullptr);
     SetViewerBeep(oldBeep);
     view->DestroyWindow();
+}
+
+TEST_F(TextViewer, TheFindCommandAsksWithTheHistoryAndTheDesignPageAsksForTheBackground)
+{
+    ASSERT_TRUE(WriteFileBytes(folder / L"ask.txt", "abc\r\nxyz\r\n"));
+    COutView* view = Open(folder / L"ask.txt");
+    ASSERT_NE(view, nullptr);
+    app->m_searchHistory.RemoveAll();
+    app->m_searchHistory.AddTail(L"abc");
+    app->m_searchHistory.AddTail(L"xyz");
+    view->m_bCompNoCase = 1;
+    std::wstring caption, opened;
+    bool matchCase = true;
+    WithDialog(
+        [&](HWND dialog) {
+            caption = ktest::WindowText(dialog);
+            opened = ktest::ItemText(dialog, IDC_SEARCH_TEXT);
+            matchCase = ::IsDlgButtonChecked(dialog, IDC_SEARCH_MATCH_CASE) == BST_CHECKED;
+            ::SetDlgItemTextW(dialog, IDC_SEARCH_TEXT, L"xyz");
+            ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_SEARCH_UP, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_SEARCH_UP)));
+        },
+        [&] { ::SendMessageW(view->m_hWnd, WM_COMMAND, 32777, 0); });
+    EXPECT_EQ(caption, L"文字列の検索");
+    EXPECT_EQ(opened, L"abc");
+    EXPECT_FALSE(matchCase) << "the viewer ignores case";
+    EXPECT_STREQ(app->m_searchHistory.GetHead(), L"xyz");
+    EXPECT_EQ(app->m_searchHistory.GetCount(), 2);
+    EXPECT_EQ(ReadRegistryNumber(kProfile + L"\\Search", L"CompNoCase"), 1u);
+    // The upward search it posted finds the line above.
+    MSG posted{};
+    EXPECT_TRUE(::PeekMessageW(&posted, view->m_hWnd, WM_COMMAND, WM_COMMAND, PM_NOREMOVE) && LOWORD(posted.wParam) == 32778);
+    view->DestroyWindow();
+
+    // The design page's picture button passes its picture and brightness + 16.
+    int last = 0;
+    CPagePavixStyle style(1, &last);
+    style.m_bBackImage = 1;
+    style.m_strBackImage = L"C:\\back.bmp";
+    style.m_nBrightness = -6;
+    CPropertySheet sheet(L"オプション - テキスト ビューア");
+    sheet.AddPage(&style);
+    std::wstring backCaption, path;
+    int position = -1;
+    WithDialog(
+        [&](HWND window) {
+            HWND page = reinterpret_cast<HWND>(::SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0));
+            ktest::WindowSpec back = ktest::DialogOfThisThread(L"背景画の設定");
+            ktest::RunWhenShown(
+                back,
+                [&](HWND dialog) {
+                    backCaption = ktest::WindowText(dialog);
+                    path = ktest::ItemText(dialog, IDC_BKIMAGE_PATH);
+                    position = static_cast<int>(::SendDlgItemMessageW(dialog, IDC_BKIMAGE_BRIGHTNESS, TBM_GETPOS, 0, 0));
+                    ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                },
+                [&] {
+                    ::SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_STYLE_PICTURE, BN_CLICKED),
+                                   reinterpret_cast<LPARAM>(::GetDlgItem(page, IDC_STYLE_PICTURE)));
+                });
+            ::PostMessageW(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+        },
+        [&] { sheet.DoModal(); });
+    EXPECT_EQ(backCaption, L"背景画の設定");
+    EXPECT_EQ(path, L"C:\\back.bmp");
+    EXPECT_EQ(position, 10);
 }
 
 TEST_F(TextViewer, FindsDownAndUpOverTheShownTextAndReportsAMiss)

@@ -1,0 +1,203 @@
+// The viewer's commands that ask through its dialogs: resize, typed zoom, slide-show
+// interval, picture list and selection size.
+#include "DlgManScale.h"
+#include "DlgResize.h"
+#include "DlgSelectFile.h"
+#include "DlgSelectSize.h"
+#include "DlgSlideShow.h"
+#include "PictureView.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr wchar_t kDialogsGraphics[] = L"Graphics";
+constexpr wchar_t kDialogsRecentList[] = L"Recent List";
+constexpr wchar_t kDialogsSlideShow[] = L"SlideShow";
+
+int DialogsProfileInt(LPCWSTR section, LPCWSTR name, int fallback)
+{
+    CWinApp* app = AfxGetApp();
+    return app ? static_cast<int>(app->GetProfileInt(section, name, fallback)) : fallback;
+}
+
+void DialogsWriteProfileInt(LPCWSTR section, LPCWSTR name, int value)
+{
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileInt(section, name, value);
+}
+
+// A remembered selection size: the width in the high 16 bits, the height in the low.
+SIZE SelectionSizeOf(DWORD packed)
+{
+    return SIZE{static_cast<LONG>(HIWORD(packed)), static_cast<LONG>(LOWORD(packed))};
+}
+
+DWORD PackSelectionSize(int width, int height)
+{
+    return (static_cast<DWORD>(width) << 16) | (static_cast<DWORD>(height) & 0xFFFF);
+}
+
+}  // namespace
+
+void CPictureView::OnResizePicture()
+{
+    CResize dialog(this);
+    SIZE shown{};
+    m_picture.GetShownSize(&shown);
+    dialog.m_nWidth = static_cast<UINT>(shown.cx);
+    dialog.m_nHeight = static_cast<UINT>(shown.cy);
+    // Stored 2 fast, 4 fast and fine, 0 the precise resampler.
+    const int stored = DialogsProfileInt(kDialogsGraphics, L"ResizeInterpolation", 4);
+    dialog.m_nInterpolation = stored == 4 ? 1 : stored == 0 ? 2 : 0;
+    m_picture.ClearSelection();
+    if (dialog.DoModal() != IDOK || !::IsWindow(m_hWnd))
+        return;
+    CWaitCursor wait;
+    const int chosen = dialog.m_nInterpolation == 1 ? 4 : dialog.m_nInterpolation == 2 ? 0 : 2;
+    if (chosen != stored)
+        DialogsWriteProfileInt(kDialogsGraphics, L"ResizeInterpolation", chosen);
+    const int width = static_cast<int>(dialog.m_nWidth), height = static_cast<int>(dialog.m_nHeight);
+    if (chosen != 0)
+        m_picture.ResizeFast(m_hWnd, width, height, chosen);
+    else
+        m_picture.ResizePrecise(m_hWnd, width, height);
+    m_picture.SetZoom(100);
+    m_picture.ClearSelection();
+    if (m_bFitToScreen) {
+        const RECT& drawn = m_picture.m_rcShown;
+        FitWindowToPicture(drawn.right - drawn.left, drawn.bottom - drawn.top);
+    } else {
+        m_picture.GetShownSize(&shown);
+        m_nShownWidth = shown.cx;
+        m_nShownHeight = shown.cy;
+        FitWindowToPicture(shown.cx, shown.cy);
+    }
+    HideScrollBars();
+    UpdateScrollBars();
+    UpdateTitle(m_picture.GetZoom());
+    Invalidate();
+}
+
+void CPictureView::OnUpdateResizePicture(CCmdUI* ui)
+{
+    ui->Enable(m_picture.m_hBitmap != nullptr && !m_bAnimating);
+}
+
+void CPictureView::OnTypedZoom()
+{
+    const int zoom = m_picture.GetZoom();
+    CDlgManScale dialog(this);
+    dialog.m_nPercent = zoom;
+    if (dialog.DoModal() != IDOK || !::IsWindow(m_hWnd) || dialog.m_nPercent == zoom)
+        return;
+    CWaitCursor wait;
+    m_bFitToScreen = 0;
+    m_picture.ClearSelection();
+    if (dialog.m_nPercent != 0)
+        m_picture.SetZoom(dialog.m_nPercent);
+    SIZE shown{};
+    m_picture.GetShownSize(&shown);
+    m_nScrollX = m_nScrollY = 0;
+    // A media window keeps its own place; pictures refit the frame.
+    if (!m_picture.m_hMediaWnd) {
+        m_nShownWidth = shown.cx;
+        m_nShownHeight = shown.cy;
+        FitWindowToPicture(shown.cx, shown.cy);
+        HideScrollBars();
+        UpdateScrollBars();
+    }
+    Invalidate();
+}
+
+void CPictureView::OnUpdateTypedZoom(CCmdUI* ui)
+{
+    ui->Enable(m_picture.m_hBitmap != nullptr);
+    const int zoom = m_picture.GetZoom();
+    ui->SetRadio(!m_bFitToScreen && (zoom < 25 || zoom > 250 || zoom % 25 != 0));
+}
+
+void CPictureView::OnSlideShow()
+{
+    if (m_nSlideShow) {
+        m_nSlideShow = 0;
+        KillTimer(kSlideTimer);
+        return;
+    }
+    m_nSlideInterval = static_cast<UINT>(DialogsProfileInt(kDialogsSlideShow, L"Interval", 1500));
+    CSlideShow dialog(this);
+    dialog.m_dSeconds = m_nSlideInterval / 1000.0;
+    if (dialog.DoModal() != IDOK || !::IsWindow(m_hWnd))
+        return;
+    m_nSlideInterval = SlideIntervalOfSeconds(dialog.m_dSeconds);
+    DialogsWriteProfileInt(kDialogsSlideShow, L"Interval", static_cast<int>(m_nSlideInterval));
+}
+
+void CPictureView::OnUpdateSlideShow(CCmdUI* ui)
+{
+    ui->Enable(!m_bBusy);
+}
+
+void CPictureView::OnPictureList()
+{
+    if (m_pSelectDialog || m_folderList.CountPictures(TRUE) <= 0)
+        return;
+    auto* dialog = new CDlgSelectFile(this);
+    if (!dialog->m_hWnd) {
+        delete dialog;
+        return;
+    }
+    m_pSelectDialog = dialog;
+    dialog->Fill(&m_pSelectDialog, m_folderList.m_names, static_cast<int>(m_folderList.m_nCurrent));
+    UpdateTitle(m_picture.GetZoom());
+}
+
+void CPictureView::OnUpdatePictureList(CCmdUI* ui)
+{
+    ui->Enable(!m_pSelectDialog && !m_bBusy && m_folderList.CountPictures(TRUE) > 0);
+}
+
+void CPictureView::OnSelectionSize()
+{
+    const DWORD first = static_cast<DWORD>(DialogsProfileInt(kDialogsRecentList, L"Size1", 0));
+    const DWORD second = static_cast<DWORD>(DialogsProfileInt(kDialogsRecentList, L"Size2", 0));
+    CDlgSelectSize dialog(this);
+    SIZE shown{};
+    m_picture.GetShownSize(&shown);
+    dialog.m_nWidth = shown.cx;
+    dialog.m_nHeight = shown.cy;
+    dialog.m_firstSize = SelectionSizeOf(first);
+    dialog.m_secondSize = SelectionSizeOf(second);
+    if (dialog.DoModal() != IDOK || !::IsWindow(m_hWnd))
+        return;
+    // The selection from the corner, ordered and kept inside the picture; its frame is
+    // drawn by the range selection.
+    RECT selection{0, 0, dialog.m_nWidth, dialog.m_nHeight};
+    if (selection.right < selection.left)
+        std::swap(selection.left, selection.right);
+    if (selection.bottom < selection.top)
+        std::swap(selection.top, selection.bottom);
+    selection.left = std::max<LONG>(selection.left, 0);
+    selection.top = std::max<LONG>(selection.top, 0);
+    selection.right = std::min<LONG>(selection.right, m_picture.m_nWidth);
+    selection.bottom = std::min<LONG>(selection.bottom, m_picture.m_nHeight);
+    m_picture.m_rcSelection = selection;
+    Invalidate(FALSE);
+
+    const DWORD chosen = PackSelectionSize(dialog.m_nWidth, dialog.m_nHeight);
+    DialogsWriteProfileInt(kDialogsRecentList, L"Size1", static_cast<int>(chosen));
+    for (const SelectSizePreset& preset : kSelectSizePresets)
+        if (preset.width == dialog.m_nWidth && preset.height == dialog.m_nHeight)
+            return;
+    DWORD newSecond = second;
+    if (chosen != first)
+        newSecond = first;
+    else if (chosen == second)
+        newSecond = 0;
+    DialogsWriteProfileInt(kDialogsRecentList, L"Size2", static_cast<int>(newSecond));
+}
+
+void CPictureView::OnUpdateSelectionSize(CCmdUI* ui)
+{
+    ui->Enable(!m_bAnimating && m_nLeftDragMode == 0);
+}
