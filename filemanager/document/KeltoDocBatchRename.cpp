@@ -136,6 +136,17 @@ public:
             m_doc.m_pfnCursorCallback(m_doc.m_pCursorContext, index, TRUE);
     }
     CString Path(LPCWSTR name) const { return BatchJoin(m_folder, name); }
+    // The next entry of the set that has a name, with the list following it.
+    bool Next(INT_PTR& at, INT_PTR& index, CString& name)
+    {
+        while (at < m_indices.GetSize()) {
+            index = static_cast<INT_PTR>(m_indices[at++]);
+            Follow(index);
+            if (m_doc.CopyItemName(index, name) && !name.IsEmpty())
+                return true;
+        }
+        return false;
+    }
 
     CKeltoDoc& m_doc;
     CArray<INT64, INT64> m_indices;
@@ -254,12 +265,9 @@ void CKeltoDoc::ChangeMarkedNameCase(BOOL upper)
 {
     BatchCommandFrame frame(*this);
     frame.m_updateViews = FALSE;
-    for (INT64 entry : frame.m_indices) {
-        const INT_PTR index = static_cast<INT_PTR>(entry);
-        frame.Follow(index);
-        CString name;
-        if (!CopyItemName(index, name) || name.IsEmpty())
-            continue;
+    INT_PTR index = 0;
+    CString name;
+    for (INT_PTR at = 0; frame.Next(at, index, name);) {
         CString converted = name;
         if (upper)
             ::CharUpperW(converted.GetBuffer());
@@ -284,12 +292,9 @@ void CKeltoDoc::BatchRename(BOOL changeName, BOOL reuseExisting, LPCWSTR nameTex
     BatchNameRule rule{changeName,      reuseExisting, nameText,        nameDigits,     nameStart,
                        numberPosition, changeExtension, extensionText, extensionDigits, extensionStart};
     BatchCommandFrame frame(*this);
-    for (INT64 entry : frame.m_indices) {
-        const INT_PTR index = static_cast<INT_PTR>(entry);
-        frame.Follow(index);
-        CString oldName;
-        if (!CopyItemName(index, oldName) || oldName.IsEmpty())
-            continue;
+    INT_PTR index = 0;
+    CString oldName;
+    for (INT_PTR at = 0; frame.Next(at, index, oldName);) {
         CString newName = rule.Build(oldName);
         if (newName.IsEmpty() || newName == oldName)
             continue;
@@ -346,12 +351,10 @@ void CKeltoDoc::BatchRenameViaTempNames(BOOL changeName, BOOL reuseExisting, LPC
     BatchCommandFrame frame(*this);
     std::vector<BatchTempEntry> entries;
     bool firstPassDone = true;
-    for (INT64 entry : frame.m_indices) {
-        const INT_PTR index = static_cast<INT_PTR>(entry);
-        frame.Follow(index);
-        BatchTempEntry moved{index};
-        if (!CopyItemName(index, moved.oldName) || moved.oldName.IsEmpty())
-            continue;
+    INT_PTR index = 0;
+    CString oldName;
+    for (INT_PTR at = 0; frame.Next(at, index, oldName);) {
+        BatchTempEntry moved{index, oldName};
         moved.oldPath = frame.Path(moved.oldName);
         wchar_t temp[MAX_PATH + 1] = {};
         if (!::GetTempFileNameW(frame.m_folder, L"KZQ", 0, temp)) {
@@ -408,12 +411,9 @@ void CKeltoDoc::ReplaceInMarkedNames(CKeltoView* view, LPCWSTR findText, LPCWSTR
     };
     const CString find = upperAscii(findText);
     BatchCommandFrame frame(*this);
-    for (INT64 entry : frame.m_indices) {
-        const INT_PTR index = static_cast<INT_PTR>(entry);
-        frame.Follow(index);
-        CString name;
-        if (!CopyItemName(index, name) || name.IsEmpty())
-            continue;
+    INT_PTR index = 0;
+    CString name;
+    for (INT_PTR at = 0; frame.Next(at, index, name);) {
         const int hit = upperAscii(name).Find(find);
         if (hit < 0)
             continue;
