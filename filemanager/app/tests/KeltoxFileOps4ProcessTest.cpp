@@ -135,13 +135,13 @@ protected:
     HWND list = nullptr;
 };
 
-TEST_F(KeltoxFileOps4, CtrlUChangesTheCaseOfTheMarkedNamesOnDisk)
+TEST_F(KeltoxFileOps4, CtrlUChangesTheCaseOfTheMarkedNamesOnDiskAndClearsTheMarks)
 {
+    WriteNumber(L"ListView", L"TagClearReload", 1);
     TempFolder root(L"名前の大小");
     for (LPCWSTR name : {L"mixed.Txt", L"UPPER.TXT", L"Other.dat"})
         ASSERT_TRUE(ktest::WriteBytes(root / name, ktest::Narrow(name)));
     ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
-    Command(ID_EDIT_SELECT_ALL_FILES);
 
     struct Step {
         int answer;
@@ -149,6 +149,8 @@ TEST_F(KeltoxFileOps4, CtrlUChangesTheCaseOfTheMarkedNamesOnDisk)
     };
     for (Step step : {Step{IDYES, {L"MIXED.TXT", L"OTHER.DAT", L"UPPER.TXT"}},
                       Step{IDNO, {L"mixed.txt", L"other.dat", L"upper.txt"}}, Step{IDCANCEL, {}}}) {
+        Command(ID_EDIT_SELECT_ALL_FILES);
+        ASSERT_EQ(MarkedFiles().size(), 3u);
         ASSERT_TRUE(SendKeys(frame, {VK_CONTROL}, 'U'));
         HWND box = MessageBoxStarting(L"ファイル名を大文字に変換します。");
         ASSERT_NE(box, nullptr);
@@ -163,6 +165,9 @@ TEST_F(KeltoxFileOps4, CtrlUChangesTheCaseOfTheMarkedNamesOnDisk)
         }
         EXPECT_TRUE(ktest::WaitFor([&] { return NameCaseListing(root.Path()) == step.names; }, "the new names"))
             << ktest::Narrow(NameCaseListing(root.Path())[0]);
+        // The tag rule took the marks: only the cursor entry is copied now.
+        ASSERT_EQ(WaitForInputIdle(program->Handle(), 10000), 0u);
+        EXPECT_LE(MarkedFiles().size(), 1u);
     }
     // The contents went with the names.
     EXPECT_EQ(ktest::ReadBytes(root / L"upper.txt"), "UPPER.TXT");

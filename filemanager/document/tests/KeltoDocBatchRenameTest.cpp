@@ -221,6 +221,21 @@ TEST_F(BatchRename, AFailedSecondPassPutsTheRestBackAndOverwritesNothing)
     EXPECT_EQ(fixture.Content(longName + L".txt"), "long");
 }
 
+TEST_F(BatchRename, AFailedFirstPassPutsTheMovedEntriesBackAndLeavesNoPlaceholder)
+{
+    BatchRenameFolder fixture(*this, L"first-pass", {L"a.txt", L"b.txt"}, {L"a.txt", L"b.txt"});
+    doc->SortItems(kSortName, 1, FALSE);  // b.txt goes first, then a.txt cannot move
+    HANDLE held = CreateFileW((fixture.folder / L"a.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    BatchDialogAnswers box(nullptr, [](HWND d) { ktest::PressButton(d, IDOK); });
+    doc->BatchRenameViaTempNames(TRUE, FALSE, L"n", 1, 1, 1, FALSE, L"", 0, 1);
+    CloseHandle(held);
+    EXPECT_EQ(box.count, 1);
+    EXPECT_EQ(fixture.Names(), (std::vector<std::wstring>{L"a.txt", L"b.txt"}));
+    EXPECT_EQ(fixture.Content(L"b.txt"), "b.txt");
+}
+
 TEST_F(BatchRename, APutBackNeverReplacesWhatTookTheOldName)
 {
     // Both entries meet z.txt and are skipped; while the first question is open another
