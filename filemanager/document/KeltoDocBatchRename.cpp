@@ -159,6 +159,12 @@ private:
     CWaitCursor m_wait;
 };
 
+// A name that would not fit the name buffers is refused for its entry, which is left alone.
+void ReportBatchNameTooLong(const CString& oldName)
+{
+    AfxMessageBox(L"'" + oldName + L"' の新しい名前が長すぎるため、名前を変更しません。", MB_OK | MB_ICONEXCLAMATION);
+}
+
 // The collision dialog's answer for one entry.
 enum class BatchCollision { Use, Skip, Cancel };
 
@@ -296,7 +302,11 @@ void CKeltoDoc::BatchRename(BOOL changeName, BOOL reuseExisting, LPCWSTR nameTex
     CString oldName;
     for (INT_PTR at = 0; frame.Next(at, index, oldName);) {
         CString newName = rule.Build(oldName);
-        if (newName.IsEmpty() || newName == oldName)
+        if (newName.IsEmpty()) {
+            ReportBatchNameTooLong(oldName);
+            continue;
+        }
+        if (newName == oldName)
             continue;
         const BatchCollision answer = ResolveBatchCollision(frame, rule, oldName, oldName, newName);
         if (answer == BatchCollision::Cancel)
@@ -362,8 +372,12 @@ void CKeltoDoc::BatchRenameViaTempNames(BOOL changeName, BOOL reuseExisting, LPC
             firstPassDone = false;
             break;
         }
+        // A folder cannot replace a file: its placeholder goes first.
+        const bool folder = IsItemFolder(index) != FALSE;
+        if (folder)
+            FsDeleteFile(temp);
         DWORD error = 0;
-        if (!FsMoveFileEx(moved.oldPath, temp, MOVEFILE_REPLACE_EXISTING, &error, &frame.m_ops)) {
+        if (!FsMoveFileEx(moved.oldPath, temp, folder ? 0 : MOVEFILE_REPLACE_EXISTING, &error, &frame.m_ops)) {
             FsDeleteFile(temp);  // the placeholder the system made for the name
             ShowSystemErrorMessage(error, MB_OK | MB_ICONERROR);
             firstPassDone = false;
@@ -379,8 +393,10 @@ void CKeltoDoc::BatchRenameViaTempNames(BOOL changeName, BOOL reuseExisting, LPC
     for (BatchTempEntry& entry : entries) {
         frame.Follow(entry.index);
         CString newName = rule.Build(entry.oldName);
-        if (newName.IsEmpty())
+        if (newName.IsEmpty()) {
+            ReportBatchNameTooLong(entry.oldName);
             continue;
+        }
         const BatchCollision answer = ResolveBatchCollision(frame, rule, entry.oldPath, entry.oldName, newName);
         if (answer == BatchCollision::Cancel)
             break;

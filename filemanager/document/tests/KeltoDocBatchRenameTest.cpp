@@ -236,6 +236,21 @@ TEST_F(BatchRename, AFailedFirstPassPutsTheMovedEntriesBackAndLeavesNoPlaceholde
     EXPECT_EQ(fixture.Content(L"b.txt"), "b.txt");
 }
 
+TEST_F(BatchRename, ANameLongerThanTheBuffersIsRefusedAndTheEntryKept)
+{
+    const std::wstring text(600, L'n');
+    for (BOOL viaTemp : {FALSE, TRUE}) {
+        BatchRenameFolder fixture(*this, L"too-long", {L"a.txt"}, {L"a.txt"});
+        BatchDialogAnswers box(nullptr, [](HWND d) { ktest::PressButton(d, IDOK); });
+        if (viaTemp)
+            doc->BatchRenameViaTempNames(TRUE, FALSE, text.c_str(), 0, 1, 1, FALSE, L"", 0, 1);
+        else
+            doc->BatchRename(TRUE, FALSE, text.c_str(), 0, 1, 1, FALSE, L"", 0, 1);
+        EXPECT_EQ(box.count, 1) << viaTemp;
+        EXPECT_EQ(fixture.Names(), (std::vector<std::wstring>{L"a.txt"})) << viaTemp;
+    }
+}
+
 TEST_F(BatchRename, APutBackNeverReplacesWhatTookTheOldName)
 {
     // Both entries meet z.txt and are skipped; while the first question is open another
