@@ -1,6 +1,7 @@
 #include "KeltoAppFrameLinks.h"
 
 #include "ColorTable.h"
+#include "DlgListProg.h"
 #include "ExitChoice.h"
 #include "KeltoApp.h"
 #include "KeltoView.h"
@@ -137,4 +138,12 @@ BOOL CKeltoAppFrameLinks::RunArchiverOnCursor(HWND owner)
     CString path;
     doc->GetItemPath(path, -1);
     return !path.IsEmpty() && view->RunExternalViewer(kToolArchiver, path);
+}
+
+int CKeltoAppFrameLinks::ChooseCommand(HWND owner, const CStringArray& commands)
+{
+    CDlgListProg dialog(CWnd::FromHandle(owner));
+    dialog.m_pChoices = &commands;
+    dialog.m_nSelection = 0;
+    return dialog.DoModal() == IDOK ? dialog.m_nSelection : -1;
 }

@@ -37,6 +37,8 @@ public:
     HIMAGELIST GetSystemImageList(BOOL large, int* indexes) override;
     // The configured archiver started on the list's cursor entry.
     BOOL RunArchiverOnCursor(HWND owner) override;
+    // "アプリケーションの選択" with the matching run-rule commands; -1 on Cancel.
+    int ChooseCommand(HWND owner, const CStringArray& commands) override;
     // The navigate mode and home folder the application holds (the customisation sheet
     // changes them without writing the settings at once).
     BOOL IsNavigateMode() override;

@@ -220,7 +220,9 @@ public:
     void BatchRenameViaTempNames(BOOL changeName, BOOL reuseExisting, LPCWSTR nameText, int nameDigits, int nameStart,
                                  int numberPosition, BOOL changeExtension, LPCWSTR extensionText, int extensionDigits,
                                  int extensionStart);
+    // Finds the text ignoring the case of a to z and replaces its first occurrence.
     void ReplaceInMarkedNames(CKeltoView* view, LPCWSTR findText, LPCWSTR replaceText);
+    // The shown entry's record made afresh from the path's find data; FALSE when not found.
     BOOL RefreshItem(INT_PTR index, LPCWSTR path);
     BOOL CopyMarkedInfoToClipboard(CWnd* owner, BOOL keepOtherFormats, int mode);
     int CalcMarkedFolderSizes();
@@ -366,3 +368,10 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// The automatic name of the batch rename's collision dialog (512 characters): the name
+// text (or the old name with change name off) with its running number after it, then the
+// extension part; the counters grow as they are used. FALSE when the name would not fit.
+BOOL BuildBatchName(LPWSTR buffer, LPCWSTR oldName, LPCWSTR oldExtension, BOOL changeName, LPCWSTR nameText,
+                    int nameDigits, int* nameCounter, BOOL changeExtension, LPCWSTR extensionText, int extensionDigits,
+                    int* extensionCounter);

@@ -112,7 +112,7 @@ BOOL CountCopySize(const CStringArray& paths, ULONGLONG* bytes, ULONGLONG* files
     return TRUE;
 }
 
-BOOL CountMirrorCopySize(LPCWSTR sourceFolder, const std::vector<MirrorCopyItem>& items, ULONGLONG* bytes,
+BOOL CountMirrorCopySize(LPCWSTR sourceFolder, const std::vector<tagMirrorItem>& items, ULONGLONG* bytes,
                          ULONGLONG* files)
 {
     CWaitCursor wait;
@@ -125,7 +125,7 @@ BOOL CountMirrorCopySize(LPCWSTR sourceFolder, const std::vector<MirrorCopyItem>
         return TRUE;
     AddTrailingBackslash(base);
     SizeWindow window;
-    for (const MirrorCopyItem& item : items) {
+    for (const tagMirrorItem& item : items) {
         if (item.sourceAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             CountFolderItem(base + item.relativePath, bytes, files, window);
         } else {

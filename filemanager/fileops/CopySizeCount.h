@@ -14,7 +14,7 @@ BOOL CountCopySize(const CStringArray& paths, ULONGLONG* bytes, ULONGLONG* files
 
 // The same for the items of a mirror copy below the source folder: a folder item is
 // counted below it, a file item adds its recorded source size.
-BOOL CountMirrorCopySize(LPCWSTR sourceFolder, const std::vector<MirrorCopyItem>& items, ULONGLONG* bytes,
+BOOL CountMirrorCopySize(LPCWSTR sourceFolder, const std::vector<tagMirrorItem>& items, ULONGLONG* bytes,
                          ULONGLONG* files);
 
 // Adds the contents of one folder, all levels, showing the byte total in the window when

@@ -340,7 +340,7 @@ int CDlgCopyProg::CopyPathList(CWnd* parent, const CStringArray& paths, LPCWSTR 
 }
 
 int CDlgCopyProg::CopyMirrorItems(CWnd* parent, LPCWSTR sourceFolder, LPCWSTR targetFolder,
-                                  const std::vector<MirrorCopyItem>& items)
+                                  const std::vector<tagMirrorItem>& items)
 {
     if (!BeginEntry(parent, Entry::Mirror, targetFolder))
         return 0;
@@ -357,7 +357,7 @@ int CDlgCopyProg::CopyMirrorItems(CWnd* parent, LPCWSTR sourceFolder, LPCWSTR ta
         CString counter;
         counter.Format(L"%d / %d", static_cast<int>(i + 1), static_cast<int>(count));
         SetItemText(IDC_FO_ITEM_COUNTER, counter);
-        const MirrorCopyItem& item = items[i];
+        const tagMirrorItem& item = items[i];
         if (!IsConfinedRelativePath(item.relativePath))
             continue;
         CString itemSource = source + item.relativePath, itemTarget = target + item.relativePath;

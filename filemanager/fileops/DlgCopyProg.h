@@ -7,13 +7,19 @@
 
 #include <vector>
 
-// One item of a mirror copy as the engine reads it: the path relative to both folders and
-// the source's attributes (folder or file), with the source's size.
-struct MirrorCopyItem {
+// One entry of a mirror copy's update list, as the folder comparison finds it: the path
+// relative to both folders and both sides' attributes, sizes and times. Target attributes
+// 0xFFFFFFFF mean the target has no such entry; its other fields then mean nothing.
+struct tagMirrorItem {
     CString relativePath;
     DWORD sourceAttributes = 0;
-    // Read only by the size count before the copy.
+    DWORD targetAttributes = INVALID_FILE_ATTRIBUTES;
     ULONGLONG sourceSize = 0;
+    ULONGLONG targetSize = 0;
+    FILETIME sourceCreationTime{};
+    FILETIME sourceLastWriteTime{};
+    FILETIME targetCreationTime{};
+    FILETIME targetLastWriteTime{};
 };
 
 class CDlgCopyProg : public CDialog {
@@ -39,7 +45,7 @@ public:
     int CopyPathList(CWnd* parent, const CStringArray& paths, LPCWSTR targetFolder);
     // A mirror copy: existing targets are replaced only by newer sources, nobody is asked.
     int CopyMirrorItems(CWnd* parent, LPCWSTR sourceFolder, LPCWSTR targetFolder,
-                        const std::vector<MirrorCopyItem>& items);
+                        const std::vector<tagMirrorItem>& items);
 
     // The process has an engine holding the copy mutex.
     static BOOL IsCopyRunning();

@@ -6,6 +6,7 @@
 #include "DocumentHost.h"
 #include "HkcuDefaultString.h"
 #include "KeltoViewFolderChoosers.h"
+#include "KeltoViewNameCommands.h"
 #include "KeltoViewNetwork.h"
 #include "KeyAssign.h"
 #include "ListViewResource.h"
@@ -139,6 +140,25 @@ BEGIN_MESSAGE_MAP(CKeltoView, CView)
     ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_MODE1, ID_VIEW_MODE_AUTO, &CKeltoView::OnUpdateListCommand)
     ON_UPDATE_COMMAND_UI(ID_TOOL_NETWORK_COMPUTER, &CKeltoView::OnUpdateListCommand)
     ON_UPDATE_COMMAND_UI(ID_TOOL_NEARBY_COMPUTERS, &CKeltoView::OnUpdateListCommand)
+    // Letter case, display mask and marking by mask.
+    fw::CommandEntry(WM_COMMAND, CN_COMMAND, ID_FILE_CHANGE_CASE, ID_FILE_CHANGE_CASE,
+                     [](CCmdTarget* view, fw::MsgCall&) -> BOOL {
+                         RunLetterCaseCommand(*static_cast<CKeltoView*>(view));
+                         return TRUE;
+                     }),
+    fw::CommandEntry(WM_COMMAND, CN_COMMAND, ID_VIEW_MASK, ID_VIEW_MASK,
+                     [](CCmdTarget* view, fw::MsgCall&) -> BOOL {
+                         RunDisplayMaskCommand(*static_cast<CKeltoView*>(view));
+                         return TRUE;
+                     }),
+    fw::CommandEntry(WM_COMMAND, CN_COMMAND, ID_EDIT_SELECT_BY_MASK, ID_EDIT_SELECT_BY_MASK,
+                     [](CCmdTarget* view, fw::MsgCall&) -> BOOL {
+                         RunMarkByMaskCommand(*static_cast<CKeltoView*>(view));
+                         return TRUE;
+                     }),
+    ON_UPDATE_COMMAND_UI(ID_FILE_CHANGE_CASE, &CKeltoView::OnUpdateListCommand)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_MASK, &CKeltoView::OnUpdateListCommand)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_BY_MASK, &CKeltoView::OnUpdateListCommand)
 END_MESSAGE_MAP()
 
 namespace {

@@ -269,7 +269,7 @@ TEST(CopySizeCount, FoldersAreCountedThroughEveryLevel)
     EXPECT_EQ(files, 3u);
 
     // A folder item of a mirror copy is counted, a file item adds its recorded size.
-    std::vector<MirrorCopyItem> items(3);
+    std::vector<tagMirrorItem> items(3);
     items[0].relativePath = L"a";
     items[0].sourceAttributes = FILE_ATTRIBUTE_DIRECTORY;
     items[1].relativePath = L"file.txt";

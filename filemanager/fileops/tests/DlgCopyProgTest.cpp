@@ -381,7 +381,7 @@ TEST_F(CopyEngineTest, MirrorCopyReplacesOnlyByNewerSourcesWithoutAsking)
     SetWriteTimeOffset(m_target / L"m\\newer.txt", -500);
     SetWriteTimeOffset(m_target / L"m\\older.txt", 500);
     WriteFile(m_source / L"outside.txt", "must stay");
-    std::vector<MirrorCopyItem> items = {
+    std::vector<tagMirrorItem> items = {
         {L"m\\newer.txt", 0}, {L"m\\older.txt", 0}, {L"m\\added.txt", 0}, {L"..\\outside.txt", 0}};
     auto* engine = new CDlgCopyProg;
     EXPECT_EQ(engine->CopyMirrorItems(nullptr, m_source.Path().c_str(), (m_target / L"").c_str(), items), 1);
