@@ -184,4 +184,168 @@ TEST_F(KeltoxDrop, ADropOnTheListGoesToTheShellAndTheListReloads)
         EXPECT_NE(std::find(listed.begin(), listed.end(), L"dropped.txt"), listed.end());
 }
 
+// The centre of a button of a tool bar of the program, by its index; the buttons of these
+// bars are all of one size and in one row.
+POINT ButtonCentre(HWND bar, int index)
+{
+    LRESULT size = SendMessageW(bar, TB_GETBUTTONSIZE, 0, 0);
+    int width = LOWORD(size), height = HIWORD(size);
+    return POINT{index * width + width / 2, height / 2};
+}
+
+int ButtonCount(HWND bar)
+{
+    return static_cast<int>(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
+}
+
+TEST_F(KeltoxDrop, AFileDroppedPastTheLastLaunchButtonBecomesAShortcutAndAButton)
+{
+    TempFolder source(L"drop-launch");
+    ASSERT_TRUE(ktest::WriteBytes(source / L"notes.txt", "notes"));
+    Start(source.Path());
+    HWND bar = FindChildById(frame, kLaunchBar1Id);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(ktest::WaitFor([&] { return ButtonCount(bar) > 0; }, "the launch bar's buttons"));
+    const std::wstring page = dataFolder + L"\\Quick Launch-1\\Page1\\";
+    const std::wstring shortcut = L"notes - \u30b7\u30e7\u30fc\u30c8\u30ab\u30c3\u30c8";
+    RECT client{};
+    GetClientRect(bar, &client);
+    for (const std::wstring& name : {shortcut + L".lnk", shortcut + L" (2).lnk"}) {
+        int before = ButtonCount(bar);
+        POINT past = ButtonCentre(bar, before - 1);
+        past.x += static_cast<int>(LOWORD(SendMessageW(bar, TB_GETBUTTONSIZE, 0, 0)));
+        ASSERT_LT(past.x, client.right) << "room past the last button";
+        // The insertion mark while the pointer is over the bar, for a look.
+        auto picture = [&] {
+            UpdateWindow(bar);
+            SaveWindowPicture(bar, L"keltox-launch-bar-insert-mark");
+        };
+        EXPECT_NE(DragTo(bar, past, source.Path(), {L"notes.txt"}, picture), static_cast<DWORD>(DROPEFFECT_NONE));
+        EXPECT_TRUE(ktest::Exists(page + name)) << ktest::Narrow(name);
+        EXPECT_TRUE(ktest::WaitFor([&] { return ButtonCount(bar) == before + 1; }, "a new launch button"));
+        GetClientRect(bar, &client);
+    }
+    SaveWindowPicture(frame, L"keltox-launch-bar-drop");
+}
+
+TEST_F(KeltoxDrop, ADropOnADriveButtonReachesTheDrivesFolder)
+{
+    TempFolder source(L"drop-drive"), target(L"drop-drive-target");
+    ASSERT_TRUE(ktest::WriteBytes(source / L"carried.txt", "carried"));
+    // The drive's remembered folder is the one the program shows.
+    Start(target.Path());
+    HWND bar = FindChildById(frame, kDriveBarId);
+    ASSERT_NE(bar, nullptr);
+    int drive = towupper(target.Path()[0]) - L'A';
+    int index = static_cast<int>(SendMessageW(bar, TB_COMMANDTOINDEX, kFirstDriveCommand + drive, 0));
+    ASSERT_GE(index, 0) << "the drive's button";
+    DWORD effect = DragTo(bar, ButtonCentre(bar, index), source.Path(), {L"carried.txt"});
+    EXPECT_NE(effect, static_cast<DWORD>(DROPEFFECT_NONE)) << "the folder's shell target took the drop";
+    EXPECT_TRUE(ktest::Exists(source / L"carried.txt") || ktest::Exists(target / L"carried.txt"));
+}
+
+// The program and the stand-in speech library in a folder of their own, so that the
+// library is found beside the program.
+struct KeltoxReader : KeltoxProcess {
+    void SetUp() override
+    {
+        KeltoxProcess::SetUp();
+        std::wstring built = ProgramPath();
+        std::wstring from = built.substr(0, built.rfind(L'\\') + 1);
+        for (LPCWSTR file : {L"Keltox64.exe", L"Pavix64.dll"})
+            CopyFileW((from + file).c_str(), (programs / file).c_str(), FALSE);
+        log.On();
+    }
+    void TearDown() override
+    {
+        if (program) {
+            PostMessageW(frame, WM_CLOSE, 0, 0);
+            EXPECT_TRUE(program->Ended());
+        }
+        log.Off();
+        KeltoxProcess::TearDown();
+    }
+    void WithLibrary()
+    {
+        ASSERT_TRUE(CopyFileW((ktest::TestProgramFolder() + L"Soundp.dll").c_str(), (programs / L"Soundp.dll").c_str(),
+                              FALSE));
+    }
+    void Start(DWORD reader, const std::wstring& folder)
+    {
+        WriteNumber(L"Parameter", L"98Reader", reader);
+        // Started by its copy's path: the program looks for the library beside itself.
+        program = std::make_unique<ktest::Process>(
+            std::wstring(), L"\"" + (programs / L"Keltox64.exe") + L"\" \"" + folder + L"\"", folder.c_str());
+        HWND window = nullptr;
+        ASSERT_TRUE(ktest::WaitFor(
+            [&] {
+                window = ToWindow(ReadSetting(L"MainFrame", L"Handle640"));
+                return window && IsWindow(window);
+            },
+            "the main window"));
+        ASSERT_TRUE(program->WaitUntilReady(window));
+        frame = window;
+        list = FileList(frame);
+        ASSERT_NE(list, nullptr);
+    }
+    static std::string InCodePage932(const std::wstring& text)
+    {
+        int size = WideCharToMultiByte(932, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        WideCharToMultiByte(932, 0, text.c_str(), -1, bytes.data(), size, nullptr, nullptr);
+        bytes.resize(bytes.size() - 1);
+        return bytes;
+    }
+
+    TempFolder programs{L"reader-program"};
+    TempFolder shown{L"reader-folder"};
+    ktest::SpeechLog log;
+    std::unique_ptr<ktest::Process> program;
+    HWND frame = nullptr;
+    HWND list = nullptr;
+};
+
+TEST_F(KeltoxReader, EnteringAFolderAndMovingTheCursorAreSpoken)
+{
+    ASSERT_TRUE(ktest::WriteBytes(shown / L"first.txt", "1"));
+    ASSERT_TRUE(ktest::WriteBytes(shown / L"second.txt", "2"));
+    WithLibrary();
+    Start(1, shown.Path());
+    const std::string folder = "SoundStop\nSoundMessage 0 " + InCodePage932(shown.Path() + L" 2個のファイル") + "\n";
+    EXPECT_TRUE(ktest::WaitFor([&] { return log.Text().find(folder) != std::string::npos; }, "the folder spoken"))
+        << log.Text();
+    // A cursor move speaks the row of the entry it lands on.
+    log.Clear();
+    PostMessageW(list, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return log.Text().find("first") != std::string::npos; }, "the row spoken"))
+        << log.Text();
+    EXPECT_EQ(log.Text().rfind("SoundMessage 0 ", 0), 0u) << log.Text();
+}
+
+TEST_F(KeltoxReader, WithoutAReaderOrItsLibraryNothingIsSpokenAndNothingBreaks)
+{
+    ASSERT_TRUE(ktest::WriteBytes(shown / L"only.txt", "1"));
+    struct Case {
+        const char* what;
+        DWORD reader;
+        bool library;
+    };
+    for (const Case& c : {Case{"no reader chosen", 0, true}, Case{"no library", 1, false}}) {
+        DeleteFileW((programs / L"Soundp.dll").c_str());
+        if (c.library)
+            WithLibrary();
+        log.Clear();
+        Start(c.reader, shown.Path());
+        PostMessageW(list, WM_KEYDOWN, VK_DOWN, 0);
+        EXPECT_TRUE(program->WaitUntilReady(frame)) << c.what;
+        EXPECT_EQ(log.Text(), "") << c.what;
+        EXPECT_TRUE(IsWindow(frame)) << c.what;
+        PostMessageW(frame, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(program->Ended()) << c.what;
+        program.reset();
+        RegDeleteTreeW(HKEY_CURRENT_USER, kSettings);
+        NoSplash();
+    }
+}
+
 }  // namespace

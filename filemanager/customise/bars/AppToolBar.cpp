@@ -216,7 +216,8 @@ BOOL CAppToolBar::CreateBar(CFrameWnd* frame, BOOL rebar, UINT firstId, UINT las
     m_nLastId = lastId;
     m_nBar = barNumber;
     m_bReBar = rebar;
-    DWORD controlStyle = TBSTYLE_FLAT | TBSTYLE_WRAPABLE | TBSTYLE_TRANSPARENT;
+    // In a band the bar keeps to one row: wrapped rows would hide all but the first button.
+    DWORD controlStyle = TBSTYLE_FLAT | TBSTYLE_TRANSPARENT | (rebar ? 0 : TBSTYLE_WRAPABLE);
     DWORD style = WS_CHILD | CBRS_ALIGN_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | (barNumber == 1 ? WS_VISIBLE : 0);
     if (!rebar)
         style |= CBRS_GRIPPER | CBRS_BORDER_BOTTOM | CBRS_SIZE_DYNAMIC;
@@ -444,12 +445,43 @@ void CAppToolBar::RebuildButtons()
     int pixels = kIconPixels[m_nIconSize];
     control.SetButtonSize(CSize(pixels + 8, pixels + 7));
     SetRedraw(TRUE);
+    FitButtonsInRow(made);
     control.AutoSize();
     if (!first || before != made)
         if (CFrameWnd* frame = GetParentFrame())
             frame->RecalcLayout();
     Invalidate();
     m_bBusy = false;
+}
+
+void CAppToolBar::FitButtonsInRow(int count)
+{
+    // The bar's band follows the number of buttons once the bar is in it.
+    if (!m_bReBar || count <= 0)
+        return;
+    CSize button = GetToolBarCtrl().GetButtonSize();
+    int width = count * button.cx;
+    HWND rebar = ::GetParent(m_hWnd);
+    wchar_t className[32] = {};
+    if (!rebar || !::GetClassNameW(rebar, className, 32) || _wcsicmp(className, REBARCLASSNAMEW) != 0)
+        return;
+    UINT bands = static_cast<UINT>(::SendMessageW(rebar, RB_GETBANDCOUNT, 0, 0));
+    for (UINT i = 0; i < bands; ++i) {
+        REBARBANDINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_IDEALSIZE;
+        if (!::SendMessageW(rebar, RB_GETBANDINFOW, i, reinterpret_cast<LPARAM>(&info)) || info.hwndChild != m_hWnd)
+            continue;
+        // The band grows (or shrinks) with the bar's buttons.
+        if (info.cxIdeal != static_cast<UINT>(width + 4)) {
+            info.fMask = RBBIM_CHILDSIZE | RBBIM_IDEALSIZE | RBBIM_SIZE;
+            info.cxMinChild = static_cast<UINT>(button.cx);
+            info.cxIdeal = static_cast<UINT>(width + 4);
+            info.cx = info.cxIdeal + 14;
+            ::SendMessageW(rebar, RB_SETBANDINFOW, i, reinterpret_cast<LPARAM>(&info));
+        }
+        break;
+    }
 }
 
 void CAppToolBar::Refresh()

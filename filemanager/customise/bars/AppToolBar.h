@@ -68,6 +68,7 @@ private:
     void OpenNotification();
     void CloseNotification();
     void ApplyImageList();
+    void FitButtonsInRow(int count);
     // The path list in the bar's button order (paths without a button after them), rebuilt.
     void AdoptBarOrder();
     // The path index of each button, in the bar's order.
