@@ -406,3 +406,40 @@ TEST_F(AppToolBarTest, TheFirstPageStartsWithTheConfiguredToolsAndTheSpecialFold
     EXPECT_TRUE(Exists(Page(1) + L"\\\u30de\u30a4 \u30b3\u30f3\u30d4\u30e5\u30fc\u30bf.lnk"));
     EXPECT_TRUE(Exists(Page(1) + L"\\\u30de\u30a4 \u30c9\u30ad\u30e5\u30e1\u30f3\u30c8.lnk"));
 }
+
+TEST_F(AppToolBarTest, AButtonShowsItsShortcutsShellMenuAndTheBarItsPageMenu)
+{
+    MakeBarOfLinks(2);
+    CRect button;
+    m_bar.GetItemRect(1, &button);
+    m_bar.ClientToScreen(&button);
+    struct Seen {
+        int items = 0;
+        CRect window;
+    };
+    auto openAt = [&](CPoint screen) {
+        Seen seen;
+        ktest::RunWhenShown(
+            ktest::MenuOfThisThread(),
+            [&](HWND menu) {
+                HMENU handle = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+                seen.items = GetMenuItemCount(handle);
+                GetWindowRect(menu, &seen.window);
+                EndMenu();
+            },
+            [&] {
+                m_bar.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_bar.m_hWnd),
+                                  MAKELPARAM(screen.x, screen.y));
+                return 0;
+            });
+        return seen;
+    };
+    // On a button: the shell's menu of its shortcut file, below the button's left corner.
+    Seen shell = openAt(button.CenterPoint());
+    EXPECT_GT(shell.items, 0);
+    EXPECT_EQ(shell.window.left, button.left);
+    EXPECT_EQ(shell.window.top, button.bottom);
+    // Past the buttons: the four pages.
+    Seen pages = openAt(CPoint(button.right + 30, button.CenterPoint().y));
+    EXPECT_EQ(pages.items, 4);
+}
