@@ -5,6 +5,7 @@
 #include "KeltoApp.h"
 #include "KeltoTreeWnd.h"
 #include "MainFrame.h"
+#include "ReadWare.h"
 
 CKeltoAppLinks::~CKeltoAppLinks()
 {
@@ -132,4 +133,20 @@ CStringArray& CKeltoAppLinks::GetKnownUncShares()
 CString CKeltoAppLinks::GetDataFilePath(LPCWSTR extension)
 {
     return m_app.GetDataFilePath(extension);
+}
+
+int CKeltoAppLinks::GetActiveReaderKind()
+{
+    return theReadWare.GetActiveKind();
+}
+
+void CKeltoAppLinks::StopSpeech()
+{
+    if (CPcReader* reader = theReadWare.GetActive())
+        reader->Stop();
+}
+
+int CKeltoAppLinks::Speak(LPCWSTR text)
+{
+    return theReadWare.Speak(text);
 }

@@ -30,6 +30,10 @@ public:
     void InfoPaneSetFolder(LPCWSTR path, BOOL isVirtual) override;
     void InfoPaneUpdateFileInfo() override;
     void InfoPaneUpdateMarkInfo() override;
+    // The screen reader the user chose (theReadWare).
+    int GetActiveReaderKind() override;
+    void StopSpeech() override;
+    int Speak(LPCWSTR text) override;
 
     // The helpers.
     LPCWSTR GetDriveLastFolder(int drive) override;

@@ -3,6 +3,7 @@
 // window's placement and its commands.
 #pragma once
 #include "Framework.h"
+#include "AddressBox.h"
 #include "BarNotifications.h"
 #include "MainFramePanes.h"
 #include "MenuImages.h"
@@ -14,8 +15,6 @@
 constexpr UINT WM_TRAY_NOTIFY = WM_USER + 3;
 constexpr UINT WM_EXIT_CHOICE = WM_USER + 4;
 
-// The frame's address box: an editable drop-down list shown with the web viewer.
-class CAddressBoxPlain : public CComboBoxEx {};
 
 struct MainFramePlacement;
 struct CustomizeValues;
@@ -81,7 +80,7 @@ public:
     DriveBarClass& GetDriveBar() { return m_wndDriveBar; }
     LaunchBarClass& GetLaunchBar(int number) { return number == 2 ? m_wndLaunchBar2 : m_wndLaunchBar1; }
     CToolBar& GetExplorerBar() { return m_wndExplorerBar; }
-    CWnd& GetAddressBox() { return m_wndAddressBox; }
+    CAddressBox& GetAddressBox() { return m_wndAddressBox; }
     CSplitterText& GetSplitter() { return m_wndSplitter; }
     BOOL IsTrayIconShown() const { return m_bTrayIcon; }
     BOOL IsAlwaysOnTop() const { return m_bAlwaysOnTop; }
@@ -224,7 +223,8 @@ protected:
     CToolBar m_wndExplorerBar;
     CToolBar m_wndSortBar;
     CReBar m_wndReBar;
-    CAddressBoxPlain m_wndAddressBox;
+    // Shown with the web viewer; the web view makes itself its owner.
+    CAddressBox m_wndAddressBox;
     CString m_strReBarSection;
     int m_nBandHeight = 18;
     // The transparency command's availability, decided at its first update.

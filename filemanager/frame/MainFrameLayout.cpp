@@ -19,6 +19,8 @@ BOOL CMainFrame::CreateAddressBox()
     if (!m_wndAddressBox.Create(WS_CHILD | CBS_DROPDOWN, CRect(0, 0, 200, 240), this, IDW_ADDRESS_BOX))
         return FALSE;
     m_wndAddressBox.SetExtendedStyle(CBES_EX_CASESENSITIVE, CBES_EX_CASESENSITIVE);
+    // In the band the box hands an address over on Enter or a choice, not when it loses focus.
+    m_wndAddressBox.SetEndEditFlag(TRUE);
     REBARBANDINFOW info{};
     info.cbSize = sizeof info;
     info.fMask = RBBIM_STYLE | RBBIM_CHILD | RBBIM_TEXT;

@@ -294,6 +294,8 @@ int CKeltoView::OnCreate(LPCREATESTRUCT cs)
     }
     m_toolShortened.clear();
     m_toolCount = 0;
+    // Drops from other programs (and the shell) come to OnDragEnter and the others.
+    m_oleDropTarget.Register(this);
 
     // The viewer library comes from the program's own folder only: the current folder is
     // the folder being browsed, and a library planted there or on the path must never load.
@@ -340,6 +342,7 @@ void CKeltoView::OnDestroy()
     // The workers draw into this window and read its lists: they end first.
     EndIconWorkers();
     StopFolderWatch();
+    m_oleDropTarget.Revoke();
     {
         std::scoped_lock both(m_extensionListLock, m_cacheLock);
         if (m_ownImageList) {

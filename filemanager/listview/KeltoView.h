@@ -646,7 +646,8 @@ protected:
     CString m_pictureExtensions;
     CString m_archiverExtensions;
 
-    // The drag over the list.
+    // The drag over the list: the window's registration, and the shell target it feeds.
+    COleDropTarget m_oleDropTarget;
     IDropTarget* m_dropTarget = nullptr;
     DWORD m_dropEffect = DROPEFFECT_NONE;
     DWORD m_dragKeyState = 0;

@@ -91,9 +91,11 @@ DROPEFFECT CKeltoView::OnDragOver(COleDataObject* data, DWORD keyState, CPoint p
         return DROPEFFECT_NONE;
     ClientToScreen(&point);
     DWORD effect = DropEffectOfKeys(keyState);
-    if (SUCCEEDED(m_dropTarget->DragOver(keyState, POINTL{point.x, point.y}, &effect)))
+    if (SUCCEEDED(m_dropTarget->DragOver(keyState, POINTL{point.x, point.y}, &effect))) {
         m_dropEffect = effect;
-    else
+        // No reload may rebuild the list under the pointer; leaving or dropping restarts it.
+        StopFolderWatch();
+    } else
         effect = DROPEFFECT_NONE;
     m_dragKeyState = keyState;
     m_dragButton = ButtonOf(keyState);
@@ -108,6 +110,9 @@ void CKeltoView::OnDragLeave()
         m_dropTarget = nullptr;
         m_dragKeyState = 0;
         m_dragButton = 0;
+        CKeltoDoc* doc = GetDocument();
+        if (doc && !doc->m_isShellFolder)
+            StartFolderWatch();
     }
     CView::OnDragLeave();
 }
@@ -137,8 +142,10 @@ BOOL CKeltoView::OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point)
             offered = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
         }
         LPDATAOBJECT object = data ? data->GetIDataObject(FALSE) : nullptr;
+        // What the shell carried out counts as done: the caller learns the drop took place.
         if (object)
-            m_dropTarget->Drop(object, keyState, POINTL{point.x, point.y}, &offered);
+            result = SUCCEEDED(m_dropTarget->Drop(object, keyState, POINTL{point.x, point.y}, &offered)) &&
+                     offered != DROPEFFECT_NONE;
         else
             m_dropTarget->DragLeave();
     }

@@ -1,7 +1,11 @@
 #include "AppToolBar.h"
 
+#include "DragSource.h"
+#include "FsWrappers.h"
 #include "LaunchPageOrder.h"
+#include "ListViewServices.h"
 #include "ShellLinks.h"
+#include "ShellMenu.h"
 #include "ShellResources.h"
 #include "ShellVerbs.h"
 #include "SystemServices.h"
@@ -109,6 +113,42 @@ BOOL WriteShortcut(LPCWSTR target, LPCWSTR linkFile, LPCWSTR description, LPCWST
     return CreateShellLink(target, linkFile, description, workingFolder, 0, 0, link);
 }
 
+// A shortcut to a shell item, which may be a folder outside the file system.
+bool WriteItemShortcut(PCIDLIST_ABSOLUTE item, const std::wstring& linkFile)
+{
+    IShellLinkW* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link))))
+        return false;
+    bool saved = false;
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->SetIDList(item)) &&
+        SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        saved = SUCCEEDED(file->Save(linkFile.c_str(), TRUE));
+        file->Release();
+    }
+    link->Release();
+    return saved;
+}
+
+// The shell's name of an item made fit to be one file name in the page folder: the name is
+// outside input and may not climb out of the page or carry characters no file name has.
+std::wstring LaunchLinkName(const wchar_t* display)
+{
+    std::wstring name;
+    for (const wchar_t* c = display; *c; ++c)
+        if (!wcschr(L"\\/:*?\"<>|", *c) && *c >= L' ')
+            name += *c;
+    while (!name.empty() && (name.back() == L'.' || name.back() == L' '))
+        name.pop_back();
+    return name;
+}
+
+bool HasExeExtension(const std::wstring& path)
+{
+    return path.size() > 4 && _wcsicmp(path.c_str() + path.size() - 4, L".exe") == 0;
+}
+
 }  // namespace
 
 CAppToolBar::CAppToolBar() = default;
@@ -176,7 +216,8 @@ BOOL CAppToolBar::CreateBar(CFrameWnd* frame, BOOL rebar, UINT firstId, UINT las
     m_nLastId = lastId;
     m_nBar = barNumber;
     m_bReBar = rebar;
-    DWORD controlStyle = TBSTYLE_FLAT | TBSTYLE_WRAPABLE | TBSTYLE_TRANSPARENT;
+    // In a band the bar keeps to one row: wrapped rows would hide all but the first button.
+    DWORD controlStyle = TBSTYLE_FLAT | TBSTYLE_TRANSPARENT | (rebar ? 0 : TBSTYLE_WRAPABLE);
     DWORD style = WS_CHILD | CBRS_ALIGN_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | (barNumber == 1 ? WS_VISIBLE : 0);
     if (!rebar)
         style |= CBRS_GRIPPER | CBRS_BORDER_BOTTOM | CBRS_SIZE_DYNAMIC;
@@ -191,6 +232,14 @@ BOOL CAppToolBar::CreateBar(CFrameWnd* frame, BOOL rebar, UINT firstId, UINT las
         m_nIconSize = std::clamp(static_cast<int>(app->GetProfileInt(kLaunchBarSection, key.c_str(), 0)), 0, 2);
     }
     LoadPage(false);
+    m_drop.SetBar(
+        this, firstId, &m_paths,
+        [this](int position, IDataObject* data, DWORD effect, POINT screen) {
+            return CreateShortcutsFromDrop(position, data, effect, screen);
+        },
+        [this](int from, int to) { MoveButton(from, to); });
+    m_drop.SetFolder(PageFolder(m_nActivePage));
+    m_drop.Register(this);
     OpenNotification();
     SetWindowText((L"クイック ランチャ - " + std::to_wstring(barNumber)).c_str());
     return TRUE;
@@ -227,9 +276,10 @@ void CAppToolBar::LoadPage(bool force)
         if (!Exists(folder) && !CreateDirectoryW(folder.c_str(), nullptr))
             return;
         CreateDefaults(folder);
-        return;
+    } else {
+        LoadPageOrder(m_nActivePage, m_paths);
     }
-    LoadPageOrder(m_nActivePage, m_paths);
+    m_drop.SetFolder(folder);
 }
 
 void CAppToolBar::CreateDefaults(const std::wstring& folder)
@@ -239,6 +289,38 @@ void CAppToolBar::CreateDefaults(const std::wstring& folder)
     std::wstring link = folder + L"\\Kelto2008 x64 Edition.lnk";
     if (!Exists(link))
         WriteShortcut(program, link.c_str(), L"Kelto2008 x64 Edition", nullptr);
+    if (m_nActivePage == 1)
+        CreatePageOneDefaults(folder);
+}
+
+void CAppToolBar::CreatePageOneDefaults(const std::wstring& folder)
+{
+    for (int kind : {kToolArchiver, kToolTextEditor, kToolBinaryEditor, kToolTextViewer, kToolPictureViewer}) {
+        std::wstring program = static_cast<LPCWSTR>(ListViewServices().GetToolProgram(kind));
+        if (!HasExeExtension(program) || !IsFile(program))
+            continue;
+        if (kind == kToolPictureViewer && _wcsicmp(NameOf(program).c_str(), L"IEXPLORE.EXE") == 0)
+            continue;
+        CreateShortcutInFolder(folder.c_str(), program.c_str(), TRUE);
+    }
+    if (m_nBar != 1)
+        return;
+    struct Special {
+        int folder;
+        LPCWSTR name;
+    };
+    for (const Special& special : {Special{CSIDL_INTERNET, L"Internet Explorer.lnk"},
+                                   Special{CSIDL_DRIVES, L"マイ コンピュータ.lnk"},
+                                   Special{CSIDL_CONTROLS, L"コントロール パネル.lnk"},
+                                   Special{CSIDL_PERSONAL, L"マイ ドキュメント.lnk"}}) {
+        PIDLIST_ABSOLUTE item = nullptr;
+        if (FAILED(SHGetSpecialFolderLocation(m_hWnd, special.folder, &item)) || !item)
+            continue;
+        std::wstring link = folder + L"\\" + special.name;
+        if (!Exists(link))
+            WriteItemShortcut(item, link);
+        CoTaskMemFree(item);
+    }
 }
 
 void CAppToolBar::LoadPageOrder(int page, std::vector<std::wstring>& list) const
@@ -276,15 +358,8 @@ void CAppToolBar::SavePageOrder()
         return;
     m_paths.erase(std::remove(m_paths.begin(), m_paths.end(), std::wstring()), m_paths.end());
     std::vector<std::wstring> order;
-    CToolBarCtrl& control = GetToolBarCtrl();
-    for (int i = 0, count = control.GetButtonCount(); i < count; ++i) {
-        TBBUTTON button{};
-        if (!control.GetButton(i, &button) || button.idCommand < static_cast<int>(m_nFirstId))
-            continue;
-        std::size_t index = static_cast<std::size_t>(button.idCommand) - m_nFirstId;
-        if (index < m_paths.size())
-            order.push_back(m_paths[index]);
-    }
+    for (std::size_t index : ButtonPathIndexes())
+        order.push_back(m_paths[index]);
     WritePageOrderFile(file.c_str(), order);
 }
 
@@ -334,6 +409,7 @@ void CAppToolBar::RebuildButtons()
     int before = control.GetButtonCount();
     SyncWithFolder();
     m_names.assign(m_paths.size(), std::wstring());
+    m_buttoned.assign(m_paths.size(), false);
     int made = 0;
     for (std::size_t i = 0; i < m_paths.size() && m_nFirstId + i <= m_nLastId; ++i) {
         std::wstring name;
@@ -361,6 +437,7 @@ void CAppToolBar::RebuildButtons()
         button.dwData = i;
         button.iString = -1;
         control.InsertButton(made, &button);
+        m_buttoned[i] = true;
         ++made;
     }
     while (control.GetButtonCount() > made)
@@ -368,12 +445,43 @@ void CAppToolBar::RebuildButtons()
     int pixels = kIconPixels[m_nIconSize];
     control.SetButtonSize(CSize(pixels + 8, pixels + 7));
     SetRedraw(TRUE);
+    FitButtonsInRow(made);
     control.AutoSize();
     if (!first || before != made)
         if (CFrameWnd* frame = GetParentFrame())
             frame->RecalcLayout();
     Invalidate();
     m_bBusy = false;
+}
+
+void CAppToolBar::FitButtonsInRow(int count)
+{
+    // The bar's band follows the number of buttons once the bar is in it.
+    if (!m_bReBar || count <= 0)
+        return;
+    CSize button = GetToolBarCtrl().GetButtonSize();
+    int width = count * button.cx;
+    HWND rebar = ::GetParent(m_hWnd);
+    wchar_t className[32] = {};
+    if (!rebar || !::GetClassNameW(rebar, className, 32) || _wcsicmp(className, REBARCLASSNAMEW) != 0)
+        return;
+    UINT bands = static_cast<UINT>(::SendMessageW(rebar, RB_GETBANDCOUNT, 0, 0));
+    for (UINT i = 0; i < bands; ++i) {
+        REBARBANDINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_IDEALSIZE;
+        if (!::SendMessageW(rebar, RB_GETBANDINFOW, i, reinterpret_cast<LPARAM>(&info)) || info.hwndChild != m_hWnd)
+            continue;
+        // The band grows (or shrinks) with the bar's buttons.
+        if (info.cxIdeal != static_cast<UINT>(width + 4)) {
+            info.fMask = RBBIM_CHILDSIZE | RBBIM_IDEALSIZE | RBBIM_SIZE;
+            info.cxMinChild = static_cast<UINT>(button.cx);
+            info.cxIdeal = static_cast<UINT>(width + 4);
+            info.cx = info.cxIdeal + 14;
+            ::SendMessageW(rebar, RB_SETBANDINFOW, i, reinterpret_cast<LPARAM>(&info));
+        }
+        break;
+    }
 }
 
 void CAppToolBar::Refresh()
@@ -496,63 +604,225 @@ BOOL CAppToolBar::CreateShortcutsFromDrop(int position, IDataObject* data, DWORD
     CloseNotification();
     std::wstring folder = PageFolder(m_nActivePage);
     BOOL made = FALSE;
-    FORMATETC format = {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-    STGMEDIUM medium{};
-    if (!folder.empty() && data && SUCCEEDED(data->GetData(&format, &medium))) {
-        HDROP drop = static_cast<HDROP>(medium.hGlobal);
-        UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    if (!folder.empty() && data) {
         position = std::clamp(position, 0, static_cast<int>(m_paths.size()));
-        for (UINT i = 0; i < count; ++i) {
-            wchar_t dropped[MAX_PATH * 4] = {};
-            if (!DragQueryFileW(drop, i, dropped, static_cast<UINT>(std::size(dropped))))
-                continue;
-            SHFILEINFOW info{};
-            if (!SHGetFileInfoW(dropped, 0, &info, sizeof info, SHGFI_DISPLAYNAME) || !info.szDisplayName[0])
-                continue;
-            // The shell's name of a dropped item is outside input: it may not climb out of the page.
-            std::wstring display = NameOf(info.szDisplayName);
-            if (display.empty() || display == L"." || display == L"..")
-                continue;
-            std::wstring base = folder + L"\\" + display;
-            std::size_t dot = base.find_last_of(L'.');
-            std::size_t slash = base.find_last_of(L'\\');
-            std::wstring link;
-            if (dot != std::wstring::npos && dot > slash) {
-                if (_wcsicmp(base.c_str() + dot, L".exe") == 0)
-                    link = base.substr(0, dot) + L".lnk";
-                else
-                    link = base.substr(0, dot) + L" - ショートカット.lnk";
-            } else {
-                link = base + L" - ショートカット.lnk";
-            }
-            if (Exists(link)) {
-                std::wstring stem = link.substr(0, link.size() - 4);
-                for (int n = 2;; ++n) {
-                    std::wstring candidate = stem + L" (" + std::to_wstring(n) + L").lnk";
-                    if (!Exists(candidate)) {
-                        link = candidate;
-                        break;
-                    }
-                }
-            }
-            std::wstring working = dropped;
-            std::size_t parent = working.find_last_of(L"\\/");
-            working = parent == std::wstring::npos ? std::wstring() : working.substr(0, parent);
-            if (working.size() == 2 && working[1] == L':')
-                working += L'\\';
-            if (!WriteShortcut(dropped, link.c_str(), nullptr, working.empty() ? nullptr : working.c_str()))
-                continue;
-            m_paths.insert(m_paths.begin() + position, link);
-            ++position;
-            made = TRUE;
-        }
-        ReleaseStgMedium(&medium);
+        FORMATETC files = {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        if (data->QueryGetData(&files) == S_OK)
+            made = CreateShortcutsFromFiles(position, data, folder);
+        else
+            made = CreateShortcutsFromItems(position, data, folder);
     }
     if (made)
         Refresh();
     m_bBusy = busy;
     OpenNotification();
     return made;
+}
+
+BOOL CAppToolBar::CreateShortcutsFromFiles(int& position, IDataObject* data, const std::wstring& folder)
+{
+    FORMATETC format = {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    if (FAILED(data->GetData(&format, &medium)))
+        return FALSE;
+    BOOL made = FALSE;
+    HDROP drop = static_cast<HDROP>(medium.hGlobal);
+    UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        wchar_t dropped[MAX_PATH * 4] = {};
+        if (!DragQueryFileW(drop, i, dropped, static_cast<UINT>(std::size(dropped))))
+            continue;
+        SHFILEINFOW info{};
+        if (!SHGetFileInfoW(dropped, 0, &info, sizeof info, SHGFI_DISPLAYNAME) || !info.szDisplayName[0])
+            continue;
+        std::wstring display = LaunchLinkName(info.szDisplayName);
+        if (display.empty())
+            continue;
+        std::wstring base = folder + L"\\" + display;
+        std::size_t dot = base.find_last_of(L'.');
+        std::size_t slash = base.find_last_of(L'\\');
+        std::wstring link;
+        if (dot != std::wstring::npos && dot > slash) {
+            if (_wcsicmp(base.c_str() + dot, L".exe") == 0)
+                link = base.substr(0, dot) + L".lnk";
+            else
+                link = base.substr(0, dot) + L" - ショートカット.lnk";
+        } else {
+            link = base + L" - ショートカット.lnk";
+        }
+        if (Exists(link)) {
+            std::wstring stem = link.substr(0, link.size() - 4);
+            for (int n = 2;; ++n) {
+                std::wstring candidate = stem + L" (" + std::to_wstring(n) + L").lnk";
+                if (!Exists(candidate)) {
+                    link = candidate;
+                    break;
+                }
+            }
+        }
+        std::wstring working = dropped;
+        std::size_t parent = working.find_last_of(L"\\/");
+        working = parent == std::wstring::npos ? std::wstring() : working.substr(0, parent);
+        if (working.size() == 2 && working[1] == L':')
+            working += L'\\';
+        if (!WriteShortcut(dropped, link.c_str(), nullptr, working.empty() ? nullptr : working.c_str()))
+            continue;
+        m_paths.insert(m_paths.begin() + position, link);
+        ++position;
+        made = TRUE;
+    }
+    ReleaseStgMedium(&medium);
+    return made;
+}
+
+BOOL CAppToolBar::CreateShortcutsFromItems(int& position, IDataObject* data, const std::wstring& folder)
+{
+    static const CLIPFORMAT itemList = static_cast<CLIPFORMAT>(RegisterClipboardFormatW(CFSTR_SHELLIDLIST));
+    FORMATETC format = {itemList, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    if (FAILED(data->GetData(&format, &medium)))
+        return FALSE;
+    BOOL made = FALSE;
+    // The block comes from another program: every offset is checked against its size.
+    SIZE_T size = GlobalSize(medium.hGlobal);
+    const auto* bytes = static_cast<const BYTE*>(GlobalLock(medium.hGlobal));
+    const auto* ida = reinterpret_cast<const CIDA*>(bytes);
+    auto itemAt = [&](UINT n) -> PCUIDLIST_RELATIVE {
+        SIZE_T table = sizeof(UINT) * (static_cast<SIZE_T>(n) + 2);
+        if (table > size)
+            return nullptr;
+        UINT offset = ida->aoffset[n];
+        if (offset < table || offset >= size)
+            return nullptr;
+        // The item list must end (a zero length) inside the block.
+        for (SIZE_T at = offset; at + sizeof(USHORT) <= size;) {
+            USHORT length = *reinterpret_cast<const USHORT*>(bytes + at);
+            if (length == 0)
+                return reinterpret_cast<PCUIDLIST_RELATIVE>(bytes + offset);
+            at += length;
+        }
+        return nullptr;
+    };
+    PCUIDLIST_RELATIVE parent = bytes && size >= sizeof(UINT) * 2 ? itemAt(0) : nullptr;
+    UINT count = parent ? ida->cidl : 0;
+    for (UINT i = 1; i <= count && i < size / sizeof(UINT); ++i) {
+        PCUIDLIST_RELATIVE child = itemAt(i);
+        if (!child)
+            continue;
+        PIDLIST_ABSOLUTE absolute = ILCombine(reinterpret_cast<PCIDLIST_ABSOLUTE>(parent), child);
+        if (!absolute)
+            continue;
+        SHFILEINFOW info{};
+        std::wstring display;
+        if (SHGetFileInfoW(reinterpret_cast<LPCWSTR>(absolute), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_DISPLAYNAME))
+            display = LaunchLinkName(info.szDisplayName);
+        if (!display.empty()) {
+            std::wstring link = folder + L"\\" + display;
+            if (HasExeExtension(link))
+                link.resize(link.size() - 4);
+            else
+                link += L" - ショートカット";
+            link += L".lnk";
+            if (!Exists(link) && WriteItemShortcut(absolute, link)) {
+                m_paths.insert(m_paths.begin() + position, link);
+                ++position;
+                made = TRUE;
+            }
+        }
+        ILFree(absolute);
+    }
+    GlobalUnlock(medium.hGlobal);
+    ReleaseStgMedium(&medium);
+    return made;
+}
+
+std::vector<std::size_t> CAppToolBar::ButtonPathIndexes()
+{
+    std::vector<std::size_t> indexes;
+    CToolBarCtrl& control = GetToolBarCtrl();
+    for (int i = 0, count = control.GetButtonCount(); i < count; ++i) {
+        TBBUTTON button{};
+        if (!control.GetButton(i, &button) || button.idCommand < static_cast<int>(m_nFirstId))
+            continue;
+        std::size_t index = static_cast<std::size_t>(button.idCommand) - m_nFirstId;
+        if (index < m_paths.size())
+            indexes.push_back(index);
+    }
+    return indexes;
+}
+
+void CAppToolBar::AdoptBarOrder()
+{
+    std::vector<std::wstring> ordered;
+    std::vector<bool> taken(m_paths.size(), false);
+    for (std::size_t index : ButtonPathIndexes())
+        if (!taken[index]) {
+            ordered.push_back(m_paths[index]);
+            taken[index] = true;
+        }
+    for (std::size_t i = 0; i < m_paths.size(); ++i)
+        if (!taken[i] && !(i < m_buttoned.size() && m_buttoned[i]))
+            ordered.push_back(m_paths[i]);
+    m_paths = std::move(ordered);
+    RebuildButtons();
+}
+
+void CAppToolBar::MoveButton(int from, int to)
+{
+    if (!m_hWnd)
+        return;
+    CToolBarCtrl& control = GetToolBarCtrl();
+    int count = control.GetButtonCount();
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+        return;
+    control.MoveButton(from, to);
+    AdoptBarOrder();
+}
+
+void CAppToolBar::OnToolBarChange()
+{
+    bool busy = m_bBusy;
+    m_bBusy = true;
+    CToolBarCtrl& control = GetToolBarCtrl();
+    for (int i = control.GetButtonCount(); i-- > 0;) {
+        TBBUTTON button{};
+        if (control.GetButton(i, &button) && button.idCommand == 0)
+            control.DeleteButton(i);
+    }
+    std::vector<bool> onBar(m_paths.size(), false);
+    for (std::size_t index : ButtonPathIndexes())
+        onBar[index] = true;
+    // Only a shortcut whose button the user took off goes: entries that never had a button
+    // (past the last id, or without an icon) are the user's files all the same.
+    for (std::size_t i = 0; i < m_paths.size(); ++i)
+        if (i < m_buttoned.size() && m_buttoned[i] && !onBar[i] && Exists(m_paths[i]))
+            FsDeleteFile(m_paths[i].c_str());
+    AdoptBarOrder();
+    m_bBusy = busy;
+}
+
+BOOL CAppToolBar::DragButtonOut(int commandId)
+{
+    LPCWSTR path = GetButtonPath(static_cast<UINT>(commandId));
+    int index = CommandToIndex(static_cast<UINT>(commandId));
+    // With Shift held the bar moves its button itself.
+    if (!path || index < 0 || GetKeyState(VK_SHIFT) < 0)
+        return FALSE;
+    m_bBusy = true;
+    m_drop.SetDraggedButton(index);
+    DWORD effect = 0;
+    if (DetectDragStart(m_hWnd)) {
+        CStringList paths;
+        paths.AddTail(path);
+        effect = DragPaths(m_hWnd, paths);
+    }
+    m_drop.SetDraggedButton(-1);
+    m_bBusy = false;
+    if (effect == 0 || effect == kNoDragGesture)
+        return FALSE;
+    GetToolBarCtrl().AutoSize();
+    Invalidate();
+    return TRUE;
 }
 
 BOOL CAppToolBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -565,6 +835,19 @@ BOOL CAppToolBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     case TBN_QUERYDELETE:
         *result = TRUE;
         return TRUE;
+    case TBN_TOOLBARCHANGE:
+        OnToolBarChange();
+        *result = 0;
+        return TRUE;
+    case TBN_BEGINDRAG:
+        if (DragButtonOut(reinterpret_cast<NMTOOLBARW*>(lParam)->iItem)) {
+            *result = TRUE;
+            return TRUE;
+        }
+        break;
+    case TBN_ENDDRAG:
+        m_bBusy = false;
+        break;
     case TTN_GETDISPINFOW: {
         auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
         if (LPCWSTR text = GetToolTipText(static_cast<UINT>(header->idFrom))) {
@@ -610,8 +893,11 @@ void CAppToolBar::OnContextMenu(CWnd* wnd, CPoint point)
     (void)wnd;
     CPoint client = point;
     ScreenToClient(&client);
-    if (GetToolBarCtrl().HitTest(&client) >= 0)
+    int hit = GetToolBarCtrl().HitTest(&client);
+    if (hit >= 0) {
+        ShowButtonMenu(hit);
         return;
+    }
     m_bBusy = true;
     HMENU menu = CreatePopupMenu();
     for (int page = 1; page <= 4; ++page)
@@ -629,4 +915,43 @@ void CAppToolBar::OnDestroy()
     SavePageOrder();
     CloseNotification();
     CToolBar::OnDestroy();
+}
+
+void CAppToolBar::ShowButtonMenu(int index)
+{
+    TBBUTTON button{};
+    if (!GetToolBarCtrl().GetButton(index, &button))
+        return;
+    LPCWSTR path = GetButtonPath(static_cast<UINT>(button.idCommand));
+    if (!path || !Exists(path))
+        return;
+    bool busy = m_bBusy;
+    m_bBusy = true;
+    CShellMenu menu;
+    CStringList paths;
+    paths.AddTail(path);
+    if (menu.CreateFromPaths(m_hWnd, paths, TRUE)) {
+        CRect rect;
+        GetItemRect(index, &rect);
+        ClientToScreen(&rect);
+        m_shellMenu = &menu;
+        UINT chosen = static_cast<UINT>(TrackPopupMenu(menu.GetSafeHmenu(), TPM_RETURNCMD | TPM_RIGHTBUTTON,
+                                                       rect.left, rect.bottom, 0, m_hWnd, nullptr));
+        m_shellMenu = nullptr;
+        if (chosen)
+            menu.InvokeCommand(m_hWnd, chosen);
+        menu.Release();
+    }
+    m_bBusy = busy;
+}
+
+LRESULT CAppToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // A shell menu's sub-menus are drawn and filled by the shell's own menu handler.
+    if (m_shellMenu && (message == WM_INITMENUPOPUP || message == WM_DRAWITEM || message == WM_MEASUREITEM)) {
+        LRESULT result = 0;
+        if (m_shellMenu->HandleMenuMsg(message, wParam, lParam, &result))
+            return result;
+    }
+    return CToolBar::WindowProc(message, wParam, lParam);
 }

@@ -2,6 +2,7 @@
 // folders and their order files are per-user data and are read as untrusted input.
 #pragma once
 #include "Framework.h"
+#include "AppBarDrop.h"
 
 #include <functional>
 #include <string>
@@ -28,6 +29,9 @@ public:
     // Makes a shortcut in the page folder for each dropped file, inserted at position.
     BOOL CreateShortcutsFromDrop(int position, IDataObject* data, DWORD effect, POINT point);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    // Moves a button from one place on the bar to another; the page's order follows.
+    void MoveButton(int from, int to);
+    CAppBarDrop& GetDropTarget() { return m_drop; }
 
     UINT m_nFirstId = 0;
     UINT m_nLastId = 0;
@@ -51,6 +55,7 @@ protected:
     void OnTimer(UINT_PTR id);
     void OnDestroy();
     void OnContextMenu(CWnd* wnd, CPoint point);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     std::wstring BarFolder() const;
@@ -63,6 +68,17 @@ private:
     void OpenNotification();
     void CloseNotification();
     void ApplyImageList();
+    void FitButtonsInRow(int count);
+    // The path list in the bar's button order (paths without a button after them), rebuilt.
+    void AdoptBarOrder();
+    // The path index of each button, in the bar's order.
+    std::vector<std::size_t> ButtonPathIndexes();
+    void OnToolBarChange();
+    BOOL DragButtonOut(int commandId);
+    void ShowButtonMenu(int index);
+    void CreatePageOneDefaults(const std::wstring& folder);
+    BOOL CreateShortcutsFromFiles(int& position, IDataObject* data, const std::wstring& folder);
+    BOOL CreateShortcutsFromItems(int& position, IDataObject* data, const std::wstring& folder);
 
     BOOL m_bReBar = FALSE;
     int m_nBar = 1;
@@ -70,6 +86,10 @@ private:
     bool m_bBuilt = false;
     HIMAGELIST m_images[3] = {};
     HANDLE m_hChange = INVALID_HANDLE_VALUE;
+    CAppBarDrop m_drop;
+    // Which paths got a button at the last rebuild: only those can be dragged off the bar.
+    std::vector<bool> m_buttoned;
+    class CShellMenu* m_shellMenu = nullptr;
     wchar_t m_szTip[80] = {};
 
     DECLARE_MESSAGE_MAP()

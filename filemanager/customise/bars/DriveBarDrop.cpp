@@ -194,10 +194,15 @@ BOOL CDriveBarDrop::OnDrop(CWnd*, COleDataObject* data, DROPEFFECT, CPoint point
         dropped = TRUE;
     }
     m_highlighted = -1;
+    ReturnFocus();
+    return dropped;
+}
+
+void CDriveBarDrop::ReturnFocus()
+{
     if (m_owner && m_owner->m_hWnd && ::GetFocus() == m_owner->m_hWnd) {
         if (CFrameWnd* frame = m_owner->GetParentFrame())
             if (CView* view = frame->GetActiveView())
                 view->SetFocus();
     }
-    return dropped;
 }

@@ -39,6 +39,8 @@ protected:
     DROPEFFECT Track(COleDataObject* data, DWORD keyState, CPoint point, BOOL over);
     void Unhighlight();
     void LeaveTarget();
+    // After a drop the keyboard goes back to the main frame's view when the bar had it.
+    void ReturnFocus();
 
     CToolBar* m_owner = nullptr;
     int m_highlighted = -1;

@@ -116,7 +116,7 @@ TEST_F(ListViewTest, ALeftButtonDropOfFilesIsCopiedByTheListAndReloads)
         PumpMessages(20);
 }
 
-TEST_F(ListViewTest, ADragThatLeavesReleasesTheFolderTarget)
+TEST_F(ListViewTest, ADragThatLeavesReleasesTheFolderTargetAndWatchesAgain)
 {
     ListTestFolder target(L"dropleave");
     MakeView();
@@ -126,8 +126,16 @@ TEST_F(ListViewTest, ADragThatLeavesReleasesTheFolderTarget)
     DropFilesData object(paths);
     COleDataObject data;
     data.Attach(&object, FALSE);
+    // The folder watch rests while the pointer moves over the list and comes back on leave.
+    view->SetFolderWatchOptions(TRUE, FALSE, 1, 1, 0);
+    view->StartFolderWatch();
+    ASSERT_TRUE(view->IsWatching());
     view->OnDragEnter(&data, MK_LBUTTON, CPoint(10, 10));
+    ASSERT_TRUE(view->IsHoldingDropTarget());
+    view->OnDragOver(&data, MK_LBUTTON, CPoint(12, 12));
+    EXPECT_FALSE(view->IsWatching());
     view->OnDragLeave();
+    EXPECT_TRUE(view->IsWatching());
     EXPECT_FALSE(view->IsHoldingDropTarget());
     // Without a held target a drop does nothing.
     EXPECT_FALSE(view->OnDrop(&data, DROPEFFECT_COPY, CPoint(10, 10)));
