@@ -230,4 +230,19 @@ TEST(PictureMoreReaders, XBitmapsAndPixmapsByPathAndFromMemory)
         ::DeleteObject(palette);
 }
 
+TEST(PictureMoreReaders, EscWhileAPixmapLoadsLeavesNoPictureAndNoProgress)
+{
+    TestApp app;
+    CPicture picture;
+    picture.m_bShowProgress = 1;
+    // The key waits in the thread's queue; the pump after the first colour line takes it.
+    ::PostThreadMessageW(::GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_FALSE(LoadMorePath(picture, MoreWindowsFixture("wide-pnm.xpm")));
+    EXPECT_FALSE(picture.m_hDib);
+    EXPECT_FALSE(picture.m_pProgress);
+    EXPECT_EQ(picture.m_nCancelCode, 1);
+    CPicture again;
+    EXPECT_TRUE(LoadMorePath(again, MoreWindowsFixture("wide-pnm.xpm")));
+}
+
 }  // namespace
