@@ -233,7 +233,9 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 
 extern "C" __declspec(dllexport) short WINAPI ReadPictureW(LPCWSTR path, PvxReadRequest* request)
 {
-    if (!path || !request || request->size < offsetof(PvxReadRequest, useSse))
+    // Callers without the JPEG SSE switch send the 62 bytes before the colour fields, which
+    // this library never writes.
+    if (!path || !request || request->size < offsetof(PvxReadRequest, transparent))
         return kCodecBadRequest;
     return CodecRead(path, request);
 }

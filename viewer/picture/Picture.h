@@ -112,6 +112,15 @@ public:
     BOOL LoadRas(LPCWSTR path);
     BOOL LoadXwd(LPCWSTR path);
 
+    // Own readers of the camera JPEG wrappers, icons and cursors, Photo CD packs and the X
+    // bitmap and pixmap formats.
+    BOOL LoadCam(LPCWSTR path);
+    BOOL LoadJ6i(LPCWSTR path);
+    BOOL LoadIco(LPCWSTR path);
+    BOOL LoadPcd(LPCWSTR path);
+    BOOL LoadXbm(LPCWSTR path);
+    BOOL LoadXpm(LPCWSTR path);
+
     // Decodes the file into a display bitmap with the brightness applied; nonzero when the
     // bitmap, its palette (may be null) and its size were handed over to the caller.
     BOOL ExtractToDib(LPCWSTR path, HBITMAP* bitmap, HPALETTE* palette, SIZE* size, int brightness);

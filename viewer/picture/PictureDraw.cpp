@@ -151,6 +151,9 @@ BOOL CPicture::MakeScaledBitmap()
     return cache != nullptr;
 }
 
+// The raster operation that leaves the destination as it is.
+constexpr DWORD kKeepDestination = 0x00AA0029;
+
 void CPicture::Draw(HDC dc, POINT scroll, const RECT& client, BOOL fit)
 {
     if (!m_nLoadResult)
@@ -183,8 +186,9 @@ void CPicture::Draw(HDC dc, POINT scroll, const RECT& client, BOOL fit)
                     ::AlphaBlend(dc, l.x0, l.y0, dw, dh, source, ox, oy, dw, dh, kBlend);
                 } else if (m_hMaskBitmap) {
                     FillBackground(dc, m_rcShown, false);
+                    // Where the mask is clear the background just filled stays.
                     ::MaskBlt(dc, l.x0, l.y0, dw, dh, source, ox, oy, m_hMaskBitmap, ox, oy,
-                              MAKEROP4(SRCCOPY, PATCOPY));
+                              MAKEROP4(SRCCOPY, kKeepDestination));
                 } else if (m_crTransparent == static_cast<COLORREF>(-1)) {
                     ::BitBlt(dc, l.x0, l.y0, dw, dh, source, ox, oy, SRCCOPY);
                 } else {

@@ -307,6 +307,36 @@ BOOL ReadXwd(CPicture& picture, LPCWSTR path, int)
     return picture.LoadXwd(path);
 }
 
+BOOL ReadIcon(CPicture& picture, LPCWSTR path, int)
+{
+    return picture.LoadIco(path);
+}
+
+BOOL ReadJ6i(CPicture& picture, LPCWSTR path, int)
+{
+    return picture.LoadJ6i(path);
+}
+
+BOOL ReadCam(CPicture& picture, LPCWSTR path, int)
+{
+    return picture.LoadCam(path);
+}
+
+BOOL ReadPcd(CPicture& picture, LPCWSTR path, int)
+{
+    return picture.LoadPcd(path);
+}
+
+BOOL ReadXbm(CPicture& picture, LPCWSTR path, int)
+{
+    return picture.LoadXbm(path);
+}
+
+BOOL ReadXpm(CPicture& picture, LPCWSTR path, int)
+{
+    return picture.LoadXpm(path);
+}
+
 BOOL CodecPluginLoads(PictureCodec codec)
 {
     switch (codec) {
@@ -331,6 +361,12 @@ PictureSupport BuiltInPictureSupport()
     support.readers[static_cast<int>(PictureReader::Pnm)] = ReadPnm;
     support.readers[static_cast<int>(PictureReader::Ras)] = ReadRas;
     support.readers[static_cast<int>(PictureReader::Xwd)] = ReadXwd;
+    support.readers[static_cast<int>(PictureReader::Icon)] = ReadIcon;
+    support.readers[static_cast<int>(PictureReader::J6i)] = ReadJ6i;
+    support.readers[static_cast<int>(PictureReader::Cam)] = ReadCam;
+    support.readers[static_cast<int>(PictureReader::Pcd)] = ReadPcd;
+    support.readers[static_cast<int>(PictureReader::Xbm)] = ReadXbm;
+    support.readers[static_cast<int>(PictureReader::Xpm)] = ReadXpm;
     support.codecLoads = CodecPluginLoads;
     return support;
 }

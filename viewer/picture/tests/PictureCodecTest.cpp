@@ -1,6 +1,7 @@
 // Pictures through the codec libraries and the Susie plug-ins: the stand-ins decoding the
 // peers' files, how the libraries and plug-ins are found and what they may not be.
 #include "CodecPlugin.h"
+#include "CodecTestSupport.h"
 #include "PavixApp.h"
 #include "PictureTestSupport.h"
 #include "SusiePlugins.h"
@@ -15,8 +16,6 @@ using namespace picturetest;
 using namespace viewertest;
 
 namespace {
-
-const std::wstring kArchiverViewMode = L"Software\\Quentor\\Zefra32\\ViewMode";
 
 std::wstring CodecWindowsPath(const std::string& unix)
 {
@@ -100,22 +99,6 @@ int CodecLargestDifference(const std::vector<BYTE>& a, const std::vector<BYTE>& 
         most = std::max(most, std::abs(a[i] - b[i]));
     return most;
 }
-
-// The codec libraries found through the archiver product's "Location Pavix2k", since the
-// tests do not run from the viewer library's folder.
-class CodecLocation {
-public:
-    CodecLocation() { Point(OutputFolder() + L"\\Pavix64.dll"); }
-    // The libraries found through it go again, so that later tests see none.
-    ~CodecLocation()
-    {
-        Clear();
-        for (CCodecPlugin* codec : {&JpegCodecPlugin(), &PngCodecPlugin(), &TiffCodecPlugin(), &Jpeg2000CodecPlugin()})
-            codec->Unload();
-    }
-    void Point(const std::wstring& file) { WriteRegistryString(kArchiverViewMode, L"Location Pavix2k", file); }
-    void Clear() { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kArchiverViewMode.c_str(), L"Location Pavix2k"); }
-};
 
 int CodecTempFileCount()
 {

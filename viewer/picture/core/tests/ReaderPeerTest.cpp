@@ -58,15 +58,7 @@ TEST_P(ReaderPeerFiles, ShowTheSourcePicture)
     EXPECT_EQ(p.bits, c.bits);
     ASSERT_EQ(uint32_t(p.width), source.width);
     ASSERT_EQ(uint32_t(p.height), source.height);
-    int wrong = 0;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x)
-            if (!(PixelAt(p, x, y) == source.At(x, y)) && wrong++ < 3)
-                ADD_FAILURE() << c.file << " pixel " << x << "," << y << ": " << int(PixelAt(p, x, y).r) << " "
-                              << int(PixelAt(p, x, y).g) << " " << int(PixelAt(p, x, y).b) << " instead of "
-                              << int(source.At(x, y).r) << " " << int(source.At(x, y).g) << " "
-                              << int(source.At(x, y).b);
-    EXPECT_EQ(wrong, 0) << c.file;
+    ExpectPixelsOfSource(p, source, c.file);
 }
 
 const PeerCase kReaderPeerCases[] = {

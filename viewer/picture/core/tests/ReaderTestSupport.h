@@ -3,6 +3,8 @@
 #pragma once
 #include "ReaderPicture.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -31,13 +33,13 @@ struct ExactFile {
     std::unique_ptr<uint8_t[]> data;
 };
 
-// Where the build wrote the peers' fixtures, in the form this program's file functions take.
-inline std::string ReaderFixturePath(const std::string& name)
+// A file of a fixture folder the build wrote, in the form this program's file functions take.
+inline std::string FixtureIn(const char* folder, const std::string& name)
 {
 #ifdef _WIN32
-    std::string path = "Z:" KELTO_READER_FIXTURES;
+    std::string path = std::string("Z:") + folder;
 #else
-    std::string path = KELTO_READER_FIXTURES;
+    std::string path = folder;
 #endif
     path += '/';
     path += name;
@@ -47,6 +49,12 @@ inline std::string ReaderFixturePath(const std::string& name)
             c = '\\';
 #endif
     return path;
+}
+
+// Where the build wrote the peers' fixtures.
+inline std::string ReaderFixturePath(const std::string& name)
+{
+    return FixtureIn(KELTO_READER_FIXTURES, name);
 }
 
 inline Bytes ReadWholeFile(const std::string& path)
@@ -93,6 +101,20 @@ inline SourcePixels ReadSourcePixels(const std::string& path)
     std::memcpy(&s.height, b.data() + 4, 4);
     s.rgb.assign(b.begin() + 8, b.end());
     return s;
+}
+
+// Every pixel of the picture equals the source's; the first few that do not are reported.
+inline void ExpectPixelsOfSource(const picture::ReaderPicture& p, const SourcePixels& source, const std::string& name)
+{
+    int wrong = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (!(PixelAt(p, x, y) == source.At(x, y)) && wrong++ < 3)
+                ADD_FAILURE() << name << " pixel " << x << "," << y << ": " << int(PixelAt(p, x, y).r) << " "
+                              << int(PixelAt(p, x, y).g) << " " << int(PixelAt(p, x, y).b) << " instead of "
+                              << int(source.At(x, y).r) << " " << int(source.At(x, y).g) << " "
+                              << int(source.At(x, y).b);
+    EXPECT_EQ(wrong, 0) << name;
 }
 
 inline void PutBe32(Bytes& b, size_t at, uint32_t v)
