@@ -122,23 +122,13 @@ TEST(ConsoleRunner, QuotedPathsReachTheCommandProcessorQuoted)
     RemoveDirectoryW(folder.c_str());
 }
 
-// The line as one argument in the usual quoting of a command line, as the main program
-// hands it over.
-std::wstring ConsoleLineAsOneArgument(const std::wstring& line)
+// The line as one argument, as the main program hands it over (the lines below hold no
+// backslash, so escaping the quotes is all the quoting there is).
+std::wstring ConsoleLineAsOneArgument(std::wstring line)
 {
-    std::wstring quoted = L"\"";
-    std::size_t backslashes = 0;
-    for (wchar_t c : line) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(backslashes * 2, L'\\');
-    return quoted + L"\"";
+    for (std::size_t at = line.find(L'"'); at != std::wstring::npos; at = line.find(L'"', at + 2))
+        line.insert(at, 1, L'\\');
+    return L"\"" + line + L"\"";
 }
 
 TEST(ConsoleRunner, OneEncodedLineKeepsNamesWithTheProcessorsCharactersWhole)
