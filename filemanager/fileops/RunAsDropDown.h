@@ -22,6 +22,9 @@ class CRunAsDialog : public CDialog {
 public:
     CRunAsDialog(UINT resource, CWnd* parent) : CDialog(resource, parent) {}
 
+    // The dialog's tooltip; under User Account Control it carries the OK button's tip.
+    CToolTipCtrl m_tip;
+
 protected:
     // Before the dialog's own initialisation: the split-button style under User Account
     // Control (a default push button becomes a default split button).
@@ -35,6 +38,5 @@ protected:
     virtual void OnRunAsChoice(UINT choice) = 0;
     void OnOkDropDown(NMHDR* header, LRESULT* result);
 
-    CToolTipCtrl m_tip;
     DECLARE_MESSAGE_MAP()
 };

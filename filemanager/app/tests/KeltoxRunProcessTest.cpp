@@ -217,6 +217,19 @@ TEST_F(KeltoxRun, TheEditorGetsTheMarkedFolderAndFileInOneStart)
     EXPECT_EQ(arguments, (std::vector<std::wstring>{browsed / L"sub dir", browsed / L"f.txt"}));
     // One start: no second log comes.
     EXPECT_FALSE(ktest::Exists(tool + L".log"));
+
+    // On ".." the editor's file is asked for, and the name remembered.
+    Key(VK_HOME);
+    Command(ID_TOOL_TEXT_EDITOR);
+    HWND dialog = Dialog(L"ファイルの編集");
+    ASSERT_NE(dialog, nullptr);
+    TypeInCombo(dialog, kRunNameCombo, L"typed name.txt");
+    ASSERT_TRUE(program->WaitUntilReady(dialog));
+    SaveWindowPicture(dialog, L"file-name-dialog");
+    ClickAndWaitGone(dialog, IDOK);
+    ASSERT_TRUE(ToolRan(tool, arguments, folder));
+    EXPECT_EQ(arguments, (std::vector<std::wstring>{browsed / L"typed name.txt"}));
+    EXPECT_NE(ktest::ReadBytes(dataFolder + L"\\Kelto2kW.HIE").find("typed name.txt"), std::string::npos);
 }
 
 TEST_F(KeltoxRun, ConsoleCommandsRunThroughTheProgramsOwnRunnerAndTheirBatchFilesGo)
