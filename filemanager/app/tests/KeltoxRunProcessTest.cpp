@@ -245,6 +245,11 @@ TEST_F(KeltoxRun, ConsoleCommandsRunThroughTheProgramsOwnRunnerAndTheirBatchFile
     EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(browsed / L"out.txt") == "amp bytes"; },
                                "out.txt with the bytes of x&ver", 30000));
     EndConsoles();
+    // Typed whole, without macros: the runner gets the line as it stands.
+    RunConsoleCommand(L"copy \"x&ver\" \"out 2.txt\"");
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(browsed / L"out 2.txt") == "amp bytes"; },
+                               "\"out 2.txt\" with the bytes of x&ver", 30000));
+    EndConsoles();
 
     ASSERT_TRUE(ktest::MakeFolders(browsed / L"sub"));
     ASSERT_TRUE(ktest::WriteBytes(browsed / L"日本.txt", "nihon"));
