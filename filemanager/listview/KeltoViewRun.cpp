@@ -50,10 +50,9 @@ CString RunToolOptionsPrefix(int tool)
     return options.IsEmpty() ? options : options + L" ";
 }
 
-BOOL NoLogonPrompt(CWnd* owner, CString&, CString&, CString&)
+BOOL NoLogonPrompt(CWnd*, CString&, CString&, CString&)
 {
-    ::MessageBoxW(owner ? owner->GetSafeHwnd() : nullptr, kRunOtherUserMissing, AfxGetAppName(),
-                  MB_OK | MB_ICONINFORMATION);
+    AfxMessageBox(kRunOtherUserMissing, MB_OK | MB_ICONINFORMATION);
     return FALSE;
 }
 

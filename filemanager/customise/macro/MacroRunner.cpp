@@ -170,9 +170,9 @@ bool IMacroLauncher::Prompt(HWND owner, std::wstring& program, std::wstring& par
     return true;
 }
 
-void IMacroLauncher::Refuse(HWND owner, LPCWSTR text)
+void IMacroLauncher::Refuse(HWND, LPCWSTR text)
 {
-    ::MessageBoxW(owner, text, AfxGetAppName(), MB_OK | MB_ICONERROR);
+    AfxMessageBox(text, MB_OK | MB_ICONERROR);
 }
 
 IMacroLauncher& MacroLauncher()
