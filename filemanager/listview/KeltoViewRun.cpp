@@ -319,7 +319,10 @@ void CKeltoView::OnOpenFolder()
         return;
     }
     CString folder;
-    doc->GetFolderPath(folder, FALSE);
+    if (doc->m_webMode)
+        folder = doc->m_webLocation;
+    else
+        doc->GetFolderPath(folder, FALSE);
     if (!folder.IsEmpty())
         ::ShellExecuteW(m_hWnd, L"open", folder, nullptr, nullptr, SW_SHOWNORMAL);
 }
