@@ -32,3 +32,12 @@ std::wstring BuildConsoleLine(const std::vector<std::wstring>& args)
 }
 
 } // namespace konsit
+
+namespace konsit {
+
+std::wstring BuildProcessorCommandLine(const std::wstring& processor, const std::wstring& line)
+{
+    return L"\"" + processor + L"\" /S /C \"" + line + L"\"";
+}
+
+} // namespace konsit

@@ -8,6 +8,12 @@ namespace konsit {
 // Joins the runner's arguments with single blanks. An argument that contains a
 // blank and names an existing file or folder was split out of a quoted path, so it
 // is quoted again; empty arguments take no room. Empty when nothing is left to run.
+// The main program hands over the finished line as one argument, which comes back
+// unchanged unless it names an existing path with a blank.
 std::wstring BuildConsoleLine(const std::vector<std::wstring>& args);
+
+// The processor's own command line for the line: /S /C and the line in one more pair of
+// quotes, which /S strips again, so that every quote of the line itself stays as written.
+std::wstring BuildProcessorCommandLine(const std::wstring& processor, const std::wstring& line);
 
 } // namespace konsit

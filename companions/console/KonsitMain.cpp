@@ -3,7 +3,8 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -32,6 +33,33 @@ void WaitForKey()
     }
 }
 
+// Runs the line through the command processor and waits for it: COMSPEC when it names a
+// program that starts, else cmd.exe from the system folder (never one found elsewhere).
+void RunLine(const std::wstring& line)
+{
+    std::vector<std::wstring> processors;
+    wchar_t comspec[MAX_PATH] = {};
+    DWORD length = GetEnvironmentVariableW(L"COMSPEC", comspec, MAX_PATH);
+    if (length && length < MAX_PATH)
+        processors.push_back(comspec);
+    wchar_t system[MAX_PATH] = {};
+    length = GetSystemDirectoryW(system, MAX_PATH);
+    if (length && length < MAX_PATH - 10)
+        processors.push_back(std::wstring(system) + L"\\cmd.exe");
+    for (const std::wstring& processor : processors) {
+        std::wstring commandLine = konsit::BuildProcessorCommandLine(processor, line);
+        STARTUPINFOW startup{sizeof startup};
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessW(processor.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                            &startup, &process))
+            continue;
+        WaitForSingleObject(process.hProcess, INFINITE);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        return;
+    }
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -41,9 +69,8 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring line = konsit::BuildConsoleLine(std::vector<std::wstring>(argv + 1, argv + argc));
     if (line.empty())
         return 0;
-    // The runtime's system call: COMSPEC with /c, or cmd.exe.
     std::fflush(stdout);
-    _wsystem(line.c_str());
+    RunLine(line);
     std::fputs("\nHit any key...", stderr);
     std::fflush(stderr);
     WaitForKey();

@@ -5,6 +5,7 @@
 #include "ExitChoice.h"
 #include "KeltoApp.h"
 #include "KeltoView.h"
+#include "MacroRunner.h"
 #include "SplashWnd.h"
 
 CKeltoAppFrameLinks::~CKeltoAppFrameLinks()
@@ -128,6 +129,16 @@ HIMAGELIST CKeltoAppFrameLinks::GetSystemImageList(BOOL large, int* indexes)
 BOOL CKeltoAppFrameLinks::IsNavigateMode() { return m_app.m_navigateMode != 0; }
 
 CString CKeltoAppFrameLinks::GetHomeFolder() { return m_app.GetHomeFolder(); }
+
+BOOL CKeltoAppFrameLinks::RunCommandMacro(HWND owner, LPCWSTR commandText)
+{
+    auto* view = dynamic_cast<CKeltoView*>(CWnd::FromHandlePermanent(owner));
+    MacroFolder folder;
+    if (!view || !commandText || !view->ReadMacroFolder(folder))
+        return FALSE;
+    std::wstring command = commandText;
+    return ::RunCommandMacro(owner, folder, command) != 0;
+}
 
 BOOL CKeltoAppFrameLinks::RunArchiverOnCursor(HWND owner)
 {

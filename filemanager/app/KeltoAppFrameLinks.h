@@ -35,6 +35,8 @@ public:
     BOOL GetToolLongNames(int kind) override;
     CString GetDataFilePath(LPCWSTR extension) override;
     HIMAGELIST GetSystemImageList(BOOL large, int* indexes) override;
+    // A command's $ macros expanded against the list and run (MacroRunner).
+    BOOL RunCommandMacro(HWND owner, LPCWSTR commandText) override;
     // The configured archiver started on the list's cursor entry.
     BOOL RunArchiverOnCursor(HWND owner) override;
     // "アプリケーションの選択" with the matching run-rule commands; -1 on Cancel.

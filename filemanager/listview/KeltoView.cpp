@@ -113,6 +113,28 @@ BEGIN_MESSAGE_MAP(CKeltoView, CView)
                              view);
                      }),
     // The folder tree window.
+    // Run, tool, console and shell-menu commands.
+    ON_COMMAND(ID_TOOL_TEXT_EDITOR, &CKeltoView::OnTextEditor)
+    ON_COMMAND(ID_TOOL_BINARY_EDITOR, &CKeltoView::OnBinaryEditor)
+    ON_COMMAND(ID_TOOL_OPEN_ARCHIVER, &CKeltoView::OnArchiverTool)
+    ON_COMMAND(ID_TOOL_RUN_PROGRAM, &CKeltoView::OnRunProgram)
+    ON_COMMAND(ID_TOOL_RUN_COMMAND, &CKeltoView::OnRunCommand)
+    ON_COMMAND(ID_FILE_FORMAT, &CKeltoView::OnFormatDrive)
+    ON_COMMAND(ID_FILE_OPEN_FOLDER, &CKeltoView::OnOpenFolder)
+    ON_COMMAND(ID_FILE_EXPLORER, &CKeltoView::OnExplorer)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_TEXT_EDITOR, ID_TOOL_BINARY_EDITOR, &CKeltoView::OnUpdateListCommand)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_OPEN_ARCHIVER, &CKeltoView::OnUpdateListCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_RUN_PROGRAM, ID_TOOL_RUN_COMMAND, &CKeltoView::OnUpdateListCommand)
+    ON_UPDATE_COMMAND_UI(ID_FILE_FORMAT, &CKeltoView::OnUpdateListCommand)
+    ON_UPDATE_COMMAND_UI(ID_FILE_OPEN_FOLDER, &CKeltoView::OnUpdateListCommand)
+    ON_UPDATE_COMMAND_UI(ID_FILE_EXPLORER, &CKeltoView::OnUpdateListCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(32801, 33000, &CKeltoView::OnUpdateListCommand)
+    ON_WM_CONTEXTMENU()
+    ON_WM_INITMENUPOPUP()
+    ON_WM_DRAWITEM()
+    ON_WM_MEASUREITEM()
+    ON_WM_MENUCHAR()
+
     ON_COMMAND(ID_GO_TREE_DISPLAY, &CKeltoView::OnTreeWindow)
     ON_UPDATE_COMMAND_UI(ID_GO_TREE_DISPLAY, &CKeltoView::OnUpdateTreeWindow)
     // Mouse and scroll bar.

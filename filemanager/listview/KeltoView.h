@@ -15,6 +15,7 @@
 #include <commctrl.h>
 
 class CShellMenu;
+struct MacroFolder;
 
 #include <atomic>
 #include <functional>
@@ -227,6 +228,35 @@ public:
     // Decode attachments (33232): TextDecode of the viewer library for each marked file.
     void OnDecodeAttachments();
     void OnUpdateDecodeAttachments(CCmdUI* ui);
+
+    // Run, tool, console and shell-menu commands. RunTool starts a configured tool (kind
+    // of ListToolKind) on the marked entries or the cursor entry, nonzero when it started.
+    BOOL RunTool(int tool, BOOL cursorOnly);
+    // ShellExecuteExW waiting for the launch, "runas" when elevated; folder null or empty:
+    // the current folder.
+    BOOL ShellExecuteInFolder(LPCWSTR program, LPCWSTR parameters, LPCWSTR folder, BOOL elevated);
+    // The shell's menu of the selection at a screen point; (-1, -1) outside the list stands
+    // for the keyboard and opens it at the list's top-left corner.
+    void ShowShellContextMenu(CPoint point);
+    // What the $ macros expand against: folder, shown entries, cursor, marks, the time.
+    BOOL ReadMacroFolder(MacroFolder& folder);
+    // The run dialog's "run as another user": asks for the account (TRUE for OK). The
+    // default says that it is not available. Null restores it; the previous is returned.
+    using LogonPrompt = BOOL (*)(CWnd* owner, CString& user, CString& domain, CString& password);
+    static LogonPrompt SetLogonPrompt(LogonPrompt prompt);
+    void OnTextEditor();
+    void OnBinaryEditor();
+    void OnArchiverTool();
+    void OnRunProgram();
+    void OnRunCommand();
+    void OnFormatDrive();
+    void OnOpenFolder();
+    void OnExplorer();
+    void OnContextMenu(CWnd* window, CPoint point);
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL systemMenu);
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
+    void OnMeasureItem(int id, LPMEASUREITEMSTRUCT item);
+    LRESULT OnMenuChar(UINT character, UINT flags, CMenu* menu);
 
     // Drop target: the drag goes to the shell's target of the current folder; a left-button
     // drop of files becomes the list's own background copy.

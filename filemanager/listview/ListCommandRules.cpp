@@ -28,6 +28,10 @@ bool ListRuleNotWeb(C c)
 {
     return !c.web;
 }
+bool ListRuleNotBusy(C c)
+{
+    return !c.busy;
+}
 bool ListRuleIdle(C c)
 {
     return !c.busy && !c.web;
@@ -160,6 +164,7 @@ constexpr ListCommandRule kListRules[] = {
     {33205, 33205, ListRuleSelfExtract, true},       // self-extracting archive
     {33206, 33206, ListRuleMirror, true},            // mirror copy
     {33436, 33436, ListRuleHardLink, true},          // hard link
+    {33031, 33031, ListRuleNotBusy, true},           // open the folder (the web viewer's too)
     {33232, 33232, ListRuleCoding, false},           // decode
     {33449, 33449, ListRuleCoding, false},           // encode
 };

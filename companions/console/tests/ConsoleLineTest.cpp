@@ -47,7 +47,7 @@ struct RunResult {
 };
 
 // Starts the runner with pipes for all three standard handles and feeds a key.
-RunResult RunKonsit(const std::wstring& arguments, bool pressKey)
+RunResult RunKonsit(const std::wstring& arguments, bool pressKey, LPCWSTR folder = nullptr)
 {
     RunResult result;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -68,7 +68,7 @@ RunResult RunKonsit(const std::wstring& arguments, bool pressKey)
     si.hStdError = errWrite;
     PROCESS_INFORMATION pi{};
     BOOL started = CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                  nullptr, &si, &pi);
+                                  folder, &si, &pi);
     CloseHandle(inRead);
     CloseHandle(outWrite);
     CloseHandle(errWrite);
@@ -119,6 +119,55 @@ TEST(ConsoleRunner, QuotedPathsReachTheCommandProcessorQuoted)
     RunResult split = RunKonsit(L"echo C:\\Program Files", true);
     EXPECT_NE(split.out.find("C:\\Program Files"), std::string::npos) << split.out;
     EXPECT_EQ(split.out.find('"'), std::string::npos) << split.out;
+    RemoveDirectoryW(folder.c_str());
+}
+
+// The line as one argument, as the main program hands it over (the lines below hold no
+// backslash, so escaping the quotes is all the quoting there is).
+std::wstring ConsoleLineAsOneArgument(std::wstring line)
+{
+    for (std::size_t at = line.find(L'"'); at != std::wstring::npos; at = line.find(L'"', at + 2))
+        line.insert(at, 1, L'\\');
+    return L"\"" + line + L"\"";
+}
+
+TEST(ConsoleRunner, OneEncodedLineKeepsNamesWithTheProcessorsCharactersWhole)
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"konsit names";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    auto write = [&](const std::wstring& name, const std::string& bytes) {
+        HANDLE file = CreateFileW((folder + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(file);
+    };
+    write(L"my t.bat", "@echo arg=[%*]\r\n");
+    struct Case {
+        std::wstring name;
+        std::string content;
+    };
+    const Case names[] = {
+        {L"x&ver.txt", "amp-content"}, {L"a^b.txt", "caret-content"}, {L"(c) d.txt", "paren-content"},
+        {L"5%off.txt", "percent-content"}, {L"e,f;g=h.txt", "separator-content"},
+    };
+    for (const Case& c : names) {
+        write(c.name, c.content);
+        RunResult r = RunKonsit(ConsoleLineAsOneArgument(L"type \"" + c.name + L"\""), true, folder.c_str());
+        EXPECT_NE(r.out.find(c.content), std::string::npos) << ktest::Narrow(c.name) << ": " << r.out;
+        EXPECT_EQ(r.out.find("Wine"), std::string::npos) << "ver ran: " << r.out;
+    }
+    // A quoted program with a blank and a quoted argument with & and a comma.
+    RunResult batch = RunKonsit(ConsoleLineAsOneArgument(L"\"my t.bat\" \"x&md,pw\""), true, folder.c_str());
+    EXPECT_NE(batch.out.find("arg=[\"x&md,pw\"]"), std::string::npos) << batch.out;
+    // The line's own operators still work outside quotes.
+    RunResult piped =
+        RunKonsit(ConsoleLineAsOneArgument(L"type \"x&ver.txt\" | find \"amp\""), true, folder.c_str());
+    EXPECT_NE(piped.out.find("amp-content"), std::string::npos) << piped.out;
+    for (const Case& c : names)
+        DeleteFileW((folder + L"\\" + c.name).c_str());
+    DeleteFileW((folder + L"\\my t.bat").c_str());
     RemoveDirectoryW(folder.c_str());
 }
 

@@ -459,9 +459,10 @@ std::wstring QuoteIfBlank(const std::wstring& text)
     return L"\"" + text + L"\"";
 }
 
-MacroPlan PlanCommandMacro(const std::wstring& commandText, const MacroFolder& folder)
+namespace {
+
+std::wstring MacroCommandOf(const std::wstring& commandText)
 {
-    MacroPlan plan;
     std::size_t start = 0;
     while (start < commandText.size() && std::iswspace(commandText[start]))
         ++start;
@@ -469,6 +470,20 @@ MacroPlan PlanCommandMacro(const std::wstring& commandText, const MacroFolder& f
     const std::size_t comma = command.find(L',');
     if (comma != std::wstring::npos)
         command.erase(0, comma + 1);
+    return command;
+}
+
+}  // namespace
+
+bool IsMacroCommandCut(const std::wstring& commandText)
+{
+    return MacroCommandOf(commandText).size() > kMacroCommandLimit;
+}
+
+MacroPlan PlanCommandMacro(const std::wstring& commandText, const MacroFolder& folder)
+{
+    MacroPlan plan;
+    std::wstring command = MacroCommandOf(commandText);
     if (command.size() > kMacroCommandLimit)
         command.resize(kMacroCommandLimit);
     plan.command = command;
@@ -485,6 +500,7 @@ MacroPlan PlanCommandMacro(const std::wstring& commandText, const MacroFolder& f
         const std::size_t open = expander.m_rawQuotes[0];
         const std::size_t close = expander.m_rawQuotes[1];
         plan.program = Plain(text.Slice(open + 1, close));
+        plan.quotedProgram = true;
         std::size_t rest = close + 1;
         while (rest < text.text.size() && IsSeparator(text, rest))
             ++rest;

@@ -51,12 +51,17 @@ struct MacroPlan {
     bool longNames = false;
     bool multiStatement = false;
     std::wstring item;
+    bool quotedProgram = false;  // `program` came from the command's pair of quotes
     std::wstring program;
     std::wstring parameters;
     std::vector<std::wstring> batchLines;  // without line ends, "pause" lines included
 };
 
 constexpr std::size_t kMacroCommandLimit = 255;
+
+// The command a text stands for (leading blanks and everything up to the first comma
+// removed) is longer than a run takes; the plan holds it cut at the limit.
+bool IsMacroCommandCut(const std::wstring& commandText);
 
 // Plans one run of the command text against the folder.
 MacroPlan PlanCommandMacro(const std::wstring& commandText, const MacroFolder& folder);

@@ -1,0 +1,330 @@
+// The run commands of the real program as a process, with copies of the recording tool
+// (it writes its command line and current folder into "<its path>.log"): run rules on
+// Enter, the text editor on marked entries, the command dialog through the console runner
+// and its batch files, the run dialog on a program, and the shell menu of the keyboard.
+#include "CommandIds.h"
+#include "KeltoxProgram.h"
+#include "Readiness.h"
+#include "TempFolder.h"
+#include "WindowPicture.h"
+#include "WindowSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <shellapi.h>
+#include <tlhelp32.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace keltox_process;
+using ktest::TempFolder;
+
+constexpr int kRunNameCombo = 1143;
+
+class KeltoxRun : public KeltoxProcess {
+protected:
+    void TearDown() override
+    {
+        EndConsoles();
+        if (program && frame && IsWindow(frame)) {
+            PostMessageW(frame, WM_CLOSE, 0, 0);
+            EXPECT_TRUE(program->Ended());
+        }
+        KeltoxProcess::TearDown();
+    }
+
+    void Start(const std::wstring& folder)
+    {
+        program = std::make_unique<Program>(L"\"" + folder + L"\"");
+        list = IdleFileList(*program, frame);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(program->WaitUntilReady(list));
+    }
+
+    void Key(WORD key)
+    {
+        PostMessageW(list, WM_KEYDOWN, key, 1);
+        PostMessageW(list, WM_KEYUP, key, 0xC0000001);
+    }
+
+    void Command(UINT id) { PostMessageW(list, WM_COMMAND, id, 0); }
+
+    // A copy of the recording tool.
+    static std::wstring PlaceTool(const std::wstring& path)
+    {
+        EXPECT_TRUE(CopyFileW((ktest::TestProgramFolder() + L"listview_testtool.exe").c_str(), path.c_str(), FALSE));
+        return path;
+    }
+
+    // The tool's log once it has run: its arguments (without its own name) and its folder.
+    static bool ToolRan(const std::wstring& tool, std::vector<std::wstring>& arguments, std::wstring& folder)
+    {
+        const std::wstring log = tool + L".log";
+        if (!ktest::WaitFor([&] { return ktest::ReadBytes(log).size() > 2; }, "the tool's log", 20000))
+            return false;
+        std::string bytes = ktest::ReadBytes(log);
+        std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+        const std::size_t feed = text.find(L'\n');
+        folder = feed == std::wstring::npos ? L"" : text.substr(feed + 1);
+        int count = 0;
+        arguments.clear();
+        if (LPWSTR* args = CommandLineToArgvW(text.substr(0, feed).c_str(), &count)) {
+            arguments.assign(args + 1, args + count);
+            LocalFree(args);
+        }
+        DeleteFileW(log.c_str());
+        return true;
+    }
+
+    HWND Dialog(LPCWSTR caption)
+    {
+        HWND dialog = WaitForProcessWindow(*program, caption);
+        EXPECT_NE(dialog, nullptr) << ktest::Narrow(caption);
+        return dialog;
+    }
+
+    static void TypeInCombo(HWND dialog, int id, const std::wstring& text)
+    {
+        HWND edit = GetWindow(GetDlgItem(dialog, id), GW_CHILD);
+        ASSERT_NE(edit, nullptr);
+        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+
+    static std::wstring ComboText(HWND dialog, int id)
+    {
+        wchar_t text[512] = {};
+        SendMessageW(GetDlgItem(dialog, id), WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+
+    static void ClickAndWaitGone(HWND dialog, int id)
+    {
+        PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+        EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(dialog); }, "the dialog closed"));
+    }
+
+    // The console runners the program started, still running.
+    std::vector<DWORD> Consoles()
+    {
+        std::vector<DWORD> ids;
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        PROCESSENTRY32W entry{sizeof entry};
+        for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+            if (entry.th32ParentProcessID == program->Id() && lstrcmpiW(entry.szExeFile, L"Konsit64.exe") == 0 &&
+                entry.cntThreads > 0)
+                ids.push_back(entry.th32ProcessID);
+        CloseHandle(snapshot);
+        return ids;
+    }
+
+    // Ends the consoles the test caused, by their process ids.
+    void EndConsoles()
+    {
+        if (!program)
+            return;
+        for (DWORD id : Consoles())
+            if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
+                TerminateProcess(process, 0);
+                WaitForSingleObject(process, 10000);
+                CloseHandle(process);
+            }
+    }
+
+    std::vector<std::wstring> BatchFiles()
+    {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW found;
+        HANDLE find = FindFirstFileW((dataFolder + L"\\*.BAT").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do
+                names.push_back(dataFolder + L"\\" + found.cFileName);
+            while (FindNextFileW(find, &found));
+            FindClose(find);
+        }
+        return names;
+    }
+
+    // The command dialog with a DOS command typed in, accepted.
+    void RunConsoleCommand(const std::wstring& command, const wchar_t* picture = nullptr)
+    {
+        Command(ID_TOOL_RUN_COMMAND);
+        HWND dialog = Dialog(L"コマンドの実行");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, 1287), BST_CHECKED) << "the DOS-command check starts on";
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 1179)));
+        TypeInCombo(dialog, kRunNameCombo, command);
+        if (picture)
+            SaveWindowPicture(dialog, picture);
+        ClickAndWaitGone(dialog, IDOK);
+    }
+
+    void WriteRunRules(const std::string& utf8)
+    {
+        ASSERT_TRUE(ktest::MakeFolders(dataFolder));
+        ASSERT_TRUE(ktest::WriteBytes(dataFolder + L"\\Kelto2kW.RUN", utf8));
+    }
+
+    std::unique_ptr<Program> program;
+    HWND frame = nullptr;
+    HWND list = nullptr;
+};
+
+std::string RunTestUtf8(const std::wstring& text)
+{
+    std::string out(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
+    out.pop_back();
+    return out;
+}
+
+TEST_F(KeltoxRun, EnterWithARunRuleStartsTheToolWithTheNameAsOneArgument)
+{
+    TempFolder tools(L"run-tools"), browsed(L"run-rule");
+    const std::wstring tool = PlaceTool(tools / L"rule tool.exe");
+    ASSERT_TRUE(ktest::WriteBytes(browsed / L"a b.txt", "a"));
+    ASSERT_TRUE(ktest::WriteBytes(browsed / L"x&ver.txt", "x"));
+    WriteRunRules(RunTestUtf8(L"txt,\"" + tool + L"\" $C\n"));
+    Start(browsed.Path());
+    std::vector<std::wstring> arguments;
+    std::wstring folder;
+    for (const wchar_t* name : {L"a b.txt", L"x&ver.txt"}) {
+        Key(VK_DOWN);
+        Key(VK_RETURN);
+        ASSERT_TRUE(ToolRan(tool, arguments, folder)) << ktest::Narrow(name);
+        EXPECT_EQ(arguments, (std::vector<std::wstring>{name}));
+        EXPECT_EQ(folder + L"\\", browsed.Path() + L"\\");
+    }
+}
+
+TEST_F(KeltoxRun, TheEditorGetsTheMarkedFolderAndFileInOneStart)
+{
+    TempFolder tools(L"run-tools"), browsed(L"run-edit");
+    const std::wstring tool = PlaceTool(tools / L"editor.exe");
+    ASSERT_TRUE(ktest::MakeFolders(browsed / L"sub dir"));
+    ASSERT_TRUE(ktest::WriteBytes(browsed / L"f.txt", "f"));
+    RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\Tools").c_str(), L"NameTextEditor", REG_SZ,
+                    tool.c_str(), static_cast<DWORD>((tool.size() + 1) * sizeof(wchar_t)));
+    Start(browsed.Path());
+    Command(ID_EDIT_SELECT_ALL_OBJECTS);
+    Command(ID_TOOL_TEXT_EDITOR);
+    std::vector<std::wstring> arguments;
+    std::wstring folder;
+    ASSERT_TRUE(ToolRan(tool, arguments, folder));
+    EXPECT_EQ(arguments, (std::vector<std::wstring>{browsed / L"sub dir", browsed / L"f.txt"}));
+    // One start: no second log comes.
+    EXPECT_FALSE(ktest::Exists(tool + L".log"));
+
+    // On ".." the editor's file is asked for, and the name remembered.
+    Key(VK_HOME);
+    Command(ID_TOOL_TEXT_EDITOR);
+    HWND dialog = Dialog(L"ファイルの編集");
+    ASSERT_NE(dialog, nullptr);
+    TypeInCombo(dialog, kRunNameCombo, L"typed name.txt");
+    ASSERT_TRUE(program->WaitUntilReady(dialog));
+    SaveWindowPicture(dialog, L"file-name-dialog");
+    ClickAndWaitGone(dialog, IDOK);
+    ASSERT_TRUE(ToolRan(tool, arguments, folder));
+    EXPECT_EQ(arguments, (std::vector<std::wstring>{browsed / L"typed name.txt"}));
+    EXPECT_NE(ktest::ReadBytes(dataFolder + L"\\Kelto2kW.HIE").find("typed name.txt"), std::string::npos);
+}
+
+TEST_F(KeltoxRun, ConsoleCommandsRunThroughTheProgramsOwnRunnerAndTheirBatchFilesGo)
+{
+    TempFolder browsed(L"run-console");
+    ASSERT_TRUE(ktest::WriteBytes(browsed / L"x&ver", "amp bytes"));
+    Start(browsed.Path());
+    Key(VK_DOWN);
+    // Planted copies that must never run in place of the real ones.
+    const std::wstring plantedRunner = PlaceTool(browsed / L"Konsit64.exe");
+    const std::wstring plantedProcessor = PlaceTool(browsed / L"cmd.exe");
+    RunConsoleCommand(L"$Gcopy $C out.txt", L"run-command-dialog");
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(browsed / L"out.txt") == "amp bytes"; },
+                               "out.txt with the bytes of x&ver", 30000));
+    EndConsoles();
+    // Typed whole, without macros: the runner gets the line as it stands.
+    RunConsoleCommand(L"copy \"x&ver\" \"out 2.txt\"");
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(browsed / L"out 2.txt") == "amp bytes"; },
+                               "\"out 2.txt\" with the bytes of x&ver", 30000));
+    EndConsoles();
+
+    ASSERT_TRUE(ktest::MakeFolders(browsed / L"sub"));
+    ASSERT_TRUE(ktest::WriteBytes(browsed / L"日本.txt", "nihon"));
+    DeleteFileW((browsed / L"out.txt").c_str());
+    PostMessageW(frame, WM_COMMAND, ID_VIEW_REFRESH, 0);
+    ASSERT_TRUE(program->WaitUntilReady(list));
+    Command(ID_EDIT_SELECT_ALL_FILES);
+    RunConsoleCommand(L"$Gcopy $L sub$k");
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(browsed / L"sub\\日本.txt") == "nihon"; },
+                               "the marked files copied", 30000));
+    RunConsoleCommand(L"$Gcopy $L sub$k");
+    ASSERT_TRUE(ktest::WaitFor([&] { return BatchFiles().size() == 2; }, "a batch file for each run", 20000));
+    for (const std::wstring& batch : BatchFiles())
+        EXPECT_NE(ktest::ReadBytes(batch).find("\x93\xfa\x96\x7b.txt"), std::string::npos) << ktest::ReadBytes(batch);
+    // Both consoles still read their own file.
+    EXPECT_TRUE(ktest::WaitFor([&] { return Consoles().size() == 2; }, "two consoles"));
+    EndConsoles();
+    EXPECT_TRUE(ktest::WaitFor([&] { return BatchFiles().empty(); }, "the batch files gone with their consoles"));
+    EXPECT_FALSE(ktest::Exists(plantedRunner + L".log"));
+    EXPECT_FALSE(ktest::Exists(plantedProcessor + L".log"));
+}
+
+TEST_F(KeltoxRun, EnterOnAProgramShowsTheRunDialogWhoseCancelKeepsTheHistories)
+{
+    TempFolder browsed(L"run-program");
+    const std::wstring tool = PlaceTool(browsed / L"tool.exe");
+    Start(browsed.Path());
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+    HWND dialog = Dialog(L"ファイル名を指定して実行");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(ComboText(dialog, kRunNameCombo), L"tool.exe");
+    ASSERT_TRUE(program->WaitUntilReady(dialog));
+    SaveWindowPicture(dialog, L"run-file-dialog");
+    ClickAndWaitGone(dialog, IDOK);
+    std::vector<std::wstring> arguments;
+    std::wstring folder;
+    ASSERT_TRUE(ToolRan(tool, arguments, folder));
+    EXPECT_EQ(folder + L"\\", browsed.Path() + L"\\");
+    const std::string names = ktest::ReadBytes(dataFolder + L"\\Kelto2kW.HIW");
+    const std::string parameters = ktest::ReadBytes(dataFolder + L"\\Kelto2kW.HIC");
+    EXPECT_NE(names.find("tool.exe"), std::string::npos);
+
+    Key(VK_RETURN);
+    dialog = Dialog(L"ファイル名を指定して実行");
+    ASSERT_NE(dialog, nullptr);
+    TypeInCombo(dialog, kRunNameCombo, L"other.exe");
+    ClickAndWaitGone(dialog, IDCANCEL);
+    EXPECT_EQ(ktest::ReadBytes(dataFolder + L"\\Kelto2kW.HIW"), names);
+    EXPECT_EQ(ktest::ReadBytes(dataFolder + L"\\Kelto2kW.HIC"), parameters);
+    EXPECT_FALSE(ktest::Exists(tool + L".log"));
+}
+
+TEST_F(KeltoxRun, TheKeyboardsContextMenuOpensAtTheListsTopLeft)
+{
+    TempFolder browsed(L"run-menu");
+    ASSERT_TRUE(ktest::WriteBytes(browsed / L"menu.txt", "m"));
+    Start(browsed.Path());
+    Key(VK_DOWN);
+    ASSERT_TRUE(program->WaitUntilReady(list));
+    PostMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(-1, -1));
+    ktest::WindowSpec spec;
+    spec.className = L"#32768";
+    spec.process = program->Id();
+    HWND menu = nullptr;
+    ASSERT_TRUE(ktest::WaitFor([&] { return (menu = ktest::FindTopWindow(spec)) != nullptr; }, "the shell menu"));
+    RECT at{};
+    GetWindowRect(menu, &at);
+    POINT corner{0, 0};
+    ClientToScreen(list, &corner);
+    EXPECT_EQ(at.left, corner.x);
+    EXPECT_EQ(at.top, corner.y);
+    SaveWindowPicture(menu, L"list-shell-menu");
+    ASSERT_TRUE(SendKeys(frame, {}, VK_ESCAPE));
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindowVisible(menu); }, "the menu closed"));
+}
+
+}  // namespace

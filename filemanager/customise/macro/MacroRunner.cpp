@@ -1,0 +1,264 @@
+#include "MacroRunner.h"
+
+#include "ConsolePrograms.h"
+#include "DataFilePaths.h"
+#include "DlgExecFile.h"
+
+#include <shellapi.h>
+
+#include <atomic>
+#include <vector>
+
+const wchar_t kMacroCutMessage[] = L"コマンドが 255 文字を超えているため、実行できません。";
+const wchar_t kMacroAnsiMessage[] =
+    L"コマンドに、バッチ ファイルに書けない文字 (ファイル名など) が含まれているため、実行できません。";
+
+namespace {
+
+class CSystemMacroLauncher : public IMacroLauncher {};
+CSystemMacroLauncher g_systemMacroLauncher;
+IMacroLauncher* g_macroLauncher = &g_systemMacroLauncher;
+std::atomic<unsigned> g_macroBatchCounter{0};
+
+// The runner of a console mode: Konsit64.exe from the program's folder only; a KONSIT.EXE of
+// the user's own from the program's folder or an absolute folder of PATH.
+std::wstring MacroRunnerPath(int consoleMode, const MacroRunPlaces& places)
+{
+    if (consoleMode == 2)
+        return FindConsoleRunner(places.programFolder);
+    if (consoleMode == 1)
+        return FindUserConsoleRunner(places.programFolder, MacroConsoleRunnerName(1));
+    return {};
+}
+
+// The program and parameters go to the console mode's runner when it is there: ours takes
+// the finished line as one argument, a runner of the user's own the line as it stands.
+void ApplyMacroConsoleRunner(const MacroPlan& plan, const MacroRunPlaces& places, std::wstring& program,
+                             std::wstring& parameters)
+{
+    if (plan.consoleMode == 0)
+        return;
+    const std::wstring runner = MacroRunnerPath(plan.consoleMode, places);
+    if (runner.empty())
+        return;
+    std::wstring line = plan.quotedProgram ? BuildConsoleCommand(program, parameters)
+                                           : (parameters.empty() ? program : program + L" " + parameters);
+    parameters = plan.consoleMode == 2 ? QuoteProcessArgument(line) : line;
+    program = runner;
+}
+
+struct MacroBatchWatch {
+    HANDLE process;
+    std::wstring path;
+};
+
+DWORD WINAPI DeleteMacroBatchWhenEnded(LPVOID parameter)
+{
+    auto* watch = static_cast<MacroBatchWatch*>(parameter);
+    ::WaitForSingleObject(watch->process, INFINITE);
+    ::CloseHandle(watch->process);
+    ::DeleteFileW(watch->path.c_str());
+    delete watch;
+    return 0;
+}
+
+// A batch file of this run's own in the data folder, created new; INVALID_HANDLE_VALUE when
+// none can be made.
+HANDLE CreateMacroBatchFile(const std::wstring& dataFolder, std::wstring& path)
+{
+    if (dataFolder.empty())
+        return INVALID_HANDLE_VALUE;
+    std::wstring folder = dataFolder;
+    if (folder.back() != L'\\')
+        folder += L'\\';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        wchar_t name[64];
+        swprintf(name, 64, L"~0~KZQ2k-%lx-%x.BAT", ::GetCurrentProcessId(), g_macroBatchCounter.fetch_add(1));
+        path = folder + name;
+        HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
+            return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+int RunMacroBatch(HWND owner, const MacroPlan& plan, const MacroFolder& folder, const MacroRunPlaces& places)
+{
+    for (const std::wstring& line : plan.batchLines)
+        if (!FitsAnsiCodePage(line)) {
+            MacroLauncher().Refuse(owner, kMacroAnsiMessage);
+            return 1;
+        }
+    if (places.commandProcessor.empty())
+        return 0;
+    std::wstring path;
+    HANDLE file = CreateMacroBatchFile(places.dataFolder, path);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    bool written = true;
+    for (const std::wstring& line : plan.batchLines)
+        written = written && WriteTextAnsi(file, line + L"\r\n");
+    ::CloseHandle(file);
+    if (!written) {
+        ::DeleteFileW(path.c_str());
+        return 0;
+    }
+
+    std::wstring runPath;
+    wchar_t shortPath[520] = {};
+    const DWORD length = ::GetShortPathNameW(path.c_str(), shortPath, 520);
+    runPath = length && length < 520 && wcschr(shortPath, L' ') == nullptr ? std::wstring(shortPath)
+                                                                             : L"\"" + path + L"\"";
+    const std::wstring runner = MacroRunnerPath(plan.consoleMode, places);
+    std::wstring program = places.commandProcessor, parameters;
+    if (plan.consoleMode == 2 && !runner.empty()) {
+        program = runner;
+        parameters = QuoteProcessArgument(runPath);
+    } else if (!runner.empty()) {
+        parameters = L"/S /C \"" + BuildConsoleCommand(runner, runPath) + L"\"";
+    } else {
+        parameters = L"/S /K \"" + runPath + L"\"";
+    }
+    HANDLE process = nullptr;
+    if (!MacroLauncher().Start(owner, L"open", program.c_str(), parameters.c_str(), folder.longPath.c_str(),
+                               &process)) {
+        ::DeleteFileW(path.c_str());
+        return 1;
+    }
+    if (process) {
+        auto* watch = new MacroBatchWatch{process, path};
+        HANDLE thread = ::CreateThread(nullptr, 0, &DeleteMacroBatchWhenEnded, watch, 0, nullptr);
+        if (thread)
+            ::CloseHandle(thread);
+        else {
+            ::CloseHandle(process);
+            delete watch;
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
+bool IMacroLauncher::Start(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder,
+                           HANDLE* process)
+{
+    SHELLEXECUTEINFOW info{sizeof info};
+    info.fMask = SEE_MASK_NOASYNC | (process ? SEE_MASK_NOCLOSEPROCESS : 0);
+    info.hwnd = owner;
+    info.lpVerb = verb;
+    info.lpFile = file;
+    info.lpParameters = parameters && *parameters ? parameters : nullptr;
+    info.lpDirectory = folder && *folder ? folder : nullptr;
+    info.nShow = SW_SHOW;
+    const bool started = ::ShellExecuteExW(&info) != FALSE;
+    if (process)
+        *process = started ? info.hProcess : nullptr;
+    return started;
+}
+
+bool IMacroLauncher::Prompt(HWND owner, std::wstring& program, std::wstring& parameters, bool& elevated)
+{
+    CDlgExecFile dialog(CWnd::FromHandle(owner));
+    dialog.m_strCommand = program.c_str();
+    dialog.m_strCommandLine = parameters.c_str();
+    if (dialog.DoModal() != IDOK)
+        return false;
+    program = static_cast<LPCWSTR>(dialog.m_strCommand);
+    parameters = static_cast<LPCWSTR>(dialog.m_strCommandLine);
+    elevated = dialog.m_bRunAsAdministrator != 0;
+    return true;
+}
+
+void IMacroLauncher::Refuse(HWND, LPCWSTR text)
+{
+    AfxMessageBox(text, MB_OK | MB_ICONERROR);
+}
+
+IMacroLauncher& MacroLauncher()
+{
+    return *g_macroLauncher;
+}
+
+IMacroLauncher* SetMacroLauncher(IMacroLauncher* launcher)
+{
+    IMacroLauncher* previous = g_macroLauncher;
+    g_macroLauncher = launcher ? launcher : &g_systemMacroLauncher;
+    return previous;
+}
+
+MacroRunPlaces DefaultMacroRunPlaces()
+{
+    MacroRunPlaces places;
+    std::wstring batch = static_cast<LPCWSTR>(GetDataFilePath(L".BAT"));
+    const std::size_t separator = batch.find_last_of(L'\\');
+    if (separator != std::wstring::npos)
+        places.dataFolder = batch.substr(0, separator);
+    places.programFolder = ProgramFolderPath();
+    places.commandProcessor = SystemCommandProcessor();
+    return places;
+}
+
+bool FitsAnsiCodePage(const std::wstring& text)
+{
+    if (text.empty())
+        return true;
+    BOOL usedDefault = FALSE;
+    const int bytes = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), static_cast<int>(text.size()),
+                                            nullptr, 0, nullptr, &usedDefault);
+    return bytes > 0 && !usedDefault;
+}
+
+BOOL WriteTextAnsi(HANDLE file, const std::wstring& text)
+{
+    if (!FitsAnsiCodePage(text))
+        return FALSE;
+    if (text.empty())
+        return TRUE;
+    const int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::vector<char> bytes(static_cast<std::size_t>(size));
+    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), static_cast<int>(text.size()), bytes.data(),
+                          size, nullptr, nullptr);
+    DWORD written = 0;
+    return ::WriteFile(file, bytes.data(), static_cast<DWORD>(size), &written, nullptr) && written == DWORD(size);
+}
+
+int RunCommandMacro(HWND owner, const MacroFolder& folder, std::wstring& command, const MacroRunPlaces& places)
+{
+    if (IsMacroCommandCut(command)) {
+        MacroLauncher().Refuse(owner, kMacroCutMessage);
+        return 1;
+    }
+    const MacroPlan plan = PlanCommandMacro(command, folder);
+    command = plan.command;
+    IMacroLauncher& launcher = MacroLauncher();
+    switch (plan.way) {
+    case MacroWay::Shell:
+        launcher.Start(owner, L"open", plan.item.c_str(), nullptr, folder.longPath.c_str(), nullptr);
+        return 1;
+    case MacroWay::Direct: {
+        std::wstring program = plan.program, parameters = plan.parameters;
+        ApplyMacroConsoleRunner(plan, places, program, parameters);
+        if (program.empty())
+            program.swap(parameters);
+        launcher.Start(owner, L"open", program.c_str(), parameters.c_str(), folder.longPath.c_str(), nullptr);
+        return 1;
+    }
+    case MacroWay::Prompt: {
+        std::wstring program = plan.program, parameters = plan.parameters;
+        bool elevated = false;
+        if (!launcher.Prompt(owner, program, parameters, elevated))
+            return 1;
+        ApplyMacroConsoleRunner(plan, places, program, parameters);
+        launcher.Start(owner, elevated ? L"runas" : L"open", program.c_str(), parameters.c_str(),
+                       folder.longPath.c_str(), nullptr);
+        return 1;
+    }
+    case MacroWay::Batch:
+        return RunMacroBatch(owner, plan, folder, places);
+    case MacroWay::None:
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,12 @@
+// What the file list's run and tool commands share with their callers and tests.
+#pragma once
+#include "Framework.h"
+
+// The argument of one file for an external tool, into `out` (at most 512 characters):
+// the folder, a backslash when missing, and the name; without longNames its short form
+// when the system has one, otherwise the long form, in double quotes when alwaysQuote is
+// set or it holds a blank.
+LPWSTR BuildToolArgument(LPCWSTR folder, LPCWSTR name, LPWSTR out, int size, BOOL longNames, BOOL alwaysQuote);
+
+// The longest command the run-command step hands on; a longer one is refused.
+constexpr int kRunCommandLimit = 261;
