@@ -2,8 +2,10 @@
 
 #include "ChgDrive.h"
 #include "DlgChgFolder.h"
+#include "DlgLogon.h"
 #include "KeltoApp.h"
 #include "KeltoTreeWnd.h"
+#include "KeltoView.h"
 #include "MainFrame.h"
 #include "ReadWare.h"
 
@@ -33,6 +35,17 @@ void CKeltoAppLinks::Install()
         chosen = chooser.m_nChosenDrive;
         return TRUE;
     });
+    // The run dialog's "run as another user" asks for the account here; the dialog wipes its
+    // copy of the password when it goes, the run command its own after the start.
+    CKeltoView::SetLogonPrompt([](CWnd* owner, CString& user, CString& domain, CString& password) -> BOOL {
+        CDlgLogon dialog(owner);
+        if (dialog.DoModal() != IDOK)
+            return FALSE;
+        user = dialog.m_strUser;
+        domain = dialog.m_strDomain;
+        password = dialog.m_strPassword;
+        return TRUE;
+    });
     m_installed = true;
 }
 
@@ -46,6 +59,7 @@ void CKeltoAppLinks::Uninstall()
     SetDataFilePaths(nullptr);
     CDlgChgFolder::SetTreeWindowOpener(nullptr);
     SetTreeDriveChooser(nullptr);
+    CKeltoView::SetLogonPrompt(nullptr);
 }
 
 void CKeltoAppLinks::SetDriveFolders(CStringArray* folders)

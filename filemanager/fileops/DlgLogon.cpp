@@ -7,9 +7,7 @@
 
 #include <commctrl.h>
 
-namespace {
-
-void WipeLogonText(CString& text)
+void WipeSecretText(CString& text)
 {
     if (text.IsEmpty())
         return;
@@ -17,8 +15,6 @@ void WipeLogonText(CString& text)
     text.ReleaseBuffer(0);
     text.Empty();
 }
-
-}  // namespace
 
 CDlgLogon::CDlgLogon(CWnd* parent) : CDialog(IDD_LOGON, parent) {}
 
@@ -31,7 +27,7 @@ CDlgLogon::~CDlgLogon()
 
 void CDlgLogon::WipePassword()
 {
-    WipeLogonText(m_strPassword);
+    WipeSecretText(m_strPassword);
     if (m_hWnd)
         SetDlgItemTextW(IDC_FO_LOGON_PASSWORD, L"");
 }

@@ -31,3 +31,6 @@ protected:
 private:
     HICON m_hIcon = nullptr;
 };
+
+// Overwrites a secret's characters and empties it.
+void WipeSecretText(CString& text);

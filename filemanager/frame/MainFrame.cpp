@@ -201,6 +201,13 @@ BOOL CMainFrame::CreateBars()
     m_menuImages.SetCommandBar(&m_wndCommandBar);
     m_menuImages.SetOwner(m_hWnd);
     m_barNotifications.AddBar(IDW_COMMAND_BAR_WINDOW, &m_wndCommandBar);
+    // The open button's drop-down is the file list's shell menu of its selection.
+    m_wndCommandBar.SetOpenCallback(
+        [](void* context, POINT screen) {
+            if (FileListClass* list = static_cast<CMainFrame*>(context)->GetFileList())
+                list->ShowShellContextMenu(CPoint(screen));
+        },
+        this);
     if (!m_wndDriveBar.CreateBar(this, m_bReBar) ||
         !m_wndLaunchBar1.CreateBar(this, m_bReBar, ID_LAUNCH1_FIRST, ID_LAUNCH1_LAST, 1, IDW_LAUNCH_BAR1) ||
         !m_wndLaunchBar2.CreateBar(this, m_bReBar, ID_LAUNCH2_FIRST, ID_LAUNCH2_LAST, 2, IDW_LAUNCH_BAR2))

@@ -10,6 +10,7 @@
 #include "ConsolePrograms.h"
 #include "DlgExecFile.h"
 #include "DlgGetFileName.h"
+#include "DlgLogon.h"
 #include "DlgRunFile.h"
 #include "ErrorBoxes.h"
 #include "FsWrappers.h"
@@ -241,7 +242,7 @@ void CKeltoView::OnRunProgram()
         CString user, domain, password;
         if (g_runLogonPrompt(this, user, domain, password))
             RunAsUser(user, domain, password, dialog.m_strName, dialog.m_strParameters, folder);
-        password.Empty();
+        WipeSecretText(password);
         return;
     }
     ::ShellExecuteW(m_hWnd, L"open", dialog.m_strName,

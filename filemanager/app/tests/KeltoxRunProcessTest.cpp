@@ -303,6 +303,28 @@ TEST_F(KeltoxRun, EnterOnAProgramShowsTheRunDialogWhoseCancelKeepsTheHistories)
     EXPECT_FALSE(ktest::Exists(tool + L".log"));
 }
 
+TEST_F(KeltoxRun, RunningAsAnotherUserAsksForTheAccountWithAMaskedPassword)
+{
+    TempFolder browsed(L"run-as-user");
+    const std::wstring tool = PlaceTool(browsed / L"tool.exe");
+    Start(browsed.Path());
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+    HWND dialog = Dialog(L"ファイル名を指定して実行");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(program->WaitUntilReady(dialog));
+    SendMessageW(GetDlgItem(dialog, 1430), BM_SETCHECK, BST_CHECKED, 0);
+    ClickAndWaitGone(dialog, IDOK);
+    HWND logon = Dialog(L"別のユーザーとして実行");
+    ASSERT_NE(logon, nullptr);
+    ASSERT_TRUE(program->WaitUntilReady(logon));
+    EXPECT_TRUE(GetWindowLongW(GetDlgItem(logon, 1387), GWL_STYLE) & ES_PASSWORD);
+    ClickAndWaitGone(logon, IDCANCEL);
+    // Cancel starts nothing, under the account or otherwise.
+    ASSERT_TRUE(program->WaitUntilReady(list));
+    EXPECT_FALSE(ktest::Exists(tool + L".log"));
+}
+
 TEST_F(KeltoxRun, TheKeyboardsContextMenuOpensAtTheListsTopLeft)
 {
     TempFolder browsed(L"run-menu");
