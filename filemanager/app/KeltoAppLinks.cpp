@@ -2,9 +2,27 @@
 
 #include "ChgDrive.h"
 #include "DlgChgFolder.h"
+#include "DlgCopyObject.h"
+#include "DlgNethood.h"
+#include "SelSysFolderDlg.h"
 #include "KeltoApp.h"
 #include "KeltoTreeWnd.h"
 #include "MainFrame.h"
+
+namespace {
+
+// A folder chooser run for the copy dialog: TRUE with its result after OK.
+template <class Chooser, class Holder>
+BOOL RunCopyTargetChooser(CWnd* owner, CString& folder, CString Holder::*result)
+{
+    Chooser chooser(owner);
+    if (chooser.DoModal() != IDOK)
+        return FALSE;
+    folder = chooser.*result;
+    return TRUE;
+}
+
+}  // namespace
 
 CKeltoAppLinks::~CKeltoAppLinks()
 {
@@ -32,6 +50,16 @@ void CKeltoAppLinks::Install()
         chosen = chooser.m_nChosenDrive;
         return TRUE;
     });
+    // The copy dialog's target buttons open the special-folder chooser and the network
+    // browser.
+    CDlgCopyObject::TargetChoosers choosers;
+    choosers.systemFolder = [](CWnd* owner, CString& folder) {
+        return RunCopyTargetChooser<CDlgSelSysFolder>(owner, folder, &CDlgSelSysFolder::m_strResult);
+    };
+    choosers.network = [](CWnd* owner, CString& folder) {
+        return RunCopyTargetChooser<CDlgNethood>(owner, folder, &CDlgNethood::m_strPath);
+    };
+    CDlgCopyObject::SetTargetChoosers(std::move(choosers));
     m_installed = true;
 }
 
@@ -45,6 +73,7 @@ void CKeltoAppLinks::Uninstall()
     SetDataFilePaths(nullptr);
     CDlgChgFolder::SetTreeWindowOpener(nullptr);
     SetTreeDriveChooser(nullptr);
+    CDlgCopyObject::SetTargetChoosers({});
 }
 
 void CKeltoAppLinks::SetDriveFolders(CStringArray* folders)
