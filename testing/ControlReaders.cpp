@@ -4,9 +4,14 @@ namespace ktest {
 
 std::wstring ItemText(HWND dialog, int id)
 {
+    // The message, not GetWindowText: that reads only the caption of another process's
+    // window, never the text typed into its edit.
     HWND control = ::GetDlgItem(dialog, id);
-    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<size_t>(::GetDlgItemTextW(dialog, id, text.data(), static_cast<int>(text.size()))));
+    if (!control)
+        return std::wstring();
+    std::wstring text(static_cast<size_t>(::SendMessageW(control, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    text.resize(static_cast<size_t>(
+        ::SendMessageW(control, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data()))));
     return text;
 }
 

@@ -1,4 +1,5 @@
-// Reading and working the controls of a dialog or a settings page as a user would.
+// Reading and working the controls of a dialog or a settings page as a user would, in this
+// process or another.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>

@@ -3,11 +3,29 @@
 #include "ChgDrive.h"
 #include "DlgChgFolder.h"
 #include "DlgLogon.h"
+#include "DlgCopyObject.h"
+#include "DlgNethood.h"
+#include "SelSysFolderDlg.h"
 #include "KeltoApp.h"
 #include "KeltoTreeWnd.h"
 #include "KeltoView.h"
 #include "MainFrame.h"
 #include "ReadWare.h"
+
+namespace {
+
+// A folder chooser run for the copy dialog: TRUE with its result after OK.
+template <class Chooser, class Holder>
+BOOL RunCopyTargetChooser(CWnd* owner, CString& folder, CString Holder::*result)
+{
+    Chooser chooser(owner);
+    if (chooser.DoModal() != IDOK)
+        return FALSE;
+    folder = chooser.*result;
+    return TRUE;
+}
+
+}  // namespace
 
 CKeltoAppLinks::~CKeltoAppLinks()
 {
@@ -46,6 +64,16 @@ void CKeltoAppLinks::Install()
         password = dialog.m_strPassword;
         return TRUE;
     });
+    // The copy dialog's target buttons open the special-folder chooser and the network
+    // browser.
+    CDlgCopyObject::TargetChoosers choosers;
+    choosers.systemFolder = [](CWnd* owner, CString& folder) {
+        return RunCopyTargetChooser<CDlgSelSysFolder>(owner, folder, &CDlgSelSysFolder::m_strResult);
+    };
+    choosers.network = [](CWnd* owner, CString& folder) {
+        return RunCopyTargetChooser<CDlgNethood>(owner, folder, &CDlgNethood::m_strPath);
+    };
+    CDlgCopyObject::SetTargetChoosers(std::move(choosers));
     m_installed = true;
 }
 
@@ -60,6 +88,7 @@ void CKeltoAppLinks::Uninstall()
     CDlgChgFolder::SetTreeWindowOpener(nullptr);
     SetTreeDriveChooser(nullptr);
     CKeltoView::SetLogonPrompt(nullptr);
+    CDlgCopyObject::SetTargetChoosers({});
 }
 
 void CKeltoAppLinks::SetDriveFolders(CStringArray* folders)

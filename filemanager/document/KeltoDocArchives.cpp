@@ -476,7 +476,7 @@ BOOL CKeltoDoc::AddToArchive(CWnd* owner, LPCWSTR archive, LPCWSTR baseFolder, L
         line += L" " + ArchiveQuoted(name);
     } else {
         BOOL writeBase = base.IsEmpty() || type != kArchiverSevenZip;
-        if (!WriteArchiveListFile(listPath, type, dll.HasUnicodeCommand(TRUE), base, sub, writeBase)) {
+        if (!WriteArchiveListFile(listPath, type, dll.TakesUnicodeLine(TRUE, elevate), base, sub, writeBase)) {
             BOOL noAnsi = GetLastError() == ERROR_NO_UNICODE_TRANSLATION;
             if (!listPath.IsEmpty())
                 DeleteFileW(listPath);

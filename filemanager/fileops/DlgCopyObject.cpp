@@ -2,6 +2,7 @@
 
 #include "DeviceProbes.h"
 #include "DlgDelROnly.h"
+#include "DlgDriveInfo.h"
 #include "DlgTargetInfo.h"
 #include "FileOpsHost.h"
 #include "FileOpsResource.h"
@@ -40,10 +41,27 @@ void ToMoveWording(CWnd* window)
         window->SetWindowText(text);
 }
 
+CDlgCopyObject::TargetChoosers& CopyTargetChoosers()
+{
+    static CDlgCopyObject::TargetChoosers choosers;
+    return choosers;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgCopyObject, CDlgChgFolder)
+    ON_BN_CLICKED(IDC_FO_JUMP, OnJumpList)
+    ON_BN_CLICKED(IDC_FO_SYSTEM_FOLDER, OnSystemFolder)
+    ON_BN_CLICKED(IDC_FO_NETWORK, OnNetwork)
+    ON_BN_CLICKED(IDC_FO_DRIVE_INFO, OnDriveInfo)
 END_MESSAGE_MAP()
+
+CDlgCopyObject::TargetChoosers CDlgCopyObject::SetTargetChoosers(TargetChoosers choosers)
+{
+    TargetChoosers previous = CopyTargetChoosers();
+    CopyTargetChoosers() = std::move(choosers);
+    return previous;
+}
 
 CDlgCopyObject::CDlgCopyObject(CWnd* parent) : CDlgChgFolder(IDD_COPY_OBJECT, parent)
 {
@@ -115,6 +133,11 @@ BOOL CDlgCopyObject::OnInitDialog()
     }
     SendDlgItemMessage(IDC_FO_COPY_ICON, STM_SETICON, reinterpret_cast<WPARAM>(m_hIcon));
 
+    const TargetChoosers& choosers = CopyTargetChoosers();
+    GetDlgItem(IDC_FO_JUMP)->EnableWindow(choosers.jumpList != nullptr);
+    GetDlgItem(IDC_FO_SYSTEM_FOLDER)->EnableWindow(choosers.systemFolder != nullptr);
+    GetDlgItem(IDC_FO_NETWORK)->EnableWindow(choosers.network != nullptr);
+
     GetDlgItem(IDC_FO_MORE)->EnableWindow(FALSE);
     GetDlgItem(IDC_FO_MORE)->ShowWindow(SW_HIDE);
 
@@ -174,6 +197,50 @@ BOOL CDlgCopyObject::CheckRemovableTarget()
             return FALSE;
     }
     return TRUE;
+}
+
+void CDlgCopyObject::PutChosenTarget(const CString& folder)
+{
+    CWnd* combo = GetDlgItem(IDC_FO_FOLDER_COMBO);
+    combo->SetWindowText(folder);
+    combo->SetFocus();
+    combo->SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+}
+
+void CDlgCopyObject::OnJumpList()
+{
+    if (!CopyTargetChoosers().jumpList)
+        return;
+    CString start;
+    GetDlgItem(IDC_FO_FOLDER_COMBO)->GetWindowText(start);
+    CopyTargetChoosers().jumpList(this, start);
+}
+
+void CDlgCopyObject::OnSystemFolder()
+{
+    CString folder;
+    // A virtual folder has no path to copy into.
+    if (CopyTargetChoosers().systemFolder && CopyTargetChoosers().systemFolder(this, folder) && !folder.IsEmpty())
+        PutChosenTarget(folder);
+}
+
+void CDlgCopyObject::OnNetwork()
+{
+    CString folder;
+    if (CopyTargetChoosers().network && CopyTargetChoosers().network(this, folder) && !folder.IsEmpty())
+        PutChosenTarget(folder);
+}
+
+void CDlgCopyObject::OnDriveInfo()
+{
+    CDlgDriveInfo drives(this);
+    if (drives.DoModal() != IDOK || drives.m_strResult.IsEmpty())
+        return;
+    CWnd* combo = GetDlgItem(IDC_FO_FOLDER_COMBO);
+    combo->SetWindowText(drives.m_strResult);
+    combo->SetFocus();
+    const int end = drives.m_strResult.GetLength();
+    combo->SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(end, end));
 }
 
 void CDlgCopyObject::OnOK()

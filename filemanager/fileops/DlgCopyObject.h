@@ -4,6 +4,8 @@
 #pragma once
 #include "DlgChgFolder.h"
 
+#include <functional>
+
 class CDlgCopyObject : public CDlgChgFolder {
 public:
     explicit CDlgCopyObject(CWnd* parent = nullptr);
@@ -31,6 +33,18 @@ public:
     // when the medium may be written.
     static LPCWSTR RemovableMediaProblem(DWORD characteristics);
 
+    // The target choosers the application connects: the special-folder chooser and the
+    // network browser give TRUE with the chosen folder; the jump list opens owned by the
+    // dialog at the typed folder and hands its choice to OnTreeFolderChosen. A button
+    // whose chooser is not connected is disabled.
+    struct TargetChoosers {
+        std::function<BOOL(CWnd* owner, CString& folder)> systemFolder;
+        std::function<BOOL(CWnd* owner, CString& folder)> network;
+        std::function<BOOL(CDlgChgFolder* owner, LPCWSTR start)> jumpList;
+    };
+    // Returns the choosers connected before.
+    static TargetChoosers SetTargetChoosers(TargetChoosers choosers);
+
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
@@ -39,5 +53,11 @@ protected:
     // FALSE when the typed target is refused: bad characters, a removable medium the user
     // does not write to, or No in the capacity dialog.
     BOOL CheckRemovableTarget();
+    void OnJumpList();
+    void OnSystemFolder();
+    void OnNetwork();
+    void OnDriveInfo();
+    // The chosen folder into the folder combo, all of it selected.
+    void PutChosenTarget(const CString& folder);
     DECLARE_MESSAGE_MAP()
 };

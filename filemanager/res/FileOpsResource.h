@@ -27,6 +27,7 @@
 #define IDD_RENAME 250
 #define IDD_NEW_FOLDER 236
 #define IDD_GET_PATH_NAME 248
+#define IDD_DRIVE_INFO 334
 
 // Clips and bitmaps
 #define IDR_AVI_DELETE 148
@@ -187,3 +188,9 @@
 #define IDC_FO_COMPARE_UPDATE 1348
 #define IDC_FO_COMPARE_RECYCLE 1349
 #define IDS_CHANGE_CASE_QUESTION 61211
+// The copy dialog's target choosers and the drive list
+#define IDC_FO_JUMP 1047
+#define IDC_FO_SYSTEM_FOLDER 1075
+#define IDC_FO_NETWORK 1499
+#define IDC_FO_DRIVE_INFO 1485
+#define IDC_FO_DRIVE_LIST 1191

@@ -276,11 +276,19 @@ BOOL CArchiverDll::RunElevated(HWND owner, LPCSTR exportName, LPCWSTR commandLin
     CElevatedFileOps helper;
     helper.m_hWndOwner = owner;
     int archiverResult = 0;
-    // The helper reports success whatever the library answered: its own code decides.
+    // The helper reports any nonzero code of the library as its own failure, a warning
+    // too: the library's code decides, and only a helper that could not run it fails alone.
     BOOL ran = helper.ExtractFile(m_libraryPath, exportName, ansi, &archiverResult);
     FocusBack(owner);
     helper.Release();
-    return ran && IsArchiverSuccess(archiverResult, acceptWarnings);
+    if (!ran && archiverResult == 0)
+        return FALSE;
+    return IsArchiverSuccess(archiverResult, acceptWarnings);
+}
+
+BOOL CArchiverDll::TakesUnicodeLine(BOOL second, BOOL elevate) const
+{
+    return HasUnicodeCommand(second) && !(elevate && IsUacActive());
 }
 
 BOOL CArchiverDll::Command(HWND owner, LPCWSTR commandLine, BOOL useSecondExport, BOOL acceptWarnings, BOOL elevate)

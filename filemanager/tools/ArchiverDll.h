@@ -93,6 +93,9 @@ public:
     {
         return (second ? m_pfnSecondCommandW : m_pfnCommandW) != nullptr;
     }
+    // Whether a command gets its line, and the list file it names, in UTF-16: the elevated
+    // road under User Account Control runs the code-page export.
+    BOOL TakesUnicodeLine(BOOL second, BOOL elevate) const;
     // For the second export (the "Zip" commands of type 2).
     BOOL HasCommand(BOOL second) const
     {

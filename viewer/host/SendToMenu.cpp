@@ -1,16 +1,20 @@
 #include "SendToMenu.h"
 
+#include "ViewerPaths.h"
+
 #include <ntddscsi.h>
 #include <shellapi.h>
 #include <winioctl.h>
 
 #include <algorithm>
+#include <cwchar>
 
 namespace {
 
 SendToDriveTypeProc g_driveTypeSeam = nullptr;
 SendToWritableProc g_writableSeam = nullptr;
 SendToDropTargetProc g_dropTargetSeam = nullptr;
+DWORD g_sendToVersion = 0;
 
 constexpr wchar_t kSendToPlaceholder[] = L"送る(&T)";
 
@@ -22,6 +26,29 @@ UINT SendToDriveType(LPCWSTR root)
 BOOL SendToWritable(int drive)
 {
     return g_writableSeam ? g_writableSeam(drive) : IsWritableOpticalDrive(drive);
+}
+
+BOOL SendToOnVista()
+{
+    return g_sendToVersion ? g_sendToVersion >= 0x60000 : IsVistaOrLater();
+}
+
+DWORD SendToWindowsVersion()
+{
+    if (g_sendToVersion)
+        return g_sendToVersion;
+    return IsVistaOrLater() ? 0x60000 : IsXPOrLater() ? 0x50001 : 0x50000;
+}
+
+UINT SendToColorFlag(int depth)
+{
+    switch (depth) {
+    case 8: return ILC_COLOR8;
+    case 16: return ILC_COLOR16;
+    case 24: return ILC_COLOR24;
+    case 32: return ILC_COLOR32;
+    default: return ILC_COLOR4;
+    }
 }
 
 CString SendToDisplayName(IShellFolder* folder, LPCITEMIDLIST item, SHGDNF flags)
@@ -66,6 +93,26 @@ void SetSendToSeams(SendToDriveTypeProc driveType, SendToWritableProc writable, 
     g_driveTypeSeam = driveType;
     g_writableSeam = writable;
     g_dropTargetSeam = dropTarget;
+}
+
+void SetSendToWindowsVersion(DWORD version)
+{
+    g_sendToVersion = version;
+}
+
+int DecideSendToIconDepth(LPCWSTR stored, BOOL keyOpened, DWORD windowsVersion)
+{
+    const bool vista = windowsVersion >= 0x60000;
+    if (!keyOpened)
+        return vista ? 32 : 4;
+    const int value = stored ? _wtoi(stored) : 0;
+    if (value == 0)
+        return vista ? 32 : 4;
+    if (value < 16)
+        return value == 8 ? 8 : 4;
+    if (windowsVersion >= 0x50001)
+        return 32;
+    return value == 16 || value == 24 || value == 32 ? value : 4;
 }
 
 IDataObject* GetFilesDataObject(HWND owner, const CStringArray& paths)
@@ -186,6 +233,7 @@ void CSendToMenu::FreeLists()
         if (bitmap)
             ::DeleteObject(bitmap);
     m_arBitmaps.clear();
+    m_arIcons.clear();
     m_arNames.clear();
     m_nSendToItems = 0;
     if (m_pSendTo)
@@ -195,11 +243,32 @@ void CSendToMenu::FreeLists()
     m_pSendTo = m_pDrives = nullptr;
 }
 
+void CSendToMenu::CreateImageList()
+{
+    m_images.DeleteImageList();
+    HKEY key = nullptr;
+    wchar_t text[16] = {};
+    DWORD size = sizeof text - sizeof(wchar_t), type = 0;
+    BOOL opened = ::RegOpenKeyExW(HKEY_CURRENT_USER, L"Control Panel\\desktop\\WindowMetrics", 0, KEY_READ, &key) ==
+                  ERROR_SUCCESS;
+    BOOL read = FALSE;
+    if (opened) {
+        read = ::RegQueryValueExW(key, L"Shell Icon BPP", nullptr, &type, reinterpret_cast<BYTE*>(text), &size) ==
+                   ERROR_SUCCESS &&
+               type == REG_SZ;
+        ::RegCloseKey(key);
+    }
+    const int depth = DecideSendToIconDepth(read ? text : nullptr, opened, SendToWindowsVersion());
+    m_images.Create(16, 16, SendToColorFlag(depth) | ILC_MASK, 10, 20);
+}
+
 int CSendToMenu::Prepare(CWnd* owner, UINT firstId, UINT lastId)
 {
     m_pOwner = owner;
     m_nFirstId = firstId;
     m_nLastId = lastId;
+    if (!SendToOnVista() && !m_images.GetSafeHandle())
+        CreateImageList();
     ::AppendMenuW(m_hMenu, MF_OWNERDRAW, 0, kSendToPlaceholder);
     m_bFilled = FALSE;
     return 1;
@@ -219,6 +288,10 @@ void CSendToMenu::Rebuild()
                 m_bFilled = FALSE;
             }
             FreeLists();
+            if (m_images.GetSafeHandle())
+                m_images.Remove(-1);
+            if (!SendToOnVista())
+                CreateImageList();
             m_bBuilt = FALSE;
         } else {
             ::FindNextChangeNotification(m_hChange);
@@ -234,12 +307,16 @@ void CSendToMenu::Rebuild()
         ::GetMenuInfo(m_hMenu, &info);
         info.dwStyle = (info.dwStyle | MNS_CHECKORBMP) & ~static_cast<DWORD>(MNS_NOCHECK);
         ::SetMenuInfo(m_hMenu, &info);
+        const BOOL vista = SendToOnVista();
         for (size_t i = 0; i < m_arNames.size() && m_nFirstId + i <= m_nLastId; ++i) {
             MENUITEMINFOW item{sizeof item};
             item.fMask = MIIM_ID | MIIM_STRING | MIIM_BITMAP;
             item.wID = m_nFirstId + static_cast<UINT>(i);
             item.dwTypeData = const_cast<LPWSTR>(static_cast<LPCWSTR>(m_arNames[i]));
-            item.hbmpItem = i < m_arBitmaps.size() ? m_arBitmaps[i] : nullptr;
+            if (vista)
+                item.hbmpItem = i < m_arBitmaps.size() ? m_arBitmaps[i] : nullptr;
+            else
+                item.hbmpItem = HBMMENU_CALLBACK;
             ::InsertMenuItemW(m_hMenu, static_cast<UINT>(i), TRUE, &item);
         }
         m_bFilled = TRUE;
@@ -319,6 +396,7 @@ void CSendToMenu::LoadDrives()
 void CSendToMenu::TakeIcon(IShellFolder* folder, LPCITEMIDLIST item)
 {
     HBITMAP bitmap = nullptr;
+    int icon = -1;
     IExtractIconW* extract = nullptr;
     if (SUCCEEDED(folder->GetUIObjectOf(nullptr, 1, &item, IID_IExtractIconW, nullptr,
                                         reinterpret_cast<void**>(&extract))) &&
@@ -329,7 +407,10 @@ void CSendToMenu::TakeIcon(IShellFolder* folder, LPCITEMIDLIST item)
         if (SUCCEEDED(extract->GetIconLocation(GIL_FORSHELL, file, MAX_PATH, &index, &flags))) {
             HICON large = nullptr, small = nullptr;
             if (SUCCEEDED(extract->Extract(file, static_cast<UINT>(index), &large, &small, MAKELONG(32, 16)))) {
-                bitmap = m_painter.IconToBitmap(small);
+                if (SendToOnVista())
+                    bitmap = m_painter.IconToBitmap(small);
+                else if (small && m_images.GetSafeHandle())
+                    icon = m_images.Add(small);
                 if (large)
                     ::DestroyIcon(large);
                 if (small)
@@ -339,6 +420,27 @@ void CSendToMenu::TakeIcon(IShellFolder* folder, LPCITEMIDLIST item)
         extract->Release();
     }
     m_arBitmaps.push_back(bitmap);
+    m_arIcons.push_back(icon);
+}
+
+void CSendToMenu::MeasureItem(LPMEASUREITEMSTRUCT item)
+{
+    item->itemWidth = 24;
+    item->itemHeight = 20;
+}
+
+void CSendToMenu::DrawItem(LPDRAWITEMSTRUCT item)
+{
+    if (item->CtlType != ODT_MENU || item->itemID < m_nFirstId || !m_images.GetSafeHandle())
+        return;
+    const size_t index = item->itemID - m_nFirstId;
+    if (index >= m_arIcons.size() || m_arIcons[index] < 0)
+        return;
+    const RECT& cell = item->rcItem;
+    const COLORREF background = m_images.SetBkColor(CLR_NONE);
+    ImageList_Draw(m_images, m_arIcons[index], item->hDC, cell.left + 4, cell.top + (cell.bottom - cell.top - 16) / 2,
+                   ILD_TRANSPARENT);
+    m_images.SetBkColor(background);
 }
 
 void CSendToMenu::SendFileTo(UINT id, const CStringArray& paths)

@@ -20,6 +20,13 @@ using SendToDriveTypeProc = UINT (*)(LPCWSTR root);
 using SendToWritableProc = BOOL (*)(int drive);
 using SendToDropTargetProc = IDropTarget* (*)(int index, LPCWSTR name);
 void SetSendToSeams(SendToDriveTypeProc driveType, SendToWritableProc writable, SendToDropTargetProc dropTarget);
+// The Windows version the menu builds for, (major << 16) | minor; 0: the running one.
+// Before Vista the items are drawn by the menu from its image list.
+void SetSendToWindowsVersion(DWORD version);
+
+// The colour depth of the image list before Vista from the text of "Shell Icon BPP"
+// (null: no value; keyOpened FALSE: the key could not be opened) on a Windows version.
+int DecideSendToIconDepth(LPCWSTR stored, BOOL keyOpened, DWORD windowsVersion);
 
 class CSendToMenu : public CMenu {
 public:
@@ -40,15 +47,22 @@ public:
     int ItemCount() const { return static_cast<int>(m_arNames.size()); }
     const CString& ItemName(int index) const { return m_arNames[static_cast<size_t>(index)]; }
 
+    // The items before Vista: measured and drawn here from the image list.
+    void MeasureItem(LPMEASUREITEMSTRUCT item) override;
+    void DrawItem(LPDRAWITEMSTRUCT item) override;
+
 private:
+    void CreateImageList();
     void LoadSendToItems();
     void LoadDrives();
     void TakeIcon(IShellFolder* folder, LPCITEMIDLIST item);
     void FreeLists();
 
     CWnd* m_pOwner = nullptr;
+    CImageList m_images;
     CMenuIconPainter m_painter;
     std::vector<CString> m_arNames;
+    std::vector<int> m_arIcons;
     UINT m_nFirstId = 0;
     UINT m_nLastId = 0;
     BOOL m_bBuilt = FALSE;

@@ -4,16 +4,8 @@
 #pragma once
 #include "Framework.h"
 #include "LhaListing.h"
-
-// Code pages of the header names on the system's conversions.
-class CLhaReaderCodePages : public LhaCodePages {
-public:
-    uint32_t AnsiCodePage() const override;
-    bool IsKnownCodePage(uint32_t codePage) const override;
-    bool IsLeadByte(uint32_t codePage, uint8_t byte) const override;
-    std::wstring ToWide(uint32_t codePage, std::string_view bytes) const override;
-    std::string FromWide(uint32_t codePage, std::wstring_view text, bool* lost) const override;
-};
+// By its path: the codec tests have a header of the same name.
+#include "../../lha/library/LhaWin32CodePages.h"
 
 class CLhaReader {
 public:
@@ -38,7 +30,8 @@ private:
     CString m_strPath;
     CFile m_file;
     BOOL m_bOpen = FALSE;
-    CLhaReaderCodePages m_codePages;
+    // Header names through the system's code pages, as the LHA library converts them.
+    CLhaWin32CodePages m_codePages;
 };
 
 // The time value as local time in the format (wcsftime), as ANSI text; empty when the

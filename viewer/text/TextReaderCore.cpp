@@ -1,5 +1,7 @@
 #include "TextReaderCore.h"
 
+#include "MimePart.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -21,21 +23,6 @@ void CountUp(uint32_t& counter)
 {
     if (counter != UINT32_MAX)
         ++counter;
-}
-
-int Base64Value(uint8_t c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
 }
 
 // Appends the conversion of units to out[at..capacity); false once the text no longer fits.
@@ -542,8 +529,8 @@ int TextReaderCore::Utf7Piece(uint8_t* out, int capacity)
         while (!full) {
             int values[8];
             int count = 0;
-            while (count < 8 && i < n && Base64Value(data[i]) >= 0)
-                values[count++] = Base64Value(data[i++]);
+            while (count < 8 && i < n && MimeBase64Value(data[i]) >= 0)
+                values[count++] = MimeBase64Value(data[i++]);
             if (count == 0)
                 break;
             uint64_t block = 0;

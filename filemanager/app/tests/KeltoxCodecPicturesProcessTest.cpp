@@ -141,7 +141,8 @@ TEST_F(KeltoxCodecPictures, EscWhileASlowDecodeShowsItsProgressStopsItAndNoViewe
     ASSERT_TRUE(SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_BLOCK, 20000, &answer));
     ktest::WindowSpec spec;
     spec.process = program->Id();
-    // No picture viewer; the file list shows the file that no viewer took as text instead.
+    // No picture viewer opened. Should the text viewer have taken the cancelled file, it is
+    // closed before the second try.
     for (HWND w : ktest::FindTopWindows(spec)) {
         const std::wstring title = ktest::WindowText(w);
         EXPECT_EQ(title.find(L"(160x120)"), std::wstring::npos) << ktest::Narrow(title);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -37,6 +39,10 @@ constexpr int kUsedBar = 1511;
 constexpr int kFileSystem = 1363;
 constexpr int kDriveChooserCombo = 1003;
 constexpr int kRenameNameEdit = 1096;
+constexpr int kDriveInfoButton = 1485;
+constexpr int kSystemFolderButton = 1075;
+constexpr int kDriveInfoList = 1191;
+constexpr int kSystemFolderList = 1190;
 
 // Every entry below the folder, "name/" for folders, sorted.
 void FileOpsListInto(const std::wstring& folder, const std::wstring& prefix, std::vector<std::wstring>& out)
@@ -98,6 +104,17 @@ protected:
         Key(VK_UP);
         Key(VK_UP);
         Key(VK_DOWN);
+    }
+
+    // C on the one file "a.txt" of the folder: the copy options.
+    void CopyOptionsOfOneFile(const TempFolder& root, HWND& options)
+    {
+        ASSERT_TRUE(ktest::WriteBytes(root / L"a.txt", "a"));
+        ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+        CursorOnFirstEntry();
+        Key('C');
+        options = Dialog(L"ファイルの複写");
+        ASSERT_NE(options, nullptr);
     }
 
     // Marks the entries from the cursor on.
@@ -256,12 +273,8 @@ TEST_F(KeltoxFileOpsDialogs, MoveSpeaksOfMovingAndRefusesATargetInsideTheSource)
 TEST_F(KeltoxFileOpsDialogs, ABadCharacterShowsItsBalloonAndAMissingTargetAsksToCreateIt)
 {
     TempFolder root(L"複写先の確認");
-    ASSERT_TRUE(ktest::WriteBytes(root / L"a.txt", "a"));
-    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
-    CursorOnFirstEntry();
-    Key('C');
-    HWND options = Dialog(L"ファイルの複写");
-    ASSERT_NE(options, nullptr);
+    HWND options = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CopyOptionsOfOneFile(root, options));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(options, kIncludeCombo))) << "no folders: no masks";
 
     TypeInCombo(options, kFolderCombo, root / L"a?b");
@@ -570,6 +583,47 @@ TEST_F(KeltoxFileOpsDialogs, RenamingTheCopyAsksTheNameInTheRenameDialog)
     EXPECT_TRUE(ktest::WaitFor([&] { return ProcessDialogs(program->Id()).empty(); }, "the copy finished"))
         << ::testing::PrintToString(ProcessDialogs(program->Id()));
     WriteNumber(L"FileCopy", L"DriveSize", 1);
+}
+
+TEST_F(KeltoxFileOpsDialogs, TheDriveListAndTheSpecialFoldersFillTheCopyTarget)
+{
+    TempFolder root(L"複写先の選択");
+    HWND options = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CopyOptionsOfOneFile(root, options));
+    HWND targetEdit = GetWindow(GetDlgItem(options, kFolderCombo), GW_CHILD);
+
+    // The drive list: its last row is Z:, the Unix side's root.
+    Click(options, kDriveInfoButton);
+    HWND drives = Dialog(L"ドライブ情報");
+    ASSERT_NE(drives, nullptr);
+    HWND rows = GetDlgItem(drives, kDriveInfoList);
+    EXPECT_GE(SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0), 2) << "C: and Z:";
+    SaveWindowPicture(drives, L"drive-info-process");
+    PostMessageW(rows, WM_KEYDOWN, VK_END, 1);
+    ASSERT_TRUE(ktest::WaitFor(
+        [&] { return SendMessageW(rows, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) >= 0; },
+        "a drive selected"));
+    ClickAndWaitGone(drives, IDOK);
+    EXPECT_TRUE(ktest::WaitFor([&] { return TypedText(targetEdit) == L"Z:\\"; }, "the root as the target"))
+        << ktest::Narrow(TypedText(targetEdit));
+
+    // The special folders: the first row is the documents folder, given as a folder path.
+    wchar_t documentsFolder[MAX_PATH] = {};
+    ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, 0, documentsFolder), S_OK);
+    const std::wstring documents = std::wstring(documentsFolder) + L"\\";
+    Click(options, kSystemFolderButton);
+    HWND folders = Dialog(L"システム フォルダの選択");
+    ASSERT_NE(folders, nullptr);
+    HWND folderRows = GetDlgItem(folders, kSystemFolderList);
+    PostMessageW(folderRows, WM_KEYDOWN, VK_HOME, 1);
+    ASSERT_TRUE(ktest::WaitFor(
+        [&] { return SendMessageW(folderRows, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == 0; },
+        "the first folder selected"));
+    ClickAndWaitGone(folders, IDOK);
+    EXPECT_TRUE(ktest::WaitFor([&] { return _wcsicmp(TypedText(targetEdit).c_str(), documents.c_str()) == 0; },
+                               "the documents folder as the target"))
+        << ktest::Narrow(TypedText(targetEdit));
+    ClickAndWaitGone(options, IDCANCEL);
 }
 
 }  // namespace

@@ -27,16 +27,6 @@ constexpr int kJoinixFolder = 1000;
 constexpr wchar_t kSplitCaption[] = L"ファイルの分割";
 constexpr wchar_t kJoinCaption[] = L"ファイルの連結";
 
-// A control's text in the program's window: asked of the control itself (GetWindowText
-// reads only the caption the system keeps for windows of other processes).
-std::wstring SplitJoinText(HWND dialog, int id)
-{
-    HWND control = GetDlgItem(dialog, id);
-    wchar_t text[1024] = {};
-    SendMessageW(control, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
 std::string SplitJoinPattern(size_t size, unsigned seed)
 {
     std::string data(size, '\0');
@@ -142,7 +132,7 @@ struct SplitJoinProgram : ktest::Process {
                 for (HWND window : ktest::FindTopWindows(spec)) {
                     if (!GetDlgItem(window, 0xFFFF))
                         continue;
-                    const std::wstring text = SplitJoinText(window, 0xFFFF);
+                    const std::wstring text = ktest::ItemText(window, 0xFFFF);
                     if (text.find(words) != std::wstring::npos)
                         box = window;
                     else
@@ -208,12 +198,12 @@ TEST_F(KeltoxSplitJoin, PartsOnlyGivesExactPartsAndTheDialogCountsAndConverts)
     HWND dialog = OpenSplit(program);
     ASSERT_NE(dialog, nullptr);
 
-    EXPECT_EQ(SplitJoinText(dialog, kSjSourceName), name);
-    EXPECT_EQ(SplitJoinText(dialog, kSjPartName), name);
-    EXPECT_EQ(SplitJoinText(dialog, kSjBatchName), name + L".BAT");
-    EXPECT_EQ(SplitJoinText(dialog, kSjFileSize), L"1.50MB (1,572,864 バイト)");
-    EXPECT_EQ(SplitJoinText(dialog, kSjPartSize), L"1423");
-    EXPECT_EQ(SplitJoinText(dialog, kSjPartCount), L"2 個のファイル");
+    EXPECT_EQ(ktest::ItemText(dialog, kSjSourceName), name);
+    EXPECT_EQ(ktest::ItemText(dialog, kSjPartName), name);
+    EXPECT_EQ(ktest::ItemText(dialog, kSjBatchName), name + L".BAT");
+    EXPECT_EQ(ktest::ItemText(dialog, kSjFileSize), L"1.50MB (1,572,864 バイト)");
+    EXPECT_EQ(ktest::ItemText(dialog, kSjPartSize), L"1423");
+    EXPECT_EQ(ktest::ItemText(dialog, kSjPartCount), L"2 個のファイル");
     EXPECT_TRUE(ktest::IsItemEnabled(dialog, IDOK));
 
     // Typed numbers and units: a size beyond the file becomes the file's size; the number
@@ -239,12 +229,12 @@ TEST_F(KeltoxSplitJoin, PartsOnlyGivesExactPartsAndTheDialogCountsAndConverts)
             SetDlgItemTextW(dialog, kSjPartSize, step.typed);
         if (step.unit)
             ktest::ClickButton(dialog, step.unit);
-        EXPECT_EQ(SplitJoinText(dialog, kSjPartSize), step.shown) << ktest::Narrow(step.shown);
-        EXPECT_EQ(SplitJoinText(dialog, kSjPartCount), step.count) << ktest::Narrow(step.shown);
+        EXPECT_EQ(ktest::ItemText(dialog, kSjPartSize), step.shown) << ktest::Narrow(step.shown);
+        EXPECT_EQ(ktest::ItemText(dialog, kSjPartCount), step.count) << ktest::Narrow(step.shown);
         EXPECT_EQ(ktest::IsItemEnabled(dialog, IDOK), step.ok) << ktest::Narrow(step.shown);
     }
     Choose(dialog, target.Path(), kSjTypeParts, L"512");
-    EXPECT_EQ(SplitJoinText(dialog, kSjPartCount), L"3 個のファイル");
+    EXPECT_EQ(ktest::ItemText(dialog, kSjPartCount), L"3 個のファイル");
     EXPECT_TRUE(ktest::IsItemEnabled(dialog, IDOK));
     SaveWindowPicture(dialog, L"keltox-split-dialog");
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
@@ -402,12 +392,12 @@ TEST_F(KeltoxSplitJoin, PartsAboveFourGigabytesAreRefusedAndMegabytesInBytesAreL
     Choose(dialog, browsed.Path(), kSjTypeParts, L"5000");
     ktest::ClickButton(dialog, kSjUnitMb);
     SetDlgItemTextW(dialog, kSjPartSize, L"5000");
-    EXPECT_EQ(SplitJoinText(dialog, kSjPartCount), L"2 個のファイル");
+    EXPECT_EQ(ktest::ItemText(dialog, kSjPartCount), L"2 個のファイル");
     // Above 4,294,967,295 bytes OK does nothing.
     SendMessageW(dialog, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(IsWindow(dialog));
     ktest::ClickButton(dialog, kSjUnitBytes);
-    EXPECT_EQ(SplitJoinText(dialog, kSjPartSize), std::to_wstring(4095ull << 20));
+    EXPECT_EQ(ktest::ItemText(dialog, kSjPartSize), std::to_wstring(4095ull << 20));
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(ktest::WaitFor([&] { return program.Finished(kSplitCaption); }, "the dialog closed"));
     EXPECT_FALSE(ktest::Exists(browsed / L"huge.bin.F01"));
@@ -527,8 +517,8 @@ TEST_F(KeltoxJoin, UpAndDownOrderThePartsAndTheOutputMayNotBeAnInput)
     ASSERT_NE(dialog, nullptr);
     const std::vector<std::wstring> inOrder = {L"data.avi.F01", L"data.avi.F02", L"data.avi.F03"};
     EXPECT_EQ(Lines(dialog), inOrder);
-    EXPECT_EQ(SplitJoinText(dialog, kSjPartName), L"data.avi");
-    EXPECT_EQ(SplitJoinText(dialog, kSjTotal), L"合計サイズ: 196,611 バイト");
+    EXPECT_EQ(ktest::ItemText(dialog, kSjPartName), L"data.avi");
+    EXPECT_EQ(ktest::ItemText(dialog, kSjTotal), L"合計サイズ: 196,611 バイト");
     // The first line down twice, then up twice; up on the first and down on the last do nothing.
     ktest::ChooseItem(dialog, kSjOrderList, 0, true);
     ktest::ClickButton(dialog, kSjDown);

@@ -1,8 +1,11 @@
 #include "ArchiveArguments.h"
 #include "ArchiverStandins.h"
 #include "DocumentTestSupport.h"
+#include "ElevatedHelper.h"
 #include "Readiness.h"
 #include "WindowSearch.h"
+
+#include <algorithm>
 
 using archiver_test::Ansi;
 using archiver_test::Utf8;
@@ -442,6 +445,27 @@ TEST_F(ArchiveDocument, LhaPacksOfJapaneseNamesForTheIndependentTester)
     EXPECT_FALSE(ktest::Exists(moved + L"\\一.txt"));
     EXPECT_FALSE(ktest::Exists(moved + L"\\フォルダ"));
     manifest += "moved.lzh 4 moved.expected\n";
+
+    // Through the elevated helper, User Account Control in force by the test switch: its
+    // code-page export gets a list file in the code page.
+    {
+        ArchiverHelperCopy helper;
+        ASSERT_TRUE(helper.Ready());
+        const std::wstring raised = m_folder.MakeFolders(L"elevated");
+        WriteLhaTree(raised);
+        WriteLhaTree(peer + L"\\elevated.expected");
+        CKeltoDoc& elevated = Browse(raised, {L"一.txt", L"二.txt", L"フォルダ"});
+        ElevatedTestSeam::Enable(true);
+        ElevatedTestSeam::ClearRequests();
+        const BOOL raisedPack = elevated.AddToArchive(nullptr, (peer + L"\\elevated.lzh").c_str(), nullptr, nullptr,
+                                                      kArchiverLha, FALSE, TRUE, FALSE);
+        const std::vector<std::wstring> requests = ElevatedTestSeam::Requests();
+        ElevatedTestSeam::Enable(false);
+        ASSERT_TRUE(raisedPack);
+        EXPECT_NE(std::find(requests.begin(), requests.end(), L"KZExtractFile"), requests.end());
+        EXPECT_TRUE(helper.Ended());
+        manifest += "elevated.lzh 4 elevated.expected\n";
+    }
 
     // A name like a switch is packed as a name.
     const std::wstring dash = m_folder.MakeFolders(L"dash");

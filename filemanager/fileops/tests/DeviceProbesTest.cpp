@@ -1,7 +1,12 @@
 #include "DeviceProbes.h"
 
 #include "DlgCopyObject.h"
+#include "DlgDriveInfo.h"
 #include "DlgTargetInfo.h"
+#include "FileOpsResource.h"
+#include "FileOpsTestSupport.h"
+
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +15,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -182,6 +188,107 @@ TEST(CopyTargetChecks, TheCapacityBarOfAVolumeOfNoSizeIsEmpty)
     EXPECT_EQ(CDlgTargetInfo::UsedPosition(10, 112, 0.0), 11);
     EXPECT_EQ(CDlgTargetInfo::UsedPosition(10, 112, 0.5), 61);
     EXPECT_EQ(CDlgTargetInfo::UsedPosition(10, 112, 1.0), 111);
+}
+
+// The drive list over drives of the test's choosing: C: stands for an optical drive whose
+// device answers through the fake, Q: is a fixed drive without a volume, Z: is as it is.
+class DriveInfoOverFakeDrives : public CDlgDriveInfo {
+protected:
+    DWORD LogicalDrives() override { return (1u << 2) | (1u << 16) | (1u << 25); }
+    UINT DriveType(LPCWSTR root) override
+    {
+        if (root[0] == L'C')
+            return DRIVE_CDROM;
+        return root[0] == L'Q' ? DRIVE_FIXED : ::GetDriveTypeW(root);
+    }
+};
+
+struct DriveInfoRow {
+    std::wstring name, free, total, format;
+    DWORD_PTR drive;
+};
+
+std::vector<DriveInfoRow> DriveInfoRows(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, IDC_FO_DRIVE_LIST);
+    std::vector<DriveInfoRow> rows;
+    for (int i = 0; i < ListView_GetItemCount(list); ++i) {
+        wchar_t text[4][128] = {};
+        for (int column = 0; column < 4; ++column)
+            ListView_GetItemText(list, i, column, text[column], 128);
+        LVITEMW item{};
+        item.mask = LVIF_PARAM;
+        item.iItem = i;
+        ListView_GetItem(list, &item);
+        rows.push_back({text[0], text[1], text[2], text[3], static_cast<DWORD_PTR>(item.lParam)});
+    }
+    return rows;
+}
+
+ProbeAnswer MediaPresent(BOOL present)
+{
+    ProbeAnswer answer;
+    answer.code = IOCTL_STORAGE_CHECK_VERIFY;
+    answer.ok = present;
+    return answer;
+}
+
+TEST_F(DeviceProbes, TheDriveListOffersOnlyDrivesThatTakeACopy)
+{
+    const DWORD mounted = MEDIA_CURRENTLY_MOUNTED;
+    struct Case {
+        const char* what;
+        std::vector<ProbeAnswer> device;
+        bool opticalListed;
+    } cases[] = {
+        {"pressed disc", {MediaPresent(TRUE), MediaTypes(1, {mounted | MEDIA_READ_ONLY})}, false},
+        {"blank writable disc", {MediaPresent(TRUE), MediaTypes(1, {mounted | MEDIA_WRITE_ONCE})}, true},
+        {"no disc", {MediaPresent(FALSE), MediaTypes(1, {mounted | MEDIA_WRITE_ONCE})}, false},
+        // The answer claims two entries but holds only its header.
+        {"short answer", {MediaPresent(TRUE), MediaTypes(2, {}, offsetof(GET_MEDIA_TYPES, MediaInfo))}, false},
+    };
+    for (const Case& c : cases) {
+        g_probeAnswers = c.device;
+        DriveInfoOverFakeDrives dialog;
+        fo_test::DialogScript script;
+        std::vector<DriveInfoRow> rows;
+        script.Then(L"ドライブ情報", [&](HWND d) {
+            rows = DriveInfoRows(d);
+            if (c.opticalListed)
+                SaveWindowPicture(d, L"drive-info");
+            fo_test::Press(d, IDCANCEL);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        std::vector<DWORD_PTR> drives;
+        for (const DriveInfoRow& row : rows)
+            drives.push_back(row.drive);
+        const std::vector<DWORD_PTR> expected =
+            c.opticalListed ? std::vector<DWORD_PTR>{2, 25} : std::vector<DWORD_PTR>{25};
+        EXPECT_EQ(drives, expected) << c.what;
+        // Z: is a fixed drive whatever the optical one answers.
+        ASSERT_FALSE(rows.empty());
+        const DriveInfoRow& fixed = rows.back();
+        EXPECT_NE(fixed.name.find(L"(Z:)"), std::wstring::npos) << c.what;
+        EXPECT_FALSE(fixed.free.empty());
+        EXPECT_FALSE(fixed.total.empty());
+        EXPECT_FALSE(fixed.format.empty());
+    }
+}
+
+TEST_F(DeviceProbes, TheDriveListReturnsTheRootOfTheSelectedRowOnly)
+{
+    for (bool select : {true, false}) {
+        DriveInfoOverFakeDrives dialog;
+        fo_test::DialogScript script;
+        script.Then(L"ドライブ情報", [&](HWND d) {
+            HWND list = GetDlgItem(d, IDC_FO_DRIVE_LIST);
+            if (select)
+                ListView_SetItemState(list, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            fo_test::Press(d, IDOK);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_STREQ(dialog.m_strResult, select ? L"Z:\\" : L"") << select;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ArchiverStandins.h"
 
 #include "ArchiveArguments.h"
+#include "Processes.h"
 
 namespace archiver_test {
 
@@ -123,4 +124,27 @@ void ArchiverStandins::SetResult(int code)
 void ArchiverStandins::UseProgramFolder()
 {
     SetArchiverLibraryFolder(archiver_test::ProgramFolder().c_str());
+}
+
+ArchiverHelperCopy::ArchiverHelperCopy()
+{
+    using archiver_test::ProgramFolder;
+    using archiver_test::StandinFolder;
+    m_exe = m_folder / L"Kelutil64.exe";
+    m_ready = CopyFileW(ktest::Deliverable(L"Kelutil64.exe").c_str(), m_exe.c_str(), FALSE) &&
+              CopyFileW((StandinFolder() + L"\\CAB32.DLL").c_str(), (m_folder / L"CAB32.DLL").c_str(), FALSE) &&
+              CopyFileW((ProgramFolder() + L"\\QelLHA64.dll").c_str(), (m_folder / L"QELLHA64.DLL").c_str(), FALSE) &&
+              ktest::WaitForNoProcess(ktest::Deliverable(L"Kelutil64.exe"), 20000) &&
+              ktest::RunAndWait(m_exe, L"/RegServer") == 0;
+}
+
+ArchiverHelperCopy::~ArchiverHelperCopy()
+{
+    ktest::RunAndWait(m_exe, L"/UnregServer");
+    Ended();
+}
+
+bool ArchiverHelperCopy::Ended() const
+{
+    return ktest::WaitForNoProcess(m_exe, 20000);
 }

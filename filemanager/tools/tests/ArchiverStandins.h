@@ -58,3 +58,23 @@ private:
 };
 
 class ArchiverStandinTest : public ::testing::Test, public ArchiverStandins {};
+
+// A copy of the elevated helper registered for the life of the object, with the stand-in
+// CAB32.DLL and the real LHA library beside it (TAR32.DLL is not), so that the helper,
+// which loads archivers only from its own folder, finds them.
+class ArchiverHelperCopy {
+public:
+    ArchiverHelperCopy();
+    ~ArchiverHelperCopy();
+    ArchiverHelperCopy(const ArchiverHelperCopy&) = delete;
+    ArchiverHelperCopy& operator=(const ArchiverHelperCopy&) = delete;
+    bool Ready() const { return m_ready; }
+    // The helper ends once its object is released; the next command starts a new one,
+    // which takes the test's environment as it is then.
+    bool Ended() const;
+
+private:
+    ktest::TempFolder m_folder{L"elevated-helper"};
+    std::wstring m_exe;
+    bool m_ready = false;
+};

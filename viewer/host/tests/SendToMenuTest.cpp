@@ -207,3 +207,78 @@ TEST_F(SendToMenuTest, ShowsAtMostNinetyEightItems)
     EXPECT_EQ(texts.size(), 98u);
     EXPECT_GT(menu.ItemCount(), 98);
 }
+
+TEST(SendToIconDepth, TheShellsIconDepthSetsTheImageListBeforeVista)
+{
+    struct Case {
+        LPCWSTR stored;
+        BOOL opened;
+        DWORD version;
+        int depth;
+    } cases[] = {
+        {L"8", TRUE, 0x50001, 8},    {L"4", TRUE, 0x50001, 4},   {nullptr, TRUE, 0x50001, 4},
+        {nullptr, TRUE, 0x60000, 32}, {L"16", TRUE, 0x50001, 32}, {L"16", TRUE, 0x50000, 16},
+        {L"24", TRUE, 0x50000, 24},  {L"20", TRUE, 0x50000, 4},  {nullptr, FALSE, 0x50001, 4},
+        {nullptr, FALSE, 0x60000, 32},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecideSendToIconDepth(c.stored, c.opened, c.version), c.depth)
+            << (c.stored ? ktest::Narrow(c.stored) : "none") << " " << c.opened << " " << std::hex << c.version;
+}
+
+TEST_F(SendToMenuTest, BeforeVistaTheMenuDrawsEachItemsIconFromItsImageList)
+{
+    MakeItem(L"zz 古い送り先.txt");
+    SetSendToWindowsVersion(0x50001);
+    CSendToMenu menu;
+    HMENU popup = ::CreatePopupMenu();
+    menu.Attach(popup);
+    menu.Prepare(frame, 32839, 32936);
+    menu.Rebuild();
+    const int count = ::GetMenuItemCount(popup);
+    ASSERT_GE(count, 2) << "the item and the removable drive";
+    for (int i = 0; i < count; ++i) {
+        MENUITEMINFOW info{sizeof info};
+        info.fMask = MIIM_BITMAP;
+        ASSERT_TRUE(::GetMenuItemInfoW(popup, static_cast<UINT>(i), TRUE, &info));
+        EXPECT_EQ(info.hbmpItem, HBMMENU_CALLBACK) << i;
+    }
+    menu.Detach();
+    ::DestroyMenu(popup);
+    SetSendToWindowsVersion(0);
+
+    MEASUREITEMSTRUCT measure{};
+    measure.CtlType = ODT_MENU;
+    measure.itemID = 32839;
+    menu.MeasureItem(&measure);
+    EXPECT_EQ(measure.itemWidth, 24u);
+    EXPECT_EQ(measure.itemHeight, 20u);
+
+    // The last item's icon lands 4 pixels from the left, centred in the 20 pixels.
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP canvas = ::CreateCompatibleBitmap(screen, 40, 20);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ previous = ::SelectObject(dc, canvas);
+    const COLORREF paper = RGB(255, 0, 255);
+    RECT all{0, 0, 40, 20};
+    HBRUSH brush = ::CreateSolidBrush(paper);
+    ::FillRect(dc, &all, brush);
+    ::DeleteObject(brush);
+    DRAWITEMSTRUCT draw{};
+    draw.CtlType = ODT_MENU;
+    draw.itemID = 32839 + static_cast<UINT>(count - 1);
+    draw.hDC = dc;
+    draw.rcItem = all;
+    menu.DrawItem(&draw);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (::GetPixel(dc, x, y) != paper)
+                (x >= 4 && x < 20 && y >= 2 && y < 18 ? inside : outside)++;
+    ::SelectObject(dc, previous);
+    ::DeleteObject(canvas);
+    ::DeleteDC(dc);
+    EXPECT_GT(inside, 0) << "the icon is drawn";
+    EXPECT_EQ(outside, 0);
+}
