@@ -17,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <shlobj.h>
+#include <string>
 #include <vector>
 
 class CKeltoView;
@@ -224,6 +225,8 @@ public:
     BOOL RefreshItem(INT_PTR index, LPCWSTR path);
     BOOL CopyMarkedInfoToClipboard(CWnd* owner, BOOL keepOtherFormats, int mode);
     int CalcMarkedFolderSizes();
+    // The details lines of the clipboard (ANSI): padded names, size, date and time.
+    std::string FormatMarkedDetailsAnsi(const CArray<INT64, INT64>& indices);
     void OnCommandPrompt();
     void OnUpdateCommandPrompt(CCmdUI* ui);
 
