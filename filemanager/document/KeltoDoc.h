@@ -200,6 +200,11 @@ public:
     BOOL DeleteMarkedFiles(CWnd* owner);
     BOOL DeleteFileRetry(LPCWSTR path);
     BOOL RenameMarked(CKeltoView* view);
+    // The rename's target: the new name in the entry's folder, a path in it taken from the
+    // document's folder.
+    CString ResolveRenameTarget(LPCWSTR itemPath, LPCWSTR newName);
+    // The view as a window (a dialog's parent); the main window when it is not one of ours.
+    CWnd* ViewWindow(CKeltoView* view);
     INT_PTR RenameInPlace(LPCWSTR oldName, LPCWSTR newName, BOOL addToHistory);
     BOOL CreateHardLinks(CWnd* owner, LPCWSTR targetFolder);
     BOOL ChangeMarkedTimestamps(CKeltoView* view);

@@ -139,6 +139,13 @@ BEGIN_MESSAGE_MAP(CKeltoView, CView)
     ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_MODE1, ID_VIEW_MODE_AUTO, &CKeltoView::OnUpdateListCommand)
     ON_UPDATE_COMMAND_UI(ID_TOOL_NETWORK_COMPUTER, &CKeltoView::OnUpdateListCommand)
     ON_UPDATE_COMMAND_UI(ID_TOOL_NEARBY_COMPUTERS, &CKeltoView::OnUpdateListCommand)
+    // Rename, new items.
+    ON_COMMAND(ID_FILE_RENAME, &CKeltoView::OnRenameEntries)
+    ON_COMMAND(ID_FILE_NEW_FOLDER, &CKeltoView::OnNewFolder)
+    ON_COMMAND(ID_FILE_NEW_FILE, &CKeltoView::OnNewFile)
+    ON_UPDATE_COMMAND_UI(ID_FILE_RENAME, &CKeltoView::OnUpdateListCommand)
+    ON_UPDATE_COMMAND_UI(ID_FILE_NEW_FOLDER, &CKeltoView::OnUpdateListCommand)
+    ON_UPDATE_COMMAND_UI(ID_FILE_NEW_FILE, &CKeltoView::OnUpdateListCommand)
 END_MESSAGE_MAP()
 
 namespace {

@@ -151,3 +151,8 @@
 #define IDS_AUTO_NAME_COPY_TIP 61260
 #define IDS_AUTO_NAME_EXISTING_TIP 61261
 #define IDS_LONG_PATH_QUESTION 61259
+
+// New items, in-place renames, attributes, timestamps, links and the recycle bin.
+#define IDS_REFUSED_NAME_CHARS 61208
+#define IDS_COMPRESS_TIP 61236
+#define IDS_ENCRYPT_TIP 61237
