@@ -24,28 +24,27 @@ void RenameEndBusy(volatile LONG& busy)
         ::InterlockedExchange(&busy, 0);
 }
 
-// The renamed entry's record afresh from the disk, with its mark, in both lists.
-void RenameRefreshEntry(CKeltoDoc& document, INT_PTR index, const CString& target)
+}  // namespace
+
+void CKeltoDoc::ReplaceEntryRecord(INT_PTR index, LPCWSTR path)
 {
     WIN32_FIND_DATAW found{};
-    HANDLE find = FsFindFirstFile(target, &found);
+    HANDLE find = FsFindFirstFile(path, &found);
     if (find == INVALID_HANDLE_VALUE)
         return;
     ::FindClose(find);
-    CFileObject* old = document.GetItem(index);
-    if (!old)
+    CFileObject* old = GetItem(index);
+    if (!old || index < 0)
         return;
-    CSingleLock lock(&document.m_listMutex, TRUE);
+    CSingleLock lock(&m_listMutex, TRUE);
     auto* fresh = new CFileObject(static_cast<INT_PTR>(old->m_listIndex), &found, nullptr, nullptr, nullptr);
     fresh->m_marked = old->m_marked;
-    for (INT_PTR i = 0; i < document.m_allItems.GetSize(); ++i)
-        if (document.m_allItems[i] == old)
-            document.m_allItems[i] = fresh;
-    document.m_shownItems[index] = fresh;
+    for (INT_PTR i = 0; i < m_allItems.GetSize(); ++i)
+        if (m_allItems[i] == old)
+            m_allItems[i] = fresh;
+    m_shownItems[index] = fresh;
     delete old;
 }
-
-}  // namespace
 
 CWnd* CKeltoDoc::ViewWindow(CKeltoView* view)
 {
@@ -120,7 +119,7 @@ BOOL CKeltoDoc::RenameMarked(CKeltoView* view)
             }
             if (FsMoveFile(itemPath, target)) {
                 ++renamed;
-                RenameRefreshEntry(*this, index, target);
+                ReplaceEntryRecord(index, target);
                 break;
             }
             const DWORD error = ::GetLastError();

@@ -696,6 +696,8 @@ protected:
 
     // Rename, new items and the name editor.
     void OnRenameEntries();
+    void OnChangeAttributes();
+    void OnShownAttributes();
     void OnNewFolder();
     void OnNewFile();
     CNameEdit m_nameEdit;

@@ -1,9 +1,12 @@
-// The file list's rename and new-item commands and its in-place name editor: the rename
-// dialog entry by entry (33136), a new folder (33140) or text file (33142) named in the
-// list, and the editor over a name that the delayed click also opens.
+// The file list's rename, attribute and new-item commands and its in-place name editor:
+// the rename dialog entry by entry (33136), the attribute dialog (33138), the display
+// filter of hidden and system files (33144), a new folder (33140) or text file (33142)
+// named in the list, and the editor over a name that the delayed click also opens.
 #include "KeltoView.h"
 
 #include "CommandIds.h"
+#include "DlgAttrMask.h"
+#include "DlgChgAttr.h"
 #include "DlgNewFolder.h"
 #include "DocumentCommands.h"
 #include "FolderCreation.h"
@@ -50,6 +53,60 @@ void CKeltoView::OnRenameEntries()
     doc->RenameMarked(this);
     DrawPageMarks();
     StartFolderWatch();
+}
+
+void CKeltoView::OnChangeAttributes()
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    CDlgChgAttr dialog(this);
+    dialog.m_bHasFolders = doc->HasMarkedFolder();
+    {
+        CWaitCursor wait;
+        doc->ScanMarkedAttributes(&dialog.m_dwAttributes, &dialog.m_dwKeep);
+    }
+    dialog.m_bEncryptAllowed = doc->CanEncryptMarked();
+    dialog.m_bNtfs = doc->m_isNtfs;
+    doc->GetFolderPath(dialog.m_strFolder, FALSE);
+    if (doc->m_markedCount > 0) {
+        doc->GetMarkedSummaryText(dialog.m_strName, FALSE, nullptr, nullptr);
+        dialog.m_nCount = doc->m_markedCount;
+    } else {
+        LPCWSTR name = doc->GetItemName(-1);
+        dialog.m_strName = name ? name : L"";
+        dialog.m_nCount = 1;
+    }
+    if (dialog.DoModal() != IDOK)
+        return;
+    StopFolderWatch();
+    const INT64 shown = ShownCount();
+    if (doc->ChangeMarkedAttributes(dialog.m_dwAttributes, dialog.m_dwKeep, dialog.m_bSubFolders,
+                                    dialog.m_bNotSelf)) {
+        m_cursor = doc->m_cursor;
+        if (!doc->m_tagClearReload) {
+            UpdatePages();
+            DrawPage(m_page);
+            if (ShownCount() != shown)
+                Invalidate(TRUE);
+        }
+    }
+    if (doc->m_tagClearReload)
+        PostToMain(kCmdReload);
+    else
+        StartFolderWatch();
+}
+
+void CKeltoView::OnShownAttributes()
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    CDlgAttrMask dialog(this);
+    dialog.m_bShowSystem = !(doc->m_hideAttributes & FILE_ATTRIBUTE_SYSTEM);
+    dialog.m_bShowHidden = !(doc->m_hideAttributes & FILE_ATTRIBUTE_HIDDEN);
+    if (dialog.DoModal() == IDOK)
+        doc->SetHiddenSystemFilter(dialog.m_bShowSystem, dialog.m_bShowHidden);
 }
 
 void CKeltoView::OnNewFolder()
