@@ -1,12 +1,13 @@
-// Rename, new items and the clipboard texts of the real program as a process: K names a
-// new folder in the list's editor, N renames the marked files one by one (into a new
-// folder when the name holds one), copy and copy-details put names, columns or the
-// cursor's path on the clipboard.
+// Rename, new items, attributes and the clipboard texts of the real program as a process:
+// K names a new folder in the list's editor, N renames the marked files one by one (into
+// a new folder when the name holds one), A keeps what it shows mixed, copy and
+// copy-details put names, columns or the cursor's path on the clipboard.
 #include "CommandIds.h"
 #include "KeltoxProgram.h"
 #include "Readiness.h"
 #include "TempFolder.h"
 #include "WindowPicture.h"
+#include "ControlReaders.h"
 #include "WindowSearch.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,9 @@ using namespace keltox_process;
 
 constexpr int kFileOps3NameEditor = 1123;
 constexpr int kFileOps3RenameEdit = 1096;
+constexpr int kFileOps3ReadOnlyBox = 1101;
+constexpr int kFileOps3HiddenBox = 1102;
+constexpr int kFileOps3AttrName = 1529;
 
 class KeltoxFileOps3 : public KeltoxProcess {
 protected:
@@ -204,6 +208,32 @@ TEST_F(KeltoxFileOps3, CopyPutsNamesAndCopyDetailsColumnsOrTheCursorsPath)
     EXPECT_EQ(details.substr(0, 12), "a.txt       ");
     EXPECT_NE(details.find("\r\nlonger.txt  "), std::string::npos) << details;
     EXPECT_EQ(details.substr(details.size() - 2), "\r\n");
+}
+
+TEST_F(KeltoxFileOps3, AKeepsAMixedReadOnlyStateWhileItSetsHidden)
+{
+    ktest::TempFolder root(L"属性の変更");
+    ASSERT_TRUE(ktest::WriteBytes(root / L"一.txt", "1"));
+    ASSERT_TRUE(ktest::WriteBytes(root / L"二.txt", "2"));
+    ASSERT_TRUE(SetFileAttributesW((root / L"一.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+
+    CursorOnFirstEntry();
+    Key(VK_SPACE);
+    Key(VK_SPACE);
+    Key('A');
+    HWND dialog = WaitForProcessWindow(*program, L"属性の変更");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(SendDlgItemMessageW(dialog, kFileOps3ReadOnlyBox, BM_GETCHECK, 0, 0), BST_INDETERMINATE);
+    EXPECT_EQ(ktest::WindowText(GetDlgItem(dialog, kFileOps3AttrName)), L"2 個の選択されたファイル");
+    ktest::CheckItem(dialog, kFileOps3HiddenBox, true);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(dialog); }, "the attributes changed"));
+    constexpr DWORD kShown = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+    EXPECT_TRUE(ktest::WaitFor([&] { return (GetFileAttributesW((root / L"二.txt").c_str()) & kShown) == FILE_ATTRIBUTE_HIDDEN; },
+                               "the plain file hidden"));
+    EXPECT_EQ(GetFileAttributesW((root / L"一.txt").c_str()) & kShown, kShown);
+    SetFileAttributesW((root / L"一.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 }  // namespace
