@@ -698,6 +698,7 @@ protected:
     void OnRenameEntries();
     void OnChangeAttributes();
     void OnShownAttributes();
+    void OnCreateHardLinks();
     void OnNewFolder();
     void OnNewFile();
     CNameEdit m_nameEdit;

@@ -1,12 +1,14 @@
 // The file list's rename, attribute and new-item commands and its in-place name editor:
 // the rename dialog entry by entry (33136), the attribute dialog (33138), the display
-// filter of hidden and system files (33144), a new folder (33140) or text file (33142)
+// filter of hidden and system files (33144), hard links (33436), a new folder (33140) or text file (33142)
 // named in the list, and the editor over a name that the delayed click also opens.
 #include "KeltoView.h"
 
 #include "CommandIds.h"
 #include "DlgAttrMask.h"
 #include "DlgChgAttr.h"
+#include "DlgCreateHardLink.h"
+#include "ErrorMessage.h"
 #include "DlgNewFolder.h"
 #include "DocumentCommands.h"
 #include "FolderCreation.h"
@@ -107,6 +109,40 @@ void CKeltoView::OnShownAttributes()
     dialog.m_bShowHidden = !(doc->m_hideAttributes & FILE_ATTRIBUTE_HIDDEN);
     if (dialog.DoModal() == IDOK)
         doc->SetHiddenSystemFilter(dialog.m_bShowSystem, dialog.m_bShowHidden);
+}
+
+void CKeltoView::OnCreateHardLinks()
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    CStringArray files;
+    if (doc->GetSelectedNames(files, TRUE, TRUE) == 0)
+        return;
+    CDlgCreateHardLink dialog(this);
+    doc->GetFolderPath(dialog.m_strSourceFolder, FALSE);
+    dialog.m_bSkipInput = FileOps3Setting(L"Parameter", L"SkipInputPath", 0);
+    dialog.m_nCount = static_cast<int>(files.GetSize());
+    if (files.GetSize() > 1)
+        doc->GetMarkedSummaryText(dialog.m_strSourceName, FALSE, nullptr, nullptr);
+    else
+        dialog.m_strSourceName = files[0];
+    if (dialog.DoModal() != IDOK)
+        return;
+    if (files.GetSize() > 1) {
+        doc->CreateHardLinks(this, dialog.m_strFolder);
+        return;
+    }
+    CString link = dialog.m_strFolder;
+    AddTrailingBackslash(link);
+    link += dialog.m_strLinkName;
+    if (link.GetLength() >= MAX_PATH)
+        link = link.Left(MAX_PATH - 1);
+    CString existing = dialog.m_strSourceFolder;
+    AddTrailingBackslash(existing);
+    existing += files[0];
+    if (!::CreateHardLinkW(link, existing, nullptr) && !RetryHardLinkElevated(link, existing))
+        ShowErrorMessage(link, MB_OK, ::GetLastError());
 }
 
 void CKeltoView::OnNewFolder()

@@ -24,6 +24,16 @@ constexpr int kFileOps3RenameEdit = 1096;
 constexpr int kFileOps3ReadOnlyBox = 1101;
 constexpr int kFileOps3HiddenBox = 1102;
 constexpr int kFileOps3AttrName = 1529;
+constexpr int kFileOps3FolderCombo = 1079;
+constexpr int kFileOps3LinkName = 1106;
+
+// What the program's edit holds (GetWindowText reads only what it set itself).
+std::wstring FileOps3EditText(HWND edit)
+{
+    wchar_t text[512] = {};
+    SendMessageW(edit, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+    return text;
+}
 
 class KeltoxFileOps3 : public KeltoxProcess {
 protected:
@@ -70,14 +80,6 @@ protected:
         return editor;
     }
 
-    // What the program's edit holds (GetWindowText reads only what it set itself).
-    static std::wstring EditText(HWND edit)
-    {
-        wchar_t text[512] = {};
-        SendMessageW(edit, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
-        return text;
-    }
-
     // Types over the whole text of an edit, key by key, and ends with Enter.
     static void TypeAndEnter(HWND edit, const std::wstring& text)
     {
@@ -105,7 +107,7 @@ TEST_F(KeltoxFileOps3, KNamesANewFolderInTheListAndAnEmptiedNameDeletesIt)
     HWND editor = NameEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(ktest::Exists(root / L"新しいフォルダ (3)"));
-    EXPECT_EQ(EditText(editor), L"新しいフォルダ (3)");
+    EXPECT_EQ(FileOps3EditText(editor), L"新しいフォルダ (3)");
     SaveWindowPicture(frame, L"fileops3-name-editor");
     TypeAndEnter(editor, L"作った");
     EXPECT_TRUE(ktest::WaitFor(
@@ -132,7 +134,7 @@ TEST_F(KeltoxFileOps3, KNamesANewFolderInTheListAndAnEmptiedNameDeletesIt)
     PostMessageW(frame, WM_COMMAND, ID_FILE_NEW_FILE, 0);
     editor = NameEditor();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(EditText(editor), L"新しいテキスト ドキュメント.txt");
+    EXPECT_EQ(FileOps3EditText(editor), L"新しいテキスト ドキュメント.txt");
     TypeAndEnter(editor, L"メモ.txt");
     EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(root / L"メモ.txt"); }, "the text file named"));
     EXPECT_EQ(ktest::ReadBytes(root / L"メモ.txt"), "");
@@ -234,6 +236,78 @@ TEST_F(KeltoxFileOps3, AKeepsAMixedReadOnlyStateWhileItSetsHidden)
                                "the plain file hidden"));
     EXPECT_EQ(GetFileAttributesW((root / L"一.txt").c_str()) & kShown, kShown);
     SetFileAttributesW((root / L"一.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+DWORD FileOps3LinkCount(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION information{};
+    const BOOL read = file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &information);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    return read ? information.nNumberOfLinks : 0;
+}
+
+TEST_F(KeltoxFileOps3, HardLinksGoIntoTheChosenFolderAndAnotherDriveIsQuestioned)
+{
+    ktest::TempFolder root(L"ハードリンク");
+    root.MakeFolders(L"先");
+    ASSERT_TRUE(ktest::WriteBytes(root / L"元.txt", "data"));
+    ASSERT_TRUE(ktest::WriteBytes(root / L"次.txt", "more"));
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+
+    auto setFolder = [](HWND dialog, const std::wstring& folder) {
+        HWND edit = GetWindow(GetDlgItem(dialog, kFileOps3FolderCombo), GW_CHILD);
+        ASSERT_NE(edit, nullptr);
+        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+    };
+    // One file: its own name proposed, the target starting at its drive's root.
+    CursorOnFirstEntry();
+    Key(VK_DOWN);
+    PostMessageW(frame, WM_COMMAND, ID_FILE_NEW_HARDLINK, 0);
+    HWND dialog = WaitForProcessWindow(*program, L"ハードリンクの作成");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(FileOps3EditText(GetDlgItem(dialog, kFileOps3LinkName)), L"元.txt");
+    EXPECT_EQ(FileOps3EditText(GetWindow(GetDlgItem(dialog, kFileOps3FolderCombo), GW_CHILD)), root.Path().substr(0, 3));
+    SaveWindowPicture(dialog, L"fileops3-hard-link");
+    setFolder(dialog, root / L"先");
+    SendDlgItemMessageW(dialog, kFileOps3LinkName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"写.txt"));
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(root / L"先\\写.txt"); }, "the link made"));
+    EXPECT_EQ(FileOps3LinkCount(root / L"元.txt"), 2u);
+
+    // Two files to another drive: the volume question first; No keeps the dialog.
+    Key(VK_SPACE);
+    Key(VK_SPACE);
+    PostMessageW(frame, WM_COMMAND, ID_FILE_NEW_HARDLINK, 0);
+    dialog = WaitForProcessWindow(*program, L"ハードリンクの作成");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(FileOps3EditText(GetDlgItem(dialog, kFileOps3LinkName)), L"元ファイルと同じ名前");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, kFileOps3LinkName)));
+    setFolder(dialog, L"Z:\\tmp");
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    ktest::WindowSpec spec;
+    spec.className = L"#32770";
+    spec.process = program->Id();
+    HWND question = nullptr;
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] {
+            for (HWND window : ktest::FindTopWindows(spec))
+                if (window != dialog && IsWindowVisible(window))
+                    question = window;
+            return question != nullptr;
+        },
+        "the volume question"));
+    ASSERT_NE(question, nullptr);
+    PostMessageW(question, WM_COMMAND, IDNO, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(question); }, "the question answered"));
+    EXPECT_TRUE(IsWindow(dialog));
+    setFolder(dialog, root / L"先");
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(root / L"先\\次.txt") && ktest::Exists(root / L"先\\元.txt"); },
+                               "both linked under their own names"));
+    EXPECT_EQ(FileOps3LinkCount(root / L"次.txt"), 2u);
 }
 
 }  // namespace
