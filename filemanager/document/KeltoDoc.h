@@ -55,6 +55,12 @@ CString& GetVolumeRootPath(CString& root, LPCWSTR path);
 BOOL FitText(int width, LPCWSTR text, LPWSTR buffer, int size);
 LPWSTR PadWithBlanks(int width, LPWSTR buffer);
 
+// Sets the times of what lies below the folder: files with `files`, sub folders with
+// `folders`; with `ownTime` each entry's own last-write time becomes its creation time.
+// Links and junctions are not entered. Errors are shown; returns TRUE.
+BOOL SetTimesInFolder(LPCWSTR folder, BOOL files, BOOL folders, BOOL ownTime, const FILETIME* creation,
+                      const FILETIME* lastAccess, const FILETIME* lastWrite);
+
 class CKeltoDoc : public CDocument {
     DECLARE_DYNCREATE(CKeltoDoc)
 public:

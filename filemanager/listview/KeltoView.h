@@ -699,6 +699,7 @@ protected:
     void OnChangeAttributes();
     void OnShownAttributes();
     void OnCreateHardLinks();
+    void OnChangeTimestamps();
     void OnNewFolder();
     void OnNewFile();
     CNameEdit m_nameEdit;

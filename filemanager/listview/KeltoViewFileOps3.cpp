@@ -1,5 +1,6 @@
 // The file list's rename, attribute and new-item commands and its in-place name editor:
-// the rename dialog entry by entry (33136), the attribute dialog (33138), the display
+// the rename dialog entry by entry (33136), the attribute dialog (33138), timestamps
+// (33139), the display
 // filter of hidden and system files (33144), hard links (33436), a new folder (33140) or text file (33142)
 // named in the list, and the editor over a name that the delayed click also opens.
 #include "KeltoView.h"
@@ -96,6 +97,18 @@ void CKeltoView::OnChangeAttributes()
     if (doc->m_tagClearReload)
         PostToMain(kCmdReload);
     else
+        StartFolderWatch();
+}
+
+void CKeltoView::OnChangeTimestamps()
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    // The document's reload starts the watch again.
+    StopFolderWatch();
+    doc->ChangeMarkedTimestamps(this);
+    if (!IsWatching())
         StartFolderWatch();
 }
 
