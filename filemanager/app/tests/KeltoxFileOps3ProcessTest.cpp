@@ -26,6 +26,7 @@ constexpr int kFileOps3HiddenBox = 1102;
 constexpr int kFileOps3AttrName = 1529;
 constexpr int kFileOps3FolderCombo = 1079;
 constexpr int kFileOps3LinkName = 1106;
+constexpr int kFileOps3TodayButton = 1059;
 
 // What the program's edit holds (GetWindowText reads only what it set itself).
 std::wstring FileOps3EditText(HWND edit)
@@ -308,6 +309,38 @@ TEST_F(KeltoxFileOps3, HardLinksGoIntoTheChosenFolderAndAnotherDriveIsQuestioned
     EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(root / L"先\\次.txt") && ktest::Exists(root / L"先\\元.txt"); },
                                "both linked under their own names"));
     EXPECT_EQ(FileOps3LinkCount(root / L"次.txt"), 2u);
+}
+
+TEST_F(KeltoxFileOps3, TimestampsSetTheChosenLastWriteDate)
+{
+    ktest::TempFolder root(L"日時");
+    ASSERT_TRUE(ktest::WriteBytes(root / L"古い.txt", "x"));
+    SYSTEMTIME old{2001, 2, 0, 3, 4, 5, 6, 0};
+    FILETIME oldTime{};
+    ASSERT_TRUE(SystemTimeToFileTime(&old, &oldTime));
+    HANDLE file = CreateFileW((root / L"古い.txt").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    SetFileTime(file, nullptr, nullptr, &oldTime);
+    CloseHandle(file);
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+
+    CursorOnFirstEntry();
+    PostMessageW(frame, WM_COMMAND, ID_FILE_TIMESTAMP, 0);
+    HWND dialog = WaitForProcessWindow(*program, L"タイムスタンプの変更");
+    ASSERT_NE(dialog, nullptr);
+    PostMessageW(GetDlgItem(dialog, kFileOps3TodayButton), BM_CLICK, 0, 0);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    SYSTEMTIME today{};
+    GetSystemTime(&today);
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] {
+            WIN32_FILE_ATTRIBUTE_DATA data{};
+            SYSTEMTIME written{};
+            return GetFileAttributesExW((root / L"古い.txt").c_str(), GetFileExInfoStandard, &data) &&
+                   FileTimeToSystemTime(&data.ftLastWriteTime, &written) && written.wYear >= today.wYear - 1 &&
+                   written.wYear > 2001;
+        },
+        "the last-write date of today"));
 }
 
 }  // namespace
