@@ -66,6 +66,29 @@ DWORD WINAPI AttributesScanWorker(LPVOID parameter)
     return 0;
 }
 
+// Compression and encryption need the read-only bit off for a while; it comes back when
+// this goes.
+struct AttributesReadOnlyLifted {
+    explicit AttributesReadOnlyLifted(LPCWSTR entry) : path(entry)
+    {
+        const DWORD attributes = FsGetFileAttributes(path);
+        readable = attributes != INVALID_FILE_ATTRIBUTES;
+        readOnly = readable && (attributes & FILE_ATTRIBUTE_READONLY);
+        lifted = readable && (!readOnly || FsSetFileAttributes(path, attributes & ~FILE_ATTRIBUTE_READONLY));
+    }
+    ~AttributesReadOnlyLifted()
+    {
+        if (readOnly && lifted)
+            FsSetFileAttributes(path, FsGetFileAttributes(path) | FILE_ATTRIBUTE_READONLY);
+    }
+    AttributesReadOnlyLifted(const AttributesReadOnlyLifted&) = delete;
+    AttributesReadOnlyLifted& operator=(const AttributesReadOnlyLifted&) = delete;
+    LPCWSTR path;
+    bool readable = false;
+    bool readOnly = false;
+    bool lifted = false;
+};
+
 void AttributesEndBusy(volatile LONG& busy)
 {
     if (::InterlockedDecrement(&busy) < 0)
@@ -282,11 +305,8 @@ BOOL CKeltoDoc::ApplyAttributes(LPCWSTR path, DWORD oldAttributes, DWORD newAttr
 
 BOOL CKeltoDoc::SetCompressionOf(LPCWSTR path, BOOL isFolder, BOOL compress)
 {
-    const DWORD attributes = FsGetFileAttributes(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return FALSE;
-    const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-    if (readOnly && !FsSetFileAttributes(path, attributes & ~FILE_ATTRIBUTE_READONLY))
+    AttributesReadOnlyLifted lifted(path);
+    if (!lifted.readable || !lifted.lifted)
         return FALSE;
     const BOOL done = FsSetCompression(path, isFolder, compress, IsUacActive() ? m_pAttributeOps : nullptr);
     if (!done) {
@@ -294,18 +314,15 @@ BOOL CKeltoDoc::SetCompressionOf(LPCWSTR path, BOOL isFolder, BOOL compress)
         text.Format(L"'%s' の圧縮に失敗しました。", path);
         ShowErrorMessage(text, MB_OK, ::GetLastError());
     }
-    if (readOnly)
-        FsSetFileAttributes(path, FsGetFileAttributes(path) | FILE_ATTRIBUTE_READONLY);
     return done;
 }
 
 BOOL CKeltoDoc::SetEncryptionOf(LPCWSTR path, BOOL encrypt)
 {
-    const DWORD attributes = FsGetFileAttributes(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
+    AttributesReadOnlyLifted lifted(path);
+    if (!lifted.readable)
         return TRUE;
-    const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-    if (readOnly && !FsSetFileAttributes(path, attributes & ~FILE_ATTRIBUTE_READONLY))
+    if (!lifted.lifted)
         return FALSE;
     BOOL done = TRUE;
     DWORD status = 0;
@@ -317,7 +334,5 @@ BOOL CKeltoDoc::SetEncryptionOf(LPCWSTR path, BOOL encrypt)
             ShowErrorMessage(text, MB_OK, ::GetLastError());
         }
     }
-    if (readOnly)
-        FsSetFileAttributes(path, FsGetFileAttributes(path) | FILE_ATTRIBUTE_READONLY);
     return done;
 }
