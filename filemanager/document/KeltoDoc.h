@@ -17,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <shlobj.h>
+#include <string>
 #include <vector>
 
 class CKeltoView;
@@ -53,6 +54,12 @@ CString& GetVolumeRootPath(CString& root, LPCWSTR path);
 // A column text fitted into `width` characters ("…" or "~" when cut); padding to a width.
 BOOL FitText(int width, LPCWSTR text, LPWSTR buffer, int size);
 LPWSTR PadWithBlanks(int width, LPWSTR buffer);
+
+// Sets the times of what lies below the folder: files with `files`, sub folders with
+// `folders`; with `ownTime` each entry's own last-write time becomes its creation time.
+// Links and junctions are not entered. Errors are shown; returns TRUE.
+BOOL SetTimesInFolder(LPCWSTR folder, BOOL files, BOOL folders, BOOL ownTime, const FILETIME* creation,
+                      const FILETIME* lastAccess, const FILETIME* lastWrite);
 
 class CKeltoDoc : public CDocument {
     DECLARE_DYNCREATE(CKeltoDoc)
@@ -199,6 +206,15 @@ public:
     BOOL DeleteMarkedFiles(CWnd* owner);
     BOOL DeleteFileRetry(LPCWSTR path);
     BOOL RenameMarked(CKeltoView* view);
+    // The rename's target: the new name in the entry's folder, a path in it taken from the
+    // document's folder.
+    CString ResolveRenameTarget(LPCWSTR itemPath, LPCWSTR newName);
+    // The view as a window (a dialog's parent); the main window when it is not one of ours.
+    CWnd* ViewWindow(CKeltoView* view);
+    // The shown entry's record afresh from the path's directory entry, keeping its mark.
+    void ReplaceEntryRecord(INT_PTR index, LPCWSTR path);
+    // How many selected folders each attribute-scan thread takes (a contiguous run each).
+    static std::vector<int> AttributeScanShares(int folderCount);
     INT_PTR RenameInPlace(LPCWSTR oldName, LPCWSTR newName, BOOL addToHistory);
     BOOL CreateHardLinks(CWnd* owner, LPCWSTR targetFolder);
     BOOL ChangeMarkedTimestamps(CKeltoView* view);
@@ -226,6 +242,8 @@ public:
     BOOL RefreshItem(INT_PTR index, LPCWSTR path);
     BOOL CopyMarkedInfoToClipboard(CWnd* owner, BOOL keepOtherFormats, int mode);
     int CalcMarkedFolderSizes();
+    // The details lines of the clipboard (ANSI): padded names, size, date and time.
+    std::string FormatMarkedDetailsAnsi(const CArray<INT64, INT64>& indices);
     void OnCommandPrompt();
     void OnUpdateCommandPrompt(CCmdUI* ui);
 

@@ -1,6 +1,6 @@
-// What the list's file commands ask of the document about the selection: a summary for
-// the delete question, direct deletion of the selected files with its questions, and their
-// details as text.
+// What the list's file commands ask of the document about the selection: its summary for
+// the questions, whether it holds a folder, direct deletion of the selected files with its
+// questions, its names or details on the clipboard and the sizes of its folders.
 #include "KeltoDoc.h"
 
 #include "CommandIds.h"
@@ -9,26 +9,70 @@
 #include "DlgFileOpenError.h"
 #include "ErrorMessage.h"
 #include "FileOpsResource.h"
+#include "DocumentHost.h"
+#include "FolderSizes.h"
+#include "FreeSpace.h"
 #include "FsWrappers.h"
+#include "SizeTexts.h"
+
+#include <algorithm>
+#include <string>
 
 CString& CKeltoDoc::GetMarkedSummaryText(CString& text, BOOL withSize, int* files, ULONGLONG* bytes)
 {
-    CArray<INT64, INT64> indices;
-    const INT_PTR count = GetSelectedIndices(indices);
-    int fileCount = 0;
+    if (!withSize) {
+        if (m_markedFolders == 0)
+            text.Format(L"%d 個の選択されたファイル", m_markedFiles);
+        else if (m_markedFiles == 0)
+            text.Format(L"%d 個の選択されたフォルダ", m_markedFolders);
+        else
+            text.Format(L"%d 個のフォルダ、%d 個のファイル", m_markedFolders, m_markedFiles);
+        return text;
+    }
+    CStringArray paths;
+    CDWordArray attributes;
+    GetSelectedPaths(paths, attributes, TRUE);
     ULONGLONG total = 0;
-    for (INT64 index : indices)
-        if (!IsItemFolder(static_cast<INT_PTR>(index))) {
-            ++fileCount;
-            if (CFileObject* item = GetItem(static_cast<INT_PTR>(index)))
-                total += item->GetSize();
-        }
-    text.Format(L"%d 個の項目", static_cast<int>(count));
+    DWORD fileCount = 0, folderCount = 0;
+    CalcPathsSize(paths, attributes, &total, &fileCount, &folderCount, FALSE, 0, nullptr);
+    wchar_t size[64] = {}, filesText[32] = {}, foldersText[32] = {};
+    FormatSizeShort(total, size, 64);
+    FormatUInt32(fileCount, filesText);
+    FormatUInt32(folderCount, foldersText);
+    // The one entry named: the first marked one, else the cursor entry.
+    auto firstName = [&] {
+        const INT_PTR first = m_markedCount > 0 ? GetFirstMarkedIndex() : -1;
+        LPCWSTR name = GetItemName(first >= 0 ? first : -1);
+        return CString(name ? name : L"");
+    };
+    if (folderCount == 0) {
+        if (fileCount == 1)
+            text.Format(L"%s (%s)", firstName().GetString(), size);
+        else
+            text.Format(L"%s 個 のファイル (%s)", filesText, size);
+    } else if (fileCount == 0) {
+        if (paths.GetSize() == 1)
+            text = firstName();
+        else
+            text.Format(L"%s 個 のフォルダ", foldersText);
+    } else {
+        text.Format(L"%s 個 のフォルダ、%s 個 のファイル (%s)", foldersText, filesText, size);
+    }
     if (files)
-        *files = withSize ? fileCount : 0;
+        *files = static_cast<int>(fileCount);
     if (bytes)
-        *bytes = withSize ? total : 0;
+        *bytes = total;
     return text;
+}
+
+BOOL CKeltoDoc::HasMarkedFolder()
+{
+    if (m_markedCount == 0)
+        return (GetItemAttributes(-1) & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    for (CFileObject* item : m_shownItems)
+        if (item->m_marked && item->IsFolder())
+            return TRUE;
+    return FALSE;
 }
 
 namespace {
@@ -130,36 +174,135 @@ BOOL CKeltoDoc::DeleteMarkedFiles(CWnd* owner)
     return !stopped;
 }
 
-BOOL CKeltoDoc::CopyMarkedInfoToClipboard(CWnd* owner, BOOL keepOtherFormats, int mode)
+namespace {
+
+// The clipboard's text block: movable, zeroed, shareable; null when memory is short.
+HGLOBAL MarkedFilesBlock(const void* data, size_t bytes)
 {
-    CArray<INT64, INT64> indices;
-    GetSelectedIndices(indices);
-    CString text;
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_SHARE, bytes);
+    if (!block)
+        return nullptr;
+    if (void* target = ::GlobalLock(block)) {
+        memcpy(target, data, bytes);
+        ::GlobalUnlock(block);
+        return block;
+    }
+    ::GlobalFree(block);
+    return nullptr;
+}
+
+}  // namespace
+
+std::string CKeltoDoc::FormatMarkedDetailsAnsi(const CArray<INT64, INT64>& indices)
+{
+    // The name column is as wide as the longest name in bytes, plus two blanks.
+    int longest = 0;
+    for (INT64 index : indices)
+        if (CFileObject* item = GetItem(static_cast<INT_PTR>(index)))
+            longest = std::max(longest, lstrlenA(item->GetNameAnsiString()));
+    std::string text;
     for (INT64 index : indices) {
         CFileObject* item = GetItem(static_cast<INT_PTR>(index));
         if (!item)
             continue;
-        text += GetItemName(static_cast<INT_PTR>(index));
-        if (mode == 1 && !IsItemFolder(static_cast<INT_PTR>(index))) {
-            CString size;
-            size.Format(L"\t%I64u", item->GetSize());
-            text += size;
-        }
-        text += L"\r\n";
+        char size[32] = {}, date[16] = {}, time[16] = {};
+        item->GetSizeTextAnsi(size, 32);
+        item->GetDateTextAnsi(date);
+        item->GetTimeTextAnsi(time);
+        std::string name = item->GetNameAnsiString();
+        name.resize(static_cast<size_t>(std::max(longest + 2, static_cast<int>(name.size()))), ' ');
+        text += name + size + "  " + date + "  " + time + "\r\n";
     }
-    if (text.IsEmpty() || !::OpenClipboard(owner ? owner->GetSafeHwnd() : nullptr))
+    return text;
+}
+
+BOOL CKeltoDoc::CopyMarkedInfoToClipboard(CWnd* owner, BOOL keepOtherFormats, int mode)
+{
+    CWaitCursor wait;
+    if (!::OpenClipboard(owner ? owner->GetSafeHwnd() : nullptr))
         return FALSE;
     if (!keepOtherFormats)
         ::EmptyClipboard();
-    const size_t bytes = (text.GetLength() + 1) * sizeof(wchar_t);
+    CArray<INT64, INT64> indices;
+    GetSelectedIndices(indices);
+    // The cursor alone in an empty list, or on "..": nothing to write.
+    if (indices.GetSize() == 1 && !GetItem(static_cast<INT_PTR>(indices[0])))
+        indices.RemoveAll();
+    if (indices.GetSize() == 1 && IsParentEntry(static_cast<INT_PTR>(indices[0])))
+        indices.RemoveAll();
+    HGLOBAL block = nullptr;
+    UINT format = CF_UNICODETEXT;
+    if (indices.IsEmpty()) {
+        // nothing
+    } else if (mode == 1 && m_markedCount > 0) {
+        const std::string text = FormatMarkedDetailsAnsi(indices);
+        format = CF_TEXT;
+        block = MarkedFilesBlock(text.c_str(), text.size() + 1);
+    } else {
+        CString text;
+        if (mode == 1) {
+            GetItemPath(text, static_cast<INT_PTR>(indices[0]));
+        } else {
+            for (INT64 index : indices) {
+                text += GetItemName(static_cast<INT_PTR>(index));
+                if (indices.GetSize() > 1)
+                    text += L"\r\n";
+            }
+        }
+        block = MarkedFilesBlock(text.GetString(), (static_cast<size_t>(text.GetLength()) + 1) * sizeof(wchar_t));
+    }
     BOOL done = FALSE;
-    if (HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-        memcpy(::GlobalLock(block), static_cast<LPCWSTR>(text), bytes);
-        ::GlobalUnlock(block);
-        done = ::SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    if (block) {
+        done = ::SetClipboardData(format, block) != nullptr;
         if (!done)
             ::GlobalFree(block);
     }
     ::CloseClipboard();
     return done;
+}
+
+int CKeltoDoc::CalcMarkedFolderSizes()
+{
+    CWaitCursor wait;
+    const INT64 cursor = m_cursor;
+    CString folder = GetPathName();
+    wchar_t root[MAX_PATH] = {};
+    DWORD clusterSize = 0;
+    if (::GetVolumePathNameW(folder, root, MAX_PATH)) {
+        DWORD sectors = 0, sectorBytes = 0, freeClusters = 0, clusters = 0;
+        if (GetDiskFreeSpaceCompat(root, &sectors, &sectorBytes, &freeClusters, &clusters))
+            clusterSize = sectors * sectorBytes;
+    }
+    volatile LONG cancel = 0;
+    int stored = 0;
+    bool moved = false;
+    for (INT_PTR i = 0; i < m_shownItems.GetSize() && !cancel; ++i) {
+        CFileObject* item = m_shownItems[i];
+        if (!item->IsFolder() || item->m_isParentEntry)
+            continue;
+        if (m_markedCount > 0 ? !item->m_marked : i != cursor)
+            continue;
+        if (i != cursor) {
+            moved = true;
+            if (m_pfnCursorCallback)
+                m_pfnCursorCallback(m_pCursorContext, i, TRUE);
+        }
+        wchar_t path[512] = {};
+        if (!BuildItemPath(i, path, 512))
+            continue;
+        ULONGLONG bytes = 0;
+        DWORD files = 0, folders = 0;
+        if (CalcFolderSize(path, &bytes, &files, &folders, m_isNtfs, clusterSize, &cancel) && !cancel) {
+            item->m_sizeOverride = bytes;
+            ++stored;
+        }
+    }
+    m_cursor = cursor;
+    if (moved) {
+        if (m_pfnCursorCallback)
+            m_pfnCursorCallback(m_pCursorContext, static_cast<INT_PTR>(cursor), TRUE);
+    } else {
+        DocumentHost().InfoPaneUpdateFileInfo();
+    }
+    return stored;
 }

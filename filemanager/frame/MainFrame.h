@@ -167,6 +167,8 @@ public:
     void OnNetDisconnect();
     void OnRecycleOpen();
     void OnRecycleEmpty();
+    // Ctrl+Shift+G: the recycle bins drive by drive.
+    void OnRecycleEmptyDrive();
     void OnUpdateRecycleEmpty(CCmdUI* ui);
     // Special folders, web viewer and the rest.
     void OnSpecialFolder(UINT id);

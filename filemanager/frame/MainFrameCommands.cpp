@@ -1,6 +1,8 @@
 // The commands of the window as a whole and their update handlers.
 #include "MainFrame.h"
 
+#include "EmptyRecycler.h"
+
 #include "CommandIds.h"
 #include "MainFrameApp.h"
 #include "MainFrameResource.h"
@@ -111,6 +113,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(ID_RECYCLE_OPEN, &CMainFrame::OnRecycleOpen)
     ON_UPDATE_COMMAND_UI(ID_RECYCLE_OPEN, &CMainFrame::OnUpdateKeyTextOnly)
     ON_COMMAND(ID_RECYCLE_EMPTY, &CMainFrame::OnRecycleEmpty)
+    ON_COMMAND(ID_RECYCLE_EMPTY_DRIVE, &CMainFrame::OnRecycleEmptyDrive)
     ON_UPDATE_COMMAND_UI(ID_RECYCLE_EMPTY, &CMainFrame::OnUpdateRecycleEmpty)
     ON_COMMAND_RANGE(ID_GO_MY_NETWORK, ID_GO_MY_COMPUTER, &CMainFrame::OnSpecialFolder)
     ON_UPDATE_COMMAND_UI_RANGE(ID_GO_MY_NETWORK, ID_GO_MY_COMPUTER, &CMainFrame::OnUpdateSpecialFolder)
@@ -634,6 +637,12 @@ void CMainFrame::OnRecycleOpen()
 void CMainFrame::OnRecycleEmpty()
 {
     InvokeRecycleBinVerb(m_hWnd, TRUE, "empty");
+}
+
+void CMainFrame::OnRecycleEmptyDrive()
+{
+    CEmptyRecycler dialog(this);
+    dialog.DoModal();
 }
 
 void CMainFrame::OnUpdateRecycleEmpty(CCmdUI* ui)

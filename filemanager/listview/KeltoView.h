@@ -11,6 +11,7 @@
 #include "KeltoDoc.h"
 #include "ListGeometry.h"
 #include "ListCommandRules.h"
+#include "NameInputControls.h"
 
 #include <commctrl.h>
 
@@ -435,6 +436,15 @@ public:
     ListConditions ReadListConditions() const;
     void OnUpdateListCommand(CCmdUI* ui);
 
+    // Rename, new items and the in-place name editor (control 1123) over an entry's name.
+    BOOL CreateItemInPlace(BOOL folder, BOOL addToHistory);
+    void BeginNameEdit(INT64 index, BOOL newItem, BOOL addToHistory);
+    // The editor's end: FALSE keeps it open with the old name.
+    BOOL OnNameEditEnd(LPCWSTR oldName, LPCWSTR newName, BOOL newItem, BOOL addToHistory);
+    BOOL IsNameEditOpen() const { return m_nameEditOpen != 0; }
+    BOOL m_nameEditNewItem = FALSE;
+    BOOL m_nameEditHistory = FALSE;
+
     // Profile sections.
     static constexpr wchar_t kSection[] = L"ListView";
     static constexpr wchar_t kParameterSection[] = L"Parameter";
@@ -714,6 +724,17 @@ protected:
     CRect MarkAreaOf(INT64 index) const;
     DWORD m_delayedClickTick = 0;
     BOOL m_dragSourceActive = FALSE;
+
+    // Rename, new items and the name editor.
+    void OnRenameEntries();
+    void OnChangeAttributes();
+    void OnShownAttributes();
+    void OnCreateHardLinks();
+    void OnChangeTimestamps();
+    void OnNewFolder();
+    void OnNewFile();
+    CNameEdit m_nameEdit;
+    int m_nameEditOpen = 0;
 
     DECLARE_MESSAGE_MAP()
 };
