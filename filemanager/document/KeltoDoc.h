@@ -211,8 +211,6 @@ public:
     CString ResolveRenameTarget(LPCWSTR itemPath, LPCWSTR newName);
     // The view as a window (a dialog's parent); the main window when it is not one of ours.
     CWnd* ViewWindow(CKeltoView* view);
-    // The shown entry's record afresh from the path's directory entry, keeping its mark.
-    void ReplaceEntryRecord(INT_PTR index, LPCWSTR path);
     // How many selected folders each attribute-scan thread takes (a contiguous run each).
     static std::vector<int> AttributeScanShares(int folderCount);
     INT_PTR RenameInPlace(LPCWSTR oldName, LPCWSTR newName, BOOL addToHistory);

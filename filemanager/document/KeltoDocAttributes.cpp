@@ -206,7 +206,7 @@ BOOL CKeltoDoc::ChangeMarkedAttributes(DWORD attributes, DWORD keepMask, BOOL in
         BOOL done = TRUE;
         if (old != attributes)
             done = ApplyAttributes(path, old, attributes, keepMask, intoSubFolders, notFolderItself, progress);
-        ReplaceEntryRecord(index, path);
+        RefreshItem(index, path);
         return done;
     };
     if (m_markedCount == 0) {

@@ -26,26 +26,6 @@ void RenameEndBusy(volatile LONG& busy)
 
 }  // namespace
 
-void CKeltoDoc::ReplaceEntryRecord(INT_PTR index, LPCWSTR path)
-{
-    WIN32_FIND_DATAW found{};
-    HANDLE find = FsFindFirstFile(path, &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    ::FindClose(find);
-    CFileObject* old = GetItem(index);
-    if (!old || index < 0)
-        return;
-    CSingleLock lock(&m_listMutex, TRUE);
-    auto* fresh = new CFileObject(static_cast<INT_PTR>(old->m_listIndex), &found, nullptr, nullptr, nullptr);
-    fresh->m_marked = old->m_marked;
-    for (INT_PTR i = 0; i < m_allItems.GetSize(); ++i)
-        if (m_allItems[i] == old)
-            m_allItems[i] = fresh;
-    m_shownItems[index] = fresh;
-    delete old;
-}
-
 CWnd* CKeltoDoc::ViewWindow(CKeltoView* view)
 {
     // The document knows the list only as one of its views.
@@ -119,7 +99,7 @@ BOOL CKeltoDoc::RenameMarked(CKeltoView* view)
             }
             if (FsMoveFile(itemPath, target)) {
                 ++renamed;
-                ReplaceEntryRecord(index, target);
+                RefreshItem(index, target);
                 break;
             }
             const DWORD error = ::GetLastError();
