@@ -56,19 +56,10 @@ struct KeltoxCodecPictures : KeltoxProcess {
     HWND WaitForViewer(const std::wstring& title) { return WaitForWindowTitled(*program, title); }
     // The screen near the colour at a point of the picture (the picture centred in a wider
     // client), once it shows it.
+    // The codec fixtures are 160 x 120.
     bool Shows(HWND window, int x, int y, COLORREF want, int tolerance)
     {
-        return ktest::WaitFor(
-            [&] {
-                RECT client{};
-                GetClientRect(window, &client);
-                POINT at{x + std::max(0L, (client.right - 160) / 2), y + std::max(0L, (client.bottom - 120) / 2)};
-                const COLORREF c = ScreenPixelAt(window, at);
-                return std::abs(GetRValue(c) - GetRValue(want)) <= tolerance &&
-                       std::abs(GetGValue(c) - GetGValue(want)) <= tolerance &&
-                       std::abs(GetBValue(c) - GetBValue(want)) <= tolerance;
-            },
-            "the viewer to show the picture");
+        return ShowsPictureColour(window, {160, 120}, {x, y}, want, tolerance);
     }
     ktest::TempFolder root{L"コーデック一覧"};
     std::unique_ptr<Program> program;

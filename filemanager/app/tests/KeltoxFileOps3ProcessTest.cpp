@@ -36,39 +36,8 @@ std::wstring FileOps3EditText(HWND edit)
     return text;
 }
 
-class KeltoxFileOps3 : public KeltoxProcess {
+class KeltoxFileOps3 : public KeltoxListProcess {
 protected:
-    void TearDown() override
-    {
-        if (program && frame && IsWindow(frame)) {
-            PostMessageW(frame, WM_CLOSE, 0, 0);
-            EXPECT_TRUE(program->Ended());
-        }
-        KeltoxProcess::TearDown();
-    }
-
-    void Start(const std::wstring& folder)
-    {
-        program = std::make_unique<Program>(L"\"" + folder + L"\"");
-        list = IdleFileList(*program, frame);
-        ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(program->WaitUntilReady(list));
-    }
-
-    void Key(WORD key)
-    {
-        PostMessageW(list, WM_KEYDOWN, key, 1);
-        PostMessageW(list, WM_KEYUP, key, 0xC0000001);
-    }
-
-    // The list starts with "..": the cursor goes to the first entry after it.
-    void CursorOnFirstEntry()
-    {
-        Key(VK_UP);
-        Key(VK_UP);
-        Key(VK_DOWN);
-    }
-
     HWND NameEditor()
     {
         HWND editor = nullptr;
@@ -92,9 +61,6 @@ protected:
         PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
     }
 
-    std::unique_ptr<Program> program;
-    HWND frame = nullptr;
-    HWND list = nullptr;
 };
 
 TEST_F(KeltoxFileOps3, KNamesANewFolderInTheListAndAnEmptiedNameDeletesIt)

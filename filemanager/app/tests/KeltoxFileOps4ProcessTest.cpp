@@ -39,39 +39,8 @@ std::vector<std::wstring> NameCaseListing(const std::wstring& folder)
     return names;
 }
 
-class KeltoxFileOps4 : public KeltoxProcess {
+class KeltoxFileOps4 : public KeltoxListProcess {
 protected:
-    void TearDown() override
-    {
-        if (program && frame && IsWindow(frame)) {
-            PostMessageW(frame, WM_CLOSE, 0, 0);
-            EXPECT_TRUE(program->Ended());
-        }
-        KeltoxProcess::TearDown();
-    }
-
-    void Start(const std::wstring& folder)
-    {
-        program = std::make_unique<Program>(L"\"" + folder + L"\"");
-        list = IdleFileList(*program, frame);
-        ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(program->WaitUntilReady(list));
-    }
-
-    void Key(WORD key)
-    {
-        PostMessageW(list, WM_KEYDOWN, key, 1);
-        PostMessageW(list, WM_KEYUP, key, 0xC0000001);
-    }
-    void Command(UINT id) { PostMessageW(list, WM_COMMAND, id, 0); }
-
-    HWND Dialog(LPCWSTR caption)
-    {
-        HWND dialog = WaitForProcessWindow(*program, caption);
-        EXPECT_NE(dialog, nullptr) << ktest::Narrow(caption);
-        return dialog;
-    }
-
     // A message box of the program whose text starts so.
     HWND MessageBoxStarting(const std::wstring& start)
     {
@@ -130,9 +99,6 @@ protected:
 
     std::wstring DataFile(LPCWSTR extension) const { return dataFolder + L"\\Kelto2kW" + extension; }
 
-    std::unique_ptr<Program> program;
-    HWND frame = nullptr;
-    HWND list = nullptr;
 };
 
 TEST_F(KeltoxFileOps4, CtrlUChangesTheCaseOfTheMarkedNamesOnDiskAndClearsTheMarks)

@@ -73,39 +73,8 @@ std::vector<std::wstring> FileOpsListing(const std::wstring& folder)
     return out;
 }
 
-class KeltoxFileOpsDialogs : public KeltoxProcess {
+class KeltoxFileOpsDialogs : public KeltoxListProcess {
 protected:
-    void TearDown() override
-    {
-        if (program && frame && IsWindow(frame)) {
-            PostMessageW(frame, WM_CLOSE, 0, 0);
-            EXPECT_TRUE(program->Ended());
-        }
-        KeltoxProcess::TearDown();
-    }
-
-    void Start(const std::wstring& folder)
-    {
-        program = std::make_unique<Program>(L"\"" + folder + L"\"");
-        list = IdleFileList(*program, frame);
-        ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(program->WaitUntilReady(list));
-    }
-
-    void Key(WORD key)
-    {
-        PostMessageW(list, WM_KEYDOWN, key, 1);
-        PostMessageW(list, WM_KEYUP, key, 0xC0000001);
-    }
-
-    // The list starts with "..": Up twice reaches it from wherever the cursor starts.
-    void CursorOnFirstEntry()
-    {
-        Key(VK_UP);
-        Key(VK_UP);
-        Key(VK_DOWN);
-    }
-
     // C on the one file "a.txt" of the folder: the copy options.
     void CopyOptionsOfOneFile(const TempFolder& root, HWND& options)
     {
@@ -124,12 +93,6 @@ protected:
             Key(VK_SPACE);
     }
 
-    HWND Dialog(LPCWSTR caption)
-    {
-        HWND dialog = WaitForProcessWindow(*program, caption);
-        EXPECT_NE(dialog, nullptr) << ktest::Narrow(caption);
-        return dialog;
-    }
 
     static std::wstring Text(HWND dialog, int id) { return ktest::WindowText(GetDlgItem(dialog, id)); }
 
@@ -190,9 +153,6 @@ protected:
         return found;
     }
 
-    std::unique_ptr<Program> program;
-    HWND frame = nullptr;
-    HWND list = nullptr;
 };
 
 TEST_F(KeltoxFileOpsDialogs, CopyTakesTheTargetAndMaskOfTheOptionsAndAsksTheCapacityFirst)

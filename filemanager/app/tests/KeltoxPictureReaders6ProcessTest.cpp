@@ -48,23 +48,6 @@ struct KeltoxPictureReaders6 : KeltoxProcess {
         PostMessageW(list, WM_KEYDOWN, key, 1);
         PostMessageW(list, WM_KEYUP, key, 0xC0000001);
     }
-    // The screen at a point of the picture (centred in the client when that is wider), once
-    // it shows the colour.
-    bool Shows(HWND window, SIZE picture, POINT p, COLORREF want, int tolerance)
-    {
-        return ktest::WaitFor(
-            [&] {
-                RECT client{};
-                GetClientRect(window, &client);
-                POINT at{p.x + std::max(0L, (client.right - picture.cx) / 2),
-                         p.y + std::max(0L, (client.bottom - picture.cy) / 2)};
-                const COLORREF c = ScreenPixelAt(window, at);
-                return std::abs(GetRValue(c) - GetRValue(want)) <= tolerance &&
-                       std::abs(GetGValue(c) - GetGValue(want)) <= tolerance &&
-                       std::abs(GetBValue(c) - GetBValue(want)) <= tolerance;
-            },
-            "the viewer to show the picture");
-    }
     ktest::TempFolder root{L"カメラとアイコン"};
     std::unique_ptr<Program> program;
     HWND frame = nullptr, list = nullptr;
@@ -109,10 +92,10 @@ TEST_F(KeltoxPictureReaders6, EnterOnAnIconACamAPcdAndAnXpmShowsEach)
                                    std::to_wstring(p.size.cy) + L")";
         HWND viewer = WaitForWindowTitled(*program, title);
         ASSERT_NE(viewer, nullptr) << ktest::Narrow(p.name);
-        EXPECT_TRUE(Shows(viewer, p.size, p.at, p.want, p.tolerance)) << ktest::Narrow(p.name);
+        EXPECT_TRUE(ShowsPictureColour(viewer, p.size, p.at, p.want, p.tolerance)) << ktest::Narrow(p.name);
         // The icon's transparent corner shows the background through the mask.
         if (i == 0)
-            EXPECT_TRUE(Shows(viewer, p.size, {4, 4}, RGB(0, 0, 0), 2));
+            EXPECT_TRUE(ShowsPictureColour(viewer, p.size, {4, 4}, RGB(0, 0, 0), 2));
         SaveWindowPicture(viewer, p.shot);
         PostMessageW(viewer, WM_CLOSE, 0, 0);
         EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close"));

@@ -60,21 +60,9 @@ struct KeltoxPictureReaders : KeltoxProcess {
         PostMessageW(list, WM_KEYUP, key, 0xC0000001);
     }
     HWND WaitForViewer(const std::wstring& title) { return WaitForWindowTitled(*program, title); }
-    // The screen at a point of the picture (centred in the client when that is wider), once
-    // it shows the colour.
     bool Shows(HWND window, SIZE picture, POINT p, COLORREF want)
     {
-        return ktest::WaitFor(
-            [&] {
-                RECT client{};
-                GetClientRect(window, &client);
-                POINT at{p.x + std::max(0L, (client.right - picture.cx) / 2),
-                         p.y + std::max(0L, (client.bottom - picture.cy) / 2)};
-                const COLORREF c = ScreenPixelAt(window, at);
-                return std::abs(GetRValue(c) - GetRValue(want)) <= 2 && std::abs(GetGValue(c) - GetGValue(want)) <= 2 &&
-                       std::abs(GetBValue(c) - GetBValue(want)) <= 2;
-            },
-            "the viewer to show the picture");
+        return ShowsPictureColour(window, picture, p, want, 2);
     }
     ktest::TempFolder root{L"自前読み込み"};
     std::unique_ptr<Program> program;

@@ -12,7 +12,9 @@
 #include <shlobj.h>
 #include <tlhelp32.h>
 
+#include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -197,6 +199,55 @@ inline HWND IdleFileList(Program& program, HWND& frame)
     return list;
 }
 
+// A process test on one folder: the program started on it, its frame and its idle file list;
+// the program is closed at the end unless the test ended it.
+struct KeltoxListProcess : KeltoxProcess {
+    void TearDown() override
+    {
+        if (program && frame && IsWindow(frame)) {
+            PostMessageW(frame, WM_CLOSE, 0, 0);
+            EXPECT_TRUE(program->Ended());
+        }
+        KeltoxProcess::TearDown();
+    }
+
+    void Start(const std::wstring& folder)
+    {
+        program = std::make_unique<Program>(L"\"" + folder + L"\"");
+        list = IdleFileList(*program, frame);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(program->WaitUntilReady(list));
+    }
+
+    // A key pressed and released on the list.
+    void Key(WORD key)
+    {
+        PostMessageW(list, WM_KEYDOWN, key, 1);
+        PostMessageW(list, WM_KEYUP, key, 0xC0000001);
+    }
+    void Command(UINT id) { PostMessageW(list, WM_COMMAND, id, 0); }
+
+    // The list starts with "..": Up twice reaches it from wherever the cursor starts.
+    void CursorOnFirstEntry()
+    {
+        Key(VK_UP);
+        Key(VK_UP);
+        Key(VK_DOWN);
+    }
+
+    // A window of the program with this caption, once it is ready.
+    HWND Dialog(LPCWSTR caption)
+    {
+        HWND dialog = WaitForProcessWindow(*program, caption);
+        EXPECT_NE(dialog, nullptr) << ktest::Narrow(caption);
+        return dialog;
+    }
+
+    std::unique_ptr<Program> program;
+    HWND frame = nullptr;
+    HWND list = nullptr;
+};
+
 // The first top-level window of the process with this caption, seen while it has it.
 inline bool SeesCaption(const Program& program, LPCWSTR caption)
 {
@@ -236,6 +287,24 @@ inline COLORREF ScreenPixelAt(HWND window, POINT at)
     const COLORREF colour = GetPixel(screen, at.x, at.y);
     ReleaseDC(nullptr, screen);
     return colour;
+}
+
+// Waits until the screen at a point of a picture, drawn centred in the window's client where
+// the client is larger, shows the colour within the tolerance of each channel.
+inline bool ShowsPictureColour(HWND window, SIZE picture, POINT p, COLORREF want, int tolerance)
+{
+    return ktest::WaitFor(
+        [&] {
+            RECT client{};
+            GetClientRect(window, &client);
+            POINT at{p.x + (client.right > picture.cx ? (client.right - picture.cx) / 2 : 0),
+                     p.y + (client.bottom > picture.cy ? (client.bottom - picture.cy) / 2 : 0)};
+            const COLORREF c = ScreenPixelAt(window, at);
+            return std::abs(GetRValue(c) - GetRValue(want)) <= tolerance &&
+                   std::abs(GetGValue(c) - GetGValue(want)) <= tolerance &&
+                   std::abs(GetBValue(c) - GetBValue(want)) <= tolerance;
+        },
+        "the viewer to show the picture");
 }
 
 inline std::wstring ClipboardText()

@@ -25,33 +25,15 @@ using ktest::TempFolder;
 
 constexpr int kRunNameCombo = 1143;
 
-class KeltoxRun : public KeltoxProcess {
+class KeltoxRun : public KeltoxListProcess {
 protected:
     void TearDown() override
     {
         EndConsoles();
-        if (program && frame && IsWindow(frame)) {
-            PostMessageW(frame, WM_CLOSE, 0, 0);
-            EXPECT_TRUE(program->Ended());
-        }
-        KeltoxProcess::TearDown();
+        KeltoxListProcess::TearDown();
     }
 
-    void Start(const std::wstring& folder)
-    {
-        program = std::make_unique<Program>(L"\"" + folder + L"\"");
-        list = IdleFileList(*program, frame);
-        ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(program->WaitUntilReady(list));
-    }
 
-    void Key(WORD key)
-    {
-        PostMessageW(list, WM_KEYDOWN, key, 1);
-        PostMessageW(list, WM_KEYUP, key, 0xC0000001);
-    }
-
-    void Command(UINT id) { PostMessageW(list, WM_COMMAND, id, 0); }
 
     // A copy of the recording tool.
     static std::wstring PlaceTool(const std::wstring& path)
@@ -80,12 +62,6 @@ protected:
         return true;
     }
 
-    HWND Dialog(LPCWSTR caption)
-    {
-        HWND dialog = WaitForProcessWindow(*program, caption);
-        EXPECT_NE(dialog, nullptr) << ktest::Narrow(caption);
-        return dialog;
-    }
 
     static void TypeInCombo(HWND dialog, int id, const std::wstring& text)
     {
@@ -168,9 +144,6 @@ protected:
         ASSERT_TRUE(ktest::WriteBytes(dataFolder + L"\\Kelto2kW.RUN", utf8));
     }
 
-    std::unique_ptr<Program> program;
-    HWND frame = nullptr;
-    HWND list = nullptr;
 };
 
 std::string RunTestUtf8(const std::wstring& text)
