@@ -441,7 +441,9 @@ void CKeltoView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
     INT64 count = ShownCount();
     bool laidOut = false;
     CancelIconWorkers();
-    StopFolderWatch();
+    // The watch of the folder shown again stays armed: it saw what changed while it was read.
+    if (m_watchPath.CompareNoCase(folder) != 0)
+        StopFolderWatch();
 
     if (value != 0) {
         if (value > 0)

@@ -633,6 +633,7 @@ protected:
 
     // Folder watch (intervals in milliseconds) and the dialogs' start folders.
     HANDLE m_watchHandle = nullptr;
+    CString m_watchPath;
     int m_pollCount = 0;
     int m_pollLimit = 300;
     BOOL m_watchTimerRunning = FALSE;

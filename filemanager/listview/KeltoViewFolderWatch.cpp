@@ -68,14 +68,20 @@ void CKeltoView::StartFolderWatch()
     UINT type = g_driveTypeQuery(root);
     if (type == DRIVE_CDROM || type == DRIVE_UNKNOWN || type == DRIVE_NO_ROOT_DIR)
         return;
-    if (m_watchHandle) {
-        ::FindCloseChangeNotification(m_watchHandle);
-        m_watchHandle = nullptr;
+    // A reload of the watched folder keeps its handle, armed again before the folder was read,
+    // so that a change while the folder is read is still seen.
+    if (!m_watchHandle || m_watchPath.CompareNoCase(path) != 0) {
+        if (m_watchHandle) {
+            ::FindCloseChangeNotification(m_watchHandle);
+            m_watchHandle = nullptr;
+        }
+        m_watchPath.Empty();
+        HANDLE handle = ::FindFirstChangeNotificationW(path, FALSE, kWatchedChanges);
+        if (handle == INVALID_HANDLE_VALUE)
+            return;
+        m_watchHandle = handle;
+        m_watchPath = path;
     }
-    HANDLE handle = ::FindFirstChangeNotificationW(path, FALSE, kWatchedChanges);
-    if (handle == INVALID_HANDLE_VALUE)
-        return;
-    m_watchHandle = handle;
     bool remote = type == DRIVE_REMOTE || (path.GetLength() >= 2 && path[0] == L'\\' && path[1] == L'\\');
     m_watchInterval = remote ? m_watchIntervalRemote : m_watchIntervalLocal;
     m_pollLimit = remote ? kRemotePollLimit : kLocalPollLimit;
@@ -91,8 +97,10 @@ void CKeltoView::StopFolderWatch()
     if (m_watchTimerRunning && m_hWnd)
         KillTimer(kFolderWatchTimer);
     m_watchTimerRunning = FALSE;
-    if (::FindCloseChangeNotification(m_watchHandle))
+    if (::FindCloseChangeNotification(m_watchHandle)) {
         m_watchHandle = nullptr;
+        m_watchPath.Empty();
+    }
 }
 
 void CKeltoView::OnTimer(UINT_PTR id)
@@ -117,7 +125,15 @@ void CKeltoView::OnWatchTimer()
         return;
     switch (::WaitForSingleObject(m_watchHandle, 0)) {
     case WAIT_OBJECT_0:
-        StopFolderWatch();
+        // Armed again before the reload reads the folder: a change made meanwhile brings a
+        // further reload instead of being lost.
+        if (::FindNextChangeNotification(m_watchHandle)) {
+            m_pollCount = 0;
+            SetTimer(kFolderWatchTimer, m_watchInterval, nullptr);
+            m_watchTimerRunning = TRUE;
+        } else {
+            StopFolderWatch();
+        }
         PostToMain(ID_RELOAD);
         break;
     case WAIT_TIMEOUT:
@@ -132,6 +148,7 @@ void CKeltoView::OnWatchTimer()
     default:
         StopFolderWatch();
         m_watchHandle = nullptr;
+        m_watchPath.Empty();
         StartFolderWatch();
         break;
     }

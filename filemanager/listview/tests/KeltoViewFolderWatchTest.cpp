@@ -1,6 +1,7 @@
 // The folder watch of the list on real folders: on and off, the drive kinds, the remote
 // interval with its recreated handle, a change reloading the list, a busy document deferring
-// it, and a change in a sub-folder leaving the list alone.
+// it, a change while a reload is pending seen again after it, and a change in a sub-folder
+// leaving the list alone.
 #include "ListViewTestSupport.h"
 
 #include "Readiness.h"
@@ -119,6 +120,33 @@ TEST_F(FolderWatch, ANewFileReloadsTheListOnceTheDocumentIsIdle)
     PumpMessages();
     EXPECT_GE(IndexOf(L"new.txt"), 0);
     EXPECT_TRUE(view->IsWatching());
+}
+
+TEST_F(FolderWatch, AChangeWhileTheReloadIsPendingIsSeenAgainAfterIt)
+{
+    ListTestFolder folder(L"watch-during");
+    MakeView();
+    Open(folder.Path());
+    ASSERT_TRUE(view->IsWatching());
+    HANDLE own = OwnWatch(folder.Path());
+    folder.AddFile(L"first.txt");
+    ASSERT_TRUE(Noticed(own, "the first file noticed"));
+    FindCloseChangeNotification(own);
+    Tick();  // posts the reload; the watch is armed again at once
+
+    own = OwnWatch(folder.Path());
+    folder.AddFile(L"second.txt");
+    ASSERT_TRUE(Noticed(own, "the second file noticed"));
+    FindCloseChangeNotification(own);
+    PumpMessages();
+    EXPECT_GE(IndexOf(L"first.txt"), 0);
+    // The second change reached the watch that the reload kept: the next tick reloads again
+    // rather than finding the folder quiet.
+    Tick();
+    EXPECT_EQ(view->GetWatchPollCount(), 0);
+    PumpMessages();
+    EXPECT_GE(IndexOf(L"second.txt"), 0);
+    EXPECT_TRUE(view->IsWatchTimerRunning());
 }
 
 TEST_F(FolderWatch, AChangeInASubFolderLeavesTheListAlone)
