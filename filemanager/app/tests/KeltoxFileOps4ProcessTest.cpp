@@ -77,13 +77,16 @@ protected:
         OpenClipboard(nullptr);
         EmptyClipboard();
         CloseClipboard();
-        Command(ID_EDIT_COPY_FILE_INFO);
+        // The copy command: the bare names, each ending in CR LF when there are several.
+        Command(ID_EDIT_COPY);
         std::wstring text;
         ktest::WaitFor([&] { return !(text = ClipboardText()).empty(); }, "the names on the clipboard");
         std::vector<std::wstring> names;
-        for (size_t start = 0, end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
-            names.push_back(text.substr(start, text.find(L'\t', start) < end ? text.find(L'\t', start) - start
-                                                                              : end - start));
+        size_t start = 0;
+        for (size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
+            names.push_back(text.substr(start, end - start));
+        if (start < text.size())
+            names.push_back(text.substr(start));
         std::sort(names.begin(), names.end());
         return names;
     }
