@@ -177,6 +177,7 @@ BatchCollision ResolveBatchCollision(const BatchCommandFrame& frame, BatchNameRu
         CDlgNeedName dialog;
         dialog.m_strOldName = oldName;
         dialog.m_strNewName = newName;
+        dialog.m_strFolder = frame.m_folder;
         if (dialog.DoModal() != IDOK)
             return BatchCollision::Cancel;
         if (dialog.m_nResult == CDlgNeedName::kSkip)

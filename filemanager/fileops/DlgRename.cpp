@@ -314,7 +314,15 @@ void CDlgNeedName::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
-    if (!m_strNewName.IsEmpty() && FsGetFileAttributes(m_strNewName) == INVALID_FILE_ATTRIBUTES) {
+    // Free only when the system answers "not found", in the folder the name goes into rather
+    // than the process's current folder.
+    CString path = m_strNewName;
+    if (!m_strFolder.IsEmpty() && !path.IsEmpty() && !IsFullPath(path)) {
+        path = m_strFolder;
+        AddTrailingBackslash(path);
+        path += m_strNewName;
+    }
+    if (!m_strNewName.IsEmpty() && IsFreeName(path)) {
         m_nResult = kChange;
         EndDialog(IDOK);
         return;

@@ -62,6 +62,8 @@ public:
     int m_nResult = kSkip;
     CString m_strNewName;
     CString m_strOldName;
+    // The folder a typed name without a folder of its own is looked up in; empty: as typed.
+    CString m_strFolder;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

@@ -276,7 +276,8 @@ TEST(NeedNameDialog, OnlyAFreeNameChangesTheEntry)
                  {IDC_FO_AUTO_NAME, CDlgNeedName::kAutomatic}};
     for (const Case& c : cases) {
         CDlgNeedName dialog;
-        dialog.m_strNewName = taken.c_str();
+        dialog.m_strNewName = L"taken";  // a bare name: looked up in the given folder
+        dialog.m_strFolder = folder.Path().c_str();
         dialog.m_strOldName = L"old";
         dialog.m_nResult = -1;
         CMessageBoxAnswers answers;
