@@ -731,6 +731,8 @@ protected:
     void OnChangeAttributes();
     void OnShownAttributes();
     void OnCreateHardLinks();
+    void OnCreateShortcut();
+    void OnSubfolderSizes();
     void OnChangeTimestamps();
     void OnNewFolder();
     void OnNewFile();

@@ -1,7 +1,8 @@
 // The file list's rename, attribute and new-item commands and its in-place name editor:
 // the rename dialog entry by entry (33136), the attribute dialog (33138), timestamps
 // (33139), the display
-// filter of hidden and system files (33144), hard links (33436), a new folder (33140) or text file (33142)
+// filter of hidden and system files (33144), hard links (33436), shortcuts (33212), folder sizes
+// (33378), a new folder (33140) or text file (33142)
 // named in the list, and the editor over a name that the delayed click also opens.
 #include "KeltoView.h"
 
@@ -9,6 +10,7 @@
 #include "DlgAttrMask.h"
 #include "DlgChgAttr.h"
 #include "DlgCreateHardLink.h"
+#include "DlgCreateLink.h"
 #include "ErrorMessage.h"
 #include "DlgNewFolder.h"
 #include "DocumentCommands.h"
@@ -19,6 +21,7 @@
 #include "ListViewServices.h"
 #include "PathForms.h"
 #include "PathNames.h"
+#include "ShellLinks.h"
 #include "VolumeInfo.h"
 
 #include <algorithm>
@@ -42,6 +45,25 @@ int FileOps3NameEditEnded(void* context, LPCWSTR oldName, LPCWSTR newName, UINT,
 
 // The delayed click on the cursor entry's name opens the editor on it.
 void FileOps3StartNameEdit(CKeltoView& view, INT64 index) { view.BeginNameEdit(index, FALSE, FALSE); }
+
+// The name offered for a shortcut to one entry: without the extension when StripOffExt
+// asks so, followed by the suffix that PrefixName picks.
+CString FileOps3ShortcutName(const CString& entry)
+{
+    CString name = entry;
+    if (FileOps3Setting(L"ShellLink", L"StripOffExt", 1)) {
+        const int dot = name.ReverseFind(L'.');
+        if (dot > 0 && dot > name.ReverseFind(L'\\'))
+            name = name.Left(dot);
+    }
+    switch (FileOps3Setting(L"ShellLink", L"PrefixName", 1)) {
+    case 1: name += L" - ショートカット"; break;
+    case 2: name += L"へのショートカット"; break;
+    case 3: name += L"へのｼｮｰﾄｶｯﾄ"; break;
+    default: break;
+    }
+    return name;
+}
 
 const bool g_fileOps3StarterSet = (CKeltoView::SetNameEditStarter(&FileOps3StartNameEdit), true);
 
@@ -156,6 +178,54 @@ void CKeltoView::OnCreateHardLinks()
     existing += files[0];
     if (!::CreateHardLinkW(link, existing, nullptr) && !RetryHardLinkElevated(link, existing))
         ShowErrorMessage(link, MB_OK, ::GetLastError());
+}
+
+void CKeltoView::OnCreateShortcut()
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    CStringArray names;
+    if (doc->GetSelectedNames(names, TRUE, FALSE) == 0)
+        return;
+    CString current;
+    doc->GetFolderPath(current, FALSE);
+    CDlgCreateLink dialog(this);
+    dialog.m_strFolder = current;
+    if (names.GetSize() == 1) {
+        dialog.m_strLinkName = FileOps3ShortcutName(names[0]);
+        dialog.m_strWorkFolder = current;
+    }
+    if (dialog.DoModal() != IDOK)
+        return;
+    static const int kShowCommands[] = {SW_SHOWNORMAL, SW_SHOWMINNOACTIVE, SW_SHOWMAXIMIZED};
+    const int show = kShowCommands[std::clamp(dialog.m_nShowState, 0, 2)];
+    CString source = current;
+    AddTrailingBackslash(source);
+    if (names.GetSize() == 1 && !dialog.m_strLinkName.IsEmpty()) {
+        CString link = dialog.m_strFolder;
+        AddTrailingBackslash(link);
+        link += dialog.m_strLinkName + L".lnk";
+        IShellLinkW* shellLink = nullptr;
+        if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                         reinterpret_cast<void**>(&shellLink))))
+            CreateShellLink(source + names[0], link, dialog.m_strComment, dialog.m_strWorkFolder, show,
+                            dialog.m_wHotKey, shellLink);
+        return;
+    }
+    for (INT_PTR i = 0; i < names.GetSize(); ++i)
+        CreateShortcutInFolder(dialog.m_strFolder, source + names[i], TRUE);
+}
+
+void CKeltoView::OnSubfolderSizes()
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    StopFolderWatch();
+    if (doc->CalcMarkedFolderSizes() > 0)
+        Invalidate(FALSE);
+    StartFolderWatch();
 }
 
 void CKeltoView::OnNewFolder()

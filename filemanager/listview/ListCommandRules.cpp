@@ -101,6 +101,10 @@ bool ListRuleHardLink(C c)
     return c.entries && !c.virtualFolder && !c.busy && c.ntfs && !c.web && !c.markedFolder &&
            (!c.onFolder || c.markedFile);
 }
+bool ListRuleFolderSizes(C c)
+{
+    return c.entries && !c.virtualFolder && !c.busy && !c.web && (c.markedFolder || (c.onFolder && !c.onParent));
+}
 bool ListRuleCoding(C c)
 {
     return c.entries && !c.virtualFolder && !c.busy && !c.web && !c.markedFolder &&
@@ -164,6 +168,7 @@ constexpr ListCommandRule kListRules[] = {
     {33205, 33205, ListRuleSelfExtract, true},       // self-extracting archive
     {33206, 33206, ListRuleMirror, true},            // mirror copy
     {33436, 33436, ListRuleHardLink, true},          // hard link
+    {33378, 33378, ListRuleFolderSizes, true},       // sizes of folders
     {33031, 33031, ListRuleNotBusy, true},           // open the folder (the web viewer's too)
     {33232, 33232, ListRuleCoding, false},           // decode
     {33449, 33449, ListRuleCoding, false},           // encode

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include <memory>
 #include <string>
 
@@ -27,6 +29,8 @@ constexpr int kFileOps3AttrName = 1529;
 constexpr int kFileOps3FolderCombo = 1079;
 constexpr int kFileOps3LinkName = 1106;
 constexpr int kFileOps3TodayButton = 1059;
+constexpr int kFileOps3LinkChosenFolder = 1356;
+constexpr int kFileOps3LinkComment = 1420;
 
 // What the program's edit holds (GetWindowText reads only what it set itself).
 std::wstring FileOps3EditText(HWND edit)
@@ -307,6 +311,72 @@ TEST_F(KeltoxFileOps3, TimestampsSetTheChosenLastWriteDate)
                    written.wYear > 2001;
         },
         "the last-write date of today"));
+}
+
+// The target and description of a link file as the shell reads them back.
+bool FileOps3ReadLink(const std::wstring& linkFile, std::wstring& target, std::wstring& description)
+{
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IShellLinkW* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link))))
+        return false;
+    IPersistFile* file = nullptr;
+    wchar_t path[MAX_PATH] = {}, text[MAX_PATH] = {};
+    bool read = SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+                SUCCEEDED(file->Load(linkFile.c_str(), STGM_READ)) &&
+                SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, 0)) &&
+                SUCCEEDED(link->GetDescription(text, MAX_PATH));
+    if (file)
+        file->Release();
+    link->Release();
+    target = path;
+    description = text;
+    return read;
+}
+
+TEST_F(KeltoxFileOps3, CtrlLMakesANamedShortcutAndCtrlDShowsAFolderSize)
+{
+    ktest::TempFolder root(L"ショートカット");
+    root.MakeFolders(L"中");
+    ASSERT_TRUE(ktest::WriteBytes(root / L"中\\詰め.bin", std::string(5000, 'x')));
+    ASSERT_TRUE(ktest::WriteBytes(root / L"メモ.txt", "memo"));
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+
+    // The cursor on the file: its name without the extension, and the chosen folder.
+    CursorOnFirstEntry();
+    Key(VK_DOWN);
+    ASSERT_TRUE(SendKeys(frame, {VK_CONTROL}, 'L'));
+    HWND dialog = WaitForProcessWindow(*program, L"ショートカットの作成");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(FileOps3EditText(GetDlgItem(dialog, kFileOps3RenameEdit)), L"メモ - ショートカット");
+    SaveWindowPicture(dialog, L"fileops3-create-link");
+    SendDlgItemMessageW(dialog, kFileOps3LinkComment, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"覚え書き"));
+    SendDlgItemMessageW(dialog, kFileOps3LinkChosenFolder, BM_CLICK, 0, 0);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    const std::wstring linkFile = root / L"メモ - ショートカット.lnk";
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(dialog) && ktest::Exists(linkFile); }, "the shortcut made"));
+    std::wstring target, description;
+    ASSERT_TRUE(FileOps3ReadLink(linkFile, target, description));
+    EXPECT_EQ(_wcsicmp(target.c_str(), (root / L"メモ.txt").c_str()), 0) << ktest::Narrow(target);
+    EXPECT_EQ(description, L"覚え書き");
+
+    // The marked folder's size (in whole clusters) replaces its folder mark in the details.
+    CursorOnFirstEntry();
+    Key(VK_SPACE);
+    ASSERT_TRUE(SendKeys(frame, {VK_CONTROL}, 'D'));
+    std::string details;
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] {
+            if (OpenClipboard(nullptr)) {
+                EmptyClipboard();
+                CloseClipboard();
+            }
+            SendMessageW(frame, WM_COMMAND, ID_EDIT_COPY_FILE_INFO, 0);
+            details = ClipboardBytes();
+            return details.find("8,192") != std::string::npos;
+        },
+        "the folder's size in the details"));
 }
 
 }  // namespace
