@@ -3,6 +3,7 @@
 // questions, its names or details on the clipboard and the sizes of its folders.
 #include "KeltoDoc.h"
 
+#include "ClipboardFiles.h"
 #include "CommandIds.h"
 #include "FileObject.h"
 #include "DlgDelROnly.h"
@@ -219,7 +220,7 @@ std::string CKeltoDoc::FormatMarkedDetailsAnsi(const CArray<INT64, INT64>& indic
 BOOL CKeltoDoc::CopyMarkedInfoToClipboard(CWnd* owner, BOOL keepOtherFormats, int mode)
 {
     CWaitCursor wait;
-    if (!::OpenClipboard(owner ? owner->GetSafeHwnd() : nullptr))
+    if (!OpenClipboardWaiting(owner ? owner->GetSafeHwnd() : nullptr))
         return FALSE;
     if (!keepOtherFormats)
         ::EmptyClipboard();

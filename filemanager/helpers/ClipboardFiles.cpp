@@ -162,6 +162,16 @@ HGLOBAL MakeDropFilesBlock(const CStringList& paths)
     return block;
 }
 
+BOOL OpenClipboardWaiting(HWND owner)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (::OpenClipboard(owner))
+            return TRUE;
+        ::Sleep(10);
+    }
+    return FALSE;
+}
+
 BOOL SetClipboardPaths(HWND owner, const CStringList& paths, DWORD dropEffect)
 {
     if (paths.IsEmpty())
@@ -177,7 +187,7 @@ BOOL SetClipboardPaths(HWND owner, const CStringList& paths, DWORD dropEffect)
     }
     *static_cast<DWORD*>(GlobalLock(effect)) = dropEffect;
     GlobalUnlock(effect);
-    if (!OpenClipboard(owner)) {
+    if (!OpenClipboardWaiting(owner)) {
         GlobalFree(files);
         GlobalFree(effect);
         return FALSE;

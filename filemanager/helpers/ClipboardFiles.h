@@ -26,6 +26,10 @@ enum ClipboardPaste { kPasteNothing = 0, kPasteCopy = 1, kPasteMove = 2 };
 // list pasted into its own folder does nothing and stays.
 int GetClipboardPasteList(LPCWSTR targetFolder, CStringList& paths);
 
+// OpenClipboard, tried again for a moment while another program holds the clipboard (a
+// clipboard viewer reading it): a copy then waits instead of failing.
+BOOL OpenClipboardWaiting(HWND owner);
+
 // The paths as a CF_HDROP block (the caller owns the movable memory), or null.
 HGLOBAL MakeDropFilesBlock(const CStringList& paths);
 // Puts the paths on the clipboard as CF_HDROP with the drop effect of a copy
