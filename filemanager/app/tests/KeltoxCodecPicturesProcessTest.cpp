@@ -13,22 +13,13 @@ namespace {
 
 using namespace keltox_process;
 
-std::wstring CodecProcessPath(const std::string& unix)
-{
-    std::wstring path = L"Z:" + std::wstring(unix.begin(), unix.end());
-    for (wchar_t& c : path)
-        if (c == L'/')
-            c = L'\\';
-    return path;
-}
-
 struct KeltoxCodecPictures : KeltoxProcess {
     void SetUp() override
     {
         KeltoxProcess::SetUp();
         RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
         // The plug-ins come from the folder the settings name.
-        const std::wstring plugins = CodecProcessPath(KELTO_SUSIE_FOLDER);
+        const std::wstring plugins = UnixPathOnZ(KELTO_SUSIE_FOLDER);
         RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kViewerKey) + L"\\Graphics").c_str(), L"Plug-in Folder",
                         REG_SZ, plugins.c_str(), static_cast<DWORD>((plugins.size() + 1) * sizeof(wchar_t)));
         const struct {
@@ -39,7 +30,7 @@ struct KeltoxCodecPictures : KeltoxProcess {
                      {"show.tif", L"c-scan.tif"},
                      {"show.tga", L"d-art.tga"}};
         for (const auto& f : files)
-            ASSERT_TRUE(CopyFileW(CodecProcessPath(std::string(KELTO_CODEC_FIXTURES "/") + f.fixture).c_str(),
+            ASSERT_TRUE(CopyFileW(UnixPathOnZ(std::string(KELTO_CODEC_FIXTURES "/") + f.fixture).c_str(),
                                   (root / f.name).c_str(), FALSE))
                 << f.fixture;
     }

@@ -14,15 +14,6 @@ namespace {
 
 using namespace keltox_process;
 
-std::wstring ReadersProcessPath(const std::string& unix)
-{
-    std::wstring path = L"Z:" + std::wstring(unix.begin(), unix.end());
-    for (wchar_t& c : path)
-        if (c == L'/')
-            c = L'\\';
-    return path;
-}
-
 // A MAG picture of 16 × 10 pixels in colour 1, pure red.
 std::string ReadersRedMag()
 {
@@ -44,7 +35,7 @@ struct KeltoxPictureReaders : KeltoxProcess {
         } files[] = {{"rgb.ppm", L"a-pixmap.ppm"}, {"rgb-plain.ppm", L"b-plain.ppm"}, {"mono.pbm", L"c-bitmap.pbm"},
                      {"rgb.ras", L"d-sun.ras"},     {"rgb-pnm.xwd", L"e-dump.xwd"}};
         for (const auto& f : files)
-            ASSERT_TRUE(CopyFileW(ReadersProcessPath(std::string(KELTO_READER_FIXTURES "/") + f.fixture).c_str(),
+            ASSERT_TRUE(CopyFileW(UnixPathOnZ(std::string(KELTO_READER_FIXTURES "/") + f.fixture).c_str(),
                                   (root / f.name).c_str(), FALSE))
                 << f.fixture;
         ASSERT_TRUE(ktest::WriteBytes(root / L"f-maki.mag", ReadersRedMag()));

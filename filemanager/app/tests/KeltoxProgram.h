@@ -279,6 +279,16 @@ inline std::string ClipboardBytes()
     return bytes;
 }
 
+// A Linux path as the program sees it, on Wine's drive Z:.
+inline std::wstring UnixPathOnZ(const std::string& unix)
+{
+    std::wstring path = L"Z:" + std::wstring(unix.begin(), unix.end());
+    for (wchar_t& c : path)
+        if (c == L'/')
+            c = L'\\';
+    return path;
+}
+
 // The screen's colour at a point of a window's client area.
 inline COLORREF ScreenPixelAt(HWND window, POINT at)
 {
