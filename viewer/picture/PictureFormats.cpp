@@ -292,49 +292,11 @@ BOOL ReadTiff(CPicture& picture, LPCWSTR path, int)
     return loaded;
 }
 
-BOOL ReadPnm(CPicture& picture, LPCWSTR path, int)
+// A reader whose loading needs nothing but the path.
+template <BOOL (CPicture::*Load)(LPCWSTR)>
+BOOL ReadByPath(CPicture& picture, LPCWSTR path, int)
 {
-    return picture.LoadPnm(path);
-}
-
-BOOL ReadRas(CPicture& picture, LPCWSTR path, int)
-{
-    return picture.LoadRas(path);
-}
-
-BOOL ReadXwd(CPicture& picture, LPCWSTR path, int)
-{
-    return picture.LoadXwd(path);
-}
-
-BOOL ReadIcon(CPicture& picture, LPCWSTR path, int)
-{
-    return picture.LoadIco(path);
-}
-
-BOOL ReadJ6i(CPicture& picture, LPCWSTR path, int)
-{
-    return picture.LoadJ6i(path);
-}
-
-BOOL ReadCam(CPicture& picture, LPCWSTR path, int)
-{
-    return picture.LoadCam(path);
-}
-
-BOOL ReadPcd(CPicture& picture, LPCWSTR path, int)
-{
-    return picture.LoadPcd(path);
-}
-
-BOOL ReadXbm(CPicture& picture, LPCWSTR path, int)
-{
-    return picture.LoadXbm(path);
-}
-
-BOOL ReadXpm(CPicture& picture, LPCWSTR path, int)
-{
-    return picture.LoadXpm(path);
+    return (picture.*Load)(path);
 }
 
 BOOL CodecPluginLoads(PictureCodec codec)
@@ -358,15 +320,15 @@ PictureSupport BuiltInPictureSupport()
     support.readers[static_cast<int>(PictureReader::Susie)] = ReadSusie;
     support.readers[static_cast<int>(PictureReader::Mag)] = ReadMag;
     support.readers[static_cast<int>(PictureReader::Tiff)] = ReadTiff;
-    support.readers[static_cast<int>(PictureReader::Pnm)] = ReadPnm;
-    support.readers[static_cast<int>(PictureReader::Ras)] = ReadRas;
-    support.readers[static_cast<int>(PictureReader::Xwd)] = ReadXwd;
-    support.readers[static_cast<int>(PictureReader::Icon)] = ReadIcon;
-    support.readers[static_cast<int>(PictureReader::J6i)] = ReadJ6i;
-    support.readers[static_cast<int>(PictureReader::Cam)] = ReadCam;
-    support.readers[static_cast<int>(PictureReader::Pcd)] = ReadPcd;
-    support.readers[static_cast<int>(PictureReader::Xbm)] = ReadXbm;
-    support.readers[static_cast<int>(PictureReader::Xpm)] = ReadXpm;
+    support.readers[static_cast<int>(PictureReader::Pnm)] = ReadByPath<&CPicture::LoadPnm>;
+    support.readers[static_cast<int>(PictureReader::Ras)] = ReadByPath<&CPicture::LoadRas>;
+    support.readers[static_cast<int>(PictureReader::Xwd)] = ReadByPath<&CPicture::LoadXwd>;
+    support.readers[static_cast<int>(PictureReader::Icon)] = ReadByPath<&CPicture::LoadIco>;
+    support.readers[static_cast<int>(PictureReader::J6i)] = ReadByPath<&CPicture::LoadJ6i>;
+    support.readers[static_cast<int>(PictureReader::Cam)] = ReadByPath<&CPicture::LoadCam>;
+    support.readers[static_cast<int>(PictureReader::Pcd)] = ReadByPath<&CPicture::LoadPcd>;
+    support.readers[static_cast<int>(PictureReader::Xbm)] = ReadByPath<&CPicture::LoadXbm>;
+    support.readers[static_cast<int>(PictureReader::Xpm)] = ReadByPath<&CPicture::LoadXpm>;
     support.codecLoads = CodecPluginLoads;
     return support;
 }
