@@ -63,6 +63,11 @@ CDlgCopyObject::TargetChoosers CDlgCopyObject::SetTargetChoosers(TargetChoosers 
     return previous;
 }
 
+const CDlgCopyObject::TargetChoosers& CDlgCopyObject::GetTargetChoosers()
+{
+    return CopyTargetChoosers();
+}
+
 CDlgCopyObject::CDlgCopyObject(CWnd* parent) : CDlgChgFolder(IDD_COPY_OBJECT, parent)
 {
     m_bRecycleMoved = CopyOptionSetting(kCopyOptionsSection, L"MoveSrcRecycler", 0);
@@ -213,7 +218,7 @@ void CDlgCopyObject::OnJumpList()
         return;
     CString start;
     GetDlgItem(IDC_FO_FOLDER_COMBO)->GetWindowText(start);
-    CopyTargetChoosers().jumpList(this, start);
+    CopyTargetChoosers().jumpList(this, start, &CDlgChgFolder::OnTreeFolderChosen);
 }
 
 void CDlgCopyObject::OnSystemFolder()

@@ -35,15 +35,18 @@ public:
 
     // The target choosers the application connects: the special-folder chooser and the
     // network browser give TRUE with the chosen folder; the jump list opens owned by the
-    // dialog at the typed folder and hands its choice to OnTreeFolderChosen. A button
-    // whose chooser is not connected is disabled.
+    // dialog at the typed folder and hands its choice to the callback (this dialog passes
+    // OnTreeFolderChosen). A button whose chooser is not connected is disabled. Other
+    // dialogs with folder fields use the same choosers.
+    using FolderChosenCallback = void (*)(CWnd* owner, LPCWSTR folder);
     struct TargetChoosers {
         std::function<BOOL(CWnd* owner, CString& folder)> systemFolder;
         std::function<BOOL(CWnd* owner, CString& folder)> network;
-        std::function<BOOL(CDlgChgFolder* owner, LPCWSTR start)> jumpList;
+        std::function<BOOL(CWnd* owner, LPCWSTR start, FolderChosenCallback callback)> jumpList;
     };
     // Returns the choosers connected before.
     static TargetChoosers SetTargetChoosers(TargetChoosers choosers);
+    static const TargetChoosers& GetTargetChoosers();
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

@@ -45,9 +45,9 @@ TEST_F(CopyTargetButtons, EachChooserPutsItsFolderIntoTheTarget)
         folder = L"\\\\server\\share\\";
         return TRUE;
     };
-    choosers.jumpList = [&](CDlgChgFolder* owner, LPCWSTR start) {
+    choosers.jumpList = [&](CWnd* owner, LPCWSTR start, CDlgCopyObject::FolderChosenCallback callback) {
         jumpStart = start;
-        CDlgChgFolder::OnTreeFolderChosen(owner, L"C:\\users");
+        callback(owner, L"C:\\users");
         return TRUE;
     };
     CDlgCopyObject::SetTargetChoosers(choosers);
