@@ -173,6 +173,10 @@ public:
     // Special folders, web viewer and the rest.
     void OnSpecialFolder(UINT id);
     void OnUpdateSpecialFolder(CCmdUI* ui);
+    // The web viewer (F12) and the browser's navigation, print included.
+    void OnWebViewer();
+    void OnUpdateWebViewer(CCmdUI* ui);
+    void OnWebCommand(UINT id);
     void OnUpdateWebCommand(CCmdUI* ui);
     void OnUpdateCustomize(CCmdUI* ui);
     // The customisation sheet: the runner shows it on the record (opening on *lastPage,

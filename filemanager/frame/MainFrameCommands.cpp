@@ -117,10 +117,13 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_RECYCLE_EMPTY, &CMainFrame::OnUpdateRecycleEmpty)
     ON_COMMAND_RANGE(ID_GO_MY_NETWORK, ID_GO_MY_COMPUTER, &CMainFrame::OnSpecialFolder)
     ON_UPDATE_COMMAND_UI_RANGE(ID_GO_MY_NETWORK, ID_GO_MY_COMPUTER, &CMainFrame::OnUpdateSpecialFolder)
-    // The web viewer's navigation needs the file list's browser.
+    // The web viewer and its navigation on the file list's browser.
+    ON_COMMAND(ID_VIEW_WEB_VIEWER, &CMainFrame::OnWebViewer)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_WEB_VIEWER, &CMainFrame::OnUpdateWebViewer)
+    ON_COMMAND_RANGE(ID_WEB_BACK, ID_WEB_HOME, &CMainFrame::OnWebCommand)
+    ON_COMMAND_RANGE(ID_WEB_PRINT, ID_WEB_PRINT, &CMainFrame::OnWebCommand)
     ON_UPDATE_COMMAND_UI_RANGE(ID_WEB_BACK, ID_WEB_HOME, &CMainFrame::OnUpdateWebCommand)
     ON_UPDATE_COMMAND_UI(ID_WEB_PRINT, &CMainFrame::OnUpdateWebCommand)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_WEB_VIEWER, &CMainFrame::OnUpdateWebCommand)
     ON_COMMAND(ID_WEB_TEXT_SIZE, &CMainFrame::OnWebTextSize)
     ON_UPDATE_COMMAND_UI(ID_WEB_TEXT_SIZE, &CMainFrame::OnUpdateAlwaysEnabled)
     ON_COMMAND(ID_OPTION_CUSTOMIZE, &CMainFrame::OnCustomize)
@@ -674,12 +677,6 @@ void CMainFrame::OnUpdateSpecialFolder(CCmdUI* ui)
     if (!text.IsEmpty())
         ui->SetText(text);
     SetMenuKeyText(ui);
-}
-
-void CMainFrame::OnUpdateWebCommand(CCmdUI* ui)
-{
-    // Without the file list's browser there is nothing to navigate.
-    ui->Enable(FALSE);
 }
 
 void CMainFrame::OnUpdateCustomize(CCmdUI* ui)

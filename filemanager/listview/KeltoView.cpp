@@ -200,6 +200,10 @@ BEGIN_MESSAGE_MAP(CKeltoView, CView)
     ON_UPDATE_COMMAND_UI(ID_FILE_RENAME, &CKeltoView::OnUpdateListCommand)
     ON_UPDATE_COMMAND_UI(ID_FILE_NEW_FOLDER, &CKeltoView::OnUpdateListCommand)
     ON_UPDATE_COMMAND_UI(ID_FILE_NEW_FILE, &CKeltoView::OnUpdateListCommand)
+    // The web viewer: its address box's Enter and the text size.
+    ON_COMMAND(IDOK, &CKeltoView::OnAddressOk)
+    ON_COMMAND_RANGE(ID_WEB_FONT_LARGEST, ID_WEB_FONT_SMALLEST, &CKeltoView::OnTextSize)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_WEB_FONT_LARGEST, ID_WEB_FONT_SMALLEST, &CKeltoView::OnUpdateTextSize)
 END_MESSAGE_MAP()
 
 namespace {
@@ -383,6 +387,9 @@ void CKeltoView::OnDestroy()
     // The workers draw into this window and read its lists: they end first.
     EndIconWorkers();
     StopFolderWatch();
+    // The browser lets go of its events and its interface before its window goes.
+    if (m_webMode)
+        EndWebWindows(FALSE);
     m_oleDropTarget.Revoke();
     {
         std::scoped_lock both(m_extensionListLock, m_cacheLock);
@@ -411,6 +418,10 @@ void CKeltoView::OnDestroy()
 void CKeltoView::OnSize(UINT type, int cx, int cy)
 {
     CView::OnSize(type, cx, cy);
+    if (m_webMode) {
+        LayOutWebViewer();
+        return;
+    }
     if (!m_firstUpdatePending) {
         Relayout();
         UpdatePages();
@@ -435,6 +446,9 @@ void CKeltoView::DocumentCursorCallback(void* context, INT_PTR index, BOOL notif
 void CKeltoView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
 {
     if (hint != kHintInitial && hint != kHintRebuild)
+        return;
+    // The web viewer's rule comes first: in the mode the list is not rebuilt.
+    if (WebFolderChangeStep())
         return;
     CKeltoDoc* doc = GetDocument();
     if (!doc)

@@ -8,7 +8,10 @@
 #pragma once
 #include "Framework.h"
 
+#include "AddressBox.h"
+#include "ControlEvents.h"
 #include "KeltoDoc.h"
+#include "KeltoViewWeb.h"
 #include "ListGeometry.h"
 #include "ListCommandRules.h"
 #include "NameInputControls.h"
@@ -445,6 +448,40 @@ public:
     BOOL m_nameEditNewItem = FALSE;
     BOOL m_nameEditHistory = FALSE;
 
+    // The web viewer: the browser control in place of the list.
+    void ToggleWebViewer();
+    BOOL EnterWebMode();
+    // Leaves the mode: the list comes back (reloaded for a file-system folder).
+    void LeaveWebMode();
+    // Navigate2 of the browser; FALSE without a browser or when it refused.
+    BOOL NavigateToItemId(LPCITEMIDLIST id);
+    BOOL NavigateToUrl(LPCWSTR text);
+    const CString& GetInternetFolderName();
+    static void OnAddressEntered(void* view, LPCWSTR text);
+    void OnAddressOk();
+    void OnTextSize(UINT id);
+    void OnUpdateTextSize(CCmdUI* ui);
+    // The main window's navigation commands (back to print) on the browser, and whether
+    // each can run now.
+    void RunWebCommand(UINT id);
+    BOOL IsWebCommandEnabled(UINT id) const;
+    BOOL IsWebMode() const { return m_webMode; }
+    BOOL IsWebAutomatic() const { return m_webAutomatic; }
+    BOOL IsWebDownloading() const { return m_webDownloading; }
+    BOOL CanWebGoBack() const { return m_webBackEnabled; }
+    BOOL CanWebGoForward() const { return m_webForwardEnabled; }
+    IWebBrowser2* GetWebBrowser() const { return m_webBrowser; }
+    CAddressBox* GetWebAddressBox() const { return m_webAddressInUse; }
+    // The browser's events, by dispatch id.
+    virtual void OnWebBeforeNavigate2(DISPPARAMS* params);
+    virtual void OnWebDocumentComplete(LPCWSTR url);
+    virtual void OnWebStatusTextChange(LPCWSTR text);
+    virtual void OnWebBeforeNavigateHook() {}
+    virtual void OnWebDownloadBegin();
+    virtual void OnWebDownloadComplete();
+    virtual void OnWebTitleChange(LPCWSTR text);
+    virtual void OnWebCommandStateChange(LONG command, BOOL enabled);
+
     // Profile sections.
     static constexpr wchar_t kSection[] = L"ListView";
     static constexpr wchar_t kParameterSection[] = L"Parameter";
@@ -738,6 +775,29 @@ protected:
     void OnNewFile();
     CNameEdit m_nameEdit;
     int m_nameEditOpen = 0;
+
+    // Web viewer.
+    // The folder-change rule of the mode, run first by every rebuilding update; TRUE when
+    // the rest of the update is not to run.
+    BOOL WebFolderChangeStep();
+    // The browser, its window and the own address box gone, the flags cleared; with
+    // restoreList the scroll bar and the list's layout come back as before the mode.
+    void EndWebWindows(BOOL restoreList);
+    void LayOutWebViewer();
+    void OnWebEvent(DISPID id, DISPPARAMS* params);
+    BOOL NavigateToFolder();
+    BOOL m_webMode = FALSE;
+    BOOL m_webAutomatic = FALSE;
+    CWnd m_webHost;
+    IWebBrowser2* m_webBrowser = nullptr;
+    CAddressBox m_webOwnAddressBox;
+    CAddressBox* m_webAddressInUse = nullptr;
+    BOOL m_webDownloading = FALSE;
+    BOOL m_webBackEnabled = FALSE;
+    BOOL m_webForwardEnabled = FALSE;
+    CString m_internetFolderName;
+    BOOL m_internetFolderUnknown = FALSE;
+    CControlEventSink m_webEvents{kWebBrowserEvents2, [this](DISPID id, DISPPARAMS* params) { OnWebEvent(id, params); }};
 
     DECLARE_MESSAGE_MAP()
 };

@@ -44,6 +44,11 @@ void CKeltoView::OnKeyDown(UINT key, UINT repeat, UINT flags)
     CKeltoDoc* doc = GetDocument();
     if (!doc)
         return;
+    // In the web viewer a key of the view's own goes to the address box's navigation.
+    if (m_webMode) {
+        OnAddressOk();
+        return;
+    }
     if (m_toolTip)
         ::SendMessageW(m_toolTip, TTM_POP, 0, 0);
     if (m_typedSearch && TypedSearchKey(key))
