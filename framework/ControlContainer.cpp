@@ -31,6 +31,19 @@ Host& TheHost()
     return host;
 }
 
+bool HasClientSite(IUnknown* control)
+{
+    IOleObject* object = nullptr;
+    if (FAILED(control->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object))) || !object)
+        return true;  // not an embedded object: nothing to ask
+    IOleClientSite* site = nullptr;
+    bool has = SUCCEEDED(object->GetClientSite(&site)) && site;
+    if (site)
+        site->Release();
+    object->Release();
+    return has;
+}
+
 }  // namespace
 
 BOOL AfxEnableControlContainer()
@@ -47,7 +60,9 @@ BOOL CWnd::CreateControl(REFCLSID clsid, LPCTSTR windowName, DWORD style, const 
         return FALSE;
     if (!CreateEx(0, L"AtlAxWin", text, style | WS_CHILD, rect, parent, id))
         return FALSE;
-    if (!GetControlUnknown()) {
+    // A control without a client site cannot do its work (a browser then refuses to
+    // navigate): such a host is no host.
+    if (!GetControlUnknown() || !HasClientSite(GetControlUnknown())) {
         DestroyWindow();
         return FALSE;
     }

@@ -9,13 +9,11 @@ namespace {
 
 class MainFrameWebLink : public IWebViewerFrame {
 public:
-    CAddressBox* GetShownAddressBox(CFrameWnd* frame) override
+    BOOL OffersAddressBox(CFrameWnd* frame) override
     {
+        // The address band lives in the rebar; docked bars have none.
         CMainFrame* main = dynamic_cast<CMainFrame*>(frame);
-        if (!main)
-            return nullptr;
-        CAddressBox& box = main->GetAddressBox();
-        return box.m_hWnd && box.IsWindowVisible() ? &box : nullptr;
+        return main && main->IsReBarInUse();
     }
     void ShowExplorerBar(CFrameWnd* frame, BOOL show) override
     {

@@ -263,9 +263,10 @@ void CKeltoView::OnSetFocus(CWnd* old)
 {
     CView::OnSetFocus(old);
     m_hasFocus = TRUE;
-    if (ProfileInt(kSection, L"ReloadOnSetFocus", 0)) {
+    // The web viewer's folder is the browser's business: no reload, no cursor drawn.
+    if (ProfileInt(kSection, L"ReloadOnSetFocus", 0) && !m_webMode) {
         PostToMain(ID_RELOAD);
-    } else if (ShownCount() > 0) {
+    } else if (ShownCount() > 0 && !m_webMode) {
         RedrawEntry(m_cursor);
     }
     if (HIMC context = ::ImmGetContext(m_hWnd)) {
@@ -288,6 +289,6 @@ void CKeltoView::OnKillFocus(CWnd* next)
 {
     CView::OnKillFocus(next);
     m_hasFocus = FALSE;
-    if (ShownCount() > 0)
+    if (ShownCount() > 0 && !m_webMode)
         RedrawEntry(m_cursor);
 }

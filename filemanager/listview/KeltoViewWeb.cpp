@@ -78,7 +78,8 @@ BOOL CKeltoView::EnterWebMode()
 
     CFrameWnd* frame = GetParentFrame();
     IWebViewerFrame& main = WebViewerFrame();
-    if (!main.GetShownAddressBox(frame)) {
+    // One address box: the main window's band when it has one, else the view's own.
+    if (!main.OffersAddressBox(frame)) {
         CRect box(0, 0, 200, 240);
         if (m_webOwnAddressBox.Create(WS_CHILD | CBS_DROPDOWN | CBS_AUTOHSCROLL, box, this, kWebAddressBoxId)) {
             m_webOwnAddressBox.SetExtendedStyle(CBES_EX_CASESENSITIVE, CBES_EX_CASESENSITIVE);

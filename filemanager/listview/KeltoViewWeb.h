@@ -24,8 +24,8 @@ inline constexpr UINT kWebAddressBoxId = 59397;
 class IWebViewerFrame {
 public:
     virtual ~IWebViewerFrame() = default;
-    // The main window's address box when it shows one; null otherwise.
-    virtual CAddressBox* GetShownAddressBox(CFrameWnd* frame) { return nullptr; }
+    // The main window shows an address box of its own with the explorer bar (in its band).
+    virtual BOOL OffersAddressBox(CFrameWnd* frame) { return FALSE; }
     // Shows the explorer bar with the address band, or hides both.
     virtual void ShowExplorerBar(CFrameWnd* frame, BOOL show) {}
     // The main window's address box once shown; null when it has none.

@@ -156,7 +156,16 @@ TEST_F(BarFrame, AControlThatCannotBeMadeLeavesNoWindow)
     CWnd browser;
     const CLSID webBrowser = {0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2}};
     if (browser.CreateControl(webBrowser, nullptr, WS_VISIBLE, CRect(0, 0, 100, 100), list, 501)) {
-        EXPECT_NE(browser.GetControlUnknown(), nullptr);
+        ASSERT_NE(browser.GetControlUnknown(), nullptr);
+        // The host gave the control its client site, without which a browser cannot navigate.
+        IOleObject* object = nullptr;
+        ASSERT_EQ(browser.GetControlUnknown()->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object)), S_OK);
+        IOleClientSite* site = nullptr;
+        EXPECT_EQ(object->GetClientSite(&site), S_OK);
+        EXPECT_NE(site, nullptr);
+        if (site)
+            site->Release();
+        object->Release();
         browser.DestroyWindow();
     } else {
         EXPECT_EQ(::GetDlgItem(list->m_hWnd, 501), nullptr);

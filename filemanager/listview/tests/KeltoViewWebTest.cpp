@@ -142,7 +142,10 @@ class WebTestFrameLink : public IWebViewerFrame {
 public:
     WebTestFrameLink() : m_previous(SetWebViewerFrame(this)) {}
     ~WebTestFrameLink() override { SetWebViewerFrame(m_previous); }
+    BOOL OffersAddressBox(CFrameWnd*) override { return mainBox != nullptr; }
+    CAddressBox* GetAddressBox(CFrameWnd*) override { return mainBox; }
     void ShowExplorerBar(CFrameWnd*, BOOL show) override { explorerBar.push_back(show); }
+    CAddressBox* mainBox = nullptr;
     void SetStatusText(CFrameWnd*, LPCWSTR text) override { statusText = text; }
     std::vector<BOOL> explorerBar;
     std::wstring statusText = L"(none)";
@@ -343,10 +346,15 @@ TEST_F(ListWebViewer, EventsFillTheAddressBoxTheTitleAndTheStatusText)
 {
     MakeView();
     Open(places.Path());
+    // The main window's band box serves when the main window has one; the view makes none.
+    CAddressBox bandBox;
+    ASSERT_TRUE(bandBox.Create(WS_CHILD | CBS_DROPDOWN, CRect(0, 0, 200, 240), frame, 59397));
+    frameLink.mainBox = &bandBox;
     view->ToggleWebViewer();
     ASSERT_TRUE(view->IsWebMode());
+    EXPECT_EQ(Child(kWebAddressBoxId), nullptr);
     CAddressBox* box = view->GetWebAddressBox();
-    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box, &bandBox);
 
     VARIANT url = TextVariant(L"http://example.invalid/page");
     VARIANT byReference;
@@ -377,6 +385,15 @@ TEST_F(ListWebViewer, EventsFillTheAddressBoxTheTitleAndTheStatusText)
     EXPECT_EQ(browser.navigations, std::vector<std::wstring>{L"http://example.invalid/other"});
     ASSERT_EQ(box->GetItemCount(), items + 1);
     EXPECT_EQ(box->GetItemText(items), L"http://example.invalid/other");
+
+    // The band's box hands what the user enters to the view.
+    browser.navigations.clear();
+    box->GetEditCtrl()->SetWindowText(L"http://example.invalid/typed");
+    box->GoToTypedPath();
+    EXPECT_EQ(browser.navigations, std::vector<std::wstring>{L"http://example.invalid/typed"});
+    view->ToggleWebViewer();
+    EXPECT_EQ(view->GetWebAddressBox(), nullptr);
+    frameLink.mainBox = nullptr;
 }
 
 TEST_F(ListWebViewer, ATypedFolderChangesTheDocumentsFolderAndKeepsTheMode)

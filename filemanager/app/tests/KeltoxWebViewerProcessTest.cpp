@@ -1,0 +1,139 @@
+// The web viewer of the running program: F12 on the file list either shows the folder in
+// the browser with the explorer bar and its address band, or, where no browser can be had,
+// says so once and leaves the list exactly as it was, F12 usable again.
+#include "KeltoxProgram.h"
+#include "Readiness.h"
+#include "TempFolder.h"
+#include "WindowPicture.h"
+#include "WindowSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace keltox_process;
+using ktest::TempFolder;
+
+constexpr int kWebViewerWindowId = 59401;
+constexpr int kWebAddressBandId = 59397;
+constexpr int kWebExplorerBarId = 59396;
+constexpr wchar_t kWebUnavailableMessage[] = L"Web ビューアは使用できません。";
+
+// What of the main window the mode may change: every visible window below it by id, and the
+// list's scroll bars.
+std::vector<int> WebProcessShape(HWND frame, HWND list)
+{
+    std::vector<int> shape{static_cast<int>(GetWindowLongPtrW(list, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL))};
+    EnumChildWindows(
+        frame,
+        [](HWND child, LPARAM data) -> BOOL {
+            if (IsWindowVisible(child))
+                reinterpret_cast<std::vector<int>*>(data)->push_back(GetDlgCtrlID(child));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&shape));
+    return shape;
+}
+
+HWND WebUnavailableBox(const Program& program)
+{
+    ktest::WindowSpec spec;
+    spec.className = L"#32770";
+    spec.process = program.Id();
+    for (HWND box : ktest::FindTopWindows(spec))
+        if (ktest::FindChildWindow(box, ktest::WindowSpec{L"Static", kWebUnavailableMessage}))
+            return box;
+    return nullptr;
+}
+
+struct KeltoxWebViewer : KeltoxListProcess {
+    // F12, then the browser's window or the message, whichever comes.
+    void PressWebViewerKey(HWND& viewer, HWND& message)
+    {
+        viewer = message = nullptr;
+        Key(VK_F12);
+        ASSERT_TRUE(ktest::WaitFor(
+            [&] {
+                HWND host = FindChildById(list, kWebViewerWindowId);
+                viewer = host && IsWindowVisible(host) ? host : nullptr;
+                message = WebUnavailableBox(*program);
+                return viewer || message;
+            },
+            "the web viewer or its message"));
+    }
+    void CloseMessage(HWND message)
+    {
+        PostMessageW(message, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(message); }, "the message closed"));
+        ASSERT_EQ(WaitForInputIdle(program->Handle(), 10000), 0u);
+    }
+};
+
+TEST_F(KeltoxWebViewer, F12ShowsTheFolderInTheBrowserOrSaysOnceThatItCannot)
+{
+    TempFolder root(L"ウェブ表示");
+    const std::wstring sub = root.MakeFolders(L"下位");
+    for (int i = 0; i < 120; ++i)
+        ktest::WriteBytes(root / (L"file" + std::to_wstring(i) + L".txt"), "1");
+    Start(root.Path());
+    const std::wstring title = root.Path().substr(root.Path().rfind(L'\\') + 1) + L" - Kelto2008";
+    ASSERT_EQ(WaitForTitle(frame, title), title);
+    const std::vector<int> before = WebProcessShape(frame, list);
+    ASSERT_NE(before[0] & WS_HSCROLL, 0) << "the list starts with its scroll bar";
+
+    HWND viewer = nullptr, message = nullptr;
+    PressWebViewerKey(viewer, message);
+    if (message) {
+        SaveWindowPicture(frame, L"keltox-web-viewer-unavailable");
+        EXPECT_EQ(ProcessDialogs(program->Id()).size(), 1u) << "one message";
+        CloseMessage(message);
+        EXPECT_EQ(FindChildById(list, kWebViewerWindowId), nullptr);
+        EXPECT_EQ(WebProcessShape(frame, list), before);
+        // F12 is there for another try.
+        PressWebViewerKey(viewer, message);
+        ASSERT_NE(message, nullptr);
+        CloseMessage(message);
+        EXPECT_EQ(WebProcessShape(frame, list), before);
+        return;
+    }
+
+    // The mode: the explorer bar's address band, where a typed folder changes the folder.
+    HWND band = FindChildById(GetDlgItem(frame, AFX_IDW_REBAR), kWebAddressBandId);
+    ASSERT_NE(band, nullptr) << "the address band";
+    EXPECT_TRUE(IsWindowVisible(band));
+    EXPECT_EQ(FindChildById(list, kWebAddressBandId), nullptr) << "one address box, the band's";
+    SaveWindowPicture(frame, L"keltox-web-viewer");
+    // The frame's buttons follow the browser: refresh and home on, back and forward off
+    // until the browser has somewhere to go.
+    HWND bar = FindChildById(GetDlgItem(frame, AFX_IDW_REBAR), kWebExplorerBarId);
+    ASSERT_NE(bar, nullptr) << "the explorer bar";
+    auto buttonOn = [bar](int id) { return SendMessageW(bar, TB_ISBUTTONENABLED, id, 0) != 0; };
+    EXPECT_TRUE(ktest::WaitFor([&] { return buttonOn(33358) && buttonOn(33359); }, "refresh and home enabled"));
+    EXPECT_FALSE(buttonOn(33355));
+    EXPECT_FALSE(buttonOn(33356));
+    HWND edit = FindWindowExW(band, nullptr, nullptr, nullptr);
+    while (edit && ktest::WindowClass(edit) != L"Edit")
+        edit = FindWindowExW(edit, nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr) << "the band's edit field";
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(sub.c_str()));
+    PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(edit, WM_CHAR, VK_RETURN, 1);
+    const std::wstring subTitle = L"下位 - Kelto2008";
+    EXPECT_EQ(WaitForTitle(frame, subTitle), subTitle);
+
+    // F12 again: the list is back, read again.
+    Key(VK_F12);
+    EXPECT_TRUE(ktest::WaitFor([&] { return FindChildById(list, kWebViewerWindowId) == nullptr; },
+                               "the browser gone"));
+    EXPECT_TRUE(ktest::WaitFor([&] { return FindChildById(frame, kWebAddressBandId) == nullptr; },
+                               "the address band gone"));
+    EXPECT_FALSE(IsWindowVisible(bar));
+    EXPECT_NE(GetWindowLongPtrW(list, GWL_STYLE) & WS_HSCROLL, 0) << "the list's scroll bar is back";
+}
+
+}  // namespace
