@@ -22,6 +22,7 @@ using ktest::TempFolder;
 constexpr int kWebViewerWindowId = 59401;
 constexpr int kWebAddressBandId = 59397;
 constexpr int kWebExplorerBarId = 59396;
+constexpr int kWebCommandBarId = 59392;
 constexpr wchar_t kWebUnavailableMessage[] = L"Web ビューアは使用できません。";
 
 // What of the main window the mode may change: every visible window below it by id, and the
@@ -72,33 +73,44 @@ struct KeltoxWebViewer : KeltoxListProcess {
         ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(message); }, "the message closed"));
         ASSERT_EQ(WaitForInputIdle(program->Handle(), 10000), 0u);
     }
-};
 
-TEST_F(KeltoxWebViewer, F12ShowsTheFolderInTheBrowserOrSaysOnceThatItCannot)
-{
-    TempFolder root(L"ウェブ表示");
-    const std::wstring sub = root.MakeFolders(L"下位");
-    for (int i = 0; i < 120; ++i)
-        ktest::WriteBytes(root / (L"file" + std::to_wstring(i) + L".txt"), "1");
-    Start(root.Path());
-    const std::wstring title = root.Path().substr(root.Path().rfind(L'\\') + 1) + L" - Kelto2008";
-    ASSERT_EQ(WaitForTitle(frame, title), title);
-    const std::vector<int> before = WebProcessShape(frame, list);
-    ASSERT_NE(before[0] & WS_HSCROLL, 0) << "the list starts with its scroll bar";
-
-    HWND viewer = nullptr, message = nullptr;
-    PressWebViewerKey(viewer, message);
-    if (message) {
-        SaveWindowPicture(frame, L"keltox-web-viewer-unavailable");
+    // A folder with enough files for the list's scroll bar, and a folder to type.
+    void StartOnWebFolder()
+    {
+        for (int i = 0; i < 120; ++i)
+            ktest::WriteBytes(root / (L"file" + std::to_wstring(i) + L".txt"), "1");
+        Start(root.Path());
+        const std::wstring title = root.Path().substr(root.Path().rfind(L'\\') + 1) + L" - Kelto2008";
+        ASSERT_EQ(WaitForTitle(frame, title), title);
+        before = WebProcessShape(frame, list);
+        ASSERT_NE(before[0] & WS_HSCROLL, 0) << "the list starts with its scroll bar";
+    }
+    // The message, once, and the list exactly as before.
+    void ExpectUnavailable(HWND message)
+    {
         EXPECT_EQ(ProcessDialogs(program->Id()).size(), 1u) << "one message";
         CloseMessage(message);
         EXPECT_EQ(FindChildById(list, kWebViewerWindowId), nullptr);
         EXPECT_EQ(WebProcessShape(frame, list), before);
+    }
+
+    TempFolder root{L"ウェブ表示"};
+    const std::wstring sub = root.MakeFolders(L"下位");
+    std::vector<int> before;
+};
+
+TEST_F(KeltoxWebViewer, F12ShowsTheFolderInTheBrowserOrSaysOnceThatItCannot)
+{
+    StartOnWebFolder();
+    HWND viewer = nullptr, message = nullptr;
+    PressWebViewerKey(viewer, message);
+    if (message) {
+        SaveWindowPicture(frame, L"keltox-web-viewer-unavailable");
+        ExpectUnavailable(message);
         // F12 is there for another try.
         PressWebViewerKey(viewer, message);
         ASSERT_NE(message, nullptr);
-        CloseMessage(message);
-        EXPECT_EQ(WebProcessShape(frame, list), before);
+        ExpectUnavailable(message);
         return;
     }
 
@@ -116,6 +128,11 @@ TEST_F(KeltoxWebViewer, F12ShowsTheFolderInTheBrowserOrSaysOnceThatItCannot)
     EXPECT_TRUE(ktest::WaitFor([&] { return buttonOn(33358) && buttonOn(33359); }, "refresh and home enabled"));
     EXPECT_FALSE(buttonOn(33355));
     EXPECT_FALSE(buttonOn(33356));
+    // The command bar's web viewer button is checked while the mode is on.
+    HWND commands = FindChildById(GetDlgItem(frame, AFX_IDW_REBAR), kWebCommandBarId);
+    ASSERT_NE(commands, nullptr) << "the command bar";
+    auto webChecked = [commands] { return SendMessageW(commands, TB_ISBUTTONCHECKED, 33354, 0) != 0; };
+    EXPECT_TRUE(ktest::WaitFor(webChecked, "the web viewer button checked"));
     HWND edit = FindWindowExW(band, nullptr, nullptr, nullptr);
     while (edit && ktest::WindowClass(edit) != L"Edit")
         edit = FindWindowExW(edit, nullptr, nullptr, nullptr);
@@ -133,7 +150,32 @@ TEST_F(KeltoxWebViewer, F12ShowsTheFolderInTheBrowserOrSaysOnceThatItCannot)
     EXPECT_TRUE(ktest::WaitFor([&] { return FindChildById(frame, kWebAddressBandId) == nullptr; },
                                "the address band gone"));
     EXPECT_FALSE(IsWindowVisible(bar));
+    EXPECT_TRUE(ktest::WaitFor([&] { return !webChecked(); }, "the web viewer button unchecked"));
     EXPECT_NE(GetWindowLongPtrW(list, GWL_STYLE) & WS_HSCROLL, 0) << "the list's scroll bar is back";
+}
+
+// Without the system's control host (its library kept from the program by the prefix's
+// setting for it) no browser can be had: the message, the list as it was, and F12 again
+// gives the message again.
+TEST_F(KeltoxWebViewer, WithoutTheControlHostF12SaysSoAndLeavesTheListAsItWas)
+{
+    const wchar_t overridesKey[] = L"Software\\Wine\\AppDefaults\\Keltox64.exe\\DllOverrides";
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, overridesKey, L"atl", REG_SZ, L"", sizeof(wchar_t)), ERROR_SUCCESS);
+    StartOnWebFolder();
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\Keltox64.exe");
+    if (HasFatalFailure())
+        return;
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        HWND viewer = nullptr, message = nullptr;
+        PressWebViewerKey(viewer, message);
+        ASSERT_NE(message, nullptr) << "attempt " << attempt;
+        EXPECT_EQ(viewer, nullptr);
+        if (attempt == 0)
+            SaveWindowPicture(message, L"keltox-web-viewer-unavailable");
+        ExpectUnavailable(message);
+        EXPECT_EQ(FindChildById(GetDlgItem(frame, AFX_IDW_REBAR), kWebAddressBandId), nullptr);
+    }
 }
 
 }  // namespace
