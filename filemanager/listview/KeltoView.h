@@ -739,5 +739,10 @@ protected:
     CNameEdit m_nameEdit;
     int m_nameEditOpen = 0;
 
+    // The popup lists of run rules, user macros and jump folders.
+    void OnRunRuleList();
+    void OnUserMacroList();
+    void OnJumpFolderList();
+
     DECLARE_MESSAGE_MAP()
 };

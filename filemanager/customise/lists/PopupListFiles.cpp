@@ -55,6 +55,11 @@ BOOL SaveListFile(LPCWSTR path, const std::vector<std::wstring>& slots)
 {
     if (!path || !*path)
         return FALSE;
+    // A read-only list stays as it is (the replacement would pass over the attribute on
+    // some systems), and a folder of that name is no list.
+    const DWORD attributes = ::GetFileAttributesW(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        return FALSE;
     const std::wstring text = JoinListSlots(slots);
     std::string bytes = kListFileMark;
     const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,

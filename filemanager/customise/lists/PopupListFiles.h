@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-// The slots of the file, each line cut to `limit`; all empty when it cannot be read.
+// The slots of the file, each line cut to `limit`; all empty when it cannot be read. With
+// `count` 0, every line of the file.
 std::vector<std::wstring> LoadListFile(LPCWSTR path, std::size_t limit, std::size_t count = kPopupListSlots);
 // FALSE when the list could not be written; the old file is then as it was.
 BOOL SaveListFile(LPCWSTR path, const std::vector<std::wstring>& slots);

@@ -109,7 +109,9 @@ std::vector<std::wstring> SplitListSlots(const std::wstring& text, std::size_t l
 {
     std::vector<std::wstring> slots(count);
     std::size_t start = 0;
-    for (std::size_t i = 0; i < count && start < text.size(); ++i) {
+    for (std::size_t i = 0; (count == 0 || i < count) && start < text.size(); ++i) {
+        if (count == 0)
+            slots.emplace_back();
         std::size_t end = text.find(L'\n', start);
         const std::size_t next = end == std::wstring::npos ? text.size() : end + 1;
         if (end == std::wstring::npos)

@@ -8,15 +8,16 @@
 
 constexpr int kPopupListSlots = 100;
 
-// The characters one slot keeps: the run rules, the jump folders (also the rule lookup's
-// limit) and the user macros.
+// The characters one slot keeps: the run rules, the jump folders and the user macros.
 constexpr std::size_t kRuleSlotChars = 259;
 constexpr std::size_t kJumpSlotChars = 299;
 constexpr std::size_t kMacroSlotChars = 511;
+// The rule lookup of the file list reads the run rules this far.
+constexpr std::size_t kRuleLookupChars = 299;
 
 // One slot per whole line of the text (lines end with LF or CR LF), each cut to `limit`
 // characters, so that a long line never spills into the next slot; `count` slots, those
-// past the text's end empty.
+// past the text's end empty (0: one for each line of the text).
 std::vector<std::wstring> SplitListSlots(const std::wstring& text, std::size_t limit,
                                          std::size_t count = kPopupListSlots);
 // Every slot followed by CR LF.

@@ -59,6 +59,9 @@ TEST(PopupListSlots, ShortOrOddTextsGiveEmptySlots)
             EXPECT_EQ(slots[i], c.first[i]) << i;
     }
     EXPECT_EQ(SplitListSlots(PopupTextLines(120, L"n"), kRuleSlotChars)[99], L"n99");
+    // The rule lookup reads every line.
+    EXPECT_EQ(SplitListSlots(PopupTextLines(120, L"n"), kRuleLookupChars, 0).size(), 120u);
+    EXPECT_EQ(SplitListSlots(L"a\n\nb", kRuleLookupChars, 0), (std::vector<std::wstring>{L"a", L"", L"b"}));
 }
 
 TEST(PopupListSlots, LineBreaksInsideASlotAreNotWrittenAsLines)
