@@ -347,3 +347,67 @@ TEST_F(PopupListWindows, ListsShowJapaneseFolderNames)
         ClosePopupList(window);
     }
 }
+
+TEST_F(PopupListWindows, StoringAndEmptyingSlotsAskAndSave)
+{
+    // 0xDC stores the opener's folder; Delete asks with the folder and empties on Yes only.
+    auto* jumps = new CJumpFolderWnd;
+    jumps->m_strStartFolder = L"C:\\開始";
+    HWND window = ShowPopupList(jumps);
+    jumps->HandleKey(kPopupKeyStoreFolder, false, false);
+    EXPECT_STREQ(jumps->m_slots[0].m_strFolder, L"C:\\開始");
+    EXPECT_EQ(LoadListFile(files.Path(L".JMP").c_str(), kJumpSlotChars)[0], L"C:\\開始");
+    {
+        CMessageBoxAnswers answers({IDNO, IDYES});
+        jumps->HandleKey(VK_DELETE, false, false);
+        EXPECT_STREQ(jumps->m_slots[0].m_strFolder, L"C:\\開始");
+        jumps->HandleKey(VK_DELETE, false, false);
+        EXPECT_STREQ(jumps->m_slots[0].m_strFolder, L"");
+        ASSERT_EQ(answers.GetCount(), 2u);
+        EXPECT_STREQ(answers.GetShown()[0].text, L"[ C:\\開始 ]\n削除してよろしいですか？");
+        EXPECT_EQ(answers.GetShown()[0].type & MB_YESNO, static_cast<UINT>(MB_YESNO));
+    }
+    EXPECT_EQ(LoadListFile(files.Path(L".JMP").c_str(), kJumpSlotChars)[0], L"");
+    ClosePopupList(window);
+
+    // The rule list asks with the slot's number.
+    auto* rules = new CExtentionWnd;
+    rules->m_slots[11] = L"a,b";
+    window = ShowPopupList(rules);
+    rules->m_nCursor = 11;
+    CMessageBoxAnswers answers({IDYES});
+    rules->HandleKey(VK_DELETE, false, false);
+    ASSERT_EQ(answers.GetCount(), 1u);
+    EXPECT_STREQ(answers.GetShown()[0].text, L"No.[  12 ] 削除してよろしいですか？");
+    EXPECT_STREQ(rules->m_slots[11], L"");
+    ClosePopupList(window);
+}
+
+TEST_F(PopupListWindows, MouseMovesTheCursorRunsOnDoubleClickAndScrollsWithTheWheel)
+{
+    ASSERT_TRUE(ktest::WriteBytes(files.Path(L".MCR"), ListFileBytes({"a,first", "b,second", "c,third"})));
+    auto* list = new COrgMacroWnd;
+    PopupHandOver ran;
+    list->m_pfnCallback = RecordingPopupCallback(ran);
+    HWND window = ShowPopupList(list);
+    const int rowY = list->m_nRowHeight;
+    auto at = [&](int row) { return MAKELPARAM(10, row * rowY + rowY / 2); };
+    ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at(2));
+    ::SendMessageW(window, WM_LBUTTONUP, 0, at(2));
+    EXPECT_EQ(list->m_nCursor, 2);
+    EXPECT_EQ(ran.calls, 0);
+    // The wheel scrolls a line, and the cursor with it.
+    ::SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    ktest::Pump();
+    EXPECT_EQ(list->m_nTop, 1);
+    EXPECT_EQ(list->m_nCursor, 3);
+    ::SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    ktest::Pump();
+    EXPECT_EQ(list->m_nTop, 0);
+    EXPECT_EQ(list->m_nCursor, 2);
+    ::SendMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON, at(1));
+    EXPECT_EQ(ran.calls, 1);
+    EXPECT_EQ(ran.text, L"second");
+    EXPECT_FALSE(::IsWindow(window));
+    ClosePopupList(window);
+}
