@@ -10,6 +10,7 @@
 #include "KeltoTreeWnd.h"
 #include "KeltoView.h"
 #include "MainFrame.h"
+#include "PopupLists.h"
 #include "ReadWare.h"
 
 namespace {
@@ -64,14 +65,26 @@ void CKeltoAppLinks::Install()
         password = dialog.m_strPassword;
         return TRUE;
     });
-    // The copy dialog's target buttons open the special-folder chooser and the network
-    // browser.
+    // The copy dialog's target buttons open the special-folder chooser, the network
+    // browser and the jump list.
     CDlgCopyObject::TargetChoosers choosers;
     choosers.systemFolder = [](CWnd* owner, CString& folder) {
         return RunCopyTargetChooser<CDlgSelSysFolder>(owner, folder, &CDlgSelSysFolder::m_strResult);
     };
     choosers.network = [](CWnd* owner, CString& folder) {
         return RunCopyTargetChooser<CDlgNethood>(owner, folder, &CDlgNethood::m_strPath);
+    };
+    // The jump list opens owned by the dialog at its folder and hands the choice on.
+    choosers.jumpList = [](CWnd* owner, LPCWSTR start, CDlgCopyObject::FolderChosenCallback callback) -> BOOL {
+        auto* list = new CJumpFolderWnd;
+        list->m_strStartFolder = start ? start : L"";
+        list->m_pOwner = owner;
+        list->m_pfnCallback = [callback](void* chooser, LPCWSTR folder) -> int {
+            if (callback)
+                callback(static_cast<CWnd*>(chooser), folder);
+            return 1;
+        };
+        return list->CreatePopup(owner) != nullptr;
     };
     CDlgCopyObject::SetTargetChoosers(std::move(choosers));
     m_installed = true;

@@ -137,6 +137,13 @@ BEGIN_MESSAGE_MAP(CKeltoView, CView)
 
     ON_COMMAND(ID_GO_TREE_DISPLAY, &CKeltoView::OnTreeWindow)
     ON_UPDATE_COMMAND_UI(ID_GO_TREE_DISPLAY, &CKeltoView::OnUpdateTreeWindow)
+    // The popup lists.
+    ON_COMMAND(ID_OPTION_ASSOCIATIONS, &CKeltoView::OnRunRuleList)
+    ON_COMMAND(ID_OPTION_MACRO, &CKeltoView::OnUserMacroList)
+    ON_COMMAND(ID_GO_JUMP, &CKeltoView::OnJumpFolderList)
+    ON_UPDATE_COMMAND_UI(ID_OPTION_ASSOCIATIONS, &CKeltoView::OnUpdateListCommand)
+    ON_UPDATE_COMMAND_UI(ID_OPTION_MACRO, &CKeltoView::OnUpdateListCommand)
+    ON_UPDATE_COMMAND_UI(ID_GO_JUMP, &CKeltoView::OnUpdateListCommand)
     // Mouse and scroll bar.
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONDBLCLK()

@@ -798,6 +798,10 @@ protected:
     CString m_internetFolderName;
     BOOL m_internetFolderUnknown = FALSE;
     CControlEventSink m_webEvents{kWebBrowserEvents2, [this](DISPID id, DISPPARAMS* params) { OnWebEvent(id, params); }};
+    // The popup lists of run rules, user macros and jump folders.
+    void OnRunRuleList();
+    void OnUserMacroList();
+    void OnJumpFolderList();
 
     DECLARE_MESSAGE_MAP()
 };

@@ -8,6 +8,7 @@
 #include "ListViewServices.h"
 #include "OpenRules.h"
 #include "PathNames.h"
+#include "PopupListFiles.h"
 #include "ShellLinks.h"
 #include "ShellMenu.h"
 
@@ -223,22 +224,15 @@ BOOL CKeltoView::RunByRunList(LPCWSTR extension)
     CString listPath = ListViewServices().GetDataFilePath(L".RUN");
     if (listPath.IsEmpty())
         return FALSE;
-    FILE* file = _wfopen(listPath, L"rt, ccs=UTF-8");
-    if (!file)
-        return FALSE;
+    // Whole lines, each one rule: the tail of a long line is no rule of its own.
     CStringArray matches;
-    wchar_t line[300];
-    while (fgetws(line, 300, file)) {
-        if (wchar_t* feed = wcschr(line, L'\n'))
-            *feed = L'\0';
-        wchar_t* comma = wcschr(line, L',');
-        if (!line[0] || !comma)
+    for (const std::wstring& line : LoadListFile(listPath, kRuleLookupChars, 0)) {
+        std::wstring patterns, command;
+        if (line.empty() || !SplitRuleLine(line, patterns, command))
             continue;
-        CString patterns(line, static_cast<int>(comma - line));
-        if (MatchesPatternList(extension, patterns))
-            matches.Add(comma + 1);
+        if (MatchesPatternList(extension, patterns.c_str()))
+            matches.Add(command.c_str());
     }
-    fclose(file);
     if (matches.GetSize() == 0)
         return FALSE;
     if (matches.GetSize() == 1)

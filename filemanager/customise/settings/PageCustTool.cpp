@@ -2,6 +2,7 @@
 
 #include "CustomiseSettingsPagesResource.h"
 #include "PathAutoComplete.h"
+#include "PopupListDialogs.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ BEGIN_MESSAGE_MAP(CPageCustTool, CCustomizePage<CustomizeToolValues>)
     ON_BN_CLICKED(IDC_TOOL_BROWSE_TEXT_VIEWER, &CPageCustTool::OnBrowseTextViewer)
     ON_BN_CLICKED(IDC_TOOL_BROWSE_GRAPH_VIEWER, &CPageCustTool::OnBrowseGraphViewer)
     ON_BN_CLICKED(IDC_TOOL_BROWSE_ARCHIVER, &CPageCustTool::OnBrowseArchiver)
+    ON_BN_CLICKED(IDC_TOOL_SELECT_JUMP, &CPageCustTool::OnSelectJumpOption)
 END_MESSAGE_MAP()
 
 void CPageCustTool::SetProgramChooser(ProgramChooser chooser)
@@ -53,8 +55,6 @@ BOOL CPageCustTool::OnInitDialog()
         if (completion)
             AttachPathAutoComplete(m_programEdits[i].m_hWnd, kAutoCompleteFiles);
     }
-    // The jump-option chooser is not part of this program yet.
-    EnableItem(IDC_TOOL_SELECT_JUMP, false);
     return TRUE;
 }
 
@@ -87,5 +87,17 @@ void CPageCustTool::Browse(CString& field, LPCWSTR title)
     if (!g_chooser(this, title, folder, name, chosen))
         return;
     field = chosen;
+    UpdateData(FALSE);
+}
+
+void CPageCustTool::OnSelectJumpOption()
+{
+    if (!UpdateData(TRUE))
+        return;
+    CDlgSelJumpOption dialog(this);
+    dialog.m_pEditorPath = &m_work.textEditor;
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_work.textEditorOptions = dialog.m_strOption;
     UpdateData(FALSE);
 }

@@ -28,6 +28,8 @@ protected:
     void OnBrowseTextViewer() { Browse(m_work.textViewer, L"テキスト ビューアの登録"); }
     void OnBrowseGraphViewer() { Browse(m_work.graphViewer, L"画像 ビューアの登録"); }
     void OnBrowseArchiver() { Browse(m_work.archiver, L"圧縮書庫ツールの登録"); }
+    // The text editor's jump option from the editors the jump-option dialog knows.
+    void OnSelectJumpOption();
     // Reads the fields, lets the user choose the program of one and shows the fields again.
     void Browse(CString& field, LPCWSTR title);
 

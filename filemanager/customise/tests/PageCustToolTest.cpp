@@ -5,6 +5,7 @@
 #include "PageCustOption1.h"
 
 #include "CustomiseSettingsPagesResource.h"
+#include "PopupListsResource.h"
 #include "SettingsPageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -87,9 +88,32 @@ TEST_F(PageCustToolTest, ShowsTheElevenFieldsAndOKHandsTheEditsBack)
     }, PSBTN_OK, L"page-tool");
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(last, 1);
-    EXPECT_FALSE(jumpEnabled);  // its dialog is not in the program yet
+    EXPECT_TRUE(jumpEnabled);
     for (const Field& f : fields)
         EXPECT_STREQ(values.*f.member, CString(L"new ") + (given.*f.member)) << f.id;
+}
+
+TEST_F(PageCustToolTest, SelectButtonPutsTheChosenEditorsJumpOptionIntoTheOptionField)
+{
+    CustomizeToolValues values = SampleTools();
+    int last = 0;
+    CPageCustTool page(values, 1, &last);
+    RunPageInSheet(page, [&] {
+        // The typed editor, not the one the page was opened with, preselects its button.
+        page.SetDlgItemText(IDC_TOOL_TEXT_EDITOR, L"D:\\Ed\\emeditor.exe");
+        bool preselected = false;
+        ktest::WindowSpec dialog;
+        dialog.caption = L"ジャンプ オプションの選択";
+        ktest::RunWhenShown(dialog, [&](HWND d) {
+            SaveWindowPicture(d, L"jump-option");
+            preselected = IsDlgButtonChecked(d, IDC_JUMP_OPTION_FIRST + 2) == BST_CHECKED;
+            SendMessageW(GetDlgItem(d, IDOK), BM_CLICK, 0, 0);
+        }, [&] { ClickButton(page, IDC_TOOL_SELECT_JUMP); });
+        EXPECT_TRUE(preselected);
+        EXPECT_STREQ(ItemText(page, IDC_TOOL_TEXT_EDITOR_OPTION), L"/l %L \"%F\"");
+        EXPECT_STREQ(ItemText(page, IDC_TOOL_TEXT_EDITOR), L"D:\\Ed\\emeditor.exe");
+    }, PSBTN_OK);
+    EXPECT_STREQ(values.textEditorOptions, L"/l %L \"%F\"");
 }
 
 TEST_F(PageCustToolTest, CancelLeavesTheRecordEvenAfterABrowse)

@@ -1,0 +1,228 @@
+// The popup lists of the real program as a process: the run rules (F4) edited and applied on
+// Enter, the jump folders (ジャンプ) filled in place and chosen by their key, the user
+// macros (F2) run, and the copy dialog's jump button. The recording tool writes its command
+// line into "<its path>.log".
+#include "CommandIds.h"
+#include "KeltoxProgram.h"
+#include "Readiness.h"
+#include "TempFolder.h"
+#include "WindowPicture.h"
+#include "WindowSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace keltox_process;
+using ktest::TempFolder;
+
+constexpr int kPopupRulePatterns = 1292;
+constexpr int kPopupRuleCommand = 1293;
+constexpr int kPopupCopyFolderCombo = 1079;
+constexpr int kPopupCopyJumpButton = 1047;
+
+std::string PopupListsUtf8(const std::wstring& text)
+{
+    std::string out(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr)),
+                    '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
+    out.pop_back();
+    return out;
+}
+
+// The text of a control of the program, as typed there.
+std::wstring PopupListsControlText(HWND control)
+{
+    wchar_t text[1024] = {};
+    SendMessageW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+class KeltoxPopupLists : public KeltoxListProcess {
+protected:
+    std::wstring DataFile(LPCWSTR extension) const { return dataFolder + L"\\Kelto2kW" + extension; }
+
+    void WriteList(LPCWSTR extension, const std::wstring& lines)
+    {
+        ASSERT_TRUE(ktest::MakeFolders(dataFolder));
+        ASSERT_TRUE(ktest::WriteBytes(DataFile(extension), "\xEF\xBB\xBF" + PopupListsUtf8(lines)));
+    }
+
+    // The first line of a list file once it reads so.
+    bool ListStartsWith(LPCWSTR extension, const std::wstring& line)
+    {
+        const std::string want = "\xEF\xBB\xBF" + PopupListsUtf8(line) + "\r\n";
+        return ktest::WaitFor([&] { return ktest::ReadBytes(DataFile(extension)).rfind(want, 0) == 0; },
+                              "the list file's first line " + ktest::Narrow(line));
+    }
+
+    // A copy of the recording tool.
+    static std::wstring PlaceTool(const std::wstring& path)
+    {
+        EXPECT_TRUE(CopyFileW((ktest::TestProgramFolder() + L"listview_testtool.exe").c_str(), path.c_str(), FALSE));
+        return path;
+    }
+
+    // The tool's arguments once it has run.
+    static bool ToolRanWith(const std::wstring& tool, std::vector<std::wstring>& arguments)
+    {
+        const std::wstring log = tool + L".log";
+        if (!ktest::WaitFor([&] { return ktest::ReadBytes(log).size() > 2; }, "the tool's log", 20000))
+            return false;
+        std::string bytes = ktest::ReadBytes(log);
+        std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+        text = text.substr(0, text.find(L'\n'));
+        int count = 0;
+        arguments.clear();
+        if (LPWSTR* args = CommandLineToArgvW(text.c_str(), &count)) {
+            arguments.assign(args + 1, args + count);
+            LocalFree(args);
+        }
+        DeleteFileW(log.c_str());
+        return true;
+    }
+
+    static void PostKey(HWND window, WORD key)
+    {
+        PostMessageW(window, WM_KEYDOWN, key, 1);
+        PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+    }
+
+    bool Gone(HWND window)
+    {
+        return ktest::WaitFor([&] { return !IsWindow(window); }, "the window closed");
+    }
+};
+
+TEST_F(KeltoxPopupLists, RuleTypedInTheRuleListRunsOnEnter)
+{
+    TempFolder tools(L"popup-tools"), browsed(L"popup-rules");
+    const std::wstring tool = PlaceTool(tools / L"rule tool.exe");
+    ASSERT_TRUE(ktest::WriteBytes(browsed / L"a.TXT", "a"));
+    ASSERT_NO_FATAL_FAILURE(Start(browsed.Path()));
+
+    Key(VK_F4);
+    HWND rules = Dialog(L"Extention");
+    ASSERT_NE(rules, nullptr);
+    PostKey(rules, VK_INSERT);
+    HWND editor = Dialog(L"拡張子の対応設定");
+    ASSERT_NE(editor, nullptr);
+    const std::wstring rule = L"txt;log,\"" + tool + L"\" $C";
+    SendDlgItemMessageW(editor, kPopupRulePatterns, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"txt;log"));
+    const std::wstring command = L"\"" + tool + L"\" $C";
+    SendDlgItemMessageW(editor, kPopupRuleCommand, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(command.c_str()));
+    PostMessageW(GetDlgItem(editor, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(Gone(editor));
+    EXPECT_TRUE(ListStartsWith(L".RUN", rule));
+    SaveWindowPicture(rules, L"process-rule-list");
+    PostKey(rules, VK_ESCAPE);
+    ASSERT_TRUE(Gone(rules));
+
+    CursorOnFirstEntry();
+    Key(VK_RETURN);
+    std::vector<std::wstring> arguments;
+    ASSERT_TRUE(ToolRanWith(tool, arguments));
+    EXPECT_EQ(arguments, (std::vector<std::wstring>{L"a.TXT"}));
+}
+
+TEST_F(KeltoxPopupLists, LongRuleLineIsOneRuleForTheLookup)
+{
+    TempFolder tools(L"popup-tools"), browsed(L"popup-long");
+    const std::wstring tool = PlaceTool(tools / L"rule tool.exe");
+    ASSERT_TRUE(ktest::WriteBytes(browsed / L"a.txt", "a"));
+    // Past the first 299 characters this line reads as a rule for txt of its own: read
+    // whole, it is a rule for zzz only, and the second line is the one candidate.
+    const std::wstring rule = L"txt,\"" + tool + L"\" $C";
+    WriteList(L".RUN", L"zzz," + std::wstring(295, L'x') + rule + L"\r\n" + rule + L"\r\n");
+    ASSERT_NO_FATAL_FAILURE(Start(browsed.Path()));
+    CursorOnFirstEntry();
+    Key(VK_RETURN);
+    std::vector<std::wstring> arguments;
+    ASSERT_TRUE(ToolRanWith(tool, arguments));
+    EXPECT_EQ(arguments, (std::vector<std::wstring>{L"a.txt"}));
+    for (const std::wstring& shown : ProcessDialogs(program->Id()))
+        EXPECT_EQ(shown.find(L"アプリケーションの選択"), std::wstring::npos);
+}
+
+TEST_F(KeltoxPopupLists, FolderTypedIntoTheJumpListIsWhereItsKeyGoes)
+{
+    TempFolder root(L"popup-jump");
+    const std::wstring target = root.MakeFolders(L"移動先");
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+
+    Command(ID_GO_JUMP);
+    HWND jumps = Dialog(L"JumpFolder");
+    ASSERT_NE(jumps, nullptr);
+    PostKey(jumps, VK_INSERT);
+    HWND edit = nullptr;
+    ASSERT_TRUE(ktest::WaitFor([&] { return (edit = FindWindowExW(jumps, nullptr, L"Edit", nullptr)) != nullptr; },
+                               "the in-place editor"));
+    // The editor starts with the list's folder.
+    EXPECT_EQ(_wcsicmp(PopupListsControlText(edit).c_str(), (root.Path() + L"\\").c_str()), 0)
+        << ktest::Narrow(PopupListsControlText(edit));
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
+    SendMessageW(edit, EM_SETMODIFY, TRUE, 0);
+    PostKey(edit, VK_RETURN);
+    EXPECT_TRUE(ListStartsWith(L".JMP", target));
+    ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(edit); }, "the editor closed"));
+    SaveWindowPicture(jumps, L"process-jump-list");
+
+    PostKey(jumps, VK_F1);
+    ASSERT_TRUE(Gone(jumps));
+    const std::wstring title = L"移動先 - Kelto2008";
+    EXPECT_EQ(WaitForTitle(frame, title), title);
+}
+
+TEST_F(KeltoxPopupLists, MacroKeyRunsItsCommandForTheCursorFile)
+{
+    TempFolder tools(L"popup-tools"), browsed(L"popup-macro");
+    const std::wstring tool = PlaceTool(tools / L"macro tool.exe");
+    ASSERT_TRUE(ktest::WriteBytes(browsed / L"メモ.txt", "a"));
+    WriteList(L".MCR", L"記録,\"" + tool + L"\" $C\r\n");
+    ASSERT_NO_FATAL_FAILURE(Start(browsed.Path()));
+    CursorOnFirstEntry();
+    Key(VK_F2);
+    HWND macros = Dialog(L"Macro");
+    ASSERT_NE(macros, nullptr);
+    SaveWindowPicture(macros, L"process-macro-list");
+    PostKey(macros, 'A');
+    std::vector<std::wstring> arguments;
+    ASSERT_TRUE(ToolRanWith(tool, arguments));
+    EXPECT_EQ(arguments, (std::vector<std::wstring>{L"メモ.txt"}));
+    EXPECT_TRUE(Gone(macros));
+}
+
+TEST_F(KeltoxPopupLists, CopyDialogsJumpButtonFillsTheTargetFromTheJumpList)
+{
+    TempFolder root(L"popup-copy");
+    const std::wstring target = root.MakeFolders(L"複写先");
+    ASSERT_TRUE(ktest::WriteBytes(root / L"a.txt", "a"));
+    WriteList(L".JMP", target + L"\r\n");
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    CursorOnFirstEntry();
+    Key(VK_DOWN);
+    Key('C');
+    HWND copy = Dialog(L"ファイルの複写");
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(copy, kPopupCopyJumpButton)));
+    PostMessageW(GetDlgItem(copy, kPopupCopyJumpButton), BM_CLICK, 0, 0);
+    HWND jumps = Dialog(L"JumpFolder");
+    ASSERT_NE(jumps, nullptr);
+    EXPECT_EQ(GetWindow(jumps, GW_OWNER), copy);
+    PostKey(jumps, VK_F1);
+    ASSERT_TRUE(Gone(jumps));
+    HWND folderEdit = GetWindow(GetDlgItem(copy, kPopupCopyFolderCombo), GW_CHILD);
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] { return _wcsicmp(PopupListsControlText(folderEdit).c_str(), target.c_str()) == 0; },
+        "the jump folder in the target field"))
+        << ktest::Narrow(PopupListsControlText(folderEdit));
+    PostMessageW(GetDlgItem(copy, IDCANCEL), BM_CLICK, 0, 0);
+    EXPECT_TRUE(Gone(copy));
+}
+
+}  // namespace
