@@ -50,7 +50,10 @@ bool RunFileToolsPeer(const std::string& line, const std::wstring& mark)
 {
     DeleteFileW(mark.c_str());
     const std::string script = line + "; echo done > '" + FileToolsUnixPath(mark) + "'";
-    std::wstring command = L"Z:\\bin\\sh -c \"" + std::wstring(script.begin(), script.end()) + L"\"";
+    const int length = MultiByteToWideChar(CP_UTF8, 0, script.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length > 0 ? length - 1 : 0), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, script.c_str(), -1, wide.data(), length);
+    std::wstring command = L"Z:\\bin\\sh -c \"" + wide + L"\"";
     STARTUPINFOW startup{sizeof startup};
     PROCESS_INFORMATION started{};
     if (!CreateProcessW(L"Z:\\bin\\sh", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
@@ -216,11 +219,13 @@ TEST_F(KeltoxFileTools, EncodedFilesDecodeWithTheSystemsToolsInEitherForm)
             const std::wstring decoded = out / L"decoded.bin", mark = out / L"peer.done";
             DeleteFileW(decoded.c_str());
             const std::string unixEncoded = FileToolsUnixPath(encoded), unixDecoded = FileToolsUnixPath(decoded);
-            ASSERT_TRUE(RunFileToolsPeer("uudecode -o '" + unixDecoded + "' '" + unixEncoded + "'", mark));
+            // uudecode reads lines without their CR.
+            ASSERT_TRUE(RunFileToolsPeer(
+                "sed 's/[[:cntrl:]]$//' '" + unixEncoded + "' | uudecode -o '" + unixDecoded + "'", mark));
             EXPECT_EQ(ktest::ReadBytes(decoded), original) << "uudecode of " << ktest::Narrow(encoded);
             if (pass.base64) {
                 DeleteFileW(decoded.c_str());
-                ASSERT_TRUE(RunFileToolsPeer("sed '1d;$d' '" + unixEncoded + "' | tr -d '\\r' | base64 -d > '" +
+                ASSERT_TRUE(RunFileToolsPeer("sed '1d;$d' '" + unixEncoded + "' | tr -d '[:space:]' | base64 -d > '" +
                                                  unixDecoded + "'",
                                              mark));
                 EXPECT_EQ(ktest::ReadBytes(decoded), original) << "base64 -d of " << ktest::Narrow(encoded);
@@ -324,16 +329,16 @@ TEST_F(KeltoxFileTools, TheBatchRenameAndTheReplaceRenameOnDisk)
     ASSERT_TRUE(ktest::WaitFor([&] { return ktest::Exists(browsed / L"pic02.jpg"); }, "the batch rename"));
     EXPECT_EQ(ktest::ReadBytes(browsed / L"pic01.jpg"), "photo1.jpg");
     EXPECT_EQ(ktest::ReadBytes(browsed / L"pic02.jpg"), "photo2.jpg");
-    EXPECT_EQ(ReadNumber(L"Parameter", L"MultiRenUseTempName"), 1u);
+    // The settings are written once the renaming is done.
+    EXPECT_TRUE(ktest::WaitFor([] { return ReadNumber(L"Parameter", L"MultiRenUseTempName") == 1u; },
+                               "MultiRenUseTempName written"));
+    EXPECT_EQ(ReadNumber(L"Parameter", L"MultiRenChgExt"), 1u) << "written back, as the model had an extension";
 
-    // The replace: "pic" becomes "img" in the marked names.
-    ASSERT_TRUE(ktest::WaitFor([&] { return ShownFiles().size() == 2 && ShownFiles()[0] == L"pic01.jpg"; },
-                               "the list reread"));
-    Command(ID_EDIT_SELECT_ALL_FILES);
+    // The replace on the entries still marked: "pic" becomes "img".
     Command(ID_FILE_REPLACE_NAMES);
     dialog = DialogWith(1320, L"the replace dialog");
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(ktest::WindowText(GetWindow(GetDlgItem(dialog, 1320), GW_CHILD)), L"pic01.jpg");
+    EXPECT_EQ(ktest::ItemText(dialog, 1320), L"pic01.jpg") << "the first marked name";
     SendMessageW(GetWindow(GetDlgItem(dialog, 1320), GW_CHILD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"pic"));
     SendMessageW(GetWindow(GetDlgItem(dialog, 1180), GW_CHILD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"img"));
     Click(dialog, IDOK);
