@@ -3,6 +3,7 @@
 #include "FileOpsResource.h"
 #include "FreeSpace.h"
 #include "PathForms.h"
+#include "PercentLabel.h"
 #include "SizeTexts.h"
 
 #include <commctrl.h>
@@ -83,31 +84,8 @@ void CDlgTargetInfo::OnPaint()
     dc.Rectangle(&m_rcBar);
     dc.SelectObject(oldBrush);
     dc.SelectObject(oldPen);
-    if (m_nUsedX > m_rcBar.left + 1) {
-        const LONG middle = (m_rcBar.top + m_rcBar.bottom) / 2;
-        auto vertex = [](LONG x, LONG y, COLORREF colour) {
-            TRIVERTEX v{};
-            v.x = x;
-            v.y = y;
-            v.Red = static_cast<COLOR16>(GetRValue(colour) << 8);
-            v.Green = static_cast<COLOR16>(GetGValue(colour) << 8);
-            v.Blue = static_cast<COLOR16>(GetBValue(colour) << 8);
-            return v;
-        };
-        TRIVERTEX vertices[4] = {
-            vertex(m_rcBar.left + 1, m_rcBar.top + 1, RGB(136, 180, 192)),
-            vertex(m_nUsedX, middle, RGB(70, 138, 158)),
-            vertex(m_rcBar.left + 1, middle, RGB(18, 96, 119)),
-            vertex(m_nUsedX, m_rcBar.bottom - 1, RGB(83, 159, 171)),
-        };
-        GRADIENT_RECT halves[2] = {{0, 1}, {2, 3}};
-        ::GradientFill(dc.GetSafeHdc(), vertices, 4, halves, 2, GRADIENT_FILL_RECT_V);
-    }
-    CString percent;
-    percent.Format(L"%d %%", static_cast<int>(m_dUsed * 100.0 + 0.5));
-    CFont* oldFont = dc.SelectObject(GetFont());
-    dc.SetBkMode(TRANSPARENT);
-    CRect label(m_rcBar);
-    dc.DrawText(percent, &label, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    dc.SelectObject(oldFont);
+    if (m_nUsedX > m_rcBar.left + 1)
+        FillUsedBar(&dc, m_rcBar, m_nUsedX,
+                    {RGB(136, 180, 192), RGB(70, 138, 158), RGB(18, 96, 119), RGB(83, 159, 171)});
+    DrawPercentLabel(&dc, m_dUsed, m_rcBar);
 }

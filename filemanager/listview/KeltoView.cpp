@@ -78,6 +78,18 @@ BEGIN_MESSAGE_MAP(CKeltoView, CView)
     // Decode attachments.
     ON_COMMAND(ID_TOOL_DECODE, &CKeltoView::OnDecodeAttachments)
     ON_UPDATE_COMMAND_UI(ID_TOOL_DECODE, &CKeltoView::OnUpdateDecodeAttachments)
+    // The file tools.
+    ON_COMMAND(ID_TOOL_ENCODE, &CKeltoView::OnEncodeFiles)
+    ON_COMMAND(ID_VIEW_SORT, &CKeltoView::OnSortOrder)
+    ON_COMMAND(ID_FILE_VOLUME_LABEL, &CKeltoView::OnVolumeLabel)
+    ON_COMMAND(ID_FILE_WRITE_SORT, &CKeltoView::OnSortWrite)
+    ON_COMMAND(ID_FILE_BATCH_RENAME, &CKeltoView::OnBatchRename)
+    ON_COMMAND(ID_FILE_REPLACE_NAMES, &CKeltoView::OnReplaceNames)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_ENCODE, &CKeltoView::OnUpdateListCommand)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_SORT, &CKeltoView::OnUpdateListCommand)
+    ON_UPDATE_COMMAND_UI(ID_FILE_VOLUME_LABEL, &CKeltoView::OnUpdateListCommand)
+    ON_UPDATE_COMMAND_UI(ID_FILE_WRITE_SORT, &CKeltoView::OnUpdateListCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_FILE_BATCH_RENAME, ID_FILE_REPLACE_NAMES, &CKeltoView::OnUpdateListCommand)
     fw::CommandEntry(WM_COMMAND, CN_COMMAND, ID_TOOL_NETWORK_COMPUTER, ID_TOOL_NETWORK_COMPUTER,
                      [](CCmdTarget* view, fw::MsgCall&) -> BOOL {
                          RunNetworkComputerChooser(*static_cast<CKeltoView*>(view));

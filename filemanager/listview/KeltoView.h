@@ -232,6 +232,14 @@ public:
     // Decode attachments (33232): TextDecode of the viewer library for each marked file.
     void OnDecodeAttachments();
     void OnUpdateDecodeAttachments(CCmdUI* ui);
+    // The file tools: encode (33449), sort order (32783), volume label (33173), sort-write
+    // (33187), batch rename (33198) and name replace (33199).
+    void OnEncodeFiles();
+    void OnSortOrder();
+    void OnVolumeLabel();
+    void OnSortWrite();
+    void OnBatchRename();
+    void OnReplaceNames();
 
     // Run, tool, console and shell-menu commands. RunTool starts a configured tool (kind
     // of ListToolKind) on the marked entries or the cursor entry, nonzero when it started.

@@ -1,0 +1,63 @@
+// Resource ids of the file tools' dialogs: sort order, sort-write, volume label, batch rename
+// and name replace.
+#pragma once
+
+#define IDD_FILE_SORT 102
+#define IDD_SET_VOLUME_LABEL 188
+#define IDD_SORT_WRITE 205
+#define IDD_MULTI_RENAME 210
+#define IDD_REPLACE_FILE_NAME 211
+
+// The sort order: key and direction buttons.
+#define IDC_FT_SORT_NAME 1019
+#define IDC_FT_SORT_EXTENSION 1022
+#define IDC_FT_SORT_DATE 1024
+#define IDC_FT_SORT_SIZE 1027
+#define IDC_FT_SORT_NONE 1030
+#define IDC_FT_SORT_ASCENDING 1033
+#define IDC_FT_SORT_DESCENDING 1036
+
+// The sort-write.
+#define IDC_FT_SW_CURRENT 1043
+#define IDC_FT_SW_WARNING 1300
+#define IDC_FT_SW_PROGRESS 1301
+
+// The volume label.
+#define IDC_FT_VL_LABEL 1283
+#define IDC_FT_VL_KIND 1284
+#define IDC_FT_VL_ICON 1285
+#define IDC_FT_VL_ROOT 1362
+#define IDC_FT_VL_FILE_SYSTEM 1363
+#define IDC_FT_VL_USED_BYTES 1364
+#define IDC_FT_VL_FREE_BYTES 1365
+#define IDC_FT_VL_TOTAL_BYTES 1366
+#define IDC_FT_VL_TOTAL_SHORT 1367
+#define IDC_FT_VL_USED_SHORT 1368
+#define IDC_FT_VL_FREE_SHORT 1369
+#define IDC_FT_VL_CLUSTER 1370
+#define IDC_FT_VL_ROOT_LABEL 1449
+#define IDC_FT_VL_BAR 1511
+
+// The batch rename.
+#define IDC_FT_MR_CHANGE_NAME 1307
+#define IDC_FT_MR_NAME_TEXT 1308
+#define IDC_FT_MR_NAME_DIGITS 1309
+#define IDC_FT_MR_CHANGE_EXT 1310
+#define IDC_FT_MR_EXT_TEXT 1311
+#define IDC_FT_MR_EXT_DIGITS 1312
+#define IDC_FT_MR_NAME_DIGITS_SPIN 1313
+#define IDC_FT_MR_EXT_DIGITS_SPIN 1314
+#define IDC_FT_MR_NAME_START 1315
+#define IDC_FT_MR_EXT_START 1316
+#define IDC_FT_MR_EXT_START_SPIN 1317
+#define IDC_FT_MR_NAME_START_SPIN 1318
+#define IDC_FT_MR_SAMPLE 1319
+#define IDC_FT_MR_AT_HEAD 1248
+#define IDC_FT_MR_AT_TAIL 1262
+#define IDC_FT_MR_AT_BOTH 1508
+#define IDC_FT_MR_TEMP_NAMES 1462
+#define IDC_FT_MR_REUSE_NAME 1466
+
+// The name replace.
+#define IDC_FT_RP_REPLACE 1180
+#define IDC_FT_RP_FIND 1320
