@@ -104,10 +104,12 @@ TEST_F(PictureViewDialogs, TheSelectionSizeSelectsFromTheCornerAndRemembersTheLa
         });
         EXPECT_EQ(ReadRegistryNumber(kDialogsRecentKey, L"Size1"), s.size1);
         EXPECT_EQ(ReadRegistryNumber(kDialogsRecentKey, L"Size2"), s.size2);
-        // Kept inside the 100 × 80 picture.
+        // Kept inside the 100 × 80 picture where the window shows it (centred in a client
+        // wider than the picture).
         const RECT& selection = view->m_picture.m_rcSelection;
-        EXPECT_EQ(selection.right, 100);
-        EXPECT_EQ(selection.bottom, 80);
+        const RECT& shown = view->m_picture.m_rcShown;
+        EXPECT_EQ(shown.right - shown.left, 100);
+        EXPECT_TRUE(::EqualRect(&selection, &shown));
     }
 }
 
