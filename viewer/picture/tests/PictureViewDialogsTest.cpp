@@ -45,6 +45,25 @@ TEST_F(PictureViewDialogs, ResizeShowsTheNewSizeAtFullScaleAndStoresTheInterpola
     EXPECT_EQ(ReadRegistryNumber(kDialogsGraphicsKey, L"ResizeInterpolation"), 2u);
 }
 
+TEST_F(PictureViewDialogs, ResizeAtHalfSizeAsksForTheShownSizeAndShowsTheResultAtFullSize)
+{
+    Command(CPictureView::kFixedZoomFirst + 1);
+    ASSERT_EQ(view->m_picture.GetZoom(), 50);
+    std::wstring width, height;
+    CommandWithDialog(CPictureView::kResizeCommand, [&](HWND d) {
+        width = ItemText(d, IDC_RESIZE_WIDTH);
+        height = ItemText(d, IDC_RESIZE_HEIGHT);
+        ::SendMessageW(d, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(width, L"50");
+    EXPECT_EQ(height, L"40");
+    EXPECT_EQ(view->m_picture.m_nWidth, 50);
+    EXPECT_EQ(view->m_picture.m_nZoom, 100);
+    RECT client{};
+    ::GetClientRect(window, &client);
+    EXPECT_EQ(client.bottom, 40);
+}
+
 TEST_F(PictureViewDialogs, ATypedZoomScalesTheWindow)
 {
     std::wstring shown;
