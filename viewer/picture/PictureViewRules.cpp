@@ -97,6 +97,12 @@ void CPictureView::OnAbout()
     dialog.DoModal();
 }
 
+void CPictureView::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu)
+{
+    // The frame asks every item's rule; the Send-To submenu is filled with the context menu.
+    CFrameWnd::OnInitMenuPopup(popup, index, sysMenu);
+}
+
 // The later operations. Each returns at once until its own code is in.
 void CPictureView::StepPicture(UINT) {}
 void CPictureView::OnNextPicture() {}
@@ -119,6 +125,9 @@ void CPictureView::OnOptions() {}
 void CPictureView::OnWallpaperCentre() {}
 void CPictureView::OnWallpaperTile() {}
 void CPictureView::OnContextMenu(CWnd*, CPoint) {}
-void CPictureView::OnInitMenuPopup(CMenu*, UINT, BOOL) {}
 void CPictureView::OnSendTo(UINT) {}
-void CPictureView::OnTimer(UINT_PTR) {}
+void CPictureView::OnTimer(UINT_PTR id)
+{
+    // The animation's and the slide show's steps come with their own code.
+    CFrameWnd::OnTimer(id);
+}

@@ -72,6 +72,16 @@ TEST_F(PictureViewKeys, EnableRulesFollowTheWindowsState)
         EXPECT_EQ(AskRule(view, r.id).enabled, r.slideShow);
         view->m_nSlideShow = 0;
     }
+    // The menu asks the same rules when it opens.
+    HMENU image = ::GetSubMenu(::GetMenu(view->m_hWnd), 3);
+    ASSERT_NE(image, nullptr);
+    view->m_picture.m_frameBitmaps.Add(view->m_picture.m_hBitmap);
+    ::SendMessageW(view->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(image), 3);
+    EXPECT_TRUE(::GetMenuState(image, CPictureView::kResizeCommand, MF_BYCOMMAND) & MF_GRAYED);
+    view->m_picture.m_frameBitmaps.RemoveAll();
+    ::SendMessageW(view->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(image), 3);
+    EXPECT_FALSE(::GetMenuState(image, CPictureView::kResizeCommand, MF_BYCOMMAND) & MF_GRAYED);
+
     // The depth rule marks the picture's bit count; greyscale refuses a 1-bit picture.
     EXPECT_TRUE(AskRule(view, CPictureView::kDepthFirst).radio);
     EXPECT_FALSE(AskRule(view, CPictureView::kDepth8Command).radio);
@@ -127,6 +137,26 @@ TEST_F(PictureViewKeys, EscClosesAndABusyWindowOnlyBeeps)
     Key(window, VK_ESCAPE);
     EXPECT_FALSE(::IsWindow(window));
     EXPECT_EQ(CountedBeeps::Beeps(), 2);
+}
+
+TEST_F(PictureViewKeys, ADoubleClickAndTheCloseCommandCloseOutsideFullScreen)
+{
+    CPictureView* view = Open(100, 80);
+    ASSERT_NE(view, nullptr);
+    HWND window = view->m_hWnd;
+    view->m_bFullScreen = 1;
+    Post(window, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
+    Key(window, VK_ESCAPE);
+    EXPECT_TRUE(::IsWindow(window)) << "in full screen both leave it instead";
+    view->m_bFullScreen = 0;
+    Post(window, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
+    EXPECT_FALSE(::IsWindow(window));
+
+    CPictureView* other = Open(100, 80);
+    ASSERT_NE(other, nullptr);
+    HWND second = other->m_hWnd;
+    Command(second, CPictureView::kCloseCommand);
+    EXPECT_FALSE(::IsWindow(second));
 }
 
 TEST_F(PictureViewKeys, QClosesEveryViewerAndCtrlTabCyclesThroughThem)
