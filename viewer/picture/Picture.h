@@ -100,7 +100,21 @@ public:
     void ScrollPaint(HDC dc, POINT scroll, SIZE range);
     int GetFrameDelay();
     void NextFrame();
-    void ClearSelection() { ::SetRectEmpty(&m_rcSelection); }
+    // The range selection (client coordinates) and the mouse drags, each running its own
+    // mouse loop until the button is released.
+    void TrackSelection(HWND window, POINT point);
+    // 1 when the press was inside the selection and the selection was dragged, else 0.
+    int MoveSelection(HWND window, POINT point);
+    // -1 when there is nothing to scroll, 0 when the point is off the picture, 1 after a drag;
+    // *position is the scroll position before and after.
+    int DragScroll(HWND window, POINT point, POINT* position, SIZE range, int scrollType);
+    // Inverts the frame and its size text; with a window its title shows point and size.
+    void DrawSelectionFrame(HDC dc, HWND window);
+    // A rectangle of picture pixels becomes the selection on the screen, its frame drawn.
+    int SetSelection(HWND window, const RECT& rect);
+    // With a device context the frame is removed from the screen first.
+    void ClearSelection(HDC dc = nullptr);
+    void SetSelectionRect(const RECT& rect);
 
     // Own readers of MAG, TIFF, PNM, SUN raster and X window dumps. The code of a failed MAG
     // or TIFF decode goes to *code (MAG 105: not a MAG file; TIFF 2: for the other readers).

@@ -237,7 +237,7 @@ void CPicture::Draw(HDC dc, POINT scroll, const RECT& client, BOOL fit)
                 ::StretchDIBits(dc, l.x0, l.y0, dw, dh, sx, sy, sw, sh, m_pBits, info, DIB_RGB_COLORS, SRCCOPY);
             }
         }
-        // The range selection's frame comes with the selection commands.
+        DrawSelectionFrame(dc, nullptr);
     }
     if (palette)
         ::SelectPalette(dc, oldPalette, FALSE);

@@ -22,6 +22,45 @@ public:
     static constexpr UINT kSlideShowCommand = 32838;
     static constexpr UINT kPictureListCommand = 32796;
     static constexpr UINT kSelectionSizeCommand = 32938;
+    // The rest of the viewer's commands.
+    static constexpr UINT kCloseCommand = 32783;
+    static constexpr UINT kDragSelectCommand = 32784;
+    static constexpr UINT kDragScrollCommand = 32785;
+    static constexpr UINT kAboutCommand = 32782;
+    static constexpr UINT kOptionsCommand = 32787;
+    static constexpr UINT kOpenInAppCommand = 32788;
+    static constexpr UINT kInfoCommand = 32789;
+    static constexpr UINT kFitWindowCommand = 32793;
+    static constexpr UINT kNextCommand = 32794;
+    static constexpr UINT kPreviousCommand = 32795;
+    static constexpr UINT kWallpaperCentreCommand = 32798;
+    static constexpr UINT kWallpaperTileCommand = 32799;
+    static constexpr UINT kZoomOutCommand = 32802;
+    static constexpr UINT kZoomInCommand = 32803;
+    static constexpr UINT kFixedZoomFirst = 32805;  // 25 % ... 250 % in steps of 25
+    static constexpr UINT kFixedZoomLast = 32814;
+    static constexpr UINT kZoom100Command = 32808;
+    static constexpr UINT kFullScreenCommand = 32815;
+    static constexpr UINT kRotateLeftCommand = 32816;
+    static constexpr UINT kRotateRightCommand = 32817;
+    static constexpr UINT kFlipVerticalCommand = 32818;
+    static constexpr UINT kFlipHorizontalCommand = 32819;
+    static constexpr UINT kZoomToWindowCommand = 32837;
+    static constexpr UINT kSendToFirst = 32839;
+    static constexpr UINT kSendToLast = 32936;
+    static constexpr UINT kNegativeCommand = 32943;
+    static constexpr UINT kGreyCommand = 32944;
+    static constexpr UINT kDepthFirst = 32947;  // 24 bits; 32951, 32952, 32953: 8, 4, 1 bits
+    static constexpr UINT kDepth8Command = 32951;
+    static constexpr UINT kDepth4Command = 32952;
+    static constexpr UINT kDepth1Command = 32953;
+    static constexpr UINT kStretchColorCommand = 32958;  // 32959 white on black, 32960 black on white
+    static constexpr UINT kStretchLast = 32960;
+    static constexpr UINT kSaveAsCommand = 57604;
+    static constexpr UINT kPrintCommand = 57607;
+    static constexpr UINT kCopyCommand = 57634;
+    static constexpr UINT kPasteCommand = 57637;
+    static constexpr UINT kHelpIndexCommand = 57666;
 
     CPictureView();
     ~CPictureView() override;
@@ -102,6 +141,94 @@ public:
     void OnSelectionSize();
     void OnUpdateSelectionSize(CCmdUI* ui);
 
+    // Keys, mouse and the close command.
+    void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    void OnChar(UINT ch, UINT repeat, UINT flags);
+    void OnLButtonDblClk(UINT flags, CPoint point);
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnRButtonDown(UINT flags, CPoint point);
+    void OnCloseCommand();
+    LRESULT OnMouseHWheel(WPARAM, LPARAM);
+    // Esc, Backspace and Enter: beeps while busy, else closes the picture list, leaves full
+    // screen or destroys the window, the first that applies.
+    void CloseAction();
+    // A character or a click during a slide show ends it and leaves full screen.
+    void EndSlideShow();
+    // Another picture is reachable: the host navigates, an archive is listed or the folder
+    // counts a picture.
+    BOOL CanNavigate();
+    BOOL IsAnimated() const { return m_picture.m_frameBitmaps.GetSize() > 0; }
+
+    // Zoom, scrolling and the drag modes.
+    void ScrollByKey(UINT key);
+    void OnVScroll(UINT code, UINT position, CScrollBar* bar);
+    void OnHScroll(UINT code, UINT position, CScrollBar* bar);
+    // The thumb dragged or let go on one bar.
+    void TrackScrollBar(int bar, UINT code, UINT reported);
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    void OnZoomIn();
+    void OnUpdateZoomIn(CCmdUI* ui);
+    void OnZoomOut();
+    void OnUpdateZoomOut(CCmdUI* ui);
+    void OnFixedZoom(UINT id);
+    void OnUpdateFixedZoom(CCmdUI* ui);
+    void OnZoomToWindow();
+    void OnUpdateZoomToWindow(CCmdUI* ui);
+    void OnFitWindow();
+    void OnUpdateFitWindow(CCmdUI* ui);
+    void OnDragSelect();
+    void OnUpdateDragSelect(CCmdUI* ui);
+    void OnDragScroll();
+    void OnUpdateDragScroll(CCmdUI* ui);
+    void OnStretchMode(UINT id);
+    void OnUpdateStretchMode(CCmdUI* ui);
+    // Shows zoom n (0 keeps the picture's zoom) from the top-left corner and refits the window.
+    void ApplyZoom(int n);
+    // Draws the part of the picture the scroll position now shows and moves the bars there.
+    void RedrawScrolled();
+    // Removes the selection's frame from the screen and forgets the selection.
+    void EraseSelection();
+
+    // Enable rules of the commands whose operations follow.
+    void OnUpdateSaveAs(CCmdUI* ui);
+    void OnUpdateStep(CCmdUI* ui);
+    void OnUpdatePaste(CCmdUI* ui);
+    void OnUpdateFullScreen(CCmdUI* ui);
+    void OnUpdateDepth(CCmdUI* ui);
+    void OnUpdateTransform(CCmdUI* ui);
+    void OnUpdateGrey(CCmdUI* ui);
+    void OnUpdateWallpaper(CCmdUI* ui);
+    void OnUpdateAlways(CCmdUI* ui);
+    void OnAbout();
+
+    // The later operations: navigation and slide show, full screen, the picture's
+    // transforms and colour depth, clipboard, saving, printing, information, opening in
+    // another application, options, wallpaper, the context menu and Send To, the timers.
+    void StepPicture(UINT key);
+    void OnNextPicture();
+    void OnPreviousPicture();
+    void OnFullScreen();
+    void OnRotateLeft();
+    void OnRotateRight();
+    void OnFlipVertical();
+    void OnFlipHorizontal();
+    void OnNegative();
+    void OnGreyscale();
+    void OnColorDepth(UINT id);
+    void OnEditCopy();
+    void OnEditPaste();
+    void SaveAs();
+    void OnFilePrint();
+    void ShowPictureInfo();
+    void OpenInApplication();
+    void OnOptions();
+    void OnWallpaperCentre();
+    void OnWallpaperTile();
+    void OnContextMenu(CWnd* window, CPoint point);
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
+    void OnSendTo(UINT id);
+    void OnTimer(UINT_PTR id);
+
 private:
     // A member decoded from an archive, freed when a load ends whichever way.
     struct ExtractedMember {
@@ -142,6 +269,12 @@ private:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// The viewer's beeps (a busy window refusing to close): MessageBeep unless a test put its
+// own function; the previous one is returned.
+using PictureViewBeepProc = void (*)(UINT type);
+PictureViewBeepProc SetPictureViewBeep(PictureViewBeepProc beep);
+void PictureViewBeep(UINT type);
 
 // The open picture viewers in opening order.
 extern std::vector<CPictureView*> g_pictureViews;

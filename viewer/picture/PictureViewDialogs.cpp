@@ -79,11 +79,6 @@ void CPictureView::OnResizePicture()
     Invalidate();
 }
 
-void CPictureView::OnUpdateResizePicture(CCmdUI* ui)
-{
-    ui->Enable(m_picture.m_hBitmap != nullptr && !m_bAnimating);
-}
-
 void CPictureView::OnTypedZoom()
 {
     const int zoom = m_picture.GetZoom();
@@ -93,28 +88,7 @@ void CPictureView::OnTypedZoom()
         return;
     CWaitCursor wait;
     m_bFitToScreen = 0;
-    m_picture.ClearSelection();
-    if (dialog.m_nPercent != 0)
-        m_picture.SetZoom(dialog.m_nPercent);
-    SIZE shown{};
-    m_picture.GetShownSize(&shown);
-    m_nScrollX = m_nScrollY = 0;
-    // A media window keeps its own place; pictures refit the frame.
-    if (!m_picture.m_hMediaWnd) {
-        m_nShownWidth = shown.cx;
-        m_nShownHeight = shown.cy;
-        FitWindowToPicture(shown.cx, shown.cy);
-        HideScrollBars();
-        UpdateScrollBars();
-    }
-    Invalidate();
-}
-
-void CPictureView::OnUpdateTypedZoom(CCmdUI* ui)
-{
-    ui->Enable(m_picture.m_hBitmap != nullptr);
-    const int zoom = m_picture.GetZoom();
-    ui->SetRadio(!m_bFitToScreen && (zoom < 25 || zoom > 250 || zoom % 25 != 0));
+    ApplyZoom(dialog.m_nPercent);
 }
 
 void CPictureView::OnSlideShow()
@@ -170,19 +144,8 @@ void CPictureView::OnSelectionSize()
     dialog.m_secondSize = SelectionSizeOf(second);
     if (dialog.DoModal() != IDOK || !::IsWindow(m_hWnd))
         return;
-    // The selection from the corner, ordered and kept inside the picture; its frame is
-    // drawn by the range selection.
-    RECT selection{0, 0, dialog.m_nWidth, dialog.m_nHeight};
-    if (selection.right < selection.left)
-        std::swap(selection.left, selection.right);
-    if (selection.bottom < selection.top)
-        std::swap(selection.top, selection.bottom);
-    selection.left = std::max<LONG>(selection.left, 0);
-    selection.top = std::max<LONG>(selection.top, 0);
-    selection.right = std::min<LONG>(selection.right, m_picture.m_nWidth);
-    selection.bottom = std::min<LONG>(selection.bottom, m_picture.m_nHeight);
-    m_picture.m_rcSelection = selection;
-    Invalidate(FALSE);
+    // The size is in picture pixels from the picture's top-left corner.
+    m_picture.SetSelection(m_hWnd, RECT{0, 0, dialog.m_nWidth, dialog.m_nHeight});
 
     const DWORD chosen = PackSelectionSize(dialog.m_nWidth, dialog.m_nHeight);
     DialogsWriteProfileInt(kDialogsRecentList, L"Size1", static_cast<int>(chosen));
@@ -197,7 +160,3 @@ void CPictureView::OnSelectionSize()
     DialogsWriteProfileInt(kDialogsRecentList, L"Size2", static_cast<int>(newSecond));
 }
 
-void CPictureView::OnUpdateSelectionSize(CCmdUI* ui)
-{
-    ui->Enable(!m_bAnimating && m_nLeftDragMode == 0);
-}

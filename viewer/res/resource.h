@@ -9,6 +9,8 @@
 #define IDB_CR_MARK_LARGE 132
 #define IDB_CR_MARK_SMALL 150
 #define IDR_PICTURE_VIEWER 139
+// The picture viewer's cursor while a drag scrolls the picture.
+#define IDC_DRAG_SCROLL 138
 #define IDD_ABOUT 136
 #define IDD_VIEW_JUMP 154
 #define IDD_FILE_INFO 158

@@ -45,6 +45,25 @@ TEST_F(PictureViewDialogs, ResizeShowsTheNewSizeAtFullScaleAndStoresTheInterpola
     EXPECT_EQ(ReadRegistryNumber(kDialogsGraphicsKey, L"ResizeInterpolation"), 2u);
 }
 
+TEST_F(PictureViewDialogs, ResizeAtHalfSizeAsksForTheShownSizeAndShowsTheResultAtFullSize)
+{
+    Command(CPictureView::kFixedZoomFirst + 1);
+    ASSERT_EQ(view->m_picture.GetZoom(), 50);
+    std::wstring width, height;
+    CommandWithDialog(CPictureView::kResizeCommand, [&](HWND d) {
+        width = ItemText(d, IDC_RESIZE_WIDTH);
+        height = ItemText(d, IDC_RESIZE_HEIGHT);
+        ::SendMessageW(d, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(width, L"50");
+    EXPECT_EQ(height, L"40");
+    EXPECT_EQ(view->m_picture.m_nWidth, 50);
+    EXPECT_EQ(view->m_picture.m_nZoom, 100);
+    RECT client{};
+    ::GetClientRect(window, &client);
+    EXPECT_EQ(client.bottom, 40);
+}
+
 TEST_F(PictureViewDialogs, ATypedZoomScalesTheWindow)
 {
     std::wstring shown;
@@ -104,10 +123,12 @@ TEST_F(PictureViewDialogs, TheSelectionSizeSelectsFromTheCornerAndRemembersTheLa
         });
         EXPECT_EQ(ReadRegistryNumber(kDialogsRecentKey, L"Size1"), s.size1);
         EXPECT_EQ(ReadRegistryNumber(kDialogsRecentKey, L"Size2"), s.size2);
-        // Kept inside the 100 × 80 picture.
+        // Kept inside the 100 × 80 picture where the window shows it (centred in a client
+        // wider than the picture).
         const RECT& selection = view->m_picture.m_rcSelection;
-        EXPECT_EQ(selection.right, 100);
-        EXPECT_EQ(selection.bottom, 80);
+        const RECT& shown = view->m_picture.m_rcShown;
+        EXPECT_EQ(shown.right - shown.left, 100);
+        EXPECT_TRUE(::EqualRect(&selection, &shown));
     }
 }
 
