@@ -278,6 +278,8 @@ BOOL CPicture::LoadGif(LPCWSTR path)
             result = m_hBitmap != nullptr;
         }
     } else {
+        // The 24-bit composition above freed the first frame's old header.
+        h0 = static_cast<const BITMAPINFOHEADER*>(m_stripHeaders[0]);
         m_nWidth = h0->biWidth;
         m_nHeight = h0->biHeight;
         m_nDisplayWidth = m_nDisplayHeight = 0;
