@@ -505,8 +505,7 @@ void CDlgAdd7zip::OnOK()
     if (!UpdateData(TRUE))
         return;
     if (m_format == 0 && m_headerEncrypt && m_password.IsEmpty()) {
-        ::MessageBoxW(m_hWnd, L"書庫のヘッダを暗号化する場合は、パスワードを入力してください。", L"7-ZIP ファイルの作成",
-                      MB_OK | MB_ICONINFORMATION);
+        AfxMessageBox(L"書庫のヘッダを暗号化する場合は、パスワードを入力してください。", MB_OK | MB_ICONINFORMATION);
         GotoDlgCtrl(GetDlgItem(IDC_ARC_PASSWORD));
         return;
     }

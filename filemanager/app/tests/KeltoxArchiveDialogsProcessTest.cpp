@@ -18,18 +18,7 @@ constexpr int kPackName = 1143, kPackFolder = 1151, kPackKind = 1149, kPackOptio
 constexpr int kLhaMethod7 = 1154, kLhaLevel2 = 1164;
 constexpr wchar_t kPackCaption[] = L"ファイルの圧縮";
 
-struct KeltoxArchiveDialogs : KeltoxProcess {
-    void SetUp() override
-    {
-        KeltoxProcess::SetUp();
-        SetEnvironmentVariableW(L"KELTO_ARCHIVER_LOG", log.c_str());
-    }
-    void TearDown() override
-    {
-        SetEnvironmentVariableW(L"KELTO_ARCHIVER_LOG", nullptr);
-        KeltoxProcess::TearDown();
-    }
-    std::wstring Log() const { return archiver_test::Wide(ktest::Exists(log) ? ktest::ReadBytes(log) : std::string()); }
+struct KeltoxArchiveDialogs : KeltoxArchiveRecording {
     bool LogHas(const std::wstring& text) const
     {
         return ktest::WaitFor([&] { return Log().find(text) != std::wstring::npos; }, ktest::Narrow(text));
@@ -47,8 +36,6 @@ struct KeltoxArchiveDialogs : KeltoxProcess {
             PostMessageW(dialog, WM_COMMAND, button, 0);
         return ktest::WaitFor([&] { return !IsWindow(dialog); }, "the dialog to close");
     }
-    ktest::TempFolder logs{L"書庫記録"};
-    std::wstring log = logs / L"archivers.log";
 };
 
 TEST_F(KeltoxArchiveDialogs, LhaPackWithItsOptionDialogMakesLh7ArchiveOfMarkedEntries)

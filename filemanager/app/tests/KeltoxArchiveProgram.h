@@ -100,4 +100,21 @@ struct CopiedProgram : ktest::Process {
     HWND list = nullptr;
 };
 
+// A process test whose recording archivers log to a fresh file.
+struct KeltoxArchiveRecording : KeltoxProcess {
+    void SetUp() override
+    {
+        KeltoxProcess::SetUp();
+        SetEnvironmentVariableW(L"KELTO_ARCHIVER_LOG", log.c_str());
+    }
+    void TearDown() override
+    {
+        SetEnvironmentVariableW(L"KELTO_ARCHIVER_LOG", nullptr);
+        KeltoxProcess::TearDown();
+    }
+    std::wstring Log() const { return archiver_test::Wide(ktest::Exists(log) ? ktest::ReadBytes(log) : std::string()); }
+    ktest::TempFolder logs{L"書庫記録"};
+    std::wstring log = logs / L"archivers.log";
+};
+
 }  // namespace keltox_process

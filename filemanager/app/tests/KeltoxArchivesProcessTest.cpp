@@ -21,21 +21,7 @@ std::wstring ArchivesProcessUtf16(const std::string& bytes)
     return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
 }
 
-struct KeltoxArchives : KeltoxProcess {
-    void SetUp() override
-    {
-        KeltoxProcess::SetUp();
-        SetEnvironmentVariableW(L"KELTO_ARCHIVER_LOG", log.c_str());
-    }
-    void TearDown() override
-    {
-        SetEnvironmentVariableW(L"KELTO_ARCHIVER_LOG", nullptr);
-        KeltoxProcess::TearDown();
-    }
-    std::wstring Log() const { return archiver_test::Wide(ktest::Exists(log) ? ktest::ReadBytes(log) : std::string()); }
-    ktest::TempFolder logs{L"書庫記録"};
-    std::wstring log = logs / L"archivers.log";
-};
+struct KeltoxArchives : KeltoxArchiveRecording {};
 
 TEST_F(KeltoxArchives, SelfExtractorOfACabArchiveAsksAndAPlantedLibraryNeverLoads)
 {
