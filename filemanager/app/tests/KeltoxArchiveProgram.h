@@ -19,8 +19,11 @@ struct ProgramFolderCopy {
     explicit ProgramFolderCopy(std::initializer_list<LPCWSTR> leftOut)
     {
         const std::wstring bin = archiver_test::ProgramFolder();
+        // The copy of an earlier test (same folder name in this process) may still be let go of.
         for (LPCWSTR file : {L"Keltox64.exe", L"Pavix64.dll", L"QelLHA64.dll"})
-            EXPECT_TRUE(CopyFileW((bin + L"\\" + file).c_str(), (folder / file).c_str(), FALSE)) << ktest::Narrow(file);
+            EXPECT_TRUE(ktest::WaitFor(
+                [&] { return CopyFileW((bin + L"\\" + file).c_str(), (folder / file).c_str(), FALSE) != FALSE; },
+                "a copy of " + ktest::Narrow(file)));
         const std::wstring standins = archiver_test::StandinFolder();
         for (LPCWSTR file : {L"UNZIP32.DLL", L"QELZIP64.DLL", L"CAB32.DLL", L"TAR32.DLL", L"UNARJ32.DLL",
                              L"UNRAR32.DLL", L"UNGCA32.DLL", L"BGA32.DLL", L"YZ1.DLL", L"7-ZIP32.DLL"}) {
