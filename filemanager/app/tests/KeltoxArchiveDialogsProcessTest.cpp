@@ -148,9 +148,20 @@ TEST_F(KeltoxArchiveDialogs, LhaPackAndPackMoveWithTheOptionDialogGiveArchivesTh
     ktest::ClickButton(options, kLhaLevel2);
     SaveWindowPicture(options, L"archive-dialogs-lha-options");
     ASSERT_TRUE(Closed(options));
+    ktest::CheckItem(pack, kPackSelf, true);
     ASSERT_TRUE(Closed(pack, IDOK, 2));
     EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(packed + L"\\lh7.lzh").size() > 40; }, "the archive"));
     EXPECT_TRUE(ktest::Exists(browsed / L"データ.txt"));
+    // The self-extractor asked for follows on the new archive; the library refuses it.
+    HWND sfx = program.Box(L"自己解凍書庫の作成");
+    ASSERT_NE(sfx, nullptr);
+    EXPECT_EQ(ktest::ItemText(sfx, 1043), L"lh7.lzh");
+    ASSERT_TRUE(Closed(sfx));
+    HWND failure = program.Box(L"自己解凍書庫の作成");
+    ASSERT_NE(failure, nullptr);
+    EXPECT_NE(ktest::ItemText(failure, 0xFFFF).find(L"エラーコード: -1"), std::wstring::npos);
+    ASSERT_TRUE(Closed(failure));
+    EXPECT_FALSE(ktest::Exists(packed + L"\\lh7.exe"));
 
     program.Close();
 

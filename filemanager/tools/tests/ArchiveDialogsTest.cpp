@@ -6,6 +6,8 @@
 #include "ArchiveTargetDialogs.h"
 #include "ControlReaders.h"
 #include "DlgPackFile.h"
+#include "ElevatedHelper.h"
+#include "RunAsDropDown.h"
 #include "FileOpsHost.h"
 #include "Readiness.h"
 #include "WindowPicture.h"
@@ -414,4 +416,54 @@ TEST(ArchiveSelfExtractDialog, StoredChoicesOpenTheirButtonsAndOutOfRangeOnesThe
         EXPECT_EQ(host.values[L"Self Extract\\OS Type"], 4);
         EXPECT_EQ(dialog.m_nOsType, 2);
     }
+}
+
+// Under User Account Control (the helper's test switch) OK is a split button whose menu's
+// "管理者として実行(&A)" takes the elevated road.
+struct ArchiveRunAsMenu : ::testing::Test {
+    void SetUp() override
+    {
+        ElevatedTestSeam::Enable(true);
+        m_previous = SetRunAsMenuTracker([](HWND, HMENU, POINT) -> UINT { return kRunAsAdministratorId; });
+    }
+    void TearDown() override
+    {
+        SetRunAsMenuTracker(m_previous);
+        ElevatedTestSeam::Enable(false);
+    }
+    // The split button's drop-down, as the button sends it.
+    static void DropDown(HWND dialog)
+    {
+        HWND ok = GetDlgItem(dialog, IDOK);
+        EXPECT_TRUE(GetWindowLongW(ok, GWL_STYLE) & BS_SPLITBUTTON);
+        NMBCDROPDOWN note{};
+        note.hdr.hwndFrom = ok;
+        note.hdr.idFrom = IDOK;
+        note.hdr.code = BCN_DROPDOWN;
+        GetClientRect(ok, &note.rcButton);
+        SendMessageW(dialog, WM_NOTIFY, IDOK, reinterpret_cast<LPARAM>(&note));
+    }
+    RunAsMenuTracker m_previous = nullptr;
+    ArchiveDialogsHost m_host;
+    ktest::TempFolder m_folder{L"管理者"};
+};
+
+TEST_F(ArchiveRunAsMenu, ExtractDialogEndsWithTheAdministratorChoice)
+{
+    CExtractFolder dialog;
+    dialog.m_strFolder = m_folder.Path().c_str();
+    EXPECT_EQ(ArchiveDialogRun(dialog, L"圧縮ファイルの解凍", [](HWND extract) { DropDown(extract); }),
+              static_cast<INT_PTR>(kRunAsAdministratorId));
+}
+
+TEST_F(ArchiveRunAsMenu, PackDialogClosesAskingForTheElevatedRun)
+{
+    tagArchiveOptions options;
+    CDlgPackFile dialog;
+    dialog.m_pOptions = &options;
+    dialog.m_strText = L"report";
+    dialog.m_strFolder = m_folder.Path().c_str();
+    EXPECT_EQ(ArchiveDialogRun(dialog, L"ファイルの圧縮", [](HWND pack) { DropDown(pack); }), IDOK);
+    EXPECT_EQ(dialog.m_bRunElevated, 1);
+    EXPECT_EQ(std::wstring(dialog.m_strText), L"report.lzh");
 }
