@@ -247,7 +247,23 @@ TEST_F(KeltoxArchiveDialogs, ExtractTargetUnpacksPeerArchivesKeepsCraftedNamesIn
     ASSERT_NE(extract, nullptr);
     SaveWindowPicture(extract, L"archive-dialogs-extract");
     SendDlgItemMessageW(extract, 1079, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
+    ktest::CheckItem(extract, 1109, true);
     ASSERT_TRUE(Closed(extract));
+    // "解凍後にフォルダを開く(&O)": the shell opens the target in a window of its own.
+    HWND opened = nullptr;
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] {
+            for (HWND window : ktest::FindTopWindows(ktest::WindowSpec{}))
+                if (WindowTitle(window).find(L"先") != std::wstring::npos && window != program.frame)
+                    opened = window;
+            return opened != nullptr;
+        },
+        "the target opened"));
+    if (opened) {
+        SaveWindowPicture(opened, L"archive-dialogs-extract-opened");
+        PostMessageW(opened, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(opened); }, "the opened folder closed"));
+    }
     std::string report;
     for (int i = 0; i < 300; ++i)
         report += "行 " + std::to_string(i) + " の報告\n";
@@ -290,6 +306,8 @@ TEST_F(KeltoxArchiveDialogs, ExtractTargetUnpacksPeerArchivesKeepsCraftedNamesIn
     ASSERT_TRUE(Closed(box));
     EXPECT_EQ(WaitForInputIdle(program.Handle(), 10000), 0u);
     EXPECT_FALSE(ktest::Exists(second + L"\\報告.txt"));
+    for (HWND window : ktest::FindTopWindows(ktest::WindowSpec{}))
+        EXPECT_EQ(WindowTitle(window).find(L"二番目"), std::wstring::npos) << "the folder opened after a failure";
     program.Close();
 }
 
