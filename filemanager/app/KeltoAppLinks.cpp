@@ -5,6 +5,7 @@
 #include "DlgLogon.h"
 #include "DlgCopyObject.h"
 #include "DlgNethood.h"
+#include "DlgPackFile.h"
 #include "SelSysFolderDlg.h"
 #include "KeltoApp.h"
 #include "KeltoTreeWnd.h"
@@ -43,6 +44,10 @@ void CKeltoAppLinks::Install()
     CDlgChgFolder::SetTreeWindowOpener([app](CDlgChgFolder* owner, LPCWSTR start) {
         return CKeltoTreeWnd::OpenTreePicker(owner, start, owner, &CDlgChgFolder::OnTreeFolderChosen,
                                              app->m_hiddenAttributes);
+    });
+    // The compress dialog's empty folder opens the same tree window.
+    CDlgPackFile::SetTreeOpener([app](CWnd* owner, LPCWSTR start, void (*callback)(CWnd*, LPCWSTR)) {
+        return CKeltoTreeWnd::OpenTreePicker(owner, start, owner, callback, app->m_hiddenAttributes);
     });
     // The tree window asks for its drive with the program's drive chooser.
     SetTreeDriveChooser([](CWnd* parent, int current, int& chosen) {
@@ -99,6 +104,7 @@ void CKeltoAppLinks::Uninstall()
     SetHelperApp(nullptr);
     SetDataFilePaths(nullptr);
     CDlgChgFolder::SetTreeWindowOpener(nullptr);
+    CDlgPackFile::SetTreeOpener(nullptr);
     SetTreeDriveChooser(nullptr);
     CKeltoView::SetLogonPrompt(nullptr);
     CDlgCopyObject::SetTargetChoosers({});

@@ -2,31 +2,18 @@
 // unpack the selected archives, make a self-extracting archive of the cursor entry.
 #include "KeltoView.h"
 
+#include "ArchiveTargetDialogs.h"
 #include "ArchiverDll.h"
 #include "CommandIds.h"
+#include "DlgPackFile.h"
+#include "DlgSelBaseFolder.h"
 #include "DocumentHost.h"
+#include "ListViewServices.h"
+#include "RunAsDropDown.h"
 
 #include <shellapi.h>
 
 namespace {
-
-// The pack dialog's list positions and their archiver types.
-constexpr int kPackFormatTypes[] = {kArchiverLha,      kArchiverQelZip,   kArchiverCab,  kArchiverBgaGzip,
-                                    kArchiverBgaBzip2, kArchiverSevenZip, kArchiverTar};
-
-LPCWSTR PackExtension(int type)
-{
-    switch (type) {
-    case kArchiverLha: return L".lzh";
-    case kArchiverQelZip: return L".zip";
-    case kArchiverCab: return L".cab";
-    case kArchiverTar: return L".tar";
-    case kArchiverBgaGzip: return L".gza";
-    case kArchiverBgaBzip2: return L".bza";
-    case kArchiverSevenZip: return L".7z";
-    default: return L"";
-    }
-}
 
 CString ArchivePathInFolder(const CString& folder, const CString& name)
 {
@@ -35,28 +22,131 @@ CString ArchivePathInFolder(const CString& folder, const CString& name)
     return folder.Right(1) == L"\\" ? folder + name : folder + L"\\" + name;
 }
 
-bool AskArchiveQuestion(CWnd* owner, const CString& text, LPCWSTR caption)
+int ArchiveCommandSetting(LPCWSTR section, LPCWSTR entry, int fallback)
 {
-    HWND window = owner ? owner->GetSafeHwnd() : nullptr;
-    return ::MessageBoxW(window, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    CWinApp* app = AfxGetApp();
+    return app ? static_cast<int>(app->GetProfileInt(section, entry, fallback)) : fallback;
 }
 
+CKeltoDoc* ArchiveCommandDocument(CWnd* owner)
+{
+    auto* view = dynamic_cast<CKeltoView*>(owner);
+    return view ? view->GetDocument() : nullptr;
+}
+
+// The full path of the first marked entry, else of the cursor entry; empty with two or
+// more marked.
+CString ArchiveCommandIconSource(CKeltoDoc& doc)
+{
+    if (doc.m_markedCount >= 2)
+        return CString();
+    CStringArray paths;
+    CDWordArray attributes;
+    if (doc.GetSelectedPaths(paths, attributes, TRUE) == 0)
+        return CString();
+    return paths[0];
+}
+
+// "ファイルの圧縮" on the document's archive options; the base-folder chooser follows when
+// asked for.
 BOOL DefaultPackPrompt(CWnd* owner, CKeltoView::PackRequest& request)
 {
-    CString text = L"「" + ArchivePathInFolder(request.folder, request.name) + L"」に圧縮します。\nよろしいですか？";
-    return AskArchiveQuestion(owner, text, L"ファイルの圧縮");
+    CKeltoDoc* doc = ArchiveCommandDocument(owner);
+    if (!doc)
+        return FALSE;
+    CDlgPackFile dialog(owner);
+    dialog.m_pOptions = &doc->m_archiveOptions;
+    dialog.m_nMoveMode = request.move;
+    dialog.m_strHistoryFile = ListViewServices().GetDataFilePath(L".HIL");
+    dialog.m_strText = request.name;
+    dialog.m_strFolder = request.folder;
+    CStringArray names;
+    CDWordArray attributes;
+    doc->GetSelectedPaths(names, attributes, FALSE);
+    if (ArchiveCommandSetting(L"FileCopy", L"AddSubItem", 2) != 2 && doc->m_markedCount < 2 && names.GetSize() > 0)
+        dialog.m_strSummary = names[0];
+    else
+        dialog.m_strSummary = request.summary;
+    const CString icon = ArchiveCommandIconSource(*doc);
+    dialog.m_pszIconSource = icon.IsEmpty() ? nullptr : static_cast<LPCWSTR>(icon);
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    request.type = PackKindArchiverType(dialog.m_nKind);
+    request.name = dialog.m_strText;
+    request.folder = dialog.m_strFolder;
+    request.move = dialog.m_nMoveMode;
+    request.eachItem = dialog.m_bPerObject;
+    request.selfExtract = dialog.m_bSelfExtract;
+    request.elevate = dialog.m_bRunElevated;
+    if (dialog.m_bChangeBase) {
+        CString folder;
+        doc->GetFolderPath(folder, FALSE);
+        CDlgSelBaseFolder chooser(owner);
+        chooser.m_pszPath = folder;
+        if (chooser.DoModal() == IDOK) {
+            request.baseFolder = chooser.m_szBaseFolder;
+            request.subFolder = chooser.m_szRemainder;
+        }
+    }
+    return TRUE;
 }
 
+// "圧縮ファイルの解凍"; "管理者として実行(&A)" of its OK menu unpacks elevated.
 BOOL DefaultExtractPrompt(CWnd* owner, CKeltoView::ExtractRequest& request)
 {
-    CString text = L"「" + request.target + L"」に解凍します。\nよろしいですか？";
-    return AskArchiveQuestion(owner, text, L"圧縮ファイルの解凍");
+    CKeltoDoc* doc = ArchiveCommandDocument(owner);
+    if (!doc)
+        return FALSE;
+    const tagExtractOptions& options = doc->m_extractOptions;
+    CExtractFolder dialog(owner);
+    dialog.m_strFolder = request.target;
+    dialog.m_strSummary = request.summary;
+    dialog.m_bIgnoreTime = request.ignoreTime;
+    dialog.m_bKeepFolders = request.keepFolders;
+    dialog.m_bIgnoreWarnings = request.ignoreWarnings;
+    dialog.m_bNoConfirm = options.OverWriteMode != 1 && options.NoInquiryMkDir && options.NoInquiryRemove &&
+                          options.NoInquiryNewName && options.NoInquiryDiskSpace;
+    dialog.m_bOpenAfter = 0;
+    const CString icon = ArchiveCommandIconSource(*doc);
+    dialog.m_pszIconSource = icon.IsEmpty() ? nullptr : static_cast<LPCWSTR>(icon);
+    const INT_PTR result = dialog.DoModal();
+    if (result != IDOK && result != static_cast<INT_PTR>(kRunAsAdministratorId))
+        return FALSE;
+    request.target = dialog.m_strFolder;
+    request.ignoreTime = dialog.m_bIgnoreTime;
+    request.keepFolders = dialog.m_bKeepFolders;
+    request.ignoreWarnings = dialog.m_bIgnoreWarnings;
+    request.quiet = dialog.m_bNoConfirm;
+    request.openAfter = dialog.m_bOpenAfter;
+    request.elevate = result == static_cast<INT_PTR>(kRunAsAdministratorId);
+    return TRUE;
 }
 
+// "自己解凍書庫の作成" for an LHA archive.
 BOOL DefaultSelfExtractPrompt(CWnd* owner, CKeltoView::SelfExtractRequest& request)
 {
-    CString text = L"「" + request.archive + L"」から自己解凍書庫を作成します。\nよろしいですか？";
-    return AskArchiveQuestion(owner, text, L"自己解凍書庫の作成");
+    CDlgSelfExtract dialog(owner);
+    dialog.m_strArchive = request.archive;
+    dialog.m_strFolder = request.outputFolder;
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    request.outputFolder = dialog.m_strFolder;
+    request.kind = dialog.m_nOsType;
+    request.large = dialog.m_nSize == 1;
+    request.english = dialog.m_nLanguage == 1;
+    request.settingsDialog = dialog.m_bSettingsDialog;
+    return TRUE;
+}
+
+// The self-extracting program the library makes of the archive: the archive's name with
+// ".exe" in the output folder.
+CString SelfExtractorOutputPath(const CString& archive, const CString& folder)
+{
+    CString name = archive.Mid(archive.ReverseFind(L'\\') + 1);
+    const int dot = name.ReverseFind(L'.');
+    if (dot > 0)
+        name = name.Left(dot);
+    return ArchivePathInFolder(folder, name + L".exe");
 }
 
 CKeltoView::PackPrompt& PackPromptSlot()
@@ -125,11 +215,11 @@ BOOL CKeltoView::PackSelection(BOOL move)
     PackRequest request;
     request.move = move;
     int format = doc->m_archiveOptions.FormatType;
-    request.type = kPackFormatTypes[format >= 0 && format < 7 ? format : 0];
+    request.type = PackKindArchiverType(format);
     if (GetInitialPathOption(3))
         doc->GetFolderPath(request.folder, FALSE);
     CString base;
-    request.name = doc->GetSelectionBaseName(base) + PackExtension(request.type);
+    request.name = doc->GetSelectionBaseName(base);
     doc->GetMarkedSummaryText(request.summary, FALSE, nullptr, nullptr);
     if (!PackPromptSlot()(this, request))
         return FALSE;
@@ -193,26 +283,48 @@ BOOL CKeltoView::MakeSelfExtracting(int type, LPCWSTR archive, LPCWSTR outputFol
     CKeltoDoc* doc = GetDocument();
     if (!doc)
         return FALSE;
+    CString archivePath, made;
+    if (archive && archive[0])
+        archivePath = archive;
+    else
+        doc->GetItemPath(archivePath, -1);
     BOOL done = FALSE;
+    ClearLastArchiverCommandCode();
     if (type == kArchiverLha) {
         SelfExtractRequest request;
-        if (archive && archive[0])
-            request.archive = archive;
-        else
-            doc->GetItemPath(request.archive, -1);
+        request.archive = archivePath;
         request.outputFolder = outputFolder ? outputFolder : L"";
         if (!SelfExtractPromptSlot()(this, request))
             return FALSE;
+        made = SelfExtractorOutputPath(archivePath, request.outputFolder);
+        const bool existed = ::GetFileAttributesW(made) != INVALID_FILE_ATTRIBUTES;
         done = doc->MakeSelfExtractor(archive, request.outputFolder, request.kind, request.large, kArchiverLha,
                                       request.english, request.settingsDialog);
+        if (existed)
+            made.Empty();
     } else if (type == kArchiverCab || type == kArchiverBgaGzip || type == kArchiverBgaBzip2 ||
                type == kArchiverYz1) {
         if (::MessageBoxW(MainWindow(), L"自己解凍ファイルを作成しますか？", L"自己解凍書庫の作成",
                         MB_YESNO | MB_ICONQUESTION) != IDYES)
             return FALSE;
+        CString folder;
+        doc->GetFolderPath(folder, FALSE);
+        made = SelfExtractorOutputPath(archivePath, folder);
+        const bool existed = ::GetFileAttributesW(made) != INVALID_FILE_ATTRIBUTES;
         done = doc->MakeSelfExtractor(archive, nullptr, 0, FALSE, type, FALSE, FALSE);
+        if (existed)
+            made.Empty();
     } else {
         return FALSE;
+    }
+    if (!done) {
+        // What a failed library left of the program goes, and the user learns why.
+        if (!made.IsEmpty())
+            ::DeleteFileW(made);
+        CString text;
+        text.Format(L"自己解凍書庫を作成できませんでした。\n%s\n\nエラーコード: %d", static_cast<LPCWSTR>(archivePath),
+                    GetLastArchiverCommandCode());
+        ::MessageBoxW(MainWindow(), text, L"自己解凍書庫の作成", MB_OK | MB_ICONERROR);
     }
     PostToMain(ID_RELOAD);
     return done;

@@ -291,6 +291,20 @@ BOOL CArchiverDll::TakesUnicodeLine(BOOL second, BOOL elevate) const
     return HasUnicodeCommand(second) && !(elevate && IsUacActive());
 }
 
+namespace {
+thread_local int g_lastArchiverCommandCode = 0;
+}  // namespace
+
+int GetLastArchiverCommandCode()
+{
+    return g_lastArchiverCommandCode;
+}
+
+void ClearLastArchiverCommandCode()
+{
+    g_lastArchiverCommandCode = 0;
+}
+
 BOOL CArchiverDll::Command(HWND owner, LPCWSTR commandLine, BOOL useSecondExport, BOOL acceptWarnings, BOOL elevate)
 {
     m_refused = FALSE;
@@ -319,6 +333,7 @@ BOOL CArchiverDll::Command(HWND owner, LPCWSTR commandLine, BOOL useSecondExport
         std::vector<char> output(65535, '\0');
         code = commandA(owner, ansi, output.data(), kArchiverOutputChars);
     }
+    g_lastArchiverCommandCode = code;
     BOOL result = IsArchiverSuccess(code, acceptWarnings);
     FocusBack(owner);
     return result;

@@ -65,6 +65,11 @@ BOOL FindArchiverLibrary(LPCWSTR name, CString& path);
 // the system folder; null when missing.
 HMODULE LoadArchiverLibrary(LPCWSTR name, CString* path = nullptr);
 
+// The library's answer to the last command run on this thread (0 before any), for the
+// messages that report a failure.
+int GetLastArchiverCommandCode();
+void ClearLastArchiverCommandCode();
+
 class CArchiverDll {
 public:
     CArchiverDll() = default;
@@ -102,6 +107,11 @@ public:
         return second ? (m_pfnSecondCommand || m_pfnSecondCommandW) : (m_pfnCommand || m_pfnCommandW);
     }
     LPCWSTR GetEntryName() const { return m_entryName; }
+    // The current entry's uncompressed size from its record; 0 without one.
+    DWORD GetEntryOriginalSize() const
+    {
+        return m_entryW ? m_entryW->dwOriginalSize : (m_entryA ? m_entryA->dwOriginalSize : 0);
+    }
     LPCWSTR GetLibraryPath() const { return m_libraryPath; }
     LPCWSTR GetArchivePath() const { return m_archivePath; }
     // Set when the last command was refused for want of an exact ANSI form.

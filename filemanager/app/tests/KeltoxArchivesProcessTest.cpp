@@ -1,6 +1,7 @@
 // The archive commands of the running program, from a copy of its folder that holds the
 // recording archivers beside the real LHA library.
 #include "ArchiverStandins.h"
+#include "KeltoxArchiveProgram.h"
 #include "CommandIds.h"
 #include "KeltoxProgram.h"
 #include "Readiness.h"
@@ -20,91 +21,7 @@ std::wstring ArchivesProcessUtf16(const std::string& bytes)
     return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
 }
 
-// A copy of the program's folder: the program, its libraries and, unless left out, the
-// recording archivers.
-struct ProgramFolderCopy {
-    explicit ProgramFolderCopy(std::initializer_list<LPCWSTR> leftOut)
-    {
-        const std::wstring bin = archiver_test::ProgramFolder();
-        for (LPCWSTR file : {L"Keltox64.exe", L"Pavix64.dll", L"QelLHA64.dll"})
-            EXPECT_TRUE(CopyFileW((bin + L"\\" + file).c_str(), (folder / file).c_str(), FALSE)) << ktest::Narrow(file);
-        const std::wstring standins = archiver_test::StandinFolder();
-        for (LPCWSTR file : {L"UNZIP32.DLL", L"QELZIP64.DLL", L"CAB32.DLL", L"TAR32.DLL", L"UNARJ32.DLL",
-                             L"UNRAR32.DLL", L"UNGCA32.DLL", L"BGA32.DLL", L"YZ1.DLL", L"7-ZIP32.DLL"}) {
-            bool skip = false;
-            for (LPCWSTR out : leftOut)
-                skip = skip || lstrcmpiW(out, file) == 0;
-            if (!skip)
-                EXPECT_TRUE(CopyFileW((standins + L"\\" + file).c_str(), (folder / file).c_str(), FALSE));
-        }
-    }
-    std::wstring Program() const { return folder / L"Keltox64.exe"; }
-    ktest::TempFolder folder{L"程序"};
-};
-
-// The copy started on a folder, with its main window and file list once idle.
-struct CopiedProgram : ktest::Process {
-    CopiedProgram(const ProgramFolderCopy& copy, const std::wstring& browsed)
-        : ktest::Process(std::wstring(), L"\"" + copy.Program() + L"\" \"" + browsed + L"\"")
-    {
-        auto registered = ktest::WaitFor(
-            [&] {
-                frame = ToWindow(ReadSetting(L"MainFrame", L"Handle640"));
-                return !Started() || (frame && IsWindow(frame));
-            },
-            "the main window registered");
-        EXPECT_TRUE(registered && Started());
-        if (!frame || !WaitUntilReady(frame))
-            return;
-        list = FileList(frame);
-        EXPECT_EQ(WaitForInputIdle(Handle(), 10000), 0u);
-    }
-    void Keys(std::initializer_list<WPARAM> keys) const
-    {
-        for (WPARAM key : keys) {
-            PostMessageW(list, WM_KEYDOWN, key, 1);
-            PostMessageW(list, WM_KEYUP, key, 0xC0000001);
-        }
-    }
-    void Command(UINT id) const { PostMessageW(list, WM_COMMAND, id, 0); }
-    // The program's question box with this caption, answered with the button.
-    bool Answer(LPCWSTR caption, int button, const wchar_t* picture = nullptr) const
-    {
-        ktest::WindowSpec spec;
-        spec.caption = caption;
-        spec.className = L"#32770";
-        HWND box = nullptr;
-        if (!WaitForWindow(spec, box))
-            return false;
-        if (picture)
-            SaveWindowPicture(box, picture);
-        PostMessageW(box, WM_COMMAND, button, 0);
-        return ktest::WaitFor([&] { return !IsWindow(box); }, "the question to close");
-    }
-    void Close() const
-    {
-        PostMessageW(frame, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(Ended());
-    }
-    HWND frame = nullptr;
-    HWND list = nullptr;
-};
-
-struct KeltoxArchives : KeltoxProcess {
-    void SetUp() override
-    {
-        KeltoxProcess::SetUp();
-        SetEnvironmentVariableW(L"KELTO_ARCHIVER_LOG", log.c_str());
-    }
-    void TearDown() override
-    {
-        SetEnvironmentVariableW(L"KELTO_ARCHIVER_LOG", nullptr);
-        KeltoxProcess::TearDown();
-    }
-    std::wstring Log() const { return archiver_test::Wide(ktest::Exists(log) ? ktest::ReadBytes(log) : std::string()); }
-    ktest::TempFolder logs{L"書庫記録"};
-    std::wstring log = logs / L"archivers.log";
-};
+struct KeltoxArchives : KeltoxArchiveRecording {};
 
 TEST_F(KeltoxArchives, SelfExtractorOfACabArchiveAsksAndAPlantedLibraryNeverLoads)
 {
@@ -146,7 +63,8 @@ TEST_F(KeltoxArchives, PackAndUnpackThroughTheirCommandsWithTheLhaLibrary)
     ASSERT_NE(program.list, nullptr);
     program.Keys({VK_END});
     program.Command(ID_TOOL_COMPRESS);
-    ASSERT_TRUE(program.Answer(L"ファイルの圧縮", IDYES));
+    // The compress dialog: the folder given, then OK twice (the first steps to the folder).
+    ASSERT_TRUE(program.Answer(L"ファイルの圧縮", IDOK, nullptr, {{1151, browsed.Path()}}, 2));
     const std::wstring archive = browsed / L"データ.lzh";
     EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(archive).size() > 20; }, "the archive"));
     ASSERT_TRUE(DeleteFileW((browsed / L"データ.txt").c_str()));
@@ -156,7 +74,7 @@ TEST_F(KeltoxArchives, PackAndUnpackThroughTheirCommandsWithTheLhaLibrary)
     SendMessageTimeoutW(program.frame, WM_COMMAND, ID_RELOAD, 0, SMTO_ABORTIFHUNG, 5000, &answer);
     program.Keys({VK_END});
     program.Command(ID_TOOL_EXTRACT);
-    ASSERT_TRUE(program.Answer(L"圧縮ファイルの解凍", IDYES));
+    ASSERT_TRUE(program.Answer(L"圧縮ファイルの解凍", IDOK, nullptr, {{1079, browsed.Path()}}));
     EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(browsed / L"データ.txt") == std::string(4000, 'd'); },
                                "the file unpacked"));
     program.Close();
