@@ -81,7 +81,8 @@ int CALLBACK FindFileSortCallback(LPARAM first, LPARAM second, LPARAM column)
 constexpr int kFindFileGrowX[] = {IDC_FM_FIND_NAME, IDC_FM_FIND_LOCATION, IDC_FM_CURRENT_PATH};
 constexpr int kFindFileMoveX[] = {IDC_FM_ANIMATE, IDC_FM_FIND_JUMP, IDC_FM_FIND_CURRENT, IDC_FM_FIND_SYSTEM,
                                   IDC_FM_FIND_BROWSE};
-// Right to left when growing, so no button passes over another.
+// The buttons in their column at the right edge, the lowest first: moved bottom up when the
+// window grows, so none passes over another.
 constexpr int kFindFileButtons[] = {IDCANCEL, IDOK, IDC_FM_FIND_STOP, IDC_FM_FIND_START};
 
 }  // namespace
@@ -639,13 +640,8 @@ void CDlgFindFile::MoveLayout(int dx, int dy)
                            SWP_NOZORDER | SWP_NOACTIVATE);
     };
     shift(IDC_FM_FIND_RESULTS, 0, 0, dx, dy);
-    if (dx > 0 || dy > 0) {
-        for (int id : kFindFileButtons)
-            shift(id, dx, dy, 0, 0);
-    } else {
-        for (auto it = std::rbegin(kFindFileButtons); it != std::rend(kFindFileButtons); ++it)
-            shift(*it, dx, dy, 0, 0);
-    }
+    for (int id : kFindFileButtons)
+        shift(id, dx, 0, 0, 0);
     shift(IDC_FM_FIND_STATUS, 0, dy, dx, 0);
     for (int id : kFindFileGrowX)
         shift(id, 0, 0, dx, 0);

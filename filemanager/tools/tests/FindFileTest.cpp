@@ -152,6 +152,30 @@ TEST_F(FindFile, EscapeKeepsTheRowsFoundSoFar)
     EXPECT_FALSE(dialog->GetDlgItem(IDC_FM_FIND_STOP)->IsWindowEnabled());
 }
 
+TEST_F(FindFile, GrowingTheWindowGrowsTheListAndNeverShrinksBelowItsFirstSize)
+{
+    Open();
+    auto rectOf = [&](int id) {
+        CRect rect;
+        dialog->GetDlgItem(id)->GetWindowRect(&rect);
+        return rect;
+    };
+    CRect window;
+    dialog->GetWindowRect(&window);
+    const CRect list = rectOf(IDC_FM_FIND_RESULTS), start = rectOf(IDC_FM_FIND_START), status = rectOf(IDC_FM_FIND_STATUS);
+    dialog->SetWindowPos(nullptr, 0, 0, window.Width() + 100, window.Height() + 60, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(rectOf(IDC_FM_FIND_RESULTS).Width(), list.Width() + 100);
+    EXPECT_EQ(rectOf(IDC_FM_FIND_RESULTS).Height(), list.Height() + 60);
+    CRect moved;
+    dialog->GetWindowRect(&moved);
+    EXPECT_EQ(rectOf(IDC_FM_FIND_START).left - moved.left, start.left - window.left + 100);
+    EXPECT_EQ(rectOf(IDC_FM_FIND_STATUS).top - moved.top, status.top - window.top + 60);
+    MINMAXINFO info{};
+    dialog->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, window.Width());
+    EXPECT_EQ(info.ptMinTrackSize.y, window.Height());
+}
+
 TEST_F(FindFile, FoundFileLinesAreSplitAtTheirLastSeparator)
 {
     struct Case {
