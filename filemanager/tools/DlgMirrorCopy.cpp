@@ -34,6 +34,15 @@ CString MirrorNormalized(const CString& typed)
     return buffer[0] ? CString(buffer) : typed;
 }
 
+// The same folder, with or without a separator at the end.
+bool MirrorSameFolder(CString a, CString b)
+{
+    for (CString* path : {&a, &b})
+        while (path->GetLength() > 3 && (path->Right(1) == L"\\" || path->Right(1) == L"/"))
+            *path = path->Left(path->GetLength() - 1);
+    return a.CompareNoCase(b) == 0;
+}
+
 void MirrorAutoComplete(HWND combo)
 {
     COMBOBOXINFO info{sizeof info};
@@ -92,7 +101,7 @@ BOOL CDlgMirrorCopy::OnInitDialog()
     for (const MirrorPair& pair : pairs) {
         m_comboSource.AddString(pair.source);
         m_comboTarget.AddString(pair.target);
-        if (pair.source.CompareNoCase(m_strSource) == 0) {
+        if (MirrorSameFolder(pair.source, m_strSource)) {
             m_strTarget = pair.target;
             m_comboTarget.SetWindowText(pair.target);
         }
@@ -103,7 +112,7 @@ BOOL CDlgMirrorCopy::OnInitDialog()
     for (const CMirrCopyLists& procedure : m_procedures)
         names->AddString(procedure.m_strName);
     for (size_t i = 0; i < m_procedures.size(); ++i)
-        if (m_procedures[i].m_strSource.CompareNoCase(m_strSource) == 0) {
+        if (MirrorSameFolder(m_procedures[i].m_strSource, m_strSource)) {
             names->SetCurSel(static_cast<int>(i));
             break;
         }

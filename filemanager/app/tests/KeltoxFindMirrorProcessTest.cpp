@@ -445,3 +445,65 @@ TEST_F(KeltoxFindMirror, TheComparisonWindowShowsItsRoots)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KeltoxFindMirror, ProceduresAreRegisteredReplacedRefusedAndDeleted)
+{
+    constexpr int kProcedure = 1351, kRegister = 1051, kUnregister = 1352, kInclude = 1518, kExclude = 1353;
+    ktest::TempFolder source(L"手順元");
+    ktest::TempFolder target(L"手順先");
+    Start(source.Path());
+    const std::wstring list = dataFolder + L"\\Kelto2kW.MCL";
+    HWND dialog = OpenMirror(source.Path(), target.Path());
+    ASSERT_NE(dialog, nullptr);
+    SetDlgItemTextW(dialog, kInclude, L"*.txt");
+    SetDlgItemTextW(dialog, kProcedure, L"毎日");
+    PostMessageW(dialog, WM_COMMAND, kRegister, 0);
+    ASSERT_TRUE(Answer(L"手順を登録しました。", IDOK));
+    SetDlgItemTextW(dialog, kProcedure, L"週末");
+    PostMessageW(dialog, WM_COMMAND, kRegister, 0);
+    ASSERT_TRUE(Answer(L"手順を登録しました。", IDOK));
+    // The same name in other case replaces it in place; the newest new name comes first.
+    SetDlgItemTextW(dialog, kExclude, L"*.bak");
+    SetDlgItemTextW(dialog, kProcedure, L"毎日");
+    PostMessageW(dialog, WM_COMMAND, kRegister, 0);
+    ASSERT_TRUE(Answer(L"手順を更新しました。", IDOK));
+    EXPECT_EQ(ktest::ReadBytes(list), "\xEF\xBB\xBF" + FmUtf8(L"週末," + source.Path() + L"," + target.Path() +
+                                                              L",*.txt:\r\n毎日," + source.Path() + L"," +
+                                                              target.Path() + L",*.txt:*.bak\r\n"));
+    // A mask that the list cannot hold is refused and nothing is written.
+    SetDlgItemTextW(dialog, kExclude, L"a:b");
+    SetDlgItemTextW(dialog, kProcedure, L"悪い");
+    PostMessageW(dialog, WM_COMMAND, kRegister, 0);
+    ASSERT_TRUE(Answer(L"登録できません。", IDOK));
+    EXPECT_EQ(ktest::ReadBytes(list).find(FmUtf8(L"悪い")), std::string::npos);
+    // Delete: asked with the name, then gone.
+    SetDlgItemTextW(dialog, kProcedure, L"週末");
+    PostMessageW(dialog, WM_COMMAND, kUnregister, 0);
+    ASSERT_TRUE(Answer(L"'週末'", IDYES));
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(list).find(FmUtf8(L"週末")) == std::string::npos; },
+                               "the procedure deleted"));
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(Idle());
+
+    // Reopened on that source, the dialog offers the procedure of that source.
+    dialog = OpenMirror(source.Path(), target.Path());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(ktest::ItemText(dialog, kProcedure), L"毎日");
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(Idle());
+
+    // Of several remembered pairs of the source, the last line's target is offered.
+    ASSERT_TRUE(ktest::WriteBytes(dataFolder + L"\\Kelto2kW.MIR",
+                                  FmUtf8(source.Path() + L";C:\\一\n" + L"D:\\他;C:\\他\n" + source.Path() +
+                                         L";C:\\二\n")));
+    Command(ID_TOOL_MIRROR_COPY);
+    dialog = Dialog(kFmMirrorCaption);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(ktest::ItemText(dialog, kFmMirrorTarget), L"C:\\二");
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(Idle());
+}
+
+}  // namespace
