@@ -178,6 +178,11 @@ BOOL CDlgFindFile::OnInitDialog()
     const CDlgCopyObject::TargetChoosers& choosers = CDlgCopyObject::GetTargetChoosers();
     GetDlgItem(IDC_FM_FIND_JUMP)->EnableWindow(static_cast<bool>(choosers.jumpList));
     GetDlgItem(IDC_FM_FIND_SYSTEM)->EnableWindow(static_cast<bool>(choosers.systemFolder));
+    if (LoadUxTheme(&m_theme)) {
+        using OpenTheme = HTHEME(WINAPI*)(HWND, LPCWSTR);
+        if (auto open = reinterpret_cast<OpenTheme>(::GetProcAddress(m_theme.module, "OpenThemeData")))
+            m_theme.theme = open(m_hWnd, L"STATUS");
+    }
     CRect window;
     GetWindowRect(&window);
     m_minSize = {window.Width(), window.Height()};
@@ -677,6 +682,15 @@ void CDlgFindFile::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    CRect grip(client.right - 16, client.bottom - 16, client.right, client.bottom);
-    ::DrawFrameControl(dc.m_hDC, &grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+    using DrawTheme = HRESULT(WINAPI*)(HTHEME, HDC, int, int, const RECT*, const RECT*);
+    auto draw = m_theme.theme ? reinterpret_cast<DrawTheme>(::GetProcAddress(m_theme.module, "DrawThemeBackground"))
+                              : nullptr;
+    // The status bar's gripper part where there is a theme, else the classic grip.
+    if (draw) {
+        CRect grip(client.right - 20, client.bottom - 20, client.right, client.bottom);
+        draw(m_theme.theme, dc.m_hDC, 3, 0, &grip, nullptr);
+    } else {
+        CRect grip(client.right - 16, client.bottom - 16, client.right, client.bottom);
+        ::DrawFrameControl(dc.m_hDC, &grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+    }
 }
