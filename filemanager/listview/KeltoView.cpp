@@ -75,6 +75,13 @@ BEGIN_MESSAGE_MAP(CKeltoView, CView)
     ON_COMMAND(ID_TOOL_JOIN, &CKeltoView::OnJoinFiles)
     ON_UPDATE_COMMAND_UI(ID_TOOL_SPLIT, &CKeltoView::OnUpdateSplitFile)
     ON_UPDATE_COMMAND_UI(ID_TOOL_JOIN, &CKeltoView::OnUpdateJoinFiles)
+    // Mirror copy, find file and the shell's search.
+    ON_COMMAND(ID_TOOL_MIRROR_COPY, &CKeltoView::OnMirrorCopy)
+    ON_COMMAND(ID_TOOL_FIND_FILES, &CKeltoView::OnFindFile)
+    ON_COMMAND(ID_TOOL_SHELL_FIND, &CKeltoView::OnShellFind)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_MIRROR_COPY, &CKeltoView::OnUpdateListCommand)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_FIND_FILES, &CKeltoView::OnUpdateListCommand)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_SHELL_FIND, &CKeltoView::OnUpdateListCommand)
     // Decode attachments.
     ON_COMMAND(ID_TOOL_DECODE, &CKeltoView::OnDecodeAttachments)
     ON_UPDATE_COMMAND_UI(ID_TOOL_DECODE, &CKeltoView::OnUpdateDecodeAttachments)

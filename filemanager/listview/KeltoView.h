@@ -229,6 +229,10 @@ public:
     void OnJoinFiles();
     void OnUpdateSplitFile(CCmdUI* ui);
     void OnUpdateJoinFiles(CCmdUI* ui);
+    // Mirror copy (33206), find file (33197) and the shell's search on the folder (33249).
+    void OnMirrorCopy();
+    void OnFindFile();
+    void OnShellFind();
     // Decode attachments (33232): TextDecode of the viewer library for each marked file.
     void OnDecodeAttachments();
     void OnUpdateDecodeAttachments(CCmdUI* ui);
