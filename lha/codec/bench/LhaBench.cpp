@@ -3,7 +3,7 @@
 // jlha's whole process packing the same files (its Java start included) and lhasa
 // extracting our archive, which must give every file back byte-identical.
 //
-//   lha_bench [--runs N] [--megabytes M] [--methods 567] [file or folder ...]
+//   lha_bench [--runs N] [--megabytes M] [--methods 567] [--no-peers] [file or folder ...]
 //
 // Without files the corpus is gathered from the system: text and documents under
 // /usr/share/doc and /usr/share/common-licenses, shared libraries under /usr/lib, about a
@@ -130,6 +130,7 @@ int main(int argc, char** argv)
     int runs = 3;
     uint64_t megabytes = 60;
     std::string methods = "567";
+    bool peers = true;
     std::vector<fs::path> roots;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -139,6 +140,8 @@ int main(int argc, char** argv)
             megabytes = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--methods" && i + 1 < argc)
             methods = argv[++i];
+        else if (arg == "--no-peers")
+            peers = false;
         else
             roots.emplace_back(arg);
     }
@@ -176,8 +179,8 @@ int main(int argc, char** argv)
         files.push_back(std::move(file));
     }
     const double mb = static_cast<double>(total) / 1e6;
-    const bool hasJlha = access("/usr/bin/jlha", X_OK) == 0;
-    const bool hasLhasa = access("/usr/bin/lhasa", X_OK) == 0;
+    const bool hasJlha = peers && access("/usr/bin/jlha", X_OK) == 0;
+    const bool hasLhasa = peers && access("/usr/bin/lhasa", X_OK) == 0;
     std::printf("corpus: %zu files, %.1f MB; one thread; minimum of %d runs (jlha: its whole process)\n",
                 files.size(), mb, runs);
     std::printf("%-6s %9s %11s %9s %11s %7s | %9s %9s %7s %s\n", "method", "enc MB/s", "packed", "jlha MB/s",
