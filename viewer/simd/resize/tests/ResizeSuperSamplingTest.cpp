@@ -117,15 +117,17 @@ TEST(ResizeSuperSampling, AveragesTheCoveredAreaForEveryTypeAndLayout)
     CheckAreaAverages<float>(4);
 }
 
-// Blocks of 2x2, 2x1 and 1x2 bytes: every build gives the mean of each block, halves up, over
+// Blocks of 2x2, 2x1 and 1x2 bytes, and linear halving, whose weights of one half in both
+// directions make it the 2x2 mean: every build gives the mean of each block, halves up, over
 // widths that end inside and on the vector steps, and writes nothing else (the fourth byte of
 // a 3-channel pixel of stride 4 included).
 TEST(ResizeSuperSampling, SmallWholeBlocksOfBytesAtEveryLevel)
 {
     struct SmallBlockShape {
-        int nx, ny;
+        int code, nx, ny;
     };
-    const SmallBlockShape shapes[] = {{2, 2}, {2, 1}, {1, 2}};
+    const SmallBlockShape shapes[] = {
+        {ResizeSuper, 2, 2}, {ResizeSuper, 2, 1}, {ResizeSuper, 1, 2}, {ResizeLinear, 2, 2}};
     const auto builds = RunnableBuilds();
     for (const SmallBlockShape& shape : shapes) {
         for (const Layout& layout : kLayouts) {
@@ -134,9 +136,9 @@ TEST(ResizeSuperSampling, SmallWholeBlocksOfBytesAtEveryLevel)
                 TestImage<uint8_t> src(dw * shape.nx, dh * shape.ny, layout.stride);
                 src.FillRandom(static_cast<uint32_t>(dw * 31 + shape.nx * 7 + shape.ny + layout.stride));
                 const Request r{{0, 0, src.Width(), src.Height()}, {0, 0, dw, dh}, 1.0 / shape.nx, 1.0 / shape.ny,
-                                0, 0, ResizeSuper};
+                                0, 0, shape.code};
                 for (const Build& b : builds) {
-                    SCOPED_TRACE(testing::Message() << b.name << " block " << shape.nx << "x" << shape.ny
+                    SCOPED_TRACE(testing::Message() << b.name << " code " << shape.code << " block " << shape.nx << "x" << shape.ny
                                                     << " layout " << layout.channels << "/" << layout.stride
                                                     << " width " << dw);
                     TestImage<uint8_t> dst(dw, dh, layout.stride);
