@@ -56,6 +56,63 @@ SIMD_INLINE int32_t GatherHalves(const uint8_t* first, uint8_t* out, int32_t wid
     return x;
 }
 
+#if KELTO_SIMD_LEVEL >= 2
+// A gather whose picks repeat: every chunk of n pixels reads its bytes from one span of at
+// most 16 source bytes, shift bytes after the chunk before. One byte shuffle per chunk.
+struct PeriodicGather {
+    int32_t n = 0;
+    int32_t shift = 0;
+    __m128i mask;
+};
+
+// The widest chunk whose picks repeat over the whole row, or n = 0.
+SIMD_INLINE PeriodicGather FindPeriodicGather(const int32_t* xIndex, int32_t width, int32_t k)
+{
+    PeriodicGather g;
+    for (int32_t n = 16 / k; n >= 1; --n) {
+        if (width < 2 * n) {
+            continue;
+        }
+        bool repeats = true;
+        for (int32_t i = 0; repeats && i < n; ++i) {
+            repeats = xIndex[i] >= xIndex[0] && xIndex[i] + k - xIndex[0] <= 16;
+        }
+        const int32_t shift = xIndex[n] - xIndex[0];
+        repeats = repeats && shift > 0;
+        for (int32_t x = n; repeats && x < width; ++x) {
+            repeats = xIndex[x] == xIndex[x - n] + shift;
+        }
+        if (!repeats) {
+            continue;
+        }
+        alignas(16) int8_t bytes[16];
+        for (int32_t i = 0; i < 16; ++i) {
+            bytes[i] = i < n * k ? static_cast<int8_t>(xIndex[i / k] - xIndex[0] + i % k) : static_cast<int8_t>(-1);
+        }
+        g.n = n;
+        g.shift = shift;
+        g.mask = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+        return g;
+    }
+    return g;
+}
+
+// Gathers whole chunks while their 16-byte loads end within the source span (lastByte is the
+// last source byte any pick reads) and their 16-byte stores within the row; returns the
+// pixels done.
+SIMD_INLINE int32_t RunPeriodicGather(const PeriodicGather& g, const uint8_t* row, const int32_t* xIndex,
+                                      int32_t lastByte, uint8_t* out, int32_t width, int32_t k)
+{
+    int32_t x = 0;
+    int32_t from = xIndex[0];
+    for (; from + 16 <= lastByte + 1 && x * k + 16 <= width * k; x += g.n, from += g.shift) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + static_cast<ptrdiff_t>(x) * k), _mm_shuffle_epi8(v, g.mask));
+    }
+    return x;
+}
+#endif
+
 // E is an unsigned type of the element's size: the copy moves bits, not values, so NaN
 // payloads and negative zeros arrive unchanged and one driver serves 16u and 16s.
 template <typename E, int K>
@@ -71,9 +128,15 @@ SIMD_INLINE void CopyNearest(const void* src, void* dst, int32_t dstStep, int32_
         halves = xIndex[x] == xIndex[0] + 2 * K * x;
     }
     int32_t rightmost = 0;
-    for (int32_t x = 0; K == 3 && x < width; ++x) {
+    for (int32_t x = 0; sizeof(E) == 1 && x < width; ++x) {
         rightmost = xIndex[x] > rightmost ? xIndex[x] : rightmost;
     }
+#if KELTO_SIMD_LEVEL >= 2
+    PeriodicGather periodic;
+    if (sizeof(E) == 1 && dense && !halves) {
+        periodic = FindPeriodicGather(xIndex, width, K);
+    }
+#endif
     for (int32_t y = 0; y < height; ++y) {
         E* out = d + static_cast<ptrdiff_t>(y) * dstStep;
         // A row that repeats the one above is copied from the destination as a whole.
@@ -90,6 +153,15 @@ SIMD_INLINE void CopyNearest(const void* src, void* dst, int32_t dstStep, int32_
                 out += static_cast<ptrdiff_t>(x) * K;
             }
         }
+#if KELTO_SIMD_LEVEL >= 2
+        if constexpr (sizeof(E) == 1) {
+            if (periodic.n > 0) {
+                x = RunPeriodicGather(periodic, reinterpret_cast<const uint8_t*>(row), xIndex, rightmost + K - 1,
+                                      reinterpret_cast<uint8_t*>(out), width, K);
+                out += static_cast<ptrdiff_t>(x) * K;
+            }
+        }
+#endif
         if constexpr (sizeof(E) == 1 && K == 3) {
             // Four-byte moves of dense 3-byte pixels: each one's fourth byte is the next
             // pixel's first, written over right after; a pixel left of the rightmost one

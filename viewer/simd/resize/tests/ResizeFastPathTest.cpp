@@ -121,13 +121,14 @@ TEST(ResizeFastPath, WideLinearRowsAgreeAcrossBuilds)
 }
 
 // Nearest rows of widths around the vector steps: halvings gather every other pixel (the
-// last one picked ending the source row), enlargements copy repeated rows whole.
+// last one picked ending the source row), picks that repeat (2/3, 3/4) gather by chunks, and
+// enlargements copy repeated rows whole.
 TEST(ResizeFastPath, WideNearestRowsMatchTheReference)
 {
     const auto builds = RunnableBuilds();
     for (const Layout& layout : kLayouts) {
         for (int dw : {16, 17, 33, 34, 70}) {
-            for (double factor : {0.5, 2.0, 1.5}) {
+            for (double factor : {0.5, 2.0, 1.5, 2.0 / 3, 0.75}) {
                 const int sw = factor == 0.5 ? 2 * dw - 1 : dw;
                 TestImage<uint8_t> src(sw, 7, layout.stride, false, 0);
                 src.FillRandom(static_cast<uint32_t>(dw * 3 + layout.stride));
