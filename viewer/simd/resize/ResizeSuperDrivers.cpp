@@ -78,6 +78,20 @@ private:
     double trail_ = 0.0;
 };
 
+template <typename T, typename S>
+SIMD_INLINE T StoreSuper(S slot, double scale)
+{
+    const double v = static_cast<double>(slot) * scale;
+    if constexpr (sizeof(T) == 4) {
+        return static_cast<float>(v);
+    } else if constexpr (static_cast<T>(-1) < 0) {
+        return static_cast<T>(ClampInt(TruncToInt32(v > 0.0 ? v + 0.5 : v - 0.5), -32768, 32767));
+    } else {
+        // Saturated rather than wrapped: sums of a partly covered edge may round past the top.
+        return static_cast<T>(ClampInt(TruncToInt32(v + 0.5), 0, sizeof(T) == 1 ? 255 : 65535));
+    }
+}
+
 SIMD_INLINE float Weighted(float v, double w)
 {
     return static_cast<float>(static_cast<double>(v) * w);

@@ -1,10 +1,10 @@
 // Whole-ratio super-sampling of packed 8-bit data in blocks of 2x2, 2x1 and 1x2 source
 // pixels without edges. The sums are exact integers and the store's rounding of a block sum
-// is a shift whenever the scale is the block's exact reciprocal (checked for every possible
-// sum first), so the vector bodies give the bytes of the general whole-ratio loop.
+// is a shift whenever the scale is the block's exact reciprocal, so the vector bodies give the
+// bytes of the general whole-ratio loop.
 #include <cstddef>
 
-#include "ResizeStore.h"
+#include "SimdLevel.h"
 #include "ResizeSuperSampling.h"
 
 #if KELTO_SIMD_LEVEL >= 2
@@ -155,10 +155,10 @@ bool ResizeSuperSmallBlocks8u(const uint8_t* src, uint8_t* dst, int32_t srcStep,
     const int32_t cells = nx * ny;
     const int32_t shift = cells == 4 ? 2 : 1;
     const int32_t bias = cells / 2;
-    for (uint32_t sum = 0; sum <= static_cast<uint32_t>(cells) * 255; ++sum) {
-        if (StoreSuper<uint8_t>(sum, scale) != ((sum + static_cast<uint32_t>(bias)) >> shift)) {
-            return false;
-        }
+    // With the exact reciprocal, sum * scale + 0.5 is exact, (sum + bias) / cells, and its
+    // truncation is the shift; any other scale keeps the general loop.
+    if (scale != (cells == 4 ? 0.25 : 0.5)) {
+        return false;
     }
     for (int32_t y = 0; y < dstHeight; ++y) {
         const uint8_t* r0 = src + static_cast<ptrdiff_t>(y) * ny * srcStep;
