@@ -16,6 +16,7 @@ constexpr int kMinMatch = 3;
 constexpr unsigned kHashSize = 0x8000;
 constexpr std::size_t kBlockSize = 32768;
 constexpr std::size_t kInputChunk = 65535;
+constexpr uint32_t kTextSlack = 16;
 
 int SignificantBits(unsigned value)
 {
@@ -49,9 +50,9 @@ int CLhaEncoder::SetMethod(int code)
 
 void CLhaEncoder::FreeBuffers()
 {
-    std::vector<uint8_t>().swap(m_text);
+    m_text.reset();
     std::vector<HashEntry>().swap(m_hash);
-    std::vector<uint32_t>().swap(m_prev);
+    m_prev.reset();
     std::vector<uint8_t>().swap(m_inBuffer);
     std::vector<uint8_t>().swap(m_block);
     m_tree.reset();
@@ -73,9 +74,21 @@ uint32_t CLhaEncoder::Encode(LhaProgress* progress, tagEncodeParams& params)
         m_unread = params.nOriginalSize;
         m_inBuffer.assign(static_cast<std::size_t>(std::min<uint64_t>(params.nOriginalSize, kInputChunk)) + 1, 0);
         m_inPos = m_inFill = 0;
-        m_text.assign(m_textSize + 2, 0x20);
+        // Slack past the text for the word-wise compares. An input that never slides reaches
+        // no further than a match past its end: only that much needs the spaces, and a small
+        // member does not pay for clearing the whole window.
+        const std::size_t textBytes = m_textSize + kTextSlack;
+        m_text.reset(new uint8_t[textBytes]);
+        const bool slides = params.nOriginalSize + m_dictSize + static_cast<uint32_t>(m_maxMatch) >= m_textSize;
+        const std::size_t reach =
+            slides ? textBytes
+                   : static_cast<std::size_t>(m_dictSize + params.nOriginalSize + static_cast<uint32_t>(m_maxMatch)) +
+                         kTextSlack;
+        std::memset(m_text.get(), 0x20, reach);
         m_hash.assign(kHashSize, HashEntry{0, false});
-        m_prev.assign(m_dictSize, 0);
+        // Links are read only from positions inserted since the start, and every one is
+        // written before the first slide walks them all: no clearing.
+        m_prev.reset(new ChainLink[m_dictSize]);
         if (m_method != 1)
             m_block.assign(kBlockSize, 0);
         m_out.Start(*params.pOutput, params.nOriginalSize, progress, &m_count);
@@ -100,7 +113,7 @@ uint32_t CLhaEncoder::Encode(LhaProgress* progress, tagEncodeParams& params)
 
 void CLhaEncoder::RunMatcher()
 {
-    m_remainder = static_cast<int64_t>(ReadInput(m_text.data() + m_dictSize, m_textSize - m_dictSize));
+    m_remainder = static_cast<int64_t>(ReadInput(m_text.get() + m_dictSize, m_textSize - m_dictSize));
     m_matchLength = static_cast<int>(std::min<int64_t>(2, m_remainder));
     m_matchOffset = 0;
     m_pos = m_dictSize;
@@ -146,20 +159,20 @@ void CLhaEncoder::NextToken()
 
 void CLhaEncoder::Slide()
 {
-    std::memmove(m_text.data(), m_text.data() + m_dictSize, m_textSize - m_dictSize);
-    m_remainder += static_cast<int64_t>(ReadInput(m_text.data() + m_textSize - m_dictSize, m_dictSize));
+    std::memmove(m_text.get(), m_text.get() + m_dictSize, m_textSize - m_dictSize);
+    m_remainder += static_cast<int64_t>(ReadInput(m_text.get() + m_textSize - m_dictSize, m_dictSize));
     for (HashEntry& entry : m_hash) {
         entry.position = entry.position > m_dictSize ? entry.position - m_dictSize : 0;
         entry.tooMany = false;
     }
-    for (uint32_t& p : m_prev)
-        p = p > m_dictSize ? p - m_dictSize : 0;
+    for (uint32_t i = 0; i < m_dictSize; ++i)
+        m_prev[i].prev = m_prev[i].prev > m_dictSize ? m_prev[i].prev - m_dictSize : 0;
     m_pos -= m_dictSize;
 }
 
 void CLhaEncoder::Insert(unsigned h, uint32_t p)
 {
-    m_prev[p & (m_dictSize - 1)] = m_hash[h].position;
+    m_prev[p & (m_dictSize - 1)] = ChainLink{m_hash[h].position, Key(p)};
     m_hash[h].position = p;
 }
 
@@ -181,10 +194,35 @@ void CLhaEncoder::Search(unsigned h, uint32_t p, int minimum)
         t = h;
     }
     ChainSearch(t, p, k, m_maxMatch);
-    if (k > 0 && m_matchLength < k + 3)
+    // The walk of h (flagged already) can only replace a match shorter than its cap k + 2.
+    if (k > 0 && m_matchLength < k + 2)
         ChainSearch(h, p, 0, k + 2);
     if (m_matchLength > m_remainder)
         m_matchLength = static_cast<int>(std::max<int64_t>(m_remainder, 0));
+}
+
+uint32_t CLhaEncoder::Key(uint32_t p) const
+{
+    return m_text[p] | (m_text[p + 1] << 8) | (static_cast<uint32_t>(m_text[p + 2]) << 16);
+}
+
+// The number of equal bytes from a and b onward, at most limit.
+int CLhaEncoder::MatchLength(uint32_t a, uint32_t b, int limit) const
+{
+    const uint8_t* text = m_text.get();
+    int n = 0;
+    while (n + 8 <= limit) {
+        uint64_t x = 0;
+        uint64_t y = 0;
+        std::memcpy(&x, text + a + n, 8);
+        std::memcpy(&y, text + b + n, 8);
+        if (x != y)
+            return n + (__builtin_ctzll(x ^ y) >> 3);
+        n += 8;
+    }
+    while (n < limit && text[a + n] == text[b + n])
+        ++n;
+    return n;
 }
 
 void CLhaEncoder::ChainSearch(unsigned t, uint32_t p, int k, int limit)
@@ -193,13 +231,17 @@ void CLhaEncoder::ChainSearch(unsigned t, uint32_t p, int k, int limit)
     int64_t begin = s - k;
     const int64_t end = static_cast<int64_t>(p) - m_dictSize;
     int chain = 0;
-    const uint8_t* text = m_text.data();
+    const uint8_t* text = m_text.get();
+    const ChainLink* links = m_prev.get();
+    const uint32_t mask = m_dictSize - 1;
+    // Without a shift a candidate can only be longer when its first three bytes are ours: the
+    // others are counted and passed on their stored bytes.
+    const uint32_t want = k == 0 ? Key(p) : 0;
     while (begin > end) {
         ++chain;
-        if (text[begin + m_matchLength] == text[p + m_matchLength]) {
-            int n = 0;
-            while (n < limit && text[begin + n] == text[p + n])
-                ++n;
+        const ChainLink& link = links[static_cast<std::size_t>(s) & mask];
+        if ((k != 0 || link.key == want) && text[begin + m_matchLength] == text[p + m_matchLength]) {
+            const int n = MatchLength(static_cast<uint32_t>(begin), p, limit);
             if (n > m_matchLength) {
                 m_matchLength = n;
                 m_matchOffset = static_cast<uint32_t>(p - begin);
@@ -207,7 +249,7 @@ void CLhaEncoder::ChainSearch(unsigned t, uint32_t p, int k, int limit)
                     break;
             }
         }
-        s = m_prev[static_cast<std::size_t>(s) & (m_dictSize - 1)];
+        s = link.prev;
         begin = s - k;
     }
     if (chain >= 256)

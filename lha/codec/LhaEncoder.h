@@ -37,6 +37,12 @@ private:
         uint32_t position;
         bool tooMany;
     };
+    // A position's link to the previous one of its hash, beside the three bytes it starts
+    // with: a walk passes positions of other bytes without touching the text.
+    struct ChainLink {
+        uint32_t prev;
+        uint32_t key;
+    };
 
     void RunMatcher();
     unsigned Hash(uint32_t p) const;
@@ -45,6 +51,8 @@ private:
     void Insert(unsigned h, uint32_t p);
     void Search(unsigned h, uint32_t p, int minimum);
     void ChainSearch(unsigned t, uint32_t p, int k, int limit);
+    uint32_t Key(uint32_t p) const;
+    int MatchLength(uint32_t a, uint32_t b, int limit) const;
     std::size_t ReadInput(uint8_t* buffer, std::size_t count);
 
     void Begin();
@@ -77,9 +85,9 @@ private:
     int m_maxMatch = 0;
     uint32_t m_dictSize = 0;
     uint32_t m_textSize = 0;
-    std::vector<uint8_t> m_text;
+    std::unique_ptr<uint8_t[]> m_text;
     std::vector<HashEntry> m_hash;
-    std::vector<uint32_t> m_prev;
+    std::unique_ptr<ChainLink[]> m_prev;
 
     uint32_t m_pos = 0;
     unsigned m_h = 0;

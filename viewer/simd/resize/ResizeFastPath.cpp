@@ -5,6 +5,7 @@
 #include "ResizeFastPathCommon.h"
 #include "ResizeFastPathBranches.h"
 #include "ResizeLinearBorders.h"
+#include "ResizeSuperSampling.h"
 #include "ResizeRowDriverTable.h"
 #include "ResizeStore.h"
 
@@ -74,6 +75,32 @@ RESIZE_LINEAR_BORDERS_FOR(int16_t, float, float, ResizeLinearBorders16sC1, Resiz
 RESIZE_LINEAR_BORDERS_FOR(float, float, float, ResizeLinearBorders32fC1, ResizeLinearBorders32fC3C4)
 #undef RESIZE_LINEAR_BORDERS_FOR
 
+// Linear halving of packed bytes with both weights 8192 in both directions: the horizontal
+// pass gives 32 * (a + b) exactly and the vertical one (2^18 * sum + 2^19) >> 20, which is
+// the 2x2 block mean of super-sampling, halves up. Such tables run the block bodies.
+bool LinearHalvesInBlocks(const FastPathCall& call, int32_t width, int32_t height, const int32_t* yIndex,
+                          const int32_t* xIndex, const uint16_t* yq, const int16_t* xq)
+{
+    const int32_t scale = call.ColumnScale();
+    if (call.planes != 0 || width != call.dstWidth || height != call.dstHeight ||
+        !(call.channels == 1 || call.pixelStride == call.channels)) {
+        return false;
+    }
+    for (int32_t i = 0; i < width; ++i) {
+        if (xIndex[i] != xIndex[0] + 2 * i * scale || xq[2 * i] != 8192 || xq[2 * i + 1] != 8192) {
+            return false;
+        }
+    }
+    for (int32_t j = 0; j < height; ++j) {
+        if (static_cast<int64_t>(yIndex[j]) != yIndex[0] + 2 * static_cast<int64_t>(j) * call.srcStep ||
+            yq[j] != 8192) {
+            return false;
+        }
+    }
+    return ResizeSuperSmallBlocks8u(call.src + yIndex[0] + xIndex[0], call.dst, call.srcStep, call.dstStep, width,
+                                    height, 2, 2, call.channels == 1 ? 1 : call.channels, 0.25);
+}
+
 void RunLinear(const FastPathCall& call, uint8_t* buffer)
 {
     const bool fixed = call.dataType == ResizeType8u;
@@ -139,6 +166,9 @@ void RunLinear(const FastPathCall& call, uint8_t* buffer)
     std::memmove(xWeights, xWeights + static_cast<ptrdiff_t>(left) * 4, xBytes);
     std::memmove(yWeights, yWeights + static_cast<ptrdiff_t>(top) * (fixed ? 2 : 4), yBytes);
 
+    if (fixed && LinearHalvesInBlocks(call, width, height, yIndex, xIndex, yq, xq)) {
+        return;
+    }
     const bool single = call.planes != 0 || call.channels == 1;
     const LinearRowDriver driver =
         g_resizeRowDriverTable[ResizeLinearGroup + call.dataType + (single ? 4 : 0)].linear;

@@ -123,6 +123,21 @@ void RunSuperSampling(const FastPathCall& call, double areaScale, uint8_t* buffe
     const int64_t slots = 2 * channels * ((columns + 15) & ~int64_t{15});
     const int32_t workSlots = static_cast<int32_t>(slots < INT32_MAX ? slots : INT32_MAX);
 
+    // Packed 8-bit blocks of 2x2, 2x1 and 1x2 without edges have vector bodies of their own.
+    const int32_t channels8u = call.channels == 1 ? 1 : call.pixelStride;
+    const bool dense = call.channels == 1 || call.pixelStride == call.channels;
+    if (call.dataType == ResizeType8u && g.whole && call.planes == 0 && dense &&
+        (g.rowsAbove | g.rowsBelow | g.colsLeft | g.colsRight) == 0) {
+        const int32_t nx = static_cast<int32_t>(rx);
+        const int32_t ny = static_cast<int32_t>(ry);
+        if (static_cast<int64_t>(g.srcCols) >= static_cast<int64_t>(call.dstWidth) * nx &&
+            static_cast<int64_t>(g.srcRows) >= static_cast<int64_t>(call.dstHeight) * ny &&
+            ResizeSuperSmallBlocks8u(call.src + g.firstRow * call.srcStep + g.firstCol * channels8u, call.dst,
+                                     call.srcStep, call.dstStep, call.dstWidth, call.dstHeight, nx, ny, channels8u,
+                                     areaScale)) {
+            return;
+        }
+    }
     switch (call.dataType) {
     case ResizeType8u:
         RunDrivers<uint8_t>(call, g, areaScale, buffer, workSlots);

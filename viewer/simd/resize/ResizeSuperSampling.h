@@ -44,6 +44,13 @@ RESIZE_DECLARE(void PadRowC1(void* row, int32_t count, int32_t left, int32_t rig
                void PadRowC4(void* row, int32_t count, int32_t left, int32_t right);
                void PadRowC3(void* row, int32_t count, int32_t left, int32_t right, int32_t pixelStride);)
 
+// Whole-ratio blocks of 2x2, 2x1 and 1x2 pixels of packed 8-bit data (1, 3 or 4 channels,
+// no edges, srcStep and dstStep in bytes). False, having written nothing, for any other
+// block or a scale that is not the block's exact reciprocal.
+RESIZE_DECLARE(bool ResizeSuperSmallBlocks8u(const uint8_t* src, uint8_t* dst, int32_t srcStep, int32_t dstStep,
+                                             int32_t dstWidth, int32_t dstHeight, int32_t nx, int32_t ny,
+                                             int32_t channels, double scale);)
+
 // Whole-factor kernels of one-channel float data without edges: x ratio first in the name.
 using SuperBlockKernel = void (*)(const float* src, float* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols,
                                   int32_t dstHeight, double scale, float* work);

@@ -120,6 +120,37 @@ TEST(ResizeFastPath, WideLinearRowsAgreeAcrossBuilds)
     }
 }
 
+// Nearest rows of widths around the vector steps: halvings gather every other pixel (the
+// last one picked ending the source row), picks that repeat (2/3, 3/4) gather by chunks, and
+// enlargements copy repeated rows whole.
+TEST(ResizeFastPath, WideNearestRowsMatchTheReference)
+{
+    const auto builds = RunnableBuilds();
+    for (const Layout& layout : kLayouts) {
+        for (int dw : {16, 17, 33, 34, 70}) {
+            for (double factor : {0.5, 2.0, 1.5, 2.0 / 3, 0.75}) {
+                const int sw = factor == 0.5 ? 2 * dw - 1 : dw;
+                TestImage<uint8_t> src(sw, 7, layout.stride, false, 0);
+                src.FillRandom(static_cast<uint32_t>(dw * 3 + layout.stride));
+                const int width = static_cast<int>(sw * factor + 0.5);
+                const Request r{{0, 0, sw, 7}, {0, 0, width, 12}, factor, factor, 0.0, 0.0, ResizeNearest};
+                ResizeSetup setup{};
+                TestImage<uint8_t> expected(width, 12, layout.stride);
+                TestImage<uint8_t> scratch(width, 12, layout.stride);
+                ASSERT_EQ(RunFastPath(builds[0].fastPath, src, scratch, r, layout.channels, 0, &setup), SimdOk);
+                ReferenceResize(src, expected, setup, layout.channels);
+                for (const Build& build : builds) {
+                    TestImage<uint8_t> dst(width, 12, layout.stride);
+                    RunFastPath(build.fastPath, src, dst, r, layout.channels, 5);
+                    EXPECT_TRUE(dst.SameBytes(expected)) << build.name << " " << layout.channels << "/"
+                                                         << layout.stride << " width " << dw << " factor " << factor
+                                                         << ": " << dst.FirstDifference(expected);
+                }
+            }
+        }
+    }
+}
+
 TEST(ResizeFastPath, NearestPicksTheLowerPixelOnBoundaries)
 {
     TestImage<uint8_t> src(8, 1, 1);

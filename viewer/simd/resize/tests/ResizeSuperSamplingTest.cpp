@@ -117,6 +117,54 @@ TEST(ResizeSuperSampling, AveragesTheCoveredAreaForEveryTypeAndLayout)
     CheckAreaAverages<float>(4);
 }
 
+// Blocks of 2x2, 2x1 and 1x2 bytes, and linear halving, whose weights of one half in both
+// directions make it the 2x2 mean: every build gives the mean of each block, halves up, over
+// widths that end inside and on the vector steps, and writes nothing else (the fourth byte of
+// a 3-channel pixel of stride 4 included).
+TEST(ResizeSuperSampling, SmallWholeBlocksOfBytesAtEveryLevel)
+{
+    struct SmallBlockShape {
+        int code, nx, ny;
+    };
+    const SmallBlockShape shapes[] = {
+        {ResizeSuper, 2, 2}, {ResizeSuper, 2, 1}, {ResizeSuper, 1, 2}, {ResizeLinear, 2, 2}};
+    const auto builds = RunnableBuilds();
+    for (const SmallBlockShape& shape : shapes) {
+        for (const Layout& layout : kLayouts) {
+            for (int dw : {1, 5, 6, 11, 16, 21, 33, 70}) {
+                const int dh = 3;
+                TestImage<uint8_t> src(dw * shape.nx, dh * shape.ny, layout.stride);
+                src.FillRandom(static_cast<uint32_t>(dw * 31 + shape.nx * 7 + shape.ny + layout.stride));
+                const Request r{{0, 0, src.Width(), src.Height()}, {0, 0, dw, dh}, 1.0 / shape.nx, 1.0 / shape.ny,
+                                0, 0, shape.code};
+                for (const Build& b : builds) {
+                    SCOPED_TRACE(testing::Message() << b.name << " code " << shape.code << " block " << shape.nx << "x" << shape.ny
+                                                    << " layout " << layout.channels << "/" << layout.stride
+                                                    << " width " << dw);
+                    TestImage<uint8_t> dst(dw, dh, layout.stride);
+                    TestImage<uint8_t> expected(dw, dh, layout.stride);
+                    for (int y = 0; y < dh; ++y) {
+                        for (int x = 0; x < dw; ++x) {
+                            for (int c = 0; c < layout.channels; ++c) {
+                                int sum = 0;
+                                for (int j = 0; j < shape.ny; ++j) {
+                                    for (int i = 0; i < shape.nx; ++i) {
+                                        sum += src.At(x * shape.nx + i, y * shape.ny + j, c);
+                                    }
+                                }
+                                const int n = shape.nx * shape.ny;
+                                expected.At(x, y, c) = static_cast<uint8_t>((sum + n / 2) / n);
+                            }
+                        }
+                    }
+                    ASSERT_EQ(RunFastPath(b.fastPath, src, dst, r, layout.channels, b.level), SimdOk);
+                    ASSERT_TRUE(dst.SameBytes(expected)) << dst.FirstDifference(expected);
+                }
+            }
+        }
+    }
+}
+
 // A row of floats through the one-channel float drivers, one destination row.
 std::vector<float> SuperRow(const std::vector<float>& cells, double ratio, double firstWeight, int dstWidth,
                             int colsLeft = 0, int colsRight = 0, bool whole = false)
