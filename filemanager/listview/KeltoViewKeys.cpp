@@ -44,6 +44,9 @@ void CKeltoView::OnKeyDown(UINT key, UINT repeat, UINT flags)
     CKeltoDoc* doc = GetDocument();
     if (!doc)
         return;
+    // A key stops what plays and does nothing else.
+    if (StopMediaOnInput())
+        return;
     if (m_toolTip)
         ::SendMessageW(m_toolTip, TTM_POP, 0, 0);
     if (m_typedSearch && TypedSearchKey(key))
@@ -259,8 +262,10 @@ void CKeltoView::OnSetFocus(CWnd* old)
     CView::OnSetFocus(old);
     m_hasFocus = TRUE;
     if (ProfileInt(kSection, L"ReloadOnSetFocus", 0)) {
+        StopSound();
+        CloseMediaWindow();
         PostToMain(ID_RELOAD);
-    } else if (ShownCount() > 0) {
+    } else if (ShownCount() > 0 && !m_mediaWindow) {
         RedrawEntry(m_cursor);
     }
     if (HIMC context = ::ImmGetContext(m_hWnd)) {
@@ -283,6 +288,6 @@ void CKeltoView::OnKillFocus(CWnd* next)
 {
     CView::OnKillFocus(next);
     m_hasFocus = FALSE;
-    if (ShownCount() > 0)
+    if (ShownCount() > 0 && !m_mediaWindow)
         RedrawEntry(m_cursor);
 }
