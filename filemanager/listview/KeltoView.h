@@ -510,12 +510,6 @@ public:
     // accelerator; empty keeps the menu's own text. The application installs its source.
     using FolderMenuTextSource = CString (*)(int csidl, const GUID* known, wchar_t letter);
     static FolderMenuTextSource SetFolderMenuTextSource(FolderMenuTextSource source);
-    // The eject command's drive choice (TRUE for OK, drive 0 = A) and the ejection; tests
-    // give their own. Null restores the system's; the previous is returned.
-    using EjectDriveChoice = BOOL (*)(CWnd* owner, DWORD drives, int initial, int& chosen);
-    static EjectDriveChoice SetEjectDriveChoice(EjectDriveChoice choice);
-    using DriveEjector = BOOL (*)(int drive);
-    static DriveEjector SetDriveEjector(DriveEjector ejector);
     // The drives the eject command offers: removable and optical drives but the current one.
     static DWORD EjectableDrives(DWORD logicalDrives, int currentDrive, UINT (*driveType)(LPCWSTR root));
 

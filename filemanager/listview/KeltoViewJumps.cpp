@@ -139,9 +139,6 @@ BOOL JumpChooseEjectDrive(CWnd* owner, DWORD drives, int initial, int& chosen)
     return TRUE;
 }
 
-CKeltoView::EjectDriveChoice g_jumpEjectChoice = &JumpChooseEjectDrive;
-CKeltoView::DriveEjector g_jumpEjector = &EjectDriveMedia;
-
 // A folder the system names into a buffer of `size` characters, normalised as typed paths are.
 using JumpPathCall = UINT (*)(LPWSTR buffer, UINT size);
 
@@ -166,20 +163,6 @@ CKeltoView::FolderMenuTextSource CKeltoView::SetFolderMenuTextSource(FolderMenuT
 {
     FolderMenuTextSource previous = g_jumpMenuText;
     g_jumpMenuText = source ? source : &JumpMenuTextNone;
-    return previous;
-}
-
-CKeltoView::EjectDriveChoice CKeltoView::SetEjectDriveChoice(EjectDriveChoice choice)
-{
-    EjectDriveChoice previous = g_jumpEjectChoice;
-    g_jumpEjectChoice = choice ? choice : &JumpChooseEjectDrive;
-    return previous;
-}
-
-CKeltoView::DriveEjector CKeltoView::SetDriveEjector(DriveEjector ejector)
-{
-    DriveEjector previous = g_jumpEjector;
-    g_jumpEjector = ejector ? ejector : &EjectDriveMedia;
     return previous;
 }
 
@@ -331,12 +314,12 @@ void CKeltoView::OnEjectMedia()
     if (initial < 0)
         return;
     int chosen = -1;
-    if (!g_jumpEjectChoice(this, drives, initial, chosen) || chosen < 0 || chosen >= 26 || chosen == current ||
+    if (!JumpChooseEjectDrive(this, drives, initial, chosen) || chosen < 0 || chosen >= 26 || chosen == current ||
         !(drives & (1u << chosen)))
         return;
     // The tree lets go of its watch on the drive before the medium goes.
     doc->UpdateAllViews(nullptr, kHintCloseDrive, reinterpret_cast<CObject*>(static_cast<INT_PTR>(chosen)));
-    if (g_jumpEjector(chosen))
+    if (EjectDriveMedia(chosen))
         PostToMain(ID_VIEW_REFRESH);
 }
 

@@ -49,6 +49,14 @@ HWND MediaChild(HWND list)
     return ktest::FindChildWindow(list, spec);
 }
 
+std::wstring JoinedMediaJumpsNames(const std::vector<std::wstring>& names)
+{
+    std::wstring text;
+    for (const std::wstring& name : names)
+        text += name + L" ";
+    return text;
+}
+
 struct KeltoxMediaJumps : KeltoxListProcess {
     void SetUp() override
     {
@@ -69,25 +77,33 @@ struct KeltoxMediaJumps : KeltoxListProcess {
             WriteProfileStringW(L"MCI Extensions", L"wav", nullptr);
     }
 
-    // The names the copy command puts on the clipboard, once they are the expected ones.
-    bool CopiedNamesAre(const std::vector<std::wstring>& expected)
+    // The names the copy command puts on the clipboard in the list's order, once they are the
+    // expected ones (commands posted before it may post more of their own).
+    // With all, every entry is marked first.
+    ::testing::AssertionResult CopiedNamesAre(const std::vector<std::wstring>& expected, bool all = false)
     {
         std::vector<std::wstring> names;
-        return ktest::WaitFor(
+        auto copied = ktest::WaitFor(
             [&] {
                 if (OpenClipboard(nullptr)) {
                     EmptyClipboard();
                     CloseClipboard();
                 }
+                if (all)
+                    Command(ID_EDIT_SELECT_ALL_OBJECTS);
                 Command(ID_EDIT_COPY);
-                for (int tries = 0; tries < 200 && ClipboardDropPaths().empty(); ++tries)
-                    WaitForInputIdle(program->Handle(), 50);
+                if (!ktest::WaitFor([] { return IsClipboardFormatAvailable(CF_HDROP) != FALSE; },
+                                    "files on the clipboard", 5000))
+                    return false;
                 names.clear();
                 for (const std::wstring& path : ClipboardDropPaths())
                     names.push_back(MediaJumpsName(path));
                 return names == expected;
             },
             "the copied names");
+        if (!copied)
+            copied << " last seen: " << ktest::Narrow(JoinedMediaJumpsNames(names));
+        return copied;
     }
     void PlayLongPiece()
     {
@@ -165,8 +181,7 @@ TEST_F(KeltoxMediaJumps, WhileTheWindowPlaysTheProgramReloadsAndCloses)
     ASSERT_TRUE(program->WaitUntilReady(list));
     Key(VK_ESCAPE);
     ASSERT_TRUE(ktest::WaitFor([&] { return MediaChild(list) == nullptr; }, "the key to close the window"));
-    Command(ID_EDIT_SELECT_ALL_OBJECTS);
-    EXPECT_TRUE(CopiedNamesAre({L"0-new.txt", L"1-long.wav"})) << "the reload read the new file";
+    EXPECT_TRUE(CopiedNamesAre({L"0-new.txt", L"1-long.wav"}, true)) << "the reload read the new file";
 
     PlayLongPiece();
     PostMessageW(frame, WM_CLOSE, 0, 0);
@@ -175,7 +190,7 @@ TEST_F(KeltoxMediaJumps, WhileTheWindowPlaysTheProgramReloadsAndCloses)
 }
 
 // The title of a folder: its last name or the shell's name of it.
-bool TitleNamesFolder(HWND frame, const std::wstring& folder)
+::testing::AssertionResult TitleNamesFolder(HWND frame, const std::wstring& folder)
 {
     std::wstring path = folder;
     while (path.size() > 3 && path.back() == L'\\')
@@ -184,12 +199,20 @@ bool TitleNamesFolder(HWND frame, const std::wstring& folder)
     SHGetFileInfoW(path.c_str(), 0, &info, sizeof info, SHGFI_DISPLAYNAME);
     const std::wstring last = MediaJumpsName(path) + L" - Kelto2008";
     const std::wstring shell = std::wstring(info.szDisplayName) + L" - Kelto2008";
-    return ktest::WaitFor(
+    std::wstring title;
+    auto named = ktest::WaitFor(
         [&] {
-            std::wstring title = WindowTitle(frame);
-            return _wcsicmp(title.c_str(), last.c_str()) == 0 || _wcsicmp(title.c_str(), shell.c_str()) == 0;
+            title = WindowTitle(frame);
+            for (const std::wstring& name : {last, shell})
+                if (_wcsicmp(title.c_str(), name.c_str()) == 0 ||
+                    _wcsicmp(title.c_str(), (name + L" (Administrator)").c_str()) == 0)
+                    return true;
+            return false;
         },
         "the title of " + ktest::Narrow(path));
+    if (!named)
+        named << " shown: " << ktest::Narrow(title);
+    return named;
 }
 
 TEST_F(KeltoxMediaJumps, JumpsSortButtonsAndTheIconSwitch)
@@ -212,8 +235,7 @@ TEST_F(KeltoxMediaJumps, JumpsSortButtonsAndTheIconSwitch)
     };
     for (const Sort& sort : sorts) {
         Command(sort.command);
-        Command(ID_EDIT_SELECT_ALL_OBJECTS);
-        EXPECT_TRUE(CopiedNamesAre(sort.names)) << sort.command;
+        EXPECT_TRUE(CopiedNamesAre(sort.names, true)) << sort.command;
     }
 
     Command(ID_VIEW_LARGE_ICONS);
