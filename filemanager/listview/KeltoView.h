@@ -512,6 +512,8 @@ public:
     static FolderMenuTextSource SetFolderMenuTextSource(FolderMenuTextSource source);
     // The drives the eject command offers: removable and optical drives but the current one.
     static DWORD EjectableDrives(DWORD logicalDrives, int currentDrive, UINT (*driveType)(LPCWSTR root));
+    // The drive the eject dialog starts on: the first offered from D: on; -1 (no dialog) when none.
+    static int EjectInitialDrive(DWORD drives);
 
     // Profile sections.
     static constexpr wchar_t kSection[] = L"ListView";

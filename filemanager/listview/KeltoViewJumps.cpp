@@ -295,6 +295,14 @@ DWORD CKeltoView::EjectableDrives(DWORD logicalDrives, int currentDrive, UINT (*
     return drives;
 }
 
+int CKeltoView::EjectInitialDrive(DWORD drives)
+{
+    for (int drive = 3; drive < 26; ++drive)
+        if (drives & (1u << drive))
+            return drive;
+    return -1;
+}
+
 void CKeltoView::OnEjectMedia()
 {
     CKeltoDoc* doc = GetDocument();
@@ -307,10 +315,7 @@ void CKeltoView::OnEjectMedia()
     const DWORD drives = EjectableDrives(::GetLogicalDrives(), current, [](LPCWSTR root) {
         return ::GetDriveTypeW(root);
     });
-    int initial = -1;
-    for (int drive = 3; drive < 26 && initial < 0; ++drive)
-        if (drives & (1u << drive))
-            initial = drive;
+    const int initial = EjectInitialDrive(drives);
     if (initial < 0)
         return;
     int chosen = -1;

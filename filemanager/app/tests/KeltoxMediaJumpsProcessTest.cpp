@@ -41,7 +41,7 @@ std::wstring MediaJumpsName(const std::wstring& path)
 }
 
 // The list's media-control window, or null.
-HWND MediaChild(HWND list)
+HWND MediaJumpsChild(HWND list)
 {
     ktest::WindowSpec spec;
     spec.className = L"MCIWndClass";
@@ -110,7 +110,7 @@ struct KeltoxMediaJumps : KeltoxListProcess {
         CursorOnFirstEntry();
         Key(VK_DOWN);
         Key(VK_RETURN);
-        ASSERT_TRUE(ktest::WaitFor([&] { return MediaChild(list) && IsWindowVisible(MediaChild(list)); },
+        ASSERT_TRUE(ktest::WaitFor([&] { return MediaJumpsChild(list) && IsWindowVisible(MediaJumpsChild(list)); },
                                    "the media window"));
     }
 
@@ -128,7 +128,7 @@ TEST_F(KeltoxMediaJumps, EnterPlaysShortPiecesUnseenAndLongOnesInAWindowThatAKey
     CursorOnFirstEntry();
     Key(VK_RETURN);
     ASSERT_TRUE(CopiedNamesAre({L"1-SHORT.WAV"}));
-    EXPECT_EQ(MediaChild(list), nullptr);
+    EXPECT_EQ(MediaJumpsChild(list), nullptr);
     ktest::WindowSpec viewers;
     viewers.process = program->Id();
     viewers.caption = L"Pavix2008 - 1-SHORT.WAV";
@@ -136,9 +136,9 @@ TEST_F(KeltoxMediaJumps, EnterPlaysShortPiecesUnseenAndLongOnesInAWindowThatAKey
 
     Key(VK_DOWN);
     Key(VK_RETURN);
-    ASSERT_TRUE(ktest::WaitFor([&] { return MediaChild(list) && IsWindowVisible(MediaChild(list)); },
+    ASSERT_TRUE(ktest::WaitFor([&] { return MediaJumpsChild(list) && IsWindowVisible(MediaJumpsChild(list)); },
                                "the media window"));
-    HWND media = MediaChild(list);
+    HWND media = MediaJumpsChild(list);
     RECT client{}, window{};
     GetClientRect(list, &client);
     GetWindowRect(media, &window);
@@ -156,7 +156,7 @@ TEST_F(KeltoxMediaJumps, EnterPlaysShortPiecesUnseenAndLongOnesInAWindowThatAKey
     EXPECT_EQ(sizing.right, before.right);
 
     Key(VK_DOWN);
-    ASSERT_TRUE(ktest::WaitFor([&] { return MediaChild(list) == nullptr; }, "the key to close the window"));
+    ASSERT_TRUE(ktest::WaitFor([&] { return MediaJumpsChild(list) == nullptr; }, "the key to close the window"));
     ASSERT_TRUE(CopiedNamesAre({L"2-long.wav"})) << "the key that closed the window moved nothing";
     GetWindowRect(frame, &after);
     EXPECT_EQ(after.right, before.right);
@@ -166,7 +166,7 @@ TEST_F(KeltoxMediaJumps, EnterPlaysShortPiecesUnseenAndLongOnesInAWindowThatAKey
     Key(VK_RETURN);
     HWND viewer = WaitForWindowTitled(*program, L"Pavix2008 - 3-empty.wav");
     EXPECT_NE(viewer, nullptr);
-    EXPECT_EQ(MediaChild(list), nullptr);
+    EXPECT_EQ(MediaJumpsChild(list), nullptr);
     if (viewer)
         PostMessageW(viewer, WM_CLOSE, 0, 0);
 }
@@ -180,7 +180,7 @@ TEST_F(KeltoxMediaJumps, WhileTheWindowPlaysTheProgramReloadsAndCloses)
     PostMessageW(frame, WM_COMMAND, ID_RELOAD, 0);
     ASSERT_TRUE(program->WaitUntilReady(list));
     Key(VK_ESCAPE);
-    ASSERT_TRUE(ktest::WaitFor([&] { return MediaChild(list) == nullptr; }, "the key to close the window"));
+    ASSERT_TRUE(ktest::WaitFor([&] { return MediaJumpsChild(list) == nullptr; }, "the key to close the window"));
     EXPECT_TRUE(CopiedNamesAre({L"0-new.txt", L"1-long.wav"}, true)) << "the reload read the new file";
 
     PlayLongPiece();
@@ -190,7 +190,7 @@ TEST_F(KeltoxMediaJumps, WhileTheWindowPlaysTheProgramReloadsAndCloses)
 }
 
 // The title of a folder: its last name or the shell's name of it.
-::testing::AssertionResult TitleNamesFolder(HWND frame, const std::wstring& folder)
+::testing::AssertionResult MediaJumpsTitleNames(HWND frame, const std::wstring& folder)
 {
     std::wstring path = folder;
     while (path.size() > 3 && path.back() == L'\\')
@@ -248,11 +248,11 @@ TEST_F(KeltoxMediaJumps, JumpsSortButtonsAndTheIconSwitch)
     GetTempPathW(MAX_PATH, temp);
     SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop);
     Command(ID_GO_WINDOWS);
-    EXPECT_TRUE(TitleNamesFolder(frame, windows));
+    EXPECT_TRUE(MediaJumpsTitleNames(frame, windows));
     Command(ID_GO_TEMP);
-    EXPECT_TRUE(TitleNamesFolder(frame, temp));
+    EXPECT_TRUE(MediaJumpsTitleNames(frame, temp));
     Command(ID_GO_DESKTOP);
-    EXPECT_TRUE(TitleNamesFolder(frame, desktop));
+    EXPECT_TRUE(MediaJumpsTitleNames(frame, desktop));
 }
 
 }  // namespace

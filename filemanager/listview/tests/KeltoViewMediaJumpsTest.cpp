@@ -356,6 +356,9 @@ TEST_F(ListJumps, EjectOffersRemovableAndOpticalDrivesButTheCurrentOne)
     EXPECT_EQ(CKeltoView::EjectableDrives(all, -1, &JumpsFakeDriveType),
               (1u << 0) | (1u << 3) | (1u << 4) | (1u << 5));
     EXPECT_EQ(CKeltoView::EjectableDrives(1u << 2, 2, &JumpsFakeDriveType), 0u);
+    // The dialog starts from D: on: a floppy alone opens none.
+    EXPECT_EQ(CKeltoView::EjectInitialDrive((1u << 0) | (1u << 3) | (1u << 5)), 3);
+    EXPECT_EQ(CKeltoView::EjectInitialDrive((1u << 0) | (1u << 1)), -1);
 }
 
 }  // namespace
