@@ -13,10 +13,27 @@ CKeltoAppFrameLinks::~CKeltoAppFrameLinks()
     Uninstall();
 }
 
+namespace {
+
+// The application whose folder names the list's jump menu shows.
+CKeltoApp* g_jumpTextApp = nullptr;
+
+CString FrameLinksFolderMenuText(int csidl, const GUID* known, wchar_t letter)
+{
+    if (!g_jumpTextApp)
+        return CString();
+    return known ? g_jumpTextApp->GetKnownFolderMenuText(*known, letter)
+                 : g_jumpTextApp->GetSpecialFolderMenuText(csidl, letter);
+}
+
+}  // namespace
+
 void CKeltoAppFrameLinks::Install()
 {
     SetMainFrameApp(this);
     SetListViewServices(this);
+    g_jumpTextApp = &m_app;
+    CKeltoView::SetFolderMenuTextSource(&FrameLinksFolderMenuText);
     m_installed = true;
 }
 
@@ -27,6 +44,8 @@ void CKeltoAppFrameLinks::Uninstall()
     m_installed = false;
     SetMainFrameApp(nullptr);
     SetListViewServices(nullptr);
+    CKeltoView::SetFolderMenuTextSource(nullptr);
+    g_jumpTextApp = nullptr;
 }
 
 int CKeltoAppFrameLinks::GetInstanceNumber()

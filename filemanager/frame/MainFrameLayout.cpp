@@ -109,6 +109,11 @@ void CMainFrame::SetTransparency(int mode, int alpha)
 void CMainFrame::OnSizing(UINT edge, LPRECT rect)
 {
     Default();
+    // The media window keeps its place in the list: the frame keeps its size meanwhile.
+    if (FileListClass* list = GetFileList(); list && list->GetMediaWindow()) {
+        GetWindowRect(rect);
+        return;
+    }
     TreePaneClass* tree = GetTreePane();
     if (!tree || !IsTreeShown())
         return;
@@ -140,7 +145,9 @@ LRESULT CMainFrame::OnDisplayChange(WPARAM wParam, LPARAM)
     return Default();
 }
 
-void CMainFrame::OnPaletteChanged(CWnd*)
+void CMainFrame::OnPaletteChanged(CWnd* focus)
 {
+    if (FileListClass* list = GetFileList())
+        list->SendMessage(WM_PALETTECHANGED, reinterpret_cast<WPARAM>(focus ? focus->GetSafeHwnd() : nullptr), 0);
     Default();
 }

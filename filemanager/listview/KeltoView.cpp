@@ -15,6 +15,7 @@
 #include "VersionTests.h"
 
 #include <mmsystem.h>
+#include <vfw.h>
 
 IMPLEMENT_DYNCREATE(CKeltoView, CView)
 
@@ -230,6 +231,34 @@ BEGIN_MESSAGE_MAP(CKeltoView, CView)
     ON_COMMAND(IDOK, &CKeltoView::OnAddressOk)
     ON_COMMAND_RANGE(ID_WEB_FONT_LARGEST, ID_WEB_FONT_SMALLEST, &CKeltoView::OnTextSize)
     ON_UPDATE_COMMAND_UI_RANGE(ID_WEB_FONT_LARGEST, ID_WEB_FONT_SMALLEST, &CKeltoView::OnUpdateTextSize)
+    // Media preview.
+    ON_MESSAGE(MM_MCINOTIFY, &CKeltoView::OnMciNotify)
+    ON_MESSAGE(MCIWNDM_NOTIFYMODE, &CKeltoView::OnMediaNotifyMode)
+    ON_MESSAGE(MCIWNDM_NOTIFYPOS, &CKeltoView::OnMediaNotifyPos)
+    ON_MESSAGE(MCIWNDM_NOTIFYSIZE, &CKeltoView::OnMediaNotifySize)
+    // Special-folder jumps, eject, initial search, sort bar, picture-viewer options, icons.
+    ON_COMMAND_RANGE(ID_GO_DESKTOP, ID_GO_FAVORITES, &CKeltoView::OnJumpCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_GO_DESKTOP, ID_GO_FAVORITES, &CKeltoView::OnUpdateJumpCommand)
+    ON_COMMAND_RANGE(ID_GO_START_MENU, ID_GO_MY_VIDEOS, &CKeltoView::OnJumpCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_GO_START_MENU, ID_GO_MY_VIDEOS, &CKeltoView::OnUpdateJumpCommand)
+    ON_COMMAND_RANGE(ID_GO_COMMON_DOCUMENTS, ID_GO_COMMON_DESKTOP, &CKeltoView::OnJumpCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_GO_COMMON_DOCUMENTS, ID_GO_COMMON_DESKTOP, &CKeltoView::OnUpdateJumpCommand)
+    ON_COMMAND_RANGE(ID_GO_APPDATA_LOCAL, ID_GO_APPDATA_LOCAL, &CKeltoView::OnJumpCommand)
+    ON_UPDATE_COMMAND_UI(ID_GO_APPDATA_LOCAL, &CKeltoView::OnUpdateJumpCommand)
+    ON_COMMAND_RANGE(ID_GO_APPDATA_ROAMING, ID_GO_COMMON_MUSIC, &CKeltoView::OnJumpCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_GO_APPDATA_ROAMING, ID_GO_COMMON_MUSIC, &CKeltoView::OnUpdateJumpCommand)
+    ON_COMMAND_RANGE(ID_GO_PUBLIC_DOWNLOADS, ID_GO_PUBLIC_DOWNLOADS, &CKeltoView::OnJumpCommand)
+    ON_UPDATE_COMMAND_UI(ID_GO_PUBLIC_DOWNLOADS, &CKeltoView::OnUpdateJumpCommand)
+    ON_COMMAND(ID_FILE_EJECT, &CKeltoView::OnEjectMedia)
+    ON_UPDATE_COMMAND_UI(ID_FILE_EJECT, &CKeltoView::OnUpdateEjectMedia)
+    ON_UPDATE_COMMAND_UI(ID_GO_INITIAL_SEARCH, &CKeltoView::OnUpdateInitialSearch)
+    ON_COMMAND_RANGE(ID_SORT_BY_NAME, ID_SORT_DESCENDING, &CKeltoView::OnSortCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_SORT_BY_NAME, ID_SORT_DESCENDING, &CKeltoView::OnUpdateSortCommand)
+    ON_COMMAND(ID_OPTION_IMAGE_VIEWER, &CKeltoView::OnPictureViewerOptions)
+    ON_UPDATE_COMMAND_UI(ID_OPTION_IMAGE_VIEWER, &CKeltoView::OnUpdatePictureViewerOptions)
+    ON_COMMAND(ID_VIEW_LARGE_ICONS, &CKeltoView::OnLargeIcons)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_LARGE_ICONS, &CKeltoView::OnUpdateLargeIcons)
+    ON_WM_PALETTECHANGED()
 END_MESSAGE_MAP()
 
 namespace {
@@ -412,6 +441,7 @@ void CKeltoView::OnDestroy()
 {
     // The workers draw into this window and read its lists: they end first.
     EndIconWorkers();
+    EndMedia();
     StopFolderWatch();
     // The browser lets go of its events and its interface before its window goes.
     if (m_webMode)
@@ -488,6 +518,7 @@ void CKeltoView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
     // The watch of the folder shown again stays armed: it saw what changed while it was read.
     if (m_watchPath.CompareNoCase(folder) != 0)
         StopFolderWatch();
+    CloseMediaOnFolderChange(folder);
 
     if (value != 0) {
         if (value > 0)

@@ -336,6 +336,8 @@ public:
 
     // Settings the customisation reads and sets; each setter stores what changed.
     void SetIconVisible(BOOL shown);
+    // The rows laid out, paged and painted again after the icons changed.
+    void RelayoutIconRows();
     void SetEnterKeyAction(int slot, int action, int shellOpenMode);
     void GetEnterKeyAction(int slot, int& action, int& shellOpenMode) const;
     const CString& GetArchiverExtensions();
@@ -493,6 +495,73 @@ public:
     virtual void OnWebDownloadComplete();
     virtual void OnWebTitleChange(LPCWSTR text);
     virtual void OnWebCommandStateChange(LONG command, BOOL enabled);
+    // Media preview: a short piece plays invisibly through the media control interface, a
+    // longer one in a media-control window centred in the list with its position above it.
+    // The system's media libraries are loaded from the system folder only, on first need.
+    struct MciPlayer {
+        DWORD lastError = 0;
+        HMODULE module = nullptr;
+        UINT device = 0;
+        using SendFunction = DWORD(WINAPI*)(UINT device, UINT message, DWORD_PTR flags, DWORD_PTR parameters);
+        SendFunction send = nullptr;
+    };
+    static BOOL MciSendCommand(MciPlayer& player, UINT message, DWORD_PTR flags, DWORD_PTR parameters);
+    static void CloseMciPlayer(MciPlayer& player);
+    // The index's entry played when its extension is playable and has a device type.
+    BOOL PlayMediaItem(INT64 index, LPCWSTR extension);
+    BOOL StartMedia(LPCWSTR deviceType, LPCWSTR path);
+    BOOL OpenMediaWindow(LPCWSTR path);
+    BOOL CloseMediaWindow();
+    BOOL StopSound();
+    void DrawMediaPosition(CDC* dc);
+    // The line above the window: style 0 h:mm:ss, 1 m'ss", 2 s'; totals as the window keeps them.
+    static CString MediaPositionLine(int timeStyle, INT64 positionMs, INT64 hours, INT64 minutes, INT64 seconds,
+                                     INT64 lengthMs);
+    LRESULT OnMciNotify(WPARAM code, LPARAM device);
+    LRESULT OnMediaNotifyMode(WPARAM window, LPARAM mode);
+    LRESULT OnMediaNotifyPos(WPARAM window, LPARAM position);
+    LRESULT OnMediaNotifySize(WPARAM window, LPARAM);
+    // A key or button press stops what plays; TRUE when it did (the press is consumed).
+    BOOL StopMediaOnInput();
+    // A folder other than the one the window was opened in closes it.
+    void CloseMediaOnFolderChange(const CString& folder);
+    // The view's end: the window and the device closed, the libraries freed.
+    void EndMedia();
+    HWND GetMediaWindow() const { return m_mediaWindow; }
+    BOOL IsMediaPlaying() const { return m_mediaPlaying; }
+    BOOL IsSoundOpen() const { return m_mci.device != 0; }
+    int GetMediaTimeStyle() const { return m_mediaTimeStyle; }
+    // The device type of an extension ("MCI Extensions"); replaceable for tests.
+    using MediaTypeQuery = CString (*)(LPCWSTR extensionWithoutDot);
+    static MediaTypeQuery SetMediaTypeQuery(MediaTypeQuery query);
+
+    // Jumps to the system's special folders, and the small commands of the "移動" menu and
+    // the sort bar.
+    void JumpToFolder(LPCWSTR path);
+    void JumpToSpecialFolder(int csidl);
+    void JumpToKnownFolder(REFGUID id);
+    static BOOL IsSpecialFolderAvailable(int csidl);
+    static BOOL HasFileSystemPath(LPITEMIDLIST id);
+    void OnJumpCommand(UINT id);
+    void OnUpdateJumpCommand(CCmdUI* ui);
+    void OnEjectMedia();
+    void OnUpdateEjectMedia(CCmdUI* ui);
+    void OnUpdateInitialSearch(CCmdUI* ui);
+    void OnSortCommand(UINT id);
+    void OnUpdateSortCommand(CCmdUI* ui);
+    void OnPictureViewerOptions();
+    void OnUpdatePictureViewerOptions(CCmdUI* ui);
+    void OnLargeIcons();
+    void OnUpdateLargeIcons(CCmdUI* ui);
+    void OnPaletteChanged(CWnd* focus);
+    // The display name of a special (csidl) or known folder as a menu text with its
+    // accelerator; empty keeps the menu's own text. The application installs its source.
+    using FolderMenuTextSource = CString (*)(int csidl, const GUID* known, wchar_t letter);
+    static FolderMenuTextSource SetFolderMenuTextSource(FolderMenuTextSource source);
+    // The drives the eject command offers: removable and optical drives but the current one.
+    static DWORD EjectableDrives(DWORD logicalDrives, int currentDrive, UINT (*driveType)(LPCWSTR root));
+    // The drive the eject dialog starts on: the first offered from D: on; -1 (no dialog) when none.
+    static int EjectInitialDrive(DWORD drives);
 
     // Profile sections.
     static constexpr wchar_t kSection[] = L"ListView";
@@ -814,6 +883,17 @@ protected:
     void OnRunRuleList();
     void OnUserMacroList();
     void OnJumpFolderList();
+    // Media preview.
+    MciPlayer m_mci;
+    HMODULE m_mediaWindowLibrary = nullptr;
+    HWND m_mediaWindow = nullptr;
+    CString m_mediaFolder;
+    int m_mediaTimeStyle = 2;
+    INT64 m_mediaHours = 0;
+    INT64 m_mediaMinutes = 0;
+    INT64 m_mediaSeconds = 0;
+    INT64 m_mediaLength = 0;
+    BOOL m_mediaPlaying = FALSE;
 
     DECLARE_MESSAGE_MAP()
 };

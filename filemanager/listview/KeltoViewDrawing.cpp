@@ -87,6 +87,12 @@ void CKeltoView::DrawEntries(CDC* dc, INT64* stoppedAt)
 
 void CKeltoView::OnDraw(CDC* dc)
 {
+    // While a media window exists the list shows only its position line.
+    if (m_mediaWindow) {
+        if (::IsWindowVisible(m_mediaWindow))
+            DrawMediaPosition(dc);
+        return;
+    }
     if (m_charsPerLine < 11)
         return;
     CRect client;

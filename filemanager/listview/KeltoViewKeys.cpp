@@ -44,6 +44,9 @@ void CKeltoView::OnKeyDown(UINT key, UINT repeat, UINT flags)
     CKeltoDoc* doc = GetDocument();
     if (!doc)
         return;
+    // A key stops what plays and does nothing else.
+    if (StopMediaOnInput())
+        return;
     // In the web viewer a key of the view's own goes to the address box's navigation.
     if (m_webMode) {
         OnAddressOk();
@@ -265,8 +268,10 @@ void CKeltoView::OnSetFocus(CWnd* old)
     m_hasFocus = TRUE;
     // The web viewer's folder is the browser's business: no reload, no cursor drawn.
     if (ProfileInt(kSection, L"ReloadOnSetFocus", 0) && !m_webMode) {
+        StopSound();
+        CloseMediaWindow();
         PostToMain(ID_RELOAD);
-    } else if (ShownCount() > 0 && !m_webMode) {
+    } else if (ShownCount() > 0 && !m_webMode && !m_mediaWindow) {
         RedrawEntry(m_cursor);
     }
     if (HIMC context = ::ImmGetContext(m_hWnd)) {
@@ -289,6 +294,6 @@ void CKeltoView::OnKillFocus(CWnd* next)
 {
     CView::OnKillFocus(next);
     m_hasFocus = FALSE;
-    if (ShownCount() > 0 && !m_webMode)
+    if (ShownCount() > 0 && !m_webMode && !m_mediaWindow)
         RedrawEntry(m_cursor);
 }

@@ -210,6 +210,8 @@ DWORD CKeltoView::DragSelection()
 
 void CKeltoView::OnLButtonDown(UINT flags, CPoint point)
 {
+    if (StopMediaOnInput())
+        return;
     CKeltoDoc* doc = GetDocument();
     const INT64 k = doc ? HitTest(point) : -1;
     if (k < 0) {
@@ -285,6 +287,8 @@ void CKeltoView::OnLButtonDblClk(UINT flags, CPoint point)
 
 void CKeltoView::OnRButtonDown(UINT flags, CPoint point)
 {
+    if (StopMediaOnInput())
+        return;
     const INT64 k = HitTest(point);
     if (k < 0)
         return;

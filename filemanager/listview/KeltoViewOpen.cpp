@@ -118,7 +118,7 @@ BOOL CKeltoView::OpenEntry(INT64 index, BOOL shift, BOOL ctrl)
                 RunExternalViewer(kToolPictureViewer, path);
                 return TRUE;
             }
-            if (ext && *ext && ListViewServices().PlayMedia(m_hWnd, path))
+            if (ext && *ext && PlayMediaItem(index, ext))
                 return TRUE;
         } else if (ext && *ext) {
             CFileObject* item = doc->GetItem(i);
@@ -130,7 +130,7 @@ BOOL CKeltoView::OpenEntry(INT64 index, BOOL shift, BOOL ctrl)
             }
             if (opened)
                 return TRUE;
-            if (ListViewServices().PlayMedia(m_hWnd, path))
+            if (PlayMediaItem(index, ext))
                 return TRUE;
             // A picture the viewer did not show (its reader said why, or the user stopped
             // the decode) is not shown again as text.

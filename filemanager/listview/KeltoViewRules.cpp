@@ -18,7 +18,8 @@ ListConditions CKeltoView::ReadListConditions() const
     const BOOL anyShown = ShownCount() > 0;
     c.entries = doc->m_entryCount != 0;
     c.virtualFolder = doc->m_isShellFolder != FALSE;
-    c.busy = doc->m_busyCount != 0;
+    // The media window counts as an operation here, and only here.
+    c.busy = doc->m_busyCount != 0 || m_mediaPlaying;
     c.web = doc->m_webMode != FALSE;
     // A background copy of this process counts from its start, before it has the mutex.
     c.copyRunning = CDlgCopyProg::IsCopyRunning() || doc->m_backgroundCopies != 0;

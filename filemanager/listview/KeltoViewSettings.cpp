@@ -64,6 +64,11 @@ void CKeltoView::SetIconVisible(BOOL shown)
     if (shown)
         BuildImageLists();
     m_iconColumnWidth = shown ? m_iconSize + 4 : 0;
+    RelayoutIconRows();
+}
+
+void CKeltoView::RelayoutIconRows()
+{
     if (!m_hWnd)
         return;
     // The row height depends on the icons: measure the font again.

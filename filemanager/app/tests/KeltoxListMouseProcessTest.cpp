@@ -55,24 +55,6 @@ LPARAM ListMouseAt(POINT at)
     return MAKELPARAM(at.x, at.y);
 }
 
-std::vector<std::wstring> ListMouseDropPaths()
-{
-    std::vector<std::wstring> paths;
-    if (!OpenClipboard(nullptr))
-        return paths;
-    if (HANDLE data = GetClipboardData(CF_HDROP)) {
-        auto drop = static_cast<HDROP>(data);
-        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-        for (UINT i = 0; i < count; ++i) {
-            wchar_t path[MAX_PATH] = {};
-            DragQueryFileW(drop, i, path, MAX_PATH);
-            paths.push_back(path);
-        }
-    }
-    CloseClipboard();
-    return paths;
-}
-
 struct KeltoxListMouse : KeltoxProcess {
     void SetUp() override
     {
@@ -123,7 +105,7 @@ struct KeltoxListMouse : KeltoxProcess {
         std::vector<std::wstring> names;
         if (!ktest::WaitFor([] { return IsClipboardFormatAvailable(CF_HDROP) != FALSE; }, "files on the clipboard"))
             return names;
-        for (const std::wstring& path : ListMouseDropPaths())
+        for (const std::wstring& path : ClipboardDropPaths())
             names.push_back(path.substr(path.rfind(L'\\') + 1));
         std::sort(names.begin(), names.end());
         return names;
@@ -285,7 +267,7 @@ TEST_F(KeltoxListMouse, RootCycleMarkingAndDisplayCommands)
             Command(ID_EDIT_COPY);
             if (!ktest::WaitFor([] { return IsClipboardFormatAvailable(CF_HDROP) != FALSE; }, "files on the clipboard"))
                 return false;
-            paths = ListMouseDropPaths();
+            paths = ClipboardDropPaths();
             return paths.size() == 1 && paths[0].rfind(L'\\') == 2;
         },
         "the drive's root listed"));
@@ -330,7 +312,7 @@ TEST_F(KeltoxListMouse, TheCommandBarFollowsTheRulesAndADisabledCommandDoesNothi
     EXPECT_TRUE(ktest::WaitFor(
         [&] {
             Copied();
-            drives = ListMouseDropPaths();
+            drives = ClipboardDropPaths();
             return !drives.empty();
         },
         "the drives copied"));

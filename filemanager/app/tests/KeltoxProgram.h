@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shellapi.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 
@@ -315,6 +316,25 @@ inline bool ShowsPictureColour(HWND window, SIZE picture, POINT p, COLORREF want
                    std::abs(GetBValue(c) - GetBValue(want)) <= tolerance;
         },
         "the viewer to show the picture");
+}
+
+// The paths of the clipboard's file list (CF_HDROP) in its order.
+inline std::vector<std::wstring> ClipboardDropPaths()
+{
+    std::vector<std::wstring> paths;
+    if (!OpenClipboard(nullptr))
+        return paths;
+    if (HANDLE data = GetClipboardData(CF_HDROP)) {
+        auto drop = static_cast<HDROP>(data);
+        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            wchar_t path[MAX_PATH] = {};
+            DragQueryFileW(drop, i, path, MAX_PATH);
+            paths.push_back(path);
+        }
+    }
+    CloseClipboard();
+    return paths;
 }
 
 inline std::wstring ClipboardText()

@@ -41,23 +41,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    // The text of a menu item after the command's update handler.
-    std::wstring MenuTextAfterUpdate(UINT id, LPCWSTR text)
-    {
-        CMenu menu;
-        menu.CreatePopupMenu();
-        menu.AppendMenu(MF_STRING, id, text);
-        CCmdUI ui;
-        ui.m_nID = id;
-        ui.m_nIndex = 0;
-        ui.m_nIndexMax = 1;
-        ui.m_pMenu = &menu;
-        ui.DoUpdate(view, FALSE);
-        wchar_t read[128] = {};
-        ::GetMenuStringW(menu.GetSafeHmenu(), 0, read, 128, MF_BYPOSITION);
-        menu.DestroyMenu();
-        return read;
-    }
     void WriteJumpList(const std::string& bytes)
     {
         services.runList = jumpFile;

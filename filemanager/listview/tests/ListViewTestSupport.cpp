@@ -1,5 +1,6 @@
 #include "ListViewTestSupport.h"
 
+#include "CMenu.h"
 #include "ListViewResource.h"
 
 namespace {
@@ -145,4 +146,26 @@ INT64 ListViewTest::IndexOf(LPCWSTR name)
         if (lstrcmpiW(doc->m_shownItems[i]->GetName(), name) == 0)
             return i;
     return -1;
+}
+
+std::wstring ListViewTest::MenuTextAfterUpdate(UINT id, LPCWSTR text, BOOL* enabled, int* check)
+{
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, id, text);
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.m_nIndex = 0;
+    ui.m_nIndexMax = 1;
+    ui.m_pMenu = &menu;
+    ui.DoUpdate(view, FALSE);
+    wchar_t read[128] = {};
+    ::GetMenuStringW(menu.GetSafeHmenu(), 0, read, 128, MF_BYPOSITION);
+    const UINT state = ::GetMenuState(menu.GetSafeHmenu(), 0, MF_BYPOSITION);
+    if (enabled)
+        *enabled = !(state & (MF_GRAYED | MF_DISABLED));
+    if (check)
+        *check = (state & MF_CHECKED) ? 1 : 0;
+    menu.DestroyMenu();
+    return read;
 }

@@ -110,6 +110,8 @@ protected:
     void Key(UINT key);
     std::wstring FolderOfDocument();
     INT64 IndexOf(LPCWSTR name);
+    // The text of a menu item after the command's update handler, with its state.
+    std::wstring MenuTextAfterUpdate(UINT id, LPCWSTR text, BOOL* enabled = nullptr, int* check = nullptr);
 
     ComInit com;
     TestListServices services;
