@@ -318,8 +318,9 @@ TEST(FileToolsDialogs, TheVolumeDialogNamesTheKindAndLocksWhatCannotBeLabelled)
                 FileToolsPicture(window, L"tools-volume-label-network");
             ktest::PressButton(window, IDCANCEL);
         });
-        if (c.answer.type == DRIVE_REMOVABLE)
+        if (c.answer.type == DRIVE_REMOVABLE) {
             EXPECT_EQ(dialog.floppyAsked, c.answer.volumePath[0] - L'A' + 1);
+        }
     }
 }
 
@@ -355,10 +356,12 @@ TEST(FileToolsDialogs, TheVolumeDialogShowsTheSizesAndTheUsedPart)
         });
         EXPECT_STREQ(PercentLabelText(dialog.m_dUsed), c.percent);
         EXPECT_STREQ(dialog.m_strLabel, L"NEW");
-        if (c.free == 0 && c.total)
+        if (c.free == 0 && c.total) {
             EXPECT_EQ(dialog.m_nUsedX, dialog.m_rcBar.right - 1) << "the bar reaches the right edge less one";
-        if (c.free == c.total)
+        }
+        if (c.free == c.total) {
             EXPECT_EQ(dialog.m_nUsedX, dialog.m_rcBar.left + 1) << "an empty bar";
+        }
     }
 }
 
