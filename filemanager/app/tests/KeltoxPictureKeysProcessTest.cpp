@@ -30,9 +30,10 @@ std::wstring PictureKeysEditText(HWND edit)
     return text;
 }
 
-// An animation of 12 × 8 in two frames, red and then green, of one global colour table.
+// An animation of 12 × 8 in two frames, red and then green, of one global colour table, or
+// with localTables each frame with a table of its own (which the viewer composes in 24 bits).
 // The codes are 3 bits, each pixel after a clear code, so the table never grows.
-std::string PictureKeysAnimation()
+std::string PictureKeysAnimation(bool localTables = false)
 {
     std::string gif = "GIF89a";
     auto word = [&](int v) { gif += static_cast<char>(v & 0xFF), gif += static_cast<char>(v >> 8); };
@@ -49,7 +50,15 @@ std::string PictureKeysAnimation()
         word(0);
         word(12);
         word(8);
-        gif += {'\0', '\x02'};
+        if (localTables) {
+            gif += '\x81';
+            gif += colour ? std::string("\0\xFF\0" "\xFF\0\0" "\0\0\xFF" "\xFF\xFF\xFF", 12)
+                          : std::string("\xFF\0\0" "\0\xFF\0" "\0\0\xFF" "\xFF\xFF\xFF", 12);
+        } else {
+            gif += '\0';
+        }
+        gif += '\x02';
+        const unsigned index = localTables ? 0 : static_cast<unsigned>(colour);
         std::string data;
         unsigned bits = 0, count = 0;
         auto code = [&](unsigned c) {
@@ -63,7 +72,7 @@ std::string PictureKeysAnimation()
         };
         for (int i = 0; i < 12 * 8; ++i) {
             code(4);
-            code(static_cast<unsigned>(colour));
+            code(index);
         }
         code(5);
         if (count)
@@ -76,8 +85,8 @@ std::string PictureKeysAnimation()
     return gif;
 }
 
-// A folder of three pictures of 9 × 5, a.bmp, b.bmp and c.bmp, and the animation d-anim.gif,
-// in this order in the list.
+// A folder of the animation of local tables 0-local.gif, three pictures of 9 × 5, a.bmp, b.bmp
+// and c.bmp, and the animation d-anim.gif, in this order in the list.
 struct KeltoxPictureKeys : KeltoxListProcess {
     void SetUp() override
     {
@@ -86,6 +95,7 @@ struct KeltoxPictureKeys : KeltoxListProcess {
         for (LPCWSTR name : {L"a.bmp", L"b.bmp", L"c.bmp"})
             ASSERT_TRUE(CopyFileW(KELTO_PICTURE_FIXTURES_W L"/pil-24bit.bmp", (root / name).c_str(), FALSE));
         ASSERT_TRUE(ktest::WriteBytes(root / L"d-anim.gif", PictureKeysAnimation()));
+        ASSERT_TRUE(ktest::WriteBytes(root / L"0-local.gif", PictureKeysAnimation(true)));
         Start(root.Path());
     }
     void TearDown() override
@@ -157,6 +167,14 @@ TEST_F(KeltoxPictureKeys, RefusedCommandsLeaveAnAnimationAsItIs)
     ASSERT_TRUE(SendKeys(viewer, {}, VK_ESCAPE));
     EXPECT_TRUE(Gone(viewer, "Esc to close the viewer"));
     EXPECT_EQ(ProcessDialogs(program->Id()), dialogsBefore);
+}
+
+// Frames of their own tables are composed in 24 bits, and the size is the composed one's.
+TEST_F(KeltoxPictureKeys, AnAnimationOfLocalTablesOpensAtItsSize)
+{
+    HWND viewer = OpenFromEnd(4, L"Pavix2008 - 0-local.gif (12x8)");
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(ShowsPictureColour(viewer, SIZE{12, 8}, POINT{6, 4}, RGB(255, 0, 0), 0));
 }
 
 TEST_F(KeltoxPictureKeys, EscWithThePictureListOpenClosesOnlyTheList)
