@@ -41,24 +41,6 @@ std::vector<std::wstring> NameCaseListing(const std::wstring& folder)
 
 class KeltoxFileOps4 : public KeltoxListProcess {
 protected:
-    // A message box of the program whose text starts so.
-    HWND MessageBoxStarting(const std::wstring& start)
-    {
-        ktest::WindowSpec spec;
-        spec.className = L"#32770";
-        spec.process = program->Id();
-        HWND found = nullptr;
-        ktest::WaitFor(
-            [&] {
-                for (HWND window : ktest::FindTopWindows(spec))
-                    if (ktest::WindowText(GetDlgItem(window, 0xFFFF)).rfind(start, 0) == 0)
-                        found = window;
-                return found != nullptr;
-            },
-            "a message box: " + ktest::Narrow(start));
-        return found;
-    }
-
     static void Click(HWND dialog, int id) { PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
     static bool WaitGone(HWND dialog)
     {
@@ -121,7 +103,7 @@ TEST_F(KeltoxFileOps4, CtrlUChangesTheCaseOfTheMarkedNamesOnDiskAndClearsTheMark
         Command(ID_EDIT_SELECT_ALL_FILES);
         ASSERT_EQ(MarkedFiles().size(), 3u);
         ASSERT_TRUE(SendKeys(frame, {VK_CONTROL}, 'U'));
-        HWND box = MessageBoxStarting(L"ファイル名を大文字に変換します。");
+        HWND box = MessageBoxStarting(*program, L"ファイル名を大文字に変換します。");
         ASSERT_NE(box, nullptr);
         if (step.answer == IDYES)
             SaveWindowPicture(box, L"fileops4-letter-case");

@@ -19,17 +19,6 @@ namespace {
 using namespace keltox_process;
 using ktest::TempFolder;
 
-std::string FileToolsPattern(size_t size, unsigned seed)
-{
-    std::string data(size, '\0');
-    unsigned value = seed;
-    for (char& c : data) {
-        value = value * 1103515245u + 12345u;
-        c = static_cast<char>(value >> 16);
-    }
-    return data;
-}
-
 // The Unix path of a Windows path, through Wine's own conversion.
 std::string FileToolsUnixPath(const std::wstring& path)
 {
@@ -69,18 +58,7 @@ protected:
     // The last of the program's dialogs that matches, once it is ready.
     HWND WaitForDialog(const std::function<bool(HWND)>& matches, const std::string& what)
     {
-        ktest::WindowSpec spec;
-        spec.className = L"#32770";
-        spec.process = program->Id();
-        HWND found = nullptr;
-        ktest::WaitFor(
-            [&] {
-                for (HWND window : ktest::FindTopWindows(spec))
-                    if (matches(window))
-                        found = window;
-                return found != nullptr;
-            },
-            what);
+        HWND found = WaitForProgramDialog(*program, matches, what);
         if (found)
             EXPECT_TRUE(program->WaitUntilReady(found));
         return found;
@@ -92,9 +70,10 @@ protected:
     // A message box of the program whose text starts so.
     HWND MessageStarting(const std::wstring& start)
     {
-        return WaitForDialog(
-            [&](HWND window) { return ktest::WindowText(GetDlgItem(window, 0xFFFF)).rfind(start, 0) == 0; },
-            "a message box: " + ktest::Narrow(start));
+        HWND found = MessageBoxStarting(*program, start);
+        if (found)
+            EXPECT_TRUE(program->WaitUntilReady(found));
+        return found;
     }
     static void Click(HWND dialog, int id) { PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
     static bool WaitGone(HWND window)
@@ -169,7 +148,7 @@ TEST_F(KeltoxFileTools, EncodedFilesDecodeWithTheSystemsToolsInEitherForm)
     TempFolder out(L"エンコード出力");
     for (size_t i = 0; i < std::size(kEncodedFiles); ++i)
         ASSERT_TRUE(ktest::WriteBytes(browsed / kEncodedFiles[i].name,
-                                      FileToolsPattern(kEncodedFiles[i].size, static_cast<unsigned>(i))));
+                                      PatternBytes(kEncodedFiles[i].size, static_cast<unsigned>(i))));
     Start(browsed.Path());
     const std::vector<std::wstring> order = ShownFiles();
     ASSERT_EQ(order.size(), std::size(kEncodedFiles));

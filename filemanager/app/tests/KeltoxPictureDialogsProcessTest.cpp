@@ -27,14 +27,6 @@ constexpr int kPictureDialogsList = 1045;
 constexpr int kPictureDialogsWidth = 1017;
 constexpr int kPictureDialogsHeight = 1018;
 
-// The text of an edit of the program, asked of the edit itself.
-std::wstring PictureDialogsEditText(HWND edit)
-{
-    wchar_t text[64] = {};
-    SendMessageW(edit, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
 // The background-picture history that the host and the viewer library share.
 std::wstring PictureDialogsHistoryFile()
 {
@@ -135,7 +127,7 @@ TEST_F(KeltoxPictureDialogs, TheResizeDialogGivesThePictureItsSize)
     ASSERT_NE(width, nullptr);
     // The height follows the width in the picture's proportion.
     SendMessageW(width, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"18"));
-    EXPECT_EQ(PictureDialogsEditText(FindChildById(resize, kPictureDialogsHeight)), L"10");
+    EXPECT_EQ(ControlText(FindChildById(resize, kPictureDialogsHeight)), L"10");
     SaveWindowPicture(resize, L"keltox-picture-resize");
     PostMessageW(resize, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(WaitForTitle(viewer, L"Pavix2008 - c.bmp (18x10)"), L"Pavix2008 - c.bmp (18x10)");

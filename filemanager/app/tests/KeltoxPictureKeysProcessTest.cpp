@@ -22,14 +22,6 @@ constexpr UINT kPictureKeysCopy = 57634;
 constexpr int kPictureKeysWidth = 1017;
 constexpr int kPictureKeysHeight = 1018;
 
-// The text of an edit of the program, asked of the edit itself.
-std::wstring PictureKeysEditText(HWND edit)
-{
-    wchar_t text[64] = {};
-    SendMessageW(edit, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
 // An animation of 12 × 8 in two frames, red and then green, of one global colour table, or
 // with localTables each frame with a table of its own (which the viewer composes in 24 bits).
 // The codes are 3 bits, each pixel after a clear code, so the table never grows.
@@ -227,8 +219,8 @@ TEST_F(KeltoxPictureKeys, SOpensTheResizeDialogWithTheShownSizeAndOkResizes)
     ASSERT_NE(resize, nullptr);
     HWND width = FindChildById(resize, kPictureKeysWidth);
     ASSERT_NE(width, nullptr);
-    EXPECT_EQ(PictureKeysEditText(width), L"9");
-    EXPECT_EQ(PictureKeysEditText(FindChildById(resize, kPictureKeysHeight)), L"5");
+    EXPECT_EQ(ControlText(width), L"9");
+    EXPECT_EQ(ControlText(FindChildById(resize, kPictureKeysHeight)), L"5");
     SendMessageW(width, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"27"));
     RECT both{}, a{}, b{};
     GetWindowRect(viewer, &a);

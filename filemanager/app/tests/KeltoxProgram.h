@@ -14,6 +14,7 @@
 #include <tlhelp32.h>
 
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -248,6 +249,54 @@ struct KeltoxListProcess : KeltoxProcess {
     HWND frame = nullptr;
     HWND list = nullptr;
 };
+
+// The last of the program's dialogs that matches, or null once the wait is over.
+inline HWND WaitForProgramDialog(const Program& program, const std::function<bool(HWND)>& matches,
+                                 const std::string& what)
+{
+    ktest::WindowSpec spec;
+    spec.className = L"#32770";
+    spec.process = program.Id();
+    HWND found = nullptr;
+    ktest::WaitFor(
+        [&] {
+            for (HWND window : ktest::FindTopWindows(spec))
+                if (matches(window))
+                    found = window;
+            return found != nullptr;
+        },
+        what);
+    return found;
+}
+
+// A message box of the program whose text starts so.
+inline HWND MessageBoxStarting(const Program& program, const std::wstring& start)
+{
+    return WaitForProgramDialog(
+        program, [&](HWND window) { return ktest::WindowText(GetDlgItem(window, 0xFFFF)).rfind(start, 0) == 0; },
+        "a message box: " + ktest::Narrow(start));
+}
+
+// The text of a control of the program, asked of the control itself (an edit of another
+// process does not give its text to GetWindowText).
+inline std::wstring ControlText(HWND control)
+{
+    wchar_t text[256] = {};
+    SendMessageW(control, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// Bytes of a repeatable pseudo-random pattern, for files whose content must come back.
+inline std::string PatternBytes(size_t size, unsigned seed)
+{
+    std::string data(size, '\0');
+    unsigned value = seed;
+    for (char& c : data) {
+        value = value * 1103515245u + 12345u;
+        c = static_cast<char>(value >> 16);
+    }
+    return data;
+}
 
 // The first top-level window of the process with this caption, seen while it has it.
 inline bool SeesCaption(const Program& program, LPCWSTR caption)

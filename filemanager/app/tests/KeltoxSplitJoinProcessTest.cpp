@@ -27,17 +27,6 @@ constexpr int kJoinixFolder = 1000;
 constexpr wchar_t kSplitCaption[] = L"ファイルの分割";
 constexpr wchar_t kJoinCaption[] = L"ファイルの連結";
 
-std::string SplitJoinPattern(size_t size, unsigned seed)
-{
-    std::string data(size, '\0');
-    unsigned value = seed;
-    for (char& c : data) {
-        value = value * 1103515245u + 12345u;
-        c = static_cast<char>(value >> 16);
-    }
-    return data;
-}
-
 std::string SplitJoinAnsi(const std::wstring& text)
 {
     const int bytes = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -191,7 +180,7 @@ TEST_F(KeltoxSplitJoin, PartsOnlyGivesExactPartsAndTheDialogCountsAndConverts)
     ktest::TempFolder browsed(L"分割元");
     ktest::TempFolder target(L"分割先");
     const std::wstring name = L"見本 データ.bin";
-    const std::string data = SplitJoinPattern(3 * 524288, 1);
+    const std::string data = PatternBytes(3 * 524288, 1);
     WriteSplitSource(browsed / name, data, lastWrite);
     SplitJoinProgram program(copy, browsed.Path());
     ASSERT_NE(program.list, nullptr);
@@ -262,7 +251,7 @@ TEST_F(KeltoxSplitJoin, TheSelfJoiningFirstPartCarriesTheStubAndRebuildsTheFile)
     ktest::TempFolder target(L"自己結合先");
     ktest::TempFolder rebuilt(L"自己結合後");
     const std::wstring name = L"日本語の名前.dat";
-    const std::string data = SplitJoinPattern(3 * 1048576 + 12345, 2);
+    const std::string data = PatternBytes(3 * 1048576 + 12345, 2);
     WriteSplitSource(browsed / name, data, lastWrite);
     const std::string stub = ktest::ReadBytes(copy.Stub());
     ASSERT_GT(stub.size(), 100000u);
@@ -335,7 +324,7 @@ TEST_F(KeltoxSplitJoin, TheSplitRefusesWhatWouldGoWrong)
 {
     ktest::TempFolder browsed(L"分割拒否");
     // Split "x.F01" into parts named "x": its first part would be the source itself.
-    const std::string data = SplitJoinPattern(3 * 65536, 3);
+    const std::string data = PatternBytes(3 * 65536, 3);
     ASSERT_TRUE(ktest::WriteBytes(browsed / L"x.F01", data));
     DeleteFileW(copy.Stub().c_str());
     SplitJoinProgram program(copy, browsed.Path());
@@ -418,7 +407,7 @@ TEST_F(KeltoxSplitJoin, TheBatchFileRebuildsTheSourceWithTheCommandInterpreter)
         ktest::TempFolder browsed(L"バッチ元");
         ktest::TempFolder target(L"バッチ先");
         const std::wstring name = c.name;
-        const std::string data = SplitJoinPattern(3 * 65536 + 100, 4);
+        const std::string data = PatternBytes(3 * 65536 + 100, 4);
         WriteSplitSource(browsed / name, data, lastWrite);
         // An existing batch file is asked about; No keeps the dialog.
         ASSERT_TRUE(ktest::WriteBytes(target / L"join.bat", "old"));
@@ -456,7 +445,7 @@ TEST_F(KeltoxSplitJoin, AKeyDuringTheSplitStopsItAndNoBatchIsWritten)
 {
     ktest::TempFolder browsed(L"中止元");
     ktest::TempFolder target(L"中止先");
-    const std::string data = SplitJoinPattern(4 * 1048576, 5);
+    const std::string data = PatternBytes(4 * 1048576, 5);
     ASSERT_TRUE(ktest::WriteBytes(browsed / L"big.dat", data));
     SplitJoinProgram program(copy, browsed.Path());
     ASSERT_NE(program.list, nullptr);
@@ -479,7 +468,7 @@ struct KeltoxJoin : KeltoxSplitJoin {
     {
         KeltoxSplitJoin::SetUp();
         for (int i = 0; i < 3; ++i) {
-            const std::string part = SplitJoinPattern(65536 + i, 10 + i);
+            const std::string part = PatternBytes(65536 + i, 10 + i);
             source += part;
             ASSERT_TRUE(ktest::WriteBytes(parts / (L"data.avi.F0" + std::to_wstring(i + 1)), part));
         }
@@ -573,7 +562,7 @@ TEST_F(KeltoxSplitJoin, AFileErrorDuringTheSplitIsShownOverItsProgress)
 {
     ktest::TempFolder browsed(L"分割失敗");
     ktest::TempFolder target(L"分割失敗先");
-    ASSERT_TRUE(ktest::WriteBytes(browsed / L"s.dat", SplitJoinPattern(3 * 65536, 6)));
+    ASSERT_TRUE(ktest::WriteBytes(browsed / L"s.dat", PatternBytes(3 * 65536, 6)));
     // A folder where the second part goes: it cannot be created.
     ASSERT_TRUE(CreateDirectoryW((target / L"s.dat.F02").c_str(), nullptr));
     SplitJoinProgram program(copy, browsed.Path());
