@@ -39,8 +39,6 @@ public:
     virtual BOOL RunCommandMacro(HWND owner, LPCWSTR commandText) { return FALSE; }
     // The archiver (tool kind 5) started on the cursor entry; FALSE: not available.
     virtual BOOL RunArchiverOnCursor(HWND owner) { return FALSE; }
-    // Media playback of a file; FALSE: not a playable file or not available.
-    virtual BOOL PlayMedia(HWND owner, LPCWSTR path) { return FALSE; }
     // The shell's system image list of the large or small size, and its stock indexes in the
     // order open folder, closed folder, program, file without association (-1 unknown).
     virtual HIMAGELIST GetSystemImageList(BOOL large, int* indexes /* 4 */);

@@ -87,7 +87,7 @@ struct KeltoxFindMirror : KeltoxListProcess {
                 return box != nullptr;
             },
             "a message with " + ktest::Narrow(words));
-        if (!shown)
+        if (!shown || !program->WaitUntilReady(box))
             return false;
         PostMessageW(box, WM_COMMAND, button, 0);
         return ktest::WaitFor([&] { return !IsWindow(box); }, "the message to close");

@@ -69,6 +69,7 @@ struct KeltoxWebViewer : KeltoxListProcess {
     }
     void CloseMessage(HWND message)
     {
+        ASSERT_TRUE(program->WaitUntilReady(message));
         PostMessageW(message, WM_COMMAND, IDOK, 0);
         ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(message); }, "the message closed"));
         ASSERT_EQ(WaitForInputIdle(program->Handle(), 10000), 0u);
