@@ -139,13 +139,14 @@ TEST_F(KeltoxMediaJumps, EnterPlaysShortPiecesUnseenAndLongOnesInAWindowThatAKey
     ASSERT_TRUE(ktest::WaitFor([&] { return MediaJumpsChild(list) && IsWindowVisible(MediaJumpsChild(list)); },
                                "the media window"));
     HWND media = MediaJumpsChild(list);
+    // The window shows before the program centres it: read its place once the program is idle.
+    ASSERT_TRUE(program->WaitUntilReady(list));
     RECT client{}, window{};
     GetClientRect(list, &client);
     GetWindowRect(media, &window);
     MapWindowPoints(nullptr, list, reinterpret_cast<POINT*>(&window), 2);
     EXPECT_NEAR(window.left, (client.right - (window.right - window.left)) / 2, 1);
     EXPECT_NEAR(window.top, (client.bottom - (window.bottom - window.top)) / 2, 1);
-    ASSERT_TRUE(program->WaitUntilReady(list));
     SaveWindowPicture(frame, L"keltox-media-window");
     // The frame keeps its size while the window plays.
     RECT before{}, after{};
