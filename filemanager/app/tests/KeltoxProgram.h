@@ -201,12 +201,34 @@ inline HWND IdleFileList(Program& program, HWND& frame)
     return list;
 }
 
+// Waits until no dialog of the program lives on a thread other than its main window's: a
+// copy, move or delete that runs in the background keeps its progress window (hidden at the
+// end) until its work is done, and the document refuses to close while one runs.
+inline ::testing::AssertionResult WaitForBackgroundWork(const Program& program, HWND frame, DWORD ms = 60000)
+{
+    const DWORD mainThread = GetWindowThreadProcessId(frame, nullptr);
+    ktest::WindowSpec spec;
+    spec.className = L"#32770";
+    spec.process = program.Id();
+    spec.visible = false;
+    return ktest::WaitFor(
+        [&] {
+            for (HWND window : ktest::FindTopWindows(spec))
+                if (GetWindowThreadProcessId(window, nullptr) != mainThread)
+                    return false;
+            return true;
+        },
+        "the program's background operations ended", ms);
+}
+
 // A process test on one folder: the program started on it, its frame and its idle file list;
-// the program is closed at the end unless the test ended it.
+// the program is closed at the end unless the test ended it, once what it runs in the
+// background has ended.
 struct KeltoxListProcess : KeltoxProcess {
     void TearDown() override
     {
         if (program && frame && IsWindow(frame)) {
+            EXPECT_TRUE(WaitForBackgroundWork(*program, frame));
             PostMessageW(frame, WM_CLOSE, 0, 0);
             EXPECT_TRUE(program->Ended());
         }
