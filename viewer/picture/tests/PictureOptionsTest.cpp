@@ -89,6 +89,13 @@ void PressSheetButton(HWND sheet, int button)
     ::PostMessageW(sheet, PSM_PRESSBUTTON, static_cast<WPARAM>(button), 0);
 }
 
+// The sheet painted, then its picture.
+void SheetPicture(HWND sheet, const std::wstring& name)
+{
+    ::RedrawWindow(sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    SaveWindowPicture(sheet, name.c_str());
+}
+
 struct PictureOptions : ::testing::Test {
     PictureOptions() : app(L"PavixPictureTests")
     {
@@ -139,8 +146,7 @@ TEST_F(PictureOptions, EveryPageShowsTheStoredValuesAndOKWritesThemAndTheCallers
         EXPECT_EQ(TabCtrl_GetItemCount(tabs), 9);
         for (int page = kPageMci; page >= kPageGen; --page) {
             HWND shown = ShowPage(sheet, page);
-            ::RedrawWindow(sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-            SaveWindowPicture(sheet, (std::wstring(L"picture-options-") + names[page]).c_str());
+            SheetPicture(sheet, std::wstring(L"picture-options-") + names[page]);
             wchar_t title[32] = {};
             TCITEMW item{};
             item.mask = TCIF_TEXT;
@@ -514,8 +520,6 @@ TEST_F(PictureOptions, TheMediaPageListsTheSystemsExtensionsWithTheirTypesAndWri
     auto steps = [&](HWND sheet) {
         HWND mci = ShowPage(sheet, kPageMci);
         HWND list = ::GetDlgItem(mci, IDC_MCI_LIST);
-        ::RedrawWindow(sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        SaveWindowPicture(sheet, L"picture-options-mci-types");
         for (int i = 0; i < ListView_GetItemCount(list); ++i) {
             wchar_t name[32] = {}, kind[64] = {};
             ListView_GetItemText(list, i, 0, name, 32);
