@@ -144,6 +144,9 @@ TEST_F(PictureOptions, EveryPageShowsTheStoredValuesAndOKWritesThemAndTheCallers
                                          L"マルチメディア"};
         HWND tabs = reinterpret_cast<HWND>(::SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
         EXPECT_EQ(TabCtrl_GetItemCount(tabs), 9);
+        // The sheet as it opens; under Wine its first picture may be taken before the display
+        // has all of it.
+        SheetPicture(sheet, L"picture-options-opened");
         for (int page = kPageMci; page >= kPageGen; --page) {
             HWND shown = ShowPage(sheet, page);
             SheetPicture(sheet, std::wstring(L"picture-options-") + names[page]);
