@@ -227,6 +227,24 @@ TEST_F(KeltoxPictureOptions, TheListOpensTheSheetOnGeneralAViewerReopensItOnTheL
     Close(sheet, PSBTN_CANCEL);
 }
 
+TEST_F(KeltoxPictureOptions, TheMediaPageListsTheSystemsExtensionsAndWritesThemOnOK)
+{
+    // Wine's list of media extensions is empty: the test gives it one of its own.
+    WriteProfileStringW(L"MCI Extensions", L"kvq", L"mpegvideo");
+    Start(root.Path());
+    Command(kOptionsFromList);
+    HWND sheet = Dialog(kSheetCaption);
+    ASSERT_NE(sheet, nullptr);
+    HWND media = Show(sheet, kMedia);
+    ASSERT_NE(media, nullptr);
+    EXPECT_GE(SendMessageW(GetDlgItem(media, 1140), LVM_GETITEMCOUNT, 0, 0), 1);
+    SaveWindowPicture(sheet, L"keltox-picture-options-media-listed");
+    Close(sheet, PSBTN_OK);
+    // Not played by default, and so stored.
+    EXPECT_EQ(ViewerNumber(L"MCI Extensions", L"kvq"), 0u);
+    WriteProfileStringW(L"MCI Extensions", L"kvq", nullptr);
+}
+
 TEST_F(KeltoxPictureOptions, BrowsingForTheSusieFolderStartsThereAndLeavesTheProgramsCurrentFolder)
 {
     Start(root.Path());
