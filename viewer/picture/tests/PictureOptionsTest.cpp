@@ -170,10 +170,16 @@ TEST_F(PictureOptions, EveryPageShowsTheStoredValuesAndOKWritesThemAndTheCallers
         seen.push_back(ktest::ItemText(jpg, IDC_JPG_QUALITY) == L"3" && ktest::ItemText(jpg, IDC_JPG_COMMENT) == L"コメント");
         HWND tif = ShowPage(sheet, kPageTif);
         seen.push_back(ktest::IsItemChecked(tif, IDC_TIF_NONE + 4));
+        // The notes name the 64-bit codec libraries.
+        ktest::WindowSpec note;
+        note.caption = L"この設定を有効にするには PvxTiff64.dll が必要です。";
+        seen.push_back(ktest::FindChildWindow(tif, note) != nullptr);
         HWND gif = ShowPage(sheet, kPageGif);
         seen.push_back(ktest::IsItemChecked(gif, IDC_GIF_LZW));
         HWND png = ShowPage(sheet, kPagePng);
         seen.push_back(::SendDlgItemMessageW(png, IDC_PNG_LEVEL, TBM_GETPOS, 0, 0) == 2);
+        note.caption = L"この設定を有効にするには PvxPng64.dll が必要です。";
+        seen.push_back(ktest::FindChildWindow(png, note) != nullptr);
         seen.push_back(!ktest::IsItemChecked(png, IDC_PNG_FILTER_NONE_SET) && ktest::IsItemChecked(png, 1059) &&
                        ktest::IsItemChecked(png, 1062) && !ktest::IsItemChecked(png, 1058));
         HWND pcd = ShowPage(sheet, kPagePcd);
@@ -198,7 +204,7 @@ TEST_F(PictureOptions, EveryPageShowsTheStoredValuesAndOKWritesThemAndTheCallers
         PressSheetButton(sheet, PSBTN_OK);
     };
     EXPECT_TRUE(Run(steps, v));
-    EXPECT_EQ(seen, std::vector<bool>(13, true));
+    EXPECT_EQ(seen, std::vector<bool>(15, true));
     // The caller's five values come back; the sheet has written all but the progress switch.
     EXPECT_EQ(v.progress, 0);
     EXPECT_EQ(v.scroll, 1);
