@@ -342,6 +342,7 @@ TEST_F(PictureOptions, TheJpegDirectionKeepsEachDctMethodAndATextThatIsNoNumberI
     CallerValues v;
     CMessageBoxAnswers answers;
     bool readShown = false, readBack = false, stayed = false;
+    std::vector<int> spins;
     auto steps = [&](HWND sheet) {
         HWND jpg = ShowPage(sheet, kPageJpg);
         readShown = ktest::IsItemChecked(jpg, IDC_JPG_READING) && ktest::IsItemChecked(jpg, IDC_JPG_DCT_FAST);
@@ -351,6 +352,21 @@ TEST_F(PictureOptions, TheJpegDirectionKeepsEachDctMethodAndATextThatIsNoNumberI
         ktest::ClickButton(jpg, IDC_JPG_READING);
         readBack = ktest::IsItemChecked(jpg, IDC_JPG_DCT_FAST);
         ktest::ClickButton(jpg, IDC_JPG_WRITING);
+        // The spins: quality 5 to 100, smoothing 0 to 100, five a step.
+        int low = -1, high = -1;
+        ::SendDlgItemMessageW(jpg, IDC_JPG_QUALITY_SPIN, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
+                              reinterpret_cast<LPARAM>(&high));
+        spins.push_back(low * 1000 + high);
+        ::SendDlgItemMessageW(jpg, IDC_JPG_SMOOTHING_SPIN, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
+                              reinterpret_cast<LPARAM>(&high));
+        spins.push_back(low * 1000 + high);
+        UDACCEL step{};
+        ::SendDlgItemMessageW(jpg, IDC_JPG_SMOOTHING_SPIN, UDM_GETACCEL, 1, reinterpret_cast<LPARAM>(&step));
+        spins.push_back(static_cast<int>(step.nInc));
+        HWND quality = ::GetDlgItem(jpg, IDC_JPG_QUALITY);
+        ::SendMessageW(quality, WM_KEYDOWN, VK_UP, 1);
+        ::SendMessageW(quality, WM_KEYUP, VK_UP, 0xC0000001);
+        spins.push_back(static_cast<int>(::GetDlgItemInt(jpg, IDC_JPG_QUALITY, nullptr, TRUE)));
         ::SetDlgItemTextW(jpg, IDC_JPG_QUALITY, L"高");
         PressSheetButton(sheet, PSBTN_OK);
         ktest::PumpUntil([&] { return answers.GetCount() == 1; }, ktest::kReadyTimeoutMs);
@@ -363,6 +379,7 @@ TEST_F(PictureOptions, TheJpegDirectionKeepsEachDctMethodAndATextThatIsNoNumberI
     EXPECT_TRUE(readShown);
     EXPECT_TRUE(readBack);
     EXPECT_TRUE(stayed);
+    EXPECT_EQ(spins, (std::vector<int>{5 * 1000 + 100, 100, 5, 85}));
     ASSERT_EQ(answers.GetCount(), 1u);
     EXPECT_STREQ(answers.GetShown()[0].text, L"整数を入力してください。");
     EXPECT_EQ(ReadRegistryNumber(kOptionsJpegKey, L"write dct method"), 2u);
