@@ -158,9 +158,6 @@ BOOL CPageGViewJpg::OnInitDialog()
         UDACCEL step{0, 5};
         SendDlgItemMessage(spin, UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&step));
     }
-    // The buddies keep the typed or stored numbers, also those outside the spin's range.
-    SetDlgItemInt(IDC_JPG_QUALITY, static_cast<UINT>(m_nQuality), TRUE);
-    SetDlgItemInt(IDC_JPG_SMOOTHING, static_cast<UINT>(m_nSmoothing), TRUE);
     return TRUE;
 }
 
