@@ -41,6 +41,7 @@
 #include "CDC.h"
 #include "CImageList.h"
 #include "Controls.h"
+#include "CCheckListBox.h"
 #include "CommonControls.h"
 #include "CDialog.h"
 #include "DataExchange.h"

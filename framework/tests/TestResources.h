@@ -17,6 +17,10 @@
 #define IDD_PAGE_TWO 2101
 #define IDD_PAGE_THREE 2102
 #define IDC_PAGE_TEXT 2110
+// A page with a check list and a number.
+#define IDD_PAGE_CHECKS 2103
+#define IDC_PAGE_CHECKS 2111
+#define IDC_PAGE_NUMBER 2112
 
 // The test frame: menu, accelerators and title share the id.
 #define IDR_TEST_FRAME 3000

@@ -104,7 +104,7 @@ int WINAPI SetGViewOption(CWnd* parent)
     int scrollType = 0, decreaseColor = 0, paletteMode = 0, refSysPalette = 0;
     GetPictureDisplayDefaults(&scrollType, &decreaseColor, &paletteMode, &refSysPalette);
     int progress = GetDispProgress();
-    if (!RunPictureOptionsSheet(parent, &progress, scrollType, decreaseColor, paletteMode, refSysPalette))
+    if (!RunPictureOptionsSheet(parent, &progress, &scrollType, &decreaseColor, &paletteMode, &refSysPalette))
         return 0;
     SetDispProgress(progress);
     return 1;

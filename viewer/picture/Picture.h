@@ -43,6 +43,8 @@ public:
 
     int Clear();
     void SetReductionOptions(int mode, int paletteSize, int systemColors, int keepOriginal);
+    // The show-progress switch of this record, stored as Graphics "DispProgress" for the next.
+    void SetDispProgress(int on);
 
     // Load driver: the format decided, its reader run, a plug-in tried when it fails.
     BOOL Load(HWND owner, LPCWSTR path, HGLOBAL block, DWORD blockSize, int reduction, int paletteSize,

@@ -121,7 +121,6 @@ void CPictureView::SaveAs() {}
 void CPictureView::OnFilePrint() {}
 void CPictureView::ShowPictureInfo() {}
 void CPictureView::OpenInApplication() {}
-void CPictureView::OnOptions() {}
 void CPictureView::OnWallpaperCentre() {}
 void CPictureView::OnWallpaperTile() {}
 void CPictureView::OnContextMenu(CWnd*, CPoint) {}

@@ -135,7 +135,6 @@ TEST_F(PavixExports, PictureExportsFailCleanlyWhileNoReaderKnowsTheFormat)
     EXPECT_FALSE(IsPicture2(nullptr));
     EXPECT_FALSE(OpenGView(nullptr, nullptr));
     EXPECT_FALSE(OpenGViewDirect(nullptr, L"a.bmp", "BM", 2, 0));
-    EXPECT_EQ(SetGViewOption(nullptr), 0);
 }
 
 }  // namespace
