@@ -256,6 +256,9 @@ private:
     void PrepareTransformBitmap();
 };
 
+// The packed bitmap's header, masks and colour table fit its block and describe pixels that
+// the picture can take (what the clipboard's loading checks before anything is replaced).
+BOOL IsReadablePackedDib(HGLOBAL dib);
 // 16- or 32-bit pixels with colour masks to a new 24-bit buffer (*out); the header becomes
 // 24-bit BI_RGB. The size of the new buffer, or 0 when it could not be made.
 DWORD ConvertBitfieldsTo24Bit(HGLOBAL header, const BYTE* data, DWORD size, BYTE** out);

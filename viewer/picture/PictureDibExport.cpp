@@ -123,6 +123,18 @@ SIZE_T ImageBytesOf(const BITMAPINFOHEADER* h)
 
 }  // namespace
 
+BOOL IsReadablePackedDib(HGLOBAL dib)
+{
+    const SIZE_T size = dib ? ::GlobalSize(dib) : 0;
+    const auto* bytes = dib ? static_cast<const BYTE*>(::GlobalLock(dib)) : nullptr;
+    if (!bytes)
+        return FALSE;
+    PackedLayout layout;
+    const bool readable = ReadPackedLayout(bytes, size, layout);
+    ::GlobalUnlock(dib);
+    return readable;
+}
+
 HWND CPicture::SetParentWindow(HWND window)
 {
     const HWND previous = m_hOwner;

@@ -251,14 +251,27 @@ int CPicture::Rotate90(BOOL left)
 int CPicture::Flip(BOOL leftRight)
 {
     PrepareTransformBitmap();
-    if (leftRight) {
-        MirrorDibRows(m_hDib, m_pBits);
-        if (m_hOriginalDib && m_pOriginalBits)
-            MirrorDibRows(m_hOriginalDib, m_pOriginalBits);
-    } else {
-        MirrorRowsUpsideDown(m_hDib, m_pBits);
-        if (m_hOriginalDib && m_pOriginalBits)
-            MirrorRowsUpsideDown(m_hOriginalDib, m_pOriginalBits);
+    auto mirror = [leftRight](HGLOBAL header, BYTE* bits) {
+        if (leftRight)
+            MirrorDibRows(header, bits);
+        else
+            MirrorRowsUpsideDown(header, bits);
+    };
+    mirror(m_hDib, m_pBits);
+    if (m_hOriginalDib && m_pOriginalBits)
+        mirror(m_hOriginalDib, m_pOriginalBits);
+    if (m_hMaskBitmap) {
+        // The mask follows, or the wrong pixels would be cut out of a mirrored icon.
+        HGLOBAL maskHeader = nullptr;
+        BYTE* maskBits = nullptr;
+        HBITMAP mirrored = nullptr;
+        if (ReadMask(m_hMaskBitmap, &maskHeader, &maskBits)) {
+            mirror(maskHeader, maskBits);
+            mirrored = MakeMonochromeBitmap(static_cast<BITMAPINFOHEADER*>(maskHeader), maskBits);
+        }
+        FreeBlocks(maskHeader, maskBits);
+        ::DeleteObject(m_hMaskBitmap);
+        m_hMaskBitmap = mirrored;
     }
     return RecreateDisplayBitmap();
 }

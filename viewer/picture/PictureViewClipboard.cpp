@@ -75,6 +75,13 @@ void CPictureView::OnEditPaste()
         m_bBusy = 0;
         return;
     }
+    if (!IsReadablePackedDib(dib)) {
+        // What another program put there cannot be shown: the shown picture stays.
+        ::CloseClipboard();
+        m_bBusy = 0;
+        PictureViewBeep(MB_ICONEXCLAMATION);
+        return;
+    }
     if (m_bAnimating) {
         m_bAnimating = 0;
         KillTimer(kAnimationTimer);

@@ -87,10 +87,11 @@ BITMAPINFOHEADER ClipboardDibHeader()
     return h;
 }
 
-// Puts the bytes on the clipboard as its CF_DIB.
+// Puts the bytes on the clipboard as its CF_DIB, once the system has let go of the clipboard
+// (it reads a large bitmap put there before for the display's own clipboard).
 bool PutClipboardDib(const std::string& packed)
 {
-    if (!OpenClipboard(nullptr))
+    if (!ktest::WaitFor([] { return OpenClipboard(nullptr) != FALSE; }, "the clipboard to open"))
         return false;
     EmptyClipboard();
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, packed.size());
@@ -360,6 +361,8 @@ TEST_F(KeltoxPictureCommands, HostileClipboardBitmapsAreRefusedOrPadded)
         if (c.title)
             title = c.title;
         EXPECT_EQ(WaitForTitle(viewer, title), title);
+        if (!c.title && title == L"Pavix2008 - quarters.bmp (120x60)")
+            EXPECT_TRUE(ShowsPictureColour(viewer, SIZE{120, 60}, POINT{90, 10}, kBlue, 8)) << "the picture stays";
     }
     EXPECT_TRUE(ProcessDialogs(program->Id()).empty());
 }
@@ -402,6 +405,7 @@ TEST_F(KeltoxPictureOpenWith, TheGraphicsViewerGetsTheNameAsOneArgumentShortOrLo
     wchar_t shortPath[MAX_PATH] = {}, shortFolder[MAX_PATH] = {};
     GetShortPathNameW(path.c_str(), shortPath, MAX_PATH);
     GetShortPathNameW(root.Path().c_str(), shortFolder, MAX_PATH);
+    EXPECT_EQ(std::wstring(shortPath).find(L' '), std::wstring::npos) << "an 8.3 form";
 
     ASSERT_TRUE(SendKeys(viewer, {VK_SHIFT}, VK_RETURN));
     std::vector<std::wstring> arguments;

@@ -168,7 +168,30 @@ TEST(PictureTransforms, CompressedPixelsThatCannotBeExpandedAreNotTurned)
     static_cast<BITMAPINFOHEADER*>(picture.m_hDib)->biCompression = BI_RGB;
 }
 
-TEST(PictureTransforms, AnIconsMaskTurnsWithIt)
+// The one set pixel of a monochrome bitmap, checking its size; (-1, -1) when not exactly one.
+POINT SetMaskPixel(HBITMAP mask, int width, int height)
+{
+    BITMAP bm{};
+    ::GetObjectW(mask, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, width);
+    EXPECT_EQ(bm.bmHeight, height);
+    EXPECT_EQ(bm.bmBitsPixel, 1);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, mask);
+    POINT found{-1, -1};
+    int count = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (::GetPixel(dc, x, y) == RGB(255, 255, 255)) {
+                found = POINT{x, y};
+                ++count;
+            }
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    return count == 1 ? found : POINT{-1, -1};
+}
+
+TEST(PictureTransforms, AnIconsMaskTurnsAndMirrorsWithIt)
 {
     TestApp app;
     CPicture picture;
@@ -176,20 +199,19 @@ TEST(PictureTransforms, AnIconsMaskTurnsWithIt)
     // A mask of 9 × 3, its top-left pixel set (device rows: top-down, two bytes each).
     const BYTE rows[6] = {0x80, 0, 0, 0, 0, 0};
     picture.m_hMaskBitmap = ::CreateBitmap(9, 3, 1, 1, rows);
+    // Clockwise the top-left pixel becomes the top-right one.
     ASSERT_TRUE(picture.Rotate90(FALSE));
-    BITMAP bm{};
-    ASSERT_TRUE(::GetObjectW(picture.m_hMaskBitmap, sizeof bm, &bm));
-    EXPECT_EQ(bm.bmWidth, 3);
-    EXPECT_EQ(bm.bmHeight, 9);
-    EXPECT_EQ(bm.bmBitsPixel, 1);
-    // Clockwise: the top-left pixel is now the top-right one, and no other is set.
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ old = ::SelectObject(dc, picture.m_hMaskBitmap);
-    for (int y = 0; y < 9; ++y)
-        for (int x = 0; x < 3; ++x)
-            EXPECT_EQ(::GetPixel(dc, x, y) == RGB(255, 255, 255), x == 2 && y == 0) << x << "," << y;
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
+    POINT p = SetMaskPixel(picture.m_hMaskBitmap, 3, 9);
+    EXPECT_EQ(p.x, 2);
+    EXPECT_EQ(p.y, 0);
+    ASSERT_TRUE(picture.Flip(TRUE));
+    p = SetMaskPixel(picture.m_hMaskBitmap, 3, 9);
+    EXPECT_EQ(p.x, 0);
+    EXPECT_EQ(p.y, 0);
+    ASSERT_TRUE(picture.Flip(FALSE));
+    p = SetMaskPixel(picture.m_hMaskBitmap, 3, 9);
+    EXPECT_EQ(p.x, 0);
+    EXPECT_EQ(p.y, 8);
 }
 
 TEST(PictureTransforms, NegativeOfPalettedPicturesChangesOnlyTheTable)
