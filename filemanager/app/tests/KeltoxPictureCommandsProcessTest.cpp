@@ -30,7 +30,7 @@ constexpr COLORREF kBlue = RGB(0x20, 0x20, 0xE0);
 constexpr COLORREF kGreen = RGB(0x20, 0xC0, 0x20);
 
 // 120 × 60 of 24 bits: the left half red, the right half blue above and green below.
-std::string Quarters()
+std::string QuarterPicture()
 {
     const int width = 120, height = 60;
     const size_t stride = (width * 3 + 3) & ~size_t(3);
@@ -46,7 +46,7 @@ std::string Quarters()
 }
 
 // 40 × 30 of 8 bits with a table of four colours, in stripes.
-std::string Paletted()
+std::string StripePicture()
 {
     std::string table;
     for (COLORREF c : {kRed, kBlue, kGreen, RGB(255, 255, 255)})
@@ -61,10 +61,17 @@ std::string Paletted()
     return bmp;
 }
 
-std::vector<UINT> ClipboardFormats()
+// Opens the clipboard once no one holds it open (the viewer while it copies, or the system
+// while it hands a large bitmap to the display's own clipboard).
+bool OpenClipboardWhenFree()
+{
+    return ktest::WaitFor([] { return OpenClipboard(nullptr) != FALSE; }, "the clipboard to open");
+}
+
+std::vector<UINT> ClipboardFormatList()
 {
     std::vector<UINT> formats;
-    if (!OpenClipboard(nullptr))
+    if (!OpenClipboardWhenFree())
         return formats;
     for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f))
         formats.push_back(f);
@@ -76,7 +83,7 @@ std::vector<UINT> ClipboardFormats()
 BITMAPINFOHEADER ClipboardDibHeader()
 {
     BITMAPINFOHEADER h{};
-    if (!OpenClipboard(nullptr))
+    if (!OpenClipboardWhenFree())
         return h;
     if (HANDLE data = GetClipboardData(CF_DIB))
         if (const void* p = GlobalLock(data)) {
@@ -91,7 +98,7 @@ BITMAPINFOHEADER ClipboardDibHeader()
 // (it reads a large bitmap put there before for the display's own clipboard).
 bool PutClipboardDib(const std::string& packed)
 {
-    if (!ktest::WaitFor([] { return OpenClipboard(nullptr) != FALSE; }, "the clipboard to open"))
+    if (!OpenClipboardWhenFree())
         return false;
     EmptyClipboard();
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, packed.size());
@@ -104,13 +111,13 @@ bool PutClipboardDib(const std::string& packed)
 
 void EmptyTheClipboard()
 {
-    if (OpenClipboard(nullptr)) {
+    if (OpenClipboardWhenFree()) {
         EmptyClipboard();
         CloseClipboard();
     }
 }
 
-std::string Header40(int width, int height, int bits, uint32_t compression, uint32_t colors = 0,
+std::string CommandsDibHeader(int width, int height, int bits, uint32_t compression, uint32_t colors = 0,
                      uint32_t size = 40)
 {
     std::string h(40, '\0');
@@ -166,25 +173,26 @@ struct KeltoxPictureCommands : KeltoxListProcess {
         PostMessageW(viewer, WM_COMMAND, id, 0);
         ASSERT_TRUE(program->WaitUntilReady(viewer));
     }
-    // Waits until the clipboard was filled again after the sequence number.
+    // Waits until the clipboard was filled again after the sequence number and the viewer has
+    // closed it (so that everything it puts there is there).
     static bool ClipboardRefilled(DWORD before)
     {
         return ktest::WaitFor(
-            [&] { return GetClipboardSequenceNumber() != before && IsClipboardFormatAvailable(CF_DIB); },
+            [&] {
+                if (GetClipboardSequenceNumber() == before || !OpenClipboard(nullptr))
+                    return false;
+                const bool dib = IsClipboardFormatAvailable(CF_DIB) != FALSE;
+                CloseClipboard();
+                return dib;
+            },
             "the viewer's copy on the clipboard");
     }
     ktest::TempFolder root{L"画像コマンド"};
 };
 
-bool Near(COLORREF a, COLORREF b, int tolerance = 8)
-{
-    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
-           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
-}
-
 TEST_F(KeltoxPictureCommands, TurnsMirrorsGreyNegativeAndDepthsByTheirKeys)
 {
-    HWND viewer = StartOn(L"quarters.bmp", Quarters(), L"Pavix2008 - quarters.bmp (120x60)");
+    HWND viewer = StartOn(L"quarters.bmp", QuarterPicture(), L"Pavix2008 - quarters.bmp (120x60)");
     ASSERT_NE(viewer, nullptr);
     const SIZE wide{120, 60}, tall{60, 120};
     ASSERT_TRUE(ShowsPictureColour(viewer, wide, POINT{90, 10}, kBlue, 8));
@@ -237,13 +245,13 @@ TEST_F(KeltoxPictureCommands, TurnsMirrorsGreyNegativeAndDepthsByTheirKeys)
 
 TEST_F(KeltoxPictureCommands, CopyGivesTheDibWithAPaletteOnlyForPalettedPictures)
 {
-    ASSERT_TRUE(ktest::WriteBytes(root / L"wide.bmp", Quarters()));
-    HWND viewer = StartOn(L"stripes.bmp", Paletted(), L"Pavix2008 - stripes.bmp (40x30)");
+    ASSERT_TRUE(ktest::WriteBytes(root / L"wide.bmp", QuarterPicture()));
+    HWND viewer = StartOn(L"stripes.bmp", StripePicture(), L"Pavix2008 - stripes.bmp (40x30)");
     ASSERT_NE(viewer, nullptr);
     DWORD before = GetClipboardSequenceNumber();
     ASSERT_TRUE(SendKeys(viewer, {VK_CONTROL}, 'C'));
     ASSERT_TRUE(ClipboardRefilled(before));
-    std::vector<UINT> formats = ClipboardFormats();
+    std::vector<UINT> formats = ClipboardFormatList();
     ASSERT_FALSE(formats.empty());
     EXPECT_EQ(formats[0], static_cast<UINT>(CF_DIB));
     ASSERT_GE(formats.size(), 2u);
@@ -251,7 +259,7 @@ TEST_F(KeltoxPictureCommands, CopyGivesTheDibWithAPaletteOnlyForPalettedPictures
     BITMAPINFOHEADER h = ClipboardDibHeader();
     EXPECT_EQ(h.biWidth, 40);
     EXPECT_EQ(h.biBitCount, 8);
-    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(OpenClipboardWhenFree());
     auto palette = static_cast<HPALETTE>(GetClipboardData(CF_PALETTE));
     PALETTEENTRY entries[4] = {};
     EXPECT_EQ(palette ? GetPaletteEntries(palette, 0, 4, entries) : 0u, 4u);
@@ -265,7 +273,7 @@ TEST_F(KeltoxPictureCommands, CopyGivesTheDibWithAPaletteOnlyForPalettedPictures
     before = GetClipboardSequenceNumber();
     ASSERT_TRUE(SendKeys(deep, {VK_CONTROL}, 'C'));
     ASSERT_TRUE(ClipboardRefilled(before));
-    formats = ClipboardFormats();
+    formats = ClipboardFormatList();
     ASSERT_FALSE(formats.empty());
     EXPECT_EQ(formats[0], static_cast<UINT>(CF_DIB));
     // What the system makes of the DIB may follow, but nothing the viewer put.
@@ -275,7 +283,7 @@ TEST_F(KeltoxPictureCommands, CopyGivesTheDibWithAPaletteOnlyForPalettedPictures
 
 TEST_F(KeltoxPictureCommands, ASelectionAtHalfSizeIsCopiedAtItsPictureSize)
 {
-    HWND viewer = StartOn(L"quarters.bmp", Quarters(), L"Pavix2008 - quarters.bmp (120x60)");
+    HWND viewer = StartOn(L"quarters.bmp", QuarterPicture(), L"Pavix2008 - quarters.bmp (120x60)");
     ASSERT_NE(viewer, nullptr);
     ViewerCommand(viewer, kCommandsZoom50);
     EXPECT_EQ(WaitForTitle(viewer, L"Pavix2008 - quarters.bmp (50%)"), L"Pavix2008 - quarters.bmp (50%)");
@@ -312,10 +320,10 @@ TEST_F(KeltoxPictureCommands, ASelectionAtHalfSizeIsCopiedAtItsPictureSize)
 
 TEST_F(KeltoxPictureCommands, PasteAtHalfSizeAndAViewerOpenedOnTheClipboard)
 {
-    HWND viewer = StartOn(L"quarters.bmp", Quarters(), L"Pavix2008 - quarters.bmp (120x60)");
+    HWND viewer = StartOn(L"quarters.bmp", QuarterPicture(), L"Pavix2008 - quarters.bmp (120x60)");
     ASSERT_NE(viewer, nullptr);
     ViewerCommand(viewer, kCommandsZoom50);
-    ASSERT_TRUE(PutClipboardDib(Quarters().substr(14)));
+    ASSERT_TRUE(PutClipboardDib(QuarterPicture().substr(14)));
     ASSERT_TRUE(SendKeys(viewer, {VK_CONTROL}, 'V'));
     EXPECT_EQ(WaitForTitle(viewer, L"Pavix2008 - untitled (50%)"), L"Pavix2008 - untitled (50%)");
     RECT client{};
@@ -326,7 +334,7 @@ TEST_F(KeltoxPictureCommands, PasteAtHalfSizeAndAViewerOpenedOnTheClipboard)
     ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close"));
 
     // Paste in the file list opens a viewer on the clipboard's bitmap.
-    ASSERT_TRUE(PutClipboardDib(Paletted().substr(14)));
+    ASSERT_TRUE(PutClipboardDib(StripePicture().substr(14)));
     ASSERT_TRUE(SendKeys(frame, {VK_CONTROL}, 'V'));
     HWND pasted = WaitForWindowTitled(*program, L"Pavix2008 - untitled (40x30)");
     ASSERT_NE(pasted, nullptr);
@@ -335,7 +343,7 @@ TEST_F(KeltoxPictureCommands, PasteAtHalfSizeAndAViewerOpenedOnTheClipboard)
 
 TEST_F(KeltoxPictureCommands, HostileClipboardBitmapsAreRefusedOrPadded)
 {
-    HWND viewer = StartOn(L"quarters.bmp", Quarters(), L"Pavix2008 - quarters.bmp (120x60)");
+    HWND viewer = StartOn(L"quarters.bmp", QuarterPicture(), L"Pavix2008 - quarters.bmp (120x60)");
     ASSERT_NE(viewer, nullptr);
     const std::string masks("\x00\xF8\x00\x00\xE0\x07\x00\x00\x1F\x00\x00\x00", 12);
     struct Case {
@@ -344,12 +352,12 @@ TEST_F(KeltoxPictureCommands, HostileClipboardBitmapsAreRefusedOrPadded)
         LPCWSTR title;  // null: refused, the window keeps its title
     };
     const Case cases[] = {
-        {"header size 2^31", Header40(2, 2, 24, BI_RGB, 0, 0x80000000u) + std::string(16, '\0'), nullptr},
-        {"colour table past the block", Header40(2, 2, 8, BI_RGB, 256) + std::string(64, '\0'), nullptr},
-        {"16-bit bit fields without masks", Header40(2, 2, 16, BI_BITFIELDS), nullptr},
-        {"height -10^6", Header40(2, -1000000, 24, BI_RGB) + std::string(8, '\x7F'),
+        {"header size 2^31", CommandsDibHeader(2, 2, 24, BI_RGB, 0, 0x80000000u) + std::string(16, '\0'), nullptr},
+        {"colour table past the block", CommandsDibHeader(2, 2, 8, BI_RGB, 256) + std::string(64, '\0'), nullptr},
+        {"16-bit bit fields without masks", CommandsDibHeader(2, 2, 16, BI_BITFIELDS), nullptr},
+        {"height -10^6", CommandsDibHeader(2, -1000000, 24, BI_RGB) + std::string(8, '\x7F'),
          L"Pavix2008 - untitled (2x1000000)"},
-        {"bit fields with masks, short rows", Header40(30, 20, 16, BI_BITFIELDS) + masks + std::string(10, '\xFF'),
+        {"bit fields with masks, short rows", CommandsDibHeader(30, 20, 16, BI_BITFIELDS) + masks + std::string(10, '\xFF'),
          L"Pavix2008 - untitled (30x20)"},
     };
     std::wstring title = L"Pavix2008 - quarters.bmp (120x60)";
@@ -399,7 +407,7 @@ TEST_F(KeltoxPictureOpenWith, TheGraphicsViewerGetsTheNameAsOneArgumentShortOrLo
     RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\Tools").c_str(), L"NameGraphViewer", REG_SZ,
                     tool.c_str(), static_cast<DWORD>((tool.size() + 1) * sizeof(wchar_t)));
     const std::wstring name = L"名前 with blanks & x.bmp";
-    HWND viewer = StartOn(name, Quarters(), L"Pavix2008 - " + name + L" (120x60)");
+    HWND viewer = StartOn(name, QuarterPicture(), L"Pavix2008 - " + name + L" (120x60)");
     ASSERT_NE(viewer, nullptr);
     const std::wstring path = root.Path() + L"\\" + name;
     wchar_t shortPath[MAX_PATH] = {}, shortFolder[MAX_PATH] = {};

@@ -18,7 +18,7 @@ using namespace bmptest;
 namespace {
 
 // A movable block of a packed bitmap: the file's bytes less the file header.
-HGLOBAL PackedBlock(const std::string& bytes)
+HGLOBAL PackedDibBlock(const std::string& bytes)
 {
     HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
     std::memcpy(::GlobalLock(block), bytes.data(), bytes.size());
@@ -26,12 +26,12 @@ HGLOBAL PackedBlock(const std::string& bytes)
     return block;
 }
 
-std::string Packed(const std::string& file)
+std::string PackedOf(const std::string& file)
 {
     return file.substr(14);
 }
 
-std::string Header40(int width, int height, int bits, uint32_t compression, uint32_t colors = 0, uint32_t size = 40)
+std::string DibHeader40(int width, int height, int bits, uint32_t compression, uint32_t colors = 0, uint32_t size = 40)
 {
     std::string h(40, '\0');
     auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&h[at], &v, 4); };
@@ -45,12 +45,12 @@ std::string Header40(int width, int height, int bits, uint32_t compression, uint
     return h;
 }
 
-struct Loaded {
+struct LoadedDib {
     TestApp app;
     CPicture picture;
     BOOL Load(const std::string& packed)
     {
-        HGLOBAL block = PackedBlock(packed);
+        HGLOBAL block = PackedDibBlock(packed);
         const BOOL loaded = picture.LoadFromDibHandle(nullptr, L"untitled", block);
         ::GlobalFree(block);
         return loaded;
@@ -60,8 +60,8 @@ struct Loaded {
 TEST(PictureDibImport, ReadsEachKindOfBlock)
 {
     {
-        Loaded l;
-        ASSERT_TRUE(l.Load(Packed(Paletted8())));
+        LoadedDib l;
+        ASSERT_TRUE(l.Load(PackedOf(Paletted8())));
         EXPECT_EQ(l.picture.m_strFormatName, L"Windows Bitmap (RGB)");
         EXPECT_EQ(l.picture.m_nWidth, 5);
         EXPECT_EQ(l.picture.m_nHeight, 3);
@@ -70,20 +70,20 @@ TEST(PictureDibImport, ReadsEachKindOfBlock)
     }
     {
         // 16 bits of 5-6-5 masks: 24 bits, named by the bit count.
-        Loaded l;
+        LoadedDib l;
         const std::string masks("\x00\xF8\x00\x00\xE0\x07\x00\x00\x1F\x00\x00\x00", 12);
-        ASSERT_TRUE(l.Load(Header40(2, 1, 16, BI_BITFIELDS) + masks + std::string("\x00\xF8\x1F\x00", 4)));
+        ASSERT_TRUE(l.Load(DibHeader40(2, 1, 16, BI_BITFIELDS) + masks + std::string("\x00\xF8\x1F\x00", 4)));
         EXPECT_EQ(l.picture.m_strFormatName, L"Windows BMP (BITFIELDS-16)");
         EXPECT_EQ(HeaderOf(l.picture)->biBitCount, 24);
         // Five bits of red and blue widened by a shift.
         EXPECT_EQ(DisplayPixels(l.picture.m_hBitmap, 2, 1), std::string("\xF8\x00\x00\x00\x00\xF8", 6));
     }
     {
-        Loaded l;
+        LoadedDib l;
         std::string table(8, '\0');
         table[4] = table[5] = table[6] = '\xFF';
         // Two pixels of colour 1, end of line, end of bitmap.
-        ASSERT_TRUE(l.Load(Header40(2, 1, 8, BI_RLE8, 2) + table + std::string("\x02\x01\x00\x00\x00\x01", 6)));
+        ASSERT_TRUE(l.Load(DibHeader40(2, 1, 8, BI_RLE8, 2) + table + std::string("\x02\x01\x00\x00\x00\x01", 6)));
         EXPECT_EQ(l.picture.m_strFormatName, L"Windows Bitmap (RLE8)");
         EXPECT_EQ(DisplayPixels(l.picture.m_hBitmap, 2, 1), std::string(6, '\xFF'));
     }
@@ -98,22 +98,22 @@ TEST(PictureDibImport, HostileBlocksAreRefusedOrPadded)
     };
     const std::string masks("\x00\xF8\x00\x00\xE0\x07\x00\x00\x1F\x00\x00\x00", 12);
     const Case cases[] = {
-        {"header size 2^31", Header40(2, 1, 24, BI_RGB, 0, 0x80000000u) + std::string(8, '\0'), false},
+        {"header size 2^31", DibHeader40(2, 1, 24, BI_RGB, 0, 0x80000000u) + std::string(8, '\0'), false},
         {"header shorter than its kind", std::string(20, '\x28'), false},
-        {"colour table past the block", Header40(2, 1, 8, BI_RGB, 200) + std::string(16, '\0'), false},
-        {"more colours than the depth has", Header40(2, 1, 4, BI_RGB, 17) + std::string(17 * 4 + 4, '\0'), false},
-        {"16-bit bit fields without masks", Header40(2, 1, 16, BI_BITFIELDS), false},
-        {"24-bit bit fields", Header40(2, 1, 24, BI_BITFIELDS) + masks + std::string(8, '\0'), false},
-        {"unknown compression", Header40(2, 1, 24, 7) + std::string(8, '\0'), false},
-        {"zero width", Header40(0, 1, 24, BI_RGB) + std::string(8, '\0'), false},
-        {"rows beyond any memory", Header40(0x7FFFFFFF, 0x7FFFFFFF, 32, BI_RGB), false},
-        {"height -10^6, one row held", Header40(1, -1000000, 24, BI_RGB) + std::string(4, '\x7F'), true},
-        {"short pixels", Header40(4, 4, 24, BI_RGB) + std::string(5, '\x40'), true},
-        {"bit fields with masks, no rows", Header40(3, 3, 16, BI_BITFIELDS) + masks, true},
+        {"colour table past the block", DibHeader40(2, 1, 8, BI_RGB, 200) + std::string(16, '\0'), false},
+        {"more colours than the depth has", DibHeader40(2, 1, 4, BI_RGB, 17) + std::string(17 * 4 + 4, '\0'), false},
+        {"16-bit bit fields without masks", DibHeader40(2, 1, 16, BI_BITFIELDS), false},
+        {"24-bit bit fields", DibHeader40(2, 1, 24, BI_BITFIELDS) + masks + std::string(8, '\0'), false},
+        {"unknown compression", DibHeader40(2, 1, 24, 7) + std::string(8, '\0'), false},
+        {"zero width", DibHeader40(0, 1, 24, BI_RGB) + std::string(8, '\0'), false},
+        {"rows beyond any memory", DibHeader40(0x7FFFFFFF, 0x7FFFFFFF, 32, BI_RGB), false},
+        {"height -10^6, one row held", DibHeader40(1, -1000000, 24, BI_RGB) + std::string(4, '\x7F'), true},
+        {"short pixels", DibHeader40(4, 4, 24, BI_RGB) + std::string(5, '\x40'), true},
+        {"bit fields with masks, no rows", DibHeader40(3, 3, 16, BI_BITFIELDS) + masks, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Loaded l;
+        LoadedDib l;
         EXPECT_EQ(l.Load(c.block) != FALSE, c.loads);
         if (!c.loads) {
             EXPECT_FALSE(l.picture.m_hDib);
@@ -121,16 +121,16 @@ TEST(PictureDibImport, HostileBlocksAreRefusedOrPadded)
         }
     }
     // The padded rows are all there: the last one is zero, the first held.
-    Loaded l;
-    ASSERT_TRUE(l.Load(Header40(1, -1000000, 24, BI_RGB) + std::string(4, '\x7F')));
+    LoadedDib l;
+    ASSERT_TRUE(l.Load(DibHeader40(1, -1000000, 24, BI_RGB) + std::string(4, '\x7F')));
     EXPECT_EQ(l.picture.m_nHeight, 1000000);
     EXPECT_EQ(l.picture.m_pBits[0], 0x7F);
     EXPECT_EQ(l.picture.m_pBits[4u * 999999u], 0);
 }
 
 // A picture loaded from the packed block, shown at 100 % from the corner (20, 10).
-struct Shown : Loaded {
-    explicit Shown(const std::string& packed)
+struct ShownDib : LoadedDib {
+    explicit ShownDib(const std::string& packed)
     {
         EXPECT_TRUE(Load(packed));
         picture.m_rcShown = RECT{20, 10, 20 + picture.m_nWidth, 10 + picture.m_nHeight};
@@ -147,7 +147,7 @@ TEST(PictureDibExport, OneBitCropStartsInsideAByte)
     // 16 × 2 of one bit: row bytes 0b00010110 0b10000000 in each row.
     std::string table(8, '\0');
     table[4] = table[5] = table[6] = '\xFF';
-    Shown s(Header40(16, 2, 1, BI_RGB) + table + std::string("\x16\x80\x00\x00\x16\x80\x00\x00", 8));
+    ShownDib s(DibHeader40(16, 2, 1, BI_RGB) + table + std::string("\x16\x80\x00\x00\x16\x80\x00\x00", 8));
     s.Select(3, 0, 12, 2);
     HGLOBAL block = s.picture.CropDib(s.picture.m_hDib, s.picture.m_pBits);
     ASSERT_TRUE(block);
@@ -165,7 +165,7 @@ TEST(PictureDibExport, OneBitCropStartsInsideAByte)
 
 TEST(PictureDibExport, SelectionAtHalfSizeGivesTwiceItsScreenSize)
 {
-    Shown s(Packed(Rgb24(40, 30)));
+    ShownDib s(PackedOf(Rgb24(40, 30)));
     s.picture.m_nEffectiveZoom = 50;
     s.picture.m_rcShown = RECT{20, 10, 40, 25};
     s.Select(2, 3, 12, 9);
@@ -181,7 +181,7 @@ TEST(PictureDibExport, SelectionAtHalfSizeGivesTwiceItsScreenSize)
 
 TEST(PictureDibExport, RegionsAreKeptInsideThePicture)
 {
-    Shown s(Packed(Rgb24(8, 6)));
+    ShownDib s(PackedOf(Rgb24(8, 6)));
     struct Case {
         RECT selection;
         RECT region;  // empty: nothing to cut

@@ -13,10 +13,10 @@ using namespace bmptest;
 
 namespace {
 
-constexpr int kDepths[] = {1, 4, 8, 16, 24, 32};
+constexpr int kTransformDepths[] = {1, 4, 8, 16, 24, 32};
 
 // A pixel's value at (x, y), y counted from the top row, whatever the depth.
-uint32_t PixelAt(const CPicture& p, int x, int y)
+uint32_t TransformPixel(const CPicture& p, int x, int y)
 {
     const BITMAPINFOHEADER* h = HeaderOf(p);
     const int rows = DibRows(h);
@@ -33,17 +33,17 @@ uint32_t PixelAt(const CPicture& p, int x, int y)
 }
 
 // Every pixel from the top row, left to right.
-std::vector<uint32_t> Pixels(const CPicture& p)
+std::vector<uint32_t> TransformPixels(const CPicture& p)
 {
     std::vector<uint32_t> all;
     for (int y = 0; y < p.m_nHeight; ++y)
         for (int x = 0; x < p.m_nWidth; ++x)
-            all.push_back(PixelAt(p, x, y));
+            all.push_back(TransformPixel(p, x, y));
     return all;
 }
 
 // A width × height picture of that depth with different pixels, set up as a reader leaves it.
-void MakePicture(CPicture& p, int bits, int width, int height)
+void MakeTransformPicture(CPicture& p, int bits, int width, int height)
 {
     const int colors = bits <= 8 ? 1 << bits : 0;
     p.m_hDib = ::GlobalAlloc(GPTR, sizeof(BITMAPINFOHEADER) + 4 * colors);
@@ -77,14 +77,14 @@ void MakePicture(CPicture& p, int bits, int width, int height)
 TEST(PictureTransforms, TurnsAtEveryDepth)
 {
     TestApp app;
-    for (int bits : kDepths) {
+    for (int bits : kTransformDepths) {
         for (BOOL left : {FALSE, TRUE}) {
             SCOPED_TRACE(testing::Message() << bits << " bits, left " << left);
             CPicture picture;
-            MakePicture(picture, bits, 13, 7);
+            MakeTransformPicture(picture, bits, 13, 7);
             picture.m_nDisplayWidth = 640;
             picture.m_nDisplayHeight = 720;
-            const std::vector<uint32_t> before = Pixels(picture);
+            const std::vector<uint32_t> before = TransformPixels(picture);
             ASSERT_TRUE(picture.Rotate90(left));
             EXPECT_EQ(picture.m_nWidth, 7);
             EXPECT_EQ(picture.m_nHeight, 13);
@@ -94,16 +94,16 @@ TEST(PictureTransforms, TurnsAtEveryDepth)
             // Clockwise the top-left pixel goes to the top-right corner; left, to the bottom-left.
             for (int y = 0; y < 7; ++y)
                 for (int x = 0; x < 13; ++x) {
-                    const uint32_t turned = left ? PixelAt(picture, y, 12 - x) : PixelAt(picture, 6 - y, x);
+                    const uint32_t turned = left ? TransformPixel(picture, y, 12 - x) : TransformPixel(picture, 6 - y, x);
                     ASSERT_EQ(turned, before[y * 13 + x]) << x << "," << y;
                 }
             // The other way back; then four turns the same way.
             ASSERT_TRUE(picture.Rotate90(!left));
-            EXPECT_EQ(Pixels(picture), before);
+            EXPECT_EQ(TransformPixels(picture), before);
             for (int i = 0; i < 4; ++i)
                 ASSERT_TRUE(picture.Rotate90(left));
             EXPECT_EQ(picture.m_nWidth, 13);
-            EXPECT_EQ(Pixels(picture), before);
+            EXPECT_EQ(TransformPixels(picture), before);
             EXPECT_EQ(picture.m_nDisplayWidth, 640);
         }
     }
@@ -112,24 +112,24 @@ TEST(PictureTransforms, TurnsAtEveryDepth)
 TEST(PictureTransforms, MirrorsAtEveryDepth)
 {
     TestApp app;
-    for (int bits : kDepths) {
+    for (int bits : kTransformDepths) {
         SCOPED_TRACE(testing::Message() << bits << " bits");
         CPicture picture;
-        MakePicture(picture, bits, 11, 5);
-        const std::vector<uint32_t> before = Pixels(picture);
+        MakeTransformPicture(picture, bits, 11, 5);
+        const std::vector<uint32_t> before = TransformPixels(picture);
         ASSERT_TRUE(picture.Flip(TRUE));
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 11; ++x)
                 // 16-bit rows are left as they are.
-                ASSERT_EQ(PixelAt(picture, bits == 16 ? x : 10 - x, y), before[y * 11 + x]) << x << "," << y;
+                ASSERT_EQ(TransformPixel(picture, bits == 16 ? x : 10 - x, y), before[y * 11 + x]) << x << "," << y;
         ASSERT_TRUE(picture.Flip(TRUE));
-        EXPECT_EQ(Pixels(picture), before);
+        EXPECT_EQ(TransformPixels(picture), before);
         ASSERT_TRUE(picture.Flip(FALSE));
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 11; ++x)
-                ASSERT_EQ(PixelAt(picture, x, 4 - y), before[y * 11 + x]) << x << "," << y;
+                ASSERT_EQ(TransformPixel(picture, x, 4 - y), before[y * 11 + x]) << x << "," << y;
         ASSERT_TRUE(picture.Flip(FALSE));
-        EXPECT_EQ(Pixels(picture), before);
+        EXPECT_EQ(TransformPixels(picture), before);
     }
 }
 
@@ -137,8 +137,8 @@ TEST(PictureTransforms, TopDownRowsTurnAsTheyAreShown)
 {
     TestApp app;
     CPicture picture;
-    MakePicture(picture, 24, 5, 3);
-    const std::vector<uint32_t> before = Pixels(picture);
+    MakeTransformPicture(picture, 24, 5, 3);
+    const std::vector<uint32_t> before = TransformPixels(picture);
     // The same picture stored top-down.
     auto* h = static_cast<BITMAPINFOHEADER*>(picture.m_hDib);
     const DWORD stride = DibStride(5, 24);
@@ -146,18 +146,18 @@ TEST(PictureTransforms, TopDownRowsTurnAsTheyAreShown)
     for (int y = 0; y < 3; ++y)
         std::memcpy(picture.m_pBits + y * stride, rows.data() + (2 - y) * stride, stride);
     h->biHeight = -3;
-    ASSERT_EQ(Pixels(picture), before);
+    ASSERT_EQ(TransformPixels(picture), before);
     ASSERT_TRUE(picture.Rotate90(FALSE));
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
-            ASSERT_EQ(PixelAt(picture, 2 - y, x), before[y * 5 + x]);
+            ASSERT_EQ(TransformPixel(picture, 2 - y, x), before[y * 5 + x]);
 }
 
 TEST(PictureTransforms, CompressedPixelsThatCannotBeExpandedAreNotTurned)
 {
     TestApp app;
     CPicture picture;
-    MakePicture(picture, 4, 4, 2);
+    MakeTransformPicture(picture, 4, 4, 2);
     // A compression that nothing here expands.
     static_cast<BITMAPINFOHEADER*>(picture.m_hDib)->biCompression = BI_JPEG;
     const BYTE* bits = picture.m_pBits;
@@ -169,7 +169,7 @@ TEST(PictureTransforms, CompressedPixelsThatCannotBeExpandedAreNotTurned)
 }
 
 // The one set pixel of a monochrome bitmap, checking its size; (-1, -1) when not exactly one.
-POINT SetMaskPixel(HBITMAP mask, int width, int height)
+POINT MaskPixelSet(HBITMAP mask, int width, int height)
 {
     BITMAP bm{};
     ::GetObjectW(mask, sizeof bm, &bm);
@@ -195,21 +195,21 @@ TEST(PictureTransforms, AnIconsMaskTurnsAndMirrorsWithIt)
 {
     TestApp app;
     CPicture picture;
-    MakePicture(picture, 24, 9, 3);
+    MakeTransformPicture(picture, 24, 9, 3);
     // A mask of 9 × 3, its top-left pixel set (device rows: top-down, two bytes each).
     const BYTE rows[6] = {0x80, 0, 0, 0, 0, 0};
     picture.m_hMaskBitmap = ::CreateBitmap(9, 3, 1, 1, rows);
     // Clockwise the top-left pixel becomes the top-right one.
     ASSERT_TRUE(picture.Rotate90(FALSE));
-    POINT p = SetMaskPixel(picture.m_hMaskBitmap, 3, 9);
+    POINT p = MaskPixelSet(picture.m_hMaskBitmap, 3, 9);
     EXPECT_EQ(p.x, 2);
     EXPECT_EQ(p.y, 0);
     ASSERT_TRUE(picture.Flip(TRUE));
-    p = SetMaskPixel(picture.m_hMaskBitmap, 3, 9);
+    p = MaskPixelSet(picture.m_hMaskBitmap, 3, 9);
     EXPECT_EQ(p.x, 0);
     EXPECT_EQ(p.y, 0);
     ASSERT_TRUE(picture.Flip(FALSE));
-    p = SetMaskPixel(picture.m_hMaskBitmap, 3, 9);
+    p = MaskPixelSet(picture.m_hMaskBitmap, 3, 9);
     EXPECT_EQ(p.x, 0);
     EXPECT_EQ(p.y, 8);
 }
@@ -218,11 +218,11 @@ TEST(PictureTransforms, NegativeOfPalettedPicturesChangesOnlyTheTable)
 {
     TestApp app;
     CPicture picture;
-    MakePicture(picture, 8, 7, 3);
-    const std::vector<uint32_t> before = Pixels(picture);
+    MakeTransformPicture(picture, 8, 7, 3);
+    const std::vector<uint32_t> before = TransformPixels(picture);
     const RGBQUAD entry = reinterpret_cast<const RGBQUAD*>(HeaderOf(picture) + 1)[5];
     ASSERT_TRUE(picture.Negative());
-    EXPECT_EQ(Pixels(picture), before);
+    EXPECT_EQ(TransformPixels(picture), before);
     const RGBQUAD inverted = reinterpret_cast<const RGBQUAD*>(HeaderOf(picture) + 1)[5];
     EXPECT_EQ(inverted.rgbBlue, 255 - entry.rgbBlue);
     EXPECT_EQ(inverted.rgbGreen, 255 - entry.rgbGreen);
@@ -237,10 +237,10 @@ TEST(PictureTransforms, NegativeKeepsAlphaAndSavedOriginal)
     TestApp app;
     for (int bits : {24, 32}) {
         CPicture picture;
-        MakePicture(picture, bits, 7, 3);
-        const std::vector<uint32_t> before = Pixels(picture);
+        MakeTransformPicture(picture, bits, 7, 3);
+        const std::vector<uint32_t> before = TransformPixels(picture);
         ASSERT_TRUE(picture.Negative());
-        const std::vector<uint32_t> after = Pixels(picture);
+        const std::vector<uint32_t> after = TransformPixels(picture);
         for (size_t i = 0; i < before.size(); ++i)
             ASSERT_EQ(after[i], before[i] ^ 0x00FFFFFFu) << bits << " bits, pixel " << i;
     }
@@ -277,7 +277,7 @@ TEST(PictureTransforms, GreyOfPalettedPictures)
     {
         // 8 bits: the pixels become their entries' mean, a short table grows to the ramp.
         CPicture picture;
-        MakePicture(picture, 8, 2, 1);
+        MakeTransformPicture(picture, 8, 2, 1);
         HGLOBAL shortTable = ::GlobalAlloc(GPTR, sizeof(BITMAPINFOHEADER) + 8);
         auto* h = static_cast<BITMAPINFOHEADER*>(shortTable);
         *h = *HeaderOf(picture);
@@ -297,10 +297,10 @@ TEST(PictureTransforms, GreyOfPalettedPictures)
     {
         // 4 bits: only the table changes.
         CPicture picture;
-        MakePicture(picture, 4, 5, 3);
-        const std::vector<uint32_t> before = Pixels(picture);
+        MakeTransformPicture(picture, 4, 5, 3);
+        const std::vector<uint32_t> before = TransformPixels(picture);
         ASSERT_TRUE(picture.MakeGray());
-        EXPECT_EQ(Pixels(picture), before);
+        EXPECT_EQ(TransformPixels(picture), before);
         const RGBQUAD* t = reinterpret_cast<const RGBQUAD*>(HeaderOf(picture) + 1);
         EXPECT_EQ(t[3].rgbRed, (3 * 7 + 252 + 9) / 3);
         EXPECT_EQ(t[3].rgbRed, t[3].rgbBlue);
@@ -316,7 +316,7 @@ TEST(PictureTransforms, ColourDepthChanges)
     for (const Case c : {Case{8, 24}, Case{24, 8}, Case{24, 4}, Case{32, 8}, Case{4, 24}, Case{24, 1}}) {
         SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
         CPicture picture;
-        MakePicture(picture, c.from, 9, 5);
+        MakeTransformPicture(picture, c.from, 9, 5);
         ASSERT_TRUE(picture.ChangeColorDepth(c.to, 1, 1));
         EXPECT_EQ(HeaderOf(picture)->biBitCount, c.to);
         EXPECT_EQ(HeaderOf(picture)->biWidth, 9);
@@ -329,7 +329,7 @@ TEST(PictureTransforms, AFailedDepthChangeLeavesThePicture)
 {
     TestApp app;
     CPicture picture;
-    MakePicture(picture, 8, 9, 5);
+    MakeTransformPicture(picture, 8, 9, 5);
     // A depth the widening does not know: nothing can be made of it.
     auto* h = static_cast<BITMAPINFOHEADER*>(picture.m_hDib);
     h->biBitCount = 2;

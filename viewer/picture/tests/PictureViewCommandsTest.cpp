@@ -14,25 +14,25 @@ using namespace inputtest;
 
 namespace {
 
-struct Launch {
+struct RecordedLaunch {
     std::wstring file, parameters, folder;
 };
 
-std::vector<Launch>& Launches()
+std::vector<RecordedLaunch>& RecordedLaunches()
 {
-    static std::vector<Launch> launches;
+    static std::vector<RecordedLaunch> launches;
     return launches;
 }
 
 void RecordLaunch(HWND, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder)
 {
-    Launches().push_back({file, parameters ? parameters : L"", folder ? folder : L""});
+    RecordedLaunches().push_back({file, parameters ? parameters : L"", folder ? folder : L""});
 }
 
 struct PictureViewCommands : ViewerInput {
     void SetUp() override
     {
-        Launches().clear();
+        RecordedLaunches().clear();
         m_previous = SetPictureLauncher(RecordLaunch);
     }
     void TearDown() override
@@ -108,24 +108,24 @@ TEST_F(PictureViewCommands, OpeningInTheAssociationOnlyForPictureNames)
     };
     for (const Case c : {Case{L"x.bat", false}, Case{L"名前 with blanks & x.gif", true}, Case{L"x.GIF", true}}) {
         SCOPED_TRACE(ktest::Narrow(c.name));
-        Launches().clear();
+        RecordedLaunches().clear();
         CPictureView* view = OpenFile(c.name, gif);
         ASSERT_NE(view, nullptr) << "content tells the viewer it is a GIF";
         HWND window = view->m_hWnd;
         ::SendMessageW(window, WM_COMMAND, CPictureView::kOpenInAppCommand, 0);
         EXPECT_FALSE(::IsWindow(window));
-        ASSERT_EQ(Launches().size(), c.launched ? 1u : 0u);
+        ASSERT_EQ(RecordedLaunches().size(), c.launched ? 1u : 0u);
         if (c.launched) {
-            EXPECT_EQ(Launches()[0].file, folder.Path() + L"\\" + c.name);
-            EXPECT_EQ(Launches()[0].parameters, L"");
-            EXPECT_EQ(Launches()[0].folder, folder.Path());
+            EXPECT_EQ(RecordedLaunches()[0].file, folder.Path() + L"\\" + c.name);
+            EXPECT_EQ(RecordedLaunches()[0].parameters, L"");
+            EXPECT_EQ(RecordedLaunches()[0].folder, folder.Path());
         }
     }
 }
 
 // The owner's commands, as a host window receives them.
-struct OwnerWindow {
-    OwnerWindow()
+struct CommandOwnerWindow {
+    CommandOwnerWindow()
     {
         WNDCLASSW wc{};
         wc.lpfnWndProc = Proc;
@@ -136,7 +136,7 @@ struct OwnerWindow {
                                    wc.hInstance, nullptr);
         Commands().clear();
     }
-    ~OwnerWindow() { ::DestroyWindow(window); }
+    ~CommandOwnerWindow() { ::DestroyWindow(window); }
     static std::vector<WPARAM>& Commands()
     {
         static std::vector<WPARAM> commands;
@@ -151,7 +151,7 @@ struct OwnerWindow {
     HWND window;
 };
 
-std::vector<std::wstring>& Executed()
+std::vector<std::wstring>& ExecutedPaths()
 {
     static std::vector<std::wstring> paths;
     return paths;
@@ -159,12 +159,12 @@ std::vector<std::wstring>& Executed()
 
 void __cdecl RecordExecute(void*, LPCWSTR path)
 {
-    Executed().push_back(path);
+    ExecutedPaths().push_back(path);
 }
 
 TEST_F(PictureViewCommands, APictureThatIsNoFileGoesBackToItsOwner)
 {
-    OwnerWindow owner;
+    CommandOwnerWindow owner;
     picturetest::Block block(SolidPicture(8, 4));
     auto* view = new CPictureView;
     HWND window = view->OpenPicture(owner.window, L"member.bmp", block.handle(), block.size(), 40123);
@@ -175,12 +175,12 @@ TEST_F(PictureViewCommands, APictureThatIsNoFileGoesBackToItsOwner)
         Key(window, VK_RETURN);
     }
     EXPECT_FALSE(::IsWindow(window));
-    ASSERT_EQ(OwnerWindow::Commands().size(), 1u);
-    EXPECT_EQ(OwnerWindow::Commands()[0], 40123u);
-    EXPECT_TRUE(Launches().empty());
+    ASSERT_EQ(CommandOwnerWindow::Commands().size(), 1u);
+    EXPECT_EQ(CommandOwnerWindow::Commands()[0], 40123u);
+    EXPECT_TRUE(RecordedLaunches().empty());
 
     // Without an owner command the host's execute callback is told.
-    Executed().clear();
+    ExecutedPaths().clear();
     SetExecCallBack(RecordExecute);
     view = new CPictureView;
     window = view->OpenPicture(owner.window, L"member.bmp", block.handle(), block.size(), 0);
@@ -189,9 +189,9 @@ TEST_F(PictureViewCommands, APictureThatIsNoFileGoesBackToItsOwner)
     Command(window, CPictureView::kOpenInAppCommand);
     SetExecCallBack(nullptr);
     EXPECT_FALSE(::IsWindow(window));
-    ASSERT_EQ(Executed().size(), 1u);
-    EXPECT_EQ(Executed()[0], L"member.bmp");
-    EXPECT_EQ(OwnerWindow::Commands().size(), 1u);
+    ASSERT_EQ(ExecutedPaths().size(), 1u);
+    EXPECT_EQ(ExecutedPaths()[0], L"member.bmp");
+    EXPECT_EQ(CommandOwnerWindow::Commands().size(), 1u);
 }
 
 }  // namespace
