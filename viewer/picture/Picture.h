@@ -141,6 +141,30 @@ public:
     // bitmap, its palette (may be null) and its size were handed over to the caller.
     BOOL ExtractToDib(LPCWSTR path, HBITMAP* bitmap, HPALETTE* palette, SIZE* size, int brightness);
 
+    // Transforms of the shown picture (its pixels, saved original and mask), each rebuilding
+    // the display bitmap; nonzero when the picture is displayable afterwards.
+    int Rotate90(BOOL left);
+    int Flip(BOOL leftRight);
+    int Negative();
+    int MakeGray();
+    // 1, 4, 8 or 24 bits; a failed expansion or reduction leaves the picture and gives 0.
+    int ChangeColorDepth(int bits, int flag, int raise);
+
+    // Packed device-independent bitmaps in and out; the caller owns every block returned.
+    BOOL LoadFromDibHandle(HWND parent, LPCWSTR name, HGLOBAL dib);
+    HWND SetParentWindow(HWND window);
+    HGLOBAL MakeDibFromBitmap(HBITMAP bitmap, DWORD compression, int bits);
+    HANDLE MakeClipboardData(UINT format, int mode);
+    HGLOBAL CropDib(HGLOBAL header, const BYTE* pixels);
+    HBITMAP CropBitmap(HBITMAP bitmap);
+    HGLOBAL GetDibForSave(int mode);
+    int GetPaletteColorCount();
+    int GetDibFromBitmap(HBITMAP bitmap, HGLOBAL* header, BYTE** pixels);
+    // The part of the picture that an export cuts, in picture pixels: the selection turned
+    // from screen to picture pixels and kept inside the picture, or the whole picture without
+    // one. FALSE when it is empty.
+    BOOL ExportRegion(RECT* region) const;
+
     HWND m_hOwner = nullptr;
     CPalette m_palette;
     int m_bPaletteMade = 0;
@@ -229,8 +253,14 @@ private:
     int ReduceTo8Bit(bool grey);
     void ReplaceHeader(HGLOBAL header);
     void ReplaceBits(BYTE* bits);
+    // Rotation and mirroring need plain pixels: made from the display bitmap when there
+    // are none, run-length data expanded, top-down rows stored bottom-up.
+    void PrepareTransformBitmap();
 };
 
+// The packed bitmap's header, masks and colour table fit its block and describe pixels that
+// the picture can take (what the clipboard's loading checks before anything is replaced).
+BOOL IsReadablePackedDib(HGLOBAL dib);
 // 16- or 32-bit pixels with colour masks to a new 24-bit buffer (*out); the header becomes
 // 24-bit BI_RGB. The size of the new buffer, or 0 when it could not be made.
 DWORD ConvertBitfieldsTo24Bit(HGLOBAL header, const BYTE* data, DWORD size, BYTE** out);

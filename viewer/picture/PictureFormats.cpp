@@ -218,6 +218,16 @@ BOOL IsMciExtension(LPCWSTR extension)
     return (app ? static_cast<int>(app->GetProfileInt(L"MCI Extensions", name, fallback)) : fallback) != 0;
 }
 
+BOOL IsPictureOrMediaExtension(LPCWSTR extension)
+{
+    if (!extension || !*extension)
+        return FALSE;
+    for (const FormatEntry& f : kFormats)
+        if (_wcsicmp(extension, f.extension) == 0)
+            return TRUE;
+    return IsMciExtension(extension);
+}
+
 int DetectPictureFormat(LPCWSTR path, BOOL byExtension)
 {
     bool asked = false;

@@ -14,6 +14,8 @@ constexpr int kFormatFirstSusie = 29;
 int DetectPictureFormat(LPCWSTR path, BOOL byExtension);
 // The extension (without the dot) names a media file: section "MCI Extensions".
 BOOL IsMciExtension(LPCWSTR extension);
+// The extension (without the dot) is one of the picture table's or a media file's.
+BOOL IsPictureOrMediaExtension(LPCWSTR extension);
 
 enum class PictureCodec { Jpeg, Png, Tiff, Jpeg2000 };
 enum class PictureReader { Bmp, Icon, Gif, Codec, Tiff, Xbm, Xpm, Xwd, Ras, Mag, J6i, Cam, Pcd, Pnm, Susie, Count };

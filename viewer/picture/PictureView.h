@@ -228,6 +228,9 @@ public:
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
     void OnSendTo(UINT id);
     void OnTimer(UINT_PTR id);
+    // The turn and mirror commands' common steps.
+    void RotatePicture(BOOL left);
+    void FlipPicture(BOOL leftRight);
 
 private:
     // A member decoded from an archive, freed when a load ends whichever way.
@@ -275,6 +278,11 @@ private:
 using PictureViewBeepProc = void (*)(UINT type);
 PictureViewBeepProc SetPictureViewBeep(PictureViewBeepProc beep);
 void PictureViewBeep(UINT type);
+
+// How the viewer hands a picture to another application ("open" through the shell, by
+// default); a test puts its own and gets the previous one back.
+using PictureLauncher = void (*)(HWND owner, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder);
+PictureLauncher SetPictureLauncher(PictureLauncher launcher);
 
 // The open picture viewers in opening order.
 extern std::vector<CPictureView*> g_pictureViews;

@@ -1,55 +1,23 @@
-// Opening the picture on the clipboard: its packed bitmap (CF_DIB) is read as a bitmap
-// file in memory, so that the bitmap reader's checks apply to what another program put
-// there.
+// The clipboard: copy of the picture or its selected range (CF_DIB with CF_PALETTE), paste
+// of a CF_DIB in place of the shown picture, and a viewer opened on the clipboard's bitmap.
+// What another program put there is checked by the picture's loading of packed bitmaps.
 #include "Picture.h"
 #include "PictureView.h"
 
-#include <cstring>
-
 namespace {
 
-// Where the pixels of a packed bitmap begin: after the header, the colour masks that a
-// 40-byte header of 16 or 32 bits is followed by, and the colour table; 0 when the block
-// is too short for a header.
-SIZE_T PackedDibPixelOffset(const BYTE* dib, SIZE_T size)
+// The system's text for the thread's last error, with the stop icon; nothing for no error.
+void ReportClipboardError()
 {
-    if (size < sizeof(BITMAPINFOHEADER))
-        return 0;
-    BITMAPINFOHEADER h;
-    std::memcpy(&h, dib, sizeof h);
-    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > size)
-        return 0;
-    SIZE_T offset = h.biSize;
-    if (h.biCompression == BI_BITFIELDS && h.biSize == sizeof(BITMAPINFOHEADER))
-        offset += 12;
-    offset += static_cast<SIZE_T>(GetDibColorCount(&h)) * sizeof(RGBQUAD);
-    return offset <= size ? offset : 0;
-}
-
-// A bitmap file image of the packed bitmap in a new fixed block, or null.
-HGLOBAL PackedDibAsFile(HGLOBAL dib, DWORD* fileSize)
-{
-    *fileSize = 0;
-    const SIZE_T size = ::GlobalSize(dib);
-    const auto* bytes = static_cast<const BYTE*>(::GlobalLock(dib));
-    if (!bytes)
-        return nullptr;
-    const SIZE_T offset = PackedDibPixelOffset(bytes, size);
-    HGLOBAL file = nullptr;
-    if (offset && size <= MAXDWORD - sizeof(BITMAPFILEHEADER)) {
-        file = ::GlobalAlloc(GPTR, sizeof(BITMAPFILEHEADER) + size);
-        if (file) {
-            BITMAPFILEHEADER header{};
-            header.bfType = 0x4D42;
-            header.bfSize = static_cast<DWORD>(sizeof header + size);
-            header.bfOffBits = static_cast<DWORD>(sizeof header + offset);
-            std::memcpy(file, &header, sizeof header);
-            std::memcpy(static_cast<BYTE*>(file) + sizeof header, bytes, size);
-            *fileSize = header.bfSize;
-        }
-    }
-    ::GlobalUnlock(dib);
-    return file;
+    const DWORD error = ::GetLastError();
+    if (!error)
+        return;
+    LPWSTR text = nullptr;
+    ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPWSTR>(&text), 0,
+                     nullptr);
+    AfxMessageBox(text ? text : L"", MB_ICONHAND | MB_OK);
+    ::LocalFree(text);
 }
 
 }  // namespace
@@ -58,18 +26,89 @@ BOOL CPictureView::LoadClipboardPicture()
 {
     if (!::IsClipboardFormatAvailable(CF_DIB) || !::OpenClipboard(m_hWnd))
         return FALSE;
-    DWORD size = 0;
-    HGLOBAL dib = ::GetClipboardData(CF_DIB);
-    HGLOBAL file = dib ? PackedDibAsFile(dib, &size) : nullptr;
-    ::CloseClipboard();
-    if (!file)
-        return FALSE;
+    HGLOBAL dib = static_cast<HGLOBAL>(::GetClipboardData(CF_DIB));
     CWaitCursor wait;
-    // The name gives the reader its format; the window shows the picture as "untitled".
-    const BOOL loaded = m_picture.Load(nullptr, L"untitled.bmp", file, size, m_nDecreaseColor, PaletteSize(),
-                                       m_bRefSysPalette, 1, 0);
-    m_picture.m_hFileBlock = nullptr;
-    m_picture.m_dwFileBlockSize = 0;
-    ::GlobalFree(file);
+    m_picture.SetReductionOptions(m_nDecreaseColor, PaletteSize(), m_bRefSysPalette, 1);
+    const BOOL loaded = dib && m_picture.LoadFromDibHandle(nullptr, L"untitled", dib);
+    ::CloseClipboard();
     return loaded;
+}
+
+void CPictureView::OnEditCopy()
+{
+    if (IsAnimated() || !m_picture.m_nLoadResult)
+        return;
+    CWaitCursor wait;
+    if (!::OpenClipboard(m_hWnd))
+        return;
+    ::EmptyClipboard();
+    HANDLE dib = m_picture.MakeClipboardData(CF_DIB, 1);
+    if (!dib) {
+        ::CloseClipboard();
+        AfxMessageBox(L"必要なメモリーが確保できません。", MB_ICONHAND | MB_OK);
+        return;
+    }
+    ::SetClipboardData(CF_DIB, dib);
+    if (HANDLE palette = m_picture.MakeClipboardData(CF_PALETTE, 1))
+        ::SetClipboardData(CF_PALETTE, palette);
+    ::CloseClipboard();
+    HDC dc = ::GetDC(m_hWnd);
+    m_picture.ClearSelection(dc);
+    ::ReleaseDC(m_hWnd, dc);
+}
+
+void CPictureView::OnEditPaste()
+{
+    CWaitCursor wait;
+    if (!::IsClipboardFormatAvailable(CF_DIB))
+        return;
+    m_bBusy = 1;
+    if (!::OpenClipboard(m_hWnd)) {
+        ReportClipboardError();
+        m_bBusy = 0;
+        return;
+    }
+    HGLOBAL dib = static_cast<HGLOBAL>(::GetClipboardData(CF_DIB));
+    if (!dib) {
+        ReportClipboardError();
+        ::CloseClipboard();
+        m_bBusy = 0;
+        return;
+    }
+    if (!IsReadablePackedDib(dib)) {
+        // What another program put there cannot be shown: the shown picture stays.
+        ::CloseClipboard();
+        m_bBusy = 0;
+        PictureViewBeep(MB_ICONEXCLAMATION);
+        return;
+    }
+    if (m_bAnimating) {
+        m_bAnimating = 0;
+        KillTimer(kAnimationTimer);
+    }
+    m_picture.ClearSelection();
+    const int zoom = m_picture.GetZoom();
+    m_picture.Clear();
+    m_picture.SetReductionOptions(m_nDecreaseColor, PaletteSize(), m_bRefSysPalette, 1);
+    if (m_picture.LoadFromDibHandle(m_hWnd, L"untitled", dib)) {
+        m_picture.SetParentWindow(m_hWnd);
+        m_strPath.Empty();
+        ForgetArchive();
+        m_picture.ClearSelection();
+        if (zoom != 0)
+            m_picture.SetZoom(zoom);
+        SIZE shown{};
+        m_picture.GetShownSize(&shown);
+        m_nShownWidth = shown.cx;
+        m_nShownHeight = shown.cy;
+        m_nScrollX = m_nScrollY = 0;
+        FitWindowToPicture(shown.cx, shown.cy);
+        HideScrollBars();
+        UpdateScrollBars();
+        UpdateTitle(zoom);
+        m_nTitleZoom = zoom;
+        Invalidate(FALSE);
+    }
+    ::CloseClipboard();
+    m_bBusy = 0;
 }

@@ -108,19 +108,9 @@ void CPictureView::StepPicture(UINT) {}
 void CPictureView::OnNextPicture() {}
 void CPictureView::OnPreviousPicture() {}
 void CPictureView::OnFullScreen() {}
-void CPictureView::OnRotateLeft() {}
-void CPictureView::OnRotateRight() {}
-void CPictureView::OnFlipVertical() {}
-void CPictureView::OnFlipHorizontal() {}
-void CPictureView::OnNegative() {}
-void CPictureView::OnGreyscale() {}
-void CPictureView::OnColorDepth(UINT) {}
-void CPictureView::OnEditCopy() {}
-void CPictureView::OnEditPaste() {}
 void CPictureView::SaveAs() {}
 void CPictureView::OnFilePrint() {}
 void CPictureView::ShowPictureInfo() {}
-void CPictureView::OpenInApplication() {}
 void CPictureView::OnWallpaperCentre() {}
 void CPictureView::OnWallpaperTile() {}
 void CPictureView::OnContextMenu(CWnd*, CPoint) {}

@@ -528,3 +528,27 @@ TEST(PictureDither, MonochromeWithCaptionAboveFourHundredRows)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PictureDepth, RaisingTo24BitsShowsItsCaption)
+{
+    TestApp app;
+    CPicture picture;
+    ASSERT_TRUE(LoadBytes(picture, Paletted8()));
+    CaptionLog log;
+    picture.m_hOwner = log.window;
+    ASSERT_TRUE(picture.ChangeColorDepth(24, 1, 1));
+    EXPECT_EQ(HeaderOf(picture)->biBitCount, 24);
+    const std::vector<std::wstring> progress = log.Progress();
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), L"[0%] Increasing...");
+    EXPECT_EQ(log.texts.back(), L"Pavix2008 - field.bmp");
+    // Lowering shows nothing.
+    log.texts.clear();
+    ASSERT_TRUE(picture.ChangeColorDepth(8, 1, 1));
+    EXPECT_TRUE(log.Progress().empty());
+    picture.m_hOwner = nullptr;
+}
+
+}  // namespace

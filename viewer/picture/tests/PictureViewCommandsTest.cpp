@@ -1,0 +1,197 @@
+// The viewer's picture commands on windows of this process: the turn refits the window, the
+// depth command beeps at the picture's own depth, and opening in another application
+// (through a recording launcher) by the association only for picture names, or back to the
+// owner for a picture that is no file.
+#include "PictureHostCallbacks.h"
+#include "PictureViewInputSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace inputtest;
+
+namespace {
+
+struct RecordedLaunch {
+    std::wstring file, parameters, folder;
+};
+
+std::vector<RecordedLaunch>& RecordedLaunches()
+{
+    static std::vector<RecordedLaunch> launches;
+    return launches;
+}
+
+void RecordLaunch(HWND, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder)
+{
+    RecordedLaunches().push_back({file, parameters ? parameters : L"", folder ? folder : L""});
+}
+
+struct PictureViewCommands : ViewerInput {
+    void SetUp() override
+    {
+        RecordedLaunches().clear();
+        m_previous = SetPictureLauncher(RecordLaunch);
+    }
+    void TearDown() override
+    {
+        SetPictureLauncher(m_previous);
+        ViewerInput::TearDown();
+    }
+    // A viewer on the file written into the temporary folder.
+    CPictureView* OpenFile(const std::wstring& name, const std::string& bytes)
+    {
+        const std::wstring path = folder.Path() + L"\\" + name;
+        EXPECT_TRUE(viewertest::WriteFileBytes(path, bytes));
+        auto* view = new CPictureView;
+        HWND window = view->OpenPicture(nullptr, path.c_str(), nullptr, 0, 0);
+        if (!window)
+            return nullptr;
+        Settle(window);
+        return view;
+    }
+    PictureLauncher m_previous = nullptr;
+    viewertest::TempFolder folder{L"ビューア コマンド"};
+};
+
+TEST_F(PictureViewCommands, TurningRefitsTheWindowAndLeavesFitToScreen)
+{
+    CPictureView* view = Open(60, 20);
+    ASSERT_NE(view, nullptr);
+    HWND window = view->m_hWnd;
+    view->m_bFitToScreen = 1;
+    Char(window, L'R');
+    EXPECT_EQ(view->m_bFitToScreen, 0);
+    EXPECT_EQ(ktest::WindowText(window), L"Pavix2008 - 単色.bmp (20x60)");
+    RECT client{};
+    ::GetClientRect(window, &client);
+    EXPECT_EQ(client.bottom, 60);
+    Char(window, L'L');
+    EXPECT_EQ(ktest::WindowText(window), L"Pavix2008 - 単色.bmp (60x20)");
+    ::GetClientRect(window, &client);
+    EXPECT_EQ(client.bottom, 20);
+    // The picture is drawn centred in a client that the menu may keep wider.
+    EXPECT_EQ(PixelAt(window, client.right / 2, 10), kPictureColour);
+    Char(window, L'N');
+    EXPECT_EQ(PixelAt(window, client.right / 2, 10), kInvertedColour);
+}
+
+TEST_F(PictureViewCommands, TheDepthOfThePictureBeepsAnotherChangesIt)
+{
+    CountedBeeps beeps;
+    CPictureView* view = Open(9, 5);
+    ASSERT_NE(view, nullptr);
+    HWND window = view->m_hWnd;
+    Char(window, L'8');
+    EXPECT_EQ(beeps.Beeps(), 0);
+    EXPECT_EQ(HeaderOf(view->m_picture)->biBitCount, 8);
+    Char(window, L'8');
+    EXPECT_EQ(beeps.Beeps(), 1);
+    EXPECT_EQ(HeaderOf(view->m_picture)->biBitCount, 8);
+    Command(window, CPictureView::kDepthFirst);
+    EXPECT_EQ(HeaderOf(view->m_picture)->biBitCount, 24);
+    EXPECT_EQ(beeps.Beeps(), 1);
+    EXPECT_EQ(view->m_bDepthChanging, 0);
+}
+
+TEST_F(PictureViewCommands, OpeningInTheAssociationOnlyForPictureNames)
+{
+    viewertest::WriteRegistryNumber(picturetest::kTestKey + std::wstring(L"\\Graphics"), L"Argment ShortName", 0);
+    static const char kGif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xFF\xFF\xFF\x00\x00\x00,\x00\x00\x00\x00\x01\x00"
+                               "\x01\x00\x00\x02\x02\x44\x01\x00;";
+    const std::string gif(kGif, sizeof kGif - 1);
+    struct Case {
+        LPCWSTR name;
+        bool launched;
+    };
+    for (const Case c : {Case{L"x.bat", false}, Case{L"名前 with blanks & x.gif", true}, Case{L"x.GIF", true}}) {
+        SCOPED_TRACE(ktest::Narrow(c.name));
+        RecordedLaunches().clear();
+        CPictureView* view = OpenFile(c.name, gif);
+        ASSERT_NE(view, nullptr) << "content tells the viewer it is a GIF";
+        HWND window = view->m_hWnd;
+        ::SendMessageW(window, WM_COMMAND, CPictureView::kOpenInAppCommand, 0);
+        EXPECT_FALSE(::IsWindow(window));
+        ASSERT_EQ(RecordedLaunches().size(), c.launched ? 1u : 0u);
+        if (c.launched) {
+            EXPECT_EQ(RecordedLaunches()[0].file, folder.Path() + L"\\" + c.name);
+            EXPECT_EQ(RecordedLaunches()[0].parameters, L"");
+            EXPECT_EQ(RecordedLaunches()[0].folder, folder.Path());
+        }
+    }
+}
+
+// The owner's commands, as a host window receives them.
+struct CommandOwnerWindow {
+    CommandOwnerWindow()
+    {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"PictureOwnerCommands";
+        ::RegisterClassW(&wc);
+        window = ::CreateWindowExW(0, wc.lpszClassName, L"owner", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+                                   wc.hInstance, nullptr);
+        Commands().clear();
+    }
+    ~CommandOwnerWindow() { ::DestroyWindow(window); }
+    static std::vector<WPARAM>& Commands()
+    {
+        static std::vector<WPARAM> commands;
+        return commands;
+    }
+    static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
+    {
+        if (m == WM_COMMAND)
+            Commands().push_back(wp);
+        return ::DefWindowProcW(w, m, wp, lp);
+    }
+    HWND window;
+};
+
+std::vector<std::wstring>& ExecutedPaths()
+{
+    static std::vector<std::wstring> paths;
+    return paths;
+}
+
+void __cdecl RecordExecute(void*, LPCWSTR path)
+{
+    ExecutedPaths().push_back(path);
+}
+
+TEST_F(PictureViewCommands, APictureThatIsNoFileGoesBackToItsOwner)
+{
+    CommandOwnerWindow owner;
+    picturetest::Block block(SolidPicture(8, 4));
+    auto* view = new CPictureView;
+    HWND window = view->OpenPicture(owner.window, L"member.bmp", block.handle(), block.size(), 40123);
+    ASSERT_TRUE(window);
+    Settle(window);
+    {
+        HeldKeys shift({VK_SHIFT});
+        Key(window, VK_RETURN);
+    }
+    EXPECT_FALSE(::IsWindow(window));
+    ASSERT_EQ(CommandOwnerWindow::Commands().size(), 1u);
+    EXPECT_EQ(CommandOwnerWindow::Commands()[0], 40123u);
+    EXPECT_TRUE(RecordedLaunches().empty());
+
+    // Without an owner command the host's execute callback is told.
+    ExecutedPaths().clear();
+    SetExecCallBack(RecordExecute);
+    view = new CPictureView;
+    window = view->OpenPicture(owner.window, L"member.bmp", block.handle(), block.size(), 0);
+    ASSERT_TRUE(window);
+    Settle(window);
+    Command(window, CPictureView::kOpenInAppCommand);
+    SetExecCallBack(nullptr);
+    EXPECT_FALSE(::IsWindow(window));
+    ASSERT_EQ(ExecutedPaths().size(), 1u);
+    EXPECT_EQ(ExecutedPaths()[0], L"member.bmp");
+    EXPECT_EQ(CommandOwnerWindow::Commands().size(), 1u);
+}
+
+}  // namespace
