@@ -122,13 +122,15 @@ TEST_F(KeltoxWebViewer, F12ShowsTheFolderInTheBrowserOrSaysOnceThatItCannot)
     EXPECT_EQ(FindChildById(list, kWebAddressBandId), nullptr) << "one address box, the band's";
     SaveWindowPicture(frame, L"keltox-web-viewer");
     // The frame's buttons follow the browser: refresh and home on, back and forward off
-    // until the browser has somewhere to go.
+    // until the browser has somewhere to go. The bar takes its states in the program's idle
+    // update, so the whole state is awaited.
     HWND bar = FindChildById(GetDlgItem(frame, AFX_IDW_REBAR), kWebExplorerBarId);
     ASSERT_NE(bar, nullptr) << "the explorer bar";
     auto buttonOn = [bar](int id) { return SendMessageW(bar, TB_ISBUTTONENABLED, id, 0) != 0; };
-    EXPECT_TRUE(ktest::WaitFor([&] { return buttonOn(33358) && buttonOn(33359); }, "refresh and home enabled"));
-    EXPECT_FALSE(buttonOn(33355));
-    EXPECT_FALSE(buttonOn(33356));
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] { return buttonOn(33358) && buttonOn(33359) && !buttonOn(33355) && !buttonOn(33356); },
+        "refresh and home enabled, back and forward disabled"))
+        << "back " << buttonOn(33355) << ", forward " << buttonOn(33356);
     // The command bar's web viewer button is checked while the mode is on.
     HWND commands = FindChildById(GetDlgItem(frame, AFX_IDW_REBAR), kWebCommandBarId);
     ASSERT_NE(commands, nullptr) << "the command bar";
