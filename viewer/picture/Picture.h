@@ -159,6 +159,9 @@ public:
     HBITMAP CropBitmap(HBITMAP bitmap);
     HGLOBAL GetDibForSave(int mode);
     int GetPaletteColorCount();
+    // The depth the picture came with: the kept original's when there is one, else the
+    // current header's, else 0.
+    int GetOriginalBitCount() const;
     int GetDibFromBitmap(HBITMAP bitmap, HGLOBAL* header, BYTE** pixels);
     // The part of the picture that an export cuts, in picture pixels: the selection turned
     // from screen to picture pixels and kept inside the picture, or the whole picture without

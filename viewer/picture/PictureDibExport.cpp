@@ -147,6 +147,15 @@ int CPicture::GetPaletteColorCount()
     return !m_hOriginalDib && m_bPaletteMade ? m_palette.GetEntryCount() : 0;
 }
 
+int CPicture::GetOriginalBitCount() const
+{
+    if (m_hOriginalDib)
+        return static_cast<const BITMAPINFOHEADER*>(m_hOriginalDib)->biBitCount;
+    if (m_hDib)
+        return static_cast<const BITMAPINFOHEADER*>(m_hDib)->biBitCount;
+    return 0;
+}
+
 BOOL CPicture::LoadFromDibHandle(HWND parent, LPCWSTR, HGLOBAL dib)
 {
     m_nLoadResult = 0;
