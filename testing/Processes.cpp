@@ -4,6 +4,8 @@
 
 #include <tlhelp32.h>
 
+#include <algorithm>
+
 namespace ktest {
 
 std::wstring Deliverable(const std::wstring& file)
@@ -73,6 +75,38 @@ bool WaitForNoProcess(const std::wstring& image, DWORD timeoutMs)
     return static_cast<bool>(WaitFor([&] { return CountProcesses(image) <= 0; }, Narrow(image) + " to end", timeoutMs));
 }
 
+void EndProcessTree(DWORD root)
+{
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return;
+    struct Entry {
+        DWORD id, parent;
+        std::wstring name;
+    };
+    std::vector<Entry> entries;
+    PROCESSENTRY32W entry{sizeof entry};
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
+        entries.push_back({entry.th32ProcessID, entry.th32ParentProcessID, entry.szExeFile});
+    ::CloseHandle(snapshot);
+    // The tree in the order of finding, each child after its parent. Only living parents
+    // link: the id of one that ended may belong to another process by now.
+    std::vector<DWORD> tree{root};
+    for (std::size_t at = 0; at < tree.size(); ++at)
+        for (const Entry& e : entries)
+            if (e.parent == tree[at] && e.id != root && lstrcmpiW(e.name.c_str(), L"explorer.exe") != 0 &&
+                std::find(tree.begin(), tree.end(), e.id) == tree.end())
+                tree.push_back(e.id);
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it)
+        if (HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, *it)) {
+            if (::WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+                ::TerminateProcess(process, 1);
+                ::WaitForSingleObject(process, 10000);
+            }
+            ::CloseHandle(process);
+        }
+}
+
 Process::Process(const std::wstring& program, const std::wstring& commandLine, LPCWSTR folder)
 {
     std::wstring line = commandLine;
@@ -86,8 +120,10 @@ Process::~Process()
 {
     if (!Started())
         return;
-    if (::WaitForSingleObject(m_info.hProcess, 10000) != WAIT_OBJECT_0)
-        ::TerminateProcess(m_info.hProcess, 1);
+    // The handle keeps the id from being reused, so the tree is found by it even once the
+    // program has ended.
+    ::WaitForSingleObject(m_info.hProcess, 10000);
+    EndProcessTree(m_info.dwProcessId);
     ::CloseHandle(m_info.hProcess);
     ::CloseHandle(m_info.hThread);
 }

@@ -97,17 +97,13 @@ protected:
         return ids;
     }
 
-    // Ends the consoles the test caused, by their process ids.
+    // Ends the consoles the test caused with their command processors and console hosts.
     void EndConsoles()
     {
         if (!program)
             return;
         for (DWORD id : Consoles())
-            if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
-                TerminateProcess(process, 0);
-                WaitForSingleObject(process, 10000);
-                CloseHandle(process);
-            }
+            ktest::EndProcessTree(id);
     }
 
     std::vector<std::wstring> BatchFiles()
