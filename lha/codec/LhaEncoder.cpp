@@ -17,6 +17,9 @@ constexpr unsigned kHashSize = 0x8000;
 constexpr std::size_t kBlockSize = 32768;
 constexpr std::size_t kInputChunk = 65535;
 constexpr uint32_t kTextSlack = 16;
+// The head's flag for a chain too long to walk again; positions stay below 2^18.
+constexpr uint32_t kTooMany = 0x80000000u;
+constexpr uint32_t kPosition = ~kTooMany;
 
 int SignificantBits(unsigned value)
 {
@@ -51,7 +54,7 @@ int CLhaEncoder::SetMethod(int code)
 void CLhaEncoder::FreeBuffers()
 {
     m_text.reset();
-    std::vector<HashEntry>().swap(m_hash);
+    std::vector<uint32_t>().swap(m_hash);
     m_prev.reset();
     std::vector<uint8_t>().swap(m_inBuffer);
     std::vector<uint8_t>().swap(m_block);
@@ -85,7 +88,7 @@ uint32_t CLhaEncoder::Encode(LhaProgress* progress, tagEncodeParams& params)
                    : static_cast<std::size_t>(m_dictSize + params.nOriginalSize + static_cast<uint32_t>(m_maxMatch)) +
                          kTextSlack;
         std::memset(m_text.get(), 0x20, reach);
-        m_hash.assign(kHashSize, HashEntry{0, false});
+        m_hash.assign(kHashSize, 0);
         // Links are read only from positions inserted since the start, and every one is
         // written before the first slide walks them all: no clearing.
         m_prev.reset(new ChainLink[m_dictSize]);
@@ -161,19 +164,19 @@ void CLhaEncoder::Slide()
 {
     std::memmove(m_text.get(), m_text.get() + m_dictSize, m_textSize - m_dictSize);
     m_remainder += static_cast<int64_t>(ReadInput(m_text.get() + m_textSize - m_dictSize, m_dictSize));
-    for (HashEntry& entry : m_hash) {
-        entry.position = entry.position > m_dictSize ? entry.position - m_dictSize : 0;
-        entry.tooMany = false;
+    for (uint32_t& head : m_hash) {
+        const uint32_t position = head & kPosition;
+        head = position > m_dictSize ? position - m_dictSize : 0;
     }
-    for (uint32_t i = 0; i < m_dictSize; ++i)
-        m_prev[i].prev = m_prev[i].prev > m_dictSize ? m_prev[i].prev - m_dictSize : 0;
     m_pos -= m_dictSize;
 }
 
 void CLhaEncoder::Insert(unsigned h, uint32_t p)
 {
-    m_prev[p & (m_dictSize - 1)] = ChainLink{m_hash[h].position, Key(p)};
-    m_hash[h].position = p;
+    const uint32_t head = m_hash[h];
+    const uint32_t back = p - (head & kPosition);
+    m_prev[p & (m_dictSize - 1)] = ChainLink{static_cast<uint16_t>(back < m_dictSize ? back : 0), Lead(p)};
+    m_hash[h] = p | (head & kTooMany);
 }
 
 void CLhaEncoder::Search(unsigned h, uint32_t p, int minimum)
@@ -185,7 +188,7 @@ void CLhaEncoder::Search(unsigned h, uint32_t p, int minimum)
     // Heads with overlong chains are searched through a later three-byte group.
     int k = 0;
     unsigned t = h;
-    while (m_hash[t].tooMany && k < m_maxMatch - 3) {
+    while ((m_hash[t] & kTooMany) && k < m_maxMatch - 3) {
         ++k;
         t = ((t << 5) ^ m_text[p + k + 2]) & (kHashSize - 1);
     }
@@ -201,9 +204,9 @@ void CLhaEncoder::Search(unsigned h, uint32_t p, int minimum)
         m_matchLength = static_cast<int>(std::max<int64_t>(m_remainder, 0));
 }
 
-uint32_t CLhaEncoder::Key(uint32_t p) const
+uint16_t CLhaEncoder::Lead(uint32_t p) const
 {
-    return m_text[p] | (m_text[p + 1] << 8) | (static_cast<uint32_t>(m_text[p + 2]) << 16);
+    return static_cast<uint16_t>(m_text[p] | (m_text[p + 1] << 8));
 }
 
 // The number of equal bytes from a and b onward, at most limit.
@@ -227,33 +230,37 @@ int CLhaEncoder::MatchLength(uint32_t a, uint32_t b, int limit) const
 
 void CLhaEncoder::ChainSearch(unsigned t, uint32_t p, int k, int limit)
 {
-    int64_t s = m_hash[t].position;
-    int64_t begin = s - k;
+    int64_t s = m_hash[t] & kPosition;
     const int64_t end = static_cast<int64_t>(p) - m_dictSize;
     int chain = 0;
     const uint8_t* text = m_text.get();
     const ChainLink* links = m_prev.get();
     const uint32_t mask = m_dictSize - 1;
-    // Without a shift a candidate can only be longer when its first three bytes are ours: the
-    // others are counted and passed on their stored bytes.
-    const uint32_t want = k == 0 ? Key(p) : 0;
-    while (begin > end) {
+    // Every position of the chain hashes to t, so its lead bytes tell whether its three bytes
+    // are those at p + k. Without them a candidate matches fewer than k + 3 bytes: without a
+    // shift it cannot be longer, with one only while the match is shorter than k + 2.
+    const uint16_t want = Lead(p + static_cast<uint32_t>(k));
+    int length = m_matchLength;
+    while (s - k > end) {
         ++chain;
-        const ChainLink& link = links[static_cast<std::size_t>(s) & mask];
-        if ((k != 0 || link.key == want) && text[begin + m_matchLength] == text[p + m_matchLength]) {
+        const ChainLink link = links[static_cast<std::size_t>(s) & mask];
+        const int64_t begin = s - k;
+        if ((link.lead == want || length < k + 2) && text[begin + length] == text[p + length]) {
             const int n = MatchLength(static_cast<uint32_t>(begin), p, limit);
-            if (n > m_matchLength) {
-                m_matchLength = n;
+            if (n > length) {
+                length = n;
                 m_matchOffset = static_cast<uint32_t>(p - begin);
                 if (n == limit)
                     break;
             }
         }
-        s = link.prev;
-        begin = s - k;
+        if (link.back == 0)
+            break;
+        s -= link.back;
     }
+    m_matchLength = length;
     if (chain >= 256)
-        m_hash[t].tooMany = true;
+        m_hash[t] |= kTooMany;
 }
 
 std::size_t CLhaEncoder::ReadInput(uint8_t* buffer, std::size_t count)
@@ -265,7 +272,6 @@ std::size_t CLhaEncoder::ReadInput(uint8_t* buffer, std::size_t count)
                 break;
             if (m_progress && !m_progress->Continue(m_count))
                 throw LhaError(LhaResult::kCancelled);
-            std::fill(m_inBuffer.begin(), m_inBuffer.end(), uint8_t{0});
             const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(m_inBuffer.size(), m_unread));
             std::size_t got = 0;
             while (got < want) {

@@ -33,15 +33,13 @@ public:
     void FreeBuffers();
 
 private:
-    struct HashEntry {
-        uint32_t position;
-        bool tooMany;
-    };
-    // A position's link to the previous one of its hash, beside the three bytes it starts
-    // with: a walk passes positions of other bytes without touching the text.
+    // A position's link to the previous one of its hash, as the distance back (0: none within
+    // the dictionary, so a slide leaves links alone), beside its first two bytes: with the
+    // hash they fix the third, so a walk passes positions of other bytes without touching
+    // the text. Four bytes a link keep the 64 KB window's chains in the cache.
     struct ChainLink {
-        uint32_t prev;
-        uint32_t key;
+        uint16_t back;
+        uint16_t lead;
     };
 
     void RunMatcher();
@@ -51,7 +49,7 @@ private:
     void Insert(unsigned h, uint32_t p);
     void Search(unsigned h, uint32_t p, int minimum);
     void ChainSearch(unsigned t, uint32_t p, int k, int limit);
-    uint32_t Key(uint32_t p) const;
+    uint16_t Lead(uint32_t p) const;
     int MatchLength(uint32_t a, uint32_t b, int limit) const;
     std::size_t ReadInput(uint8_t* buffer, std::size_t count);
 
@@ -86,7 +84,7 @@ private:
     uint32_t m_dictSize = 0;
     uint32_t m_textSize = 0;
     std::unique_ptr<uint8_t[]> m_text;
-    std::vector<HashEntry> m_hash;
+    std::vector<uint32_t> m_hash;  // head position (0: none), kTooMany beside it
     std::unique_ptr<ChainLink[]> m_prev;
 
     uint32_t m_pos = 0;
