@@ -14,6 +14,8 @@ constexpr int kEncoderTBit = 5;
 constexpr int kCBit = 9;
 constexpr int kMinMatch = 3;
 constexpr unsigned kHashSize = 0x8000;
+constexpr int kQuadHashBits = 15;
+constexpr int kLongChain = 256;
 constexpr std::size_t kBlockSize = 32768;
 constexpr std::size_t kInputChunk = 65535;
 constexpr uint32_t kTextSlack = 16;
@@ -56,6 +58,10 @@ void CLhaEncoder::FreeBuffers()
     m_text.reset();
     std::vector<uint32_t>().swap(m_hash);
     m_prev.reset();
+    std::vector<uint16_t>().swap(m_recent);
+    std::vector<uint16_t>().swap(m_older);
+    std::vector<uint32_t>().swap(m_quadHead);
+    m_quadBack.reset();
     std::vector<uint8_t>().swap(m_inBuffer);
     std::vector<uint8_t>().swap(m_block);
     m_tree.reset();
@@ -89,9 +95,13 @@ uint32_t CLhaEncoder::Encode(LhaProgress* progress, tagEncodeParams& params)
                          kTextSlack;
         std::memset(m_text.get(), 0x20, reach);
         m_hash.assign(kHashSize, 0);
+        m_recent.assign(kHashSize, 0);
+        m_older.assign(kHashSize, 0);
+        m_quadHead.assign(std::size_t{1} << kQuadHashBits, 0);
         // Links are read only from positions inserted since the start, and every one is
         // written before the first slide walks them all: no clearing.
         m_prev.reset(new ChainLink[m_dictSize]);
+        m_quadBack.reset(new uint16_t[m_dictSize]);
         if (m_method != 1)
             m_block.assign(kBlockSize, 0);
         m_out.Start(*params.pOutput, params.nOriginalSize, progress, &m_count);
@@ -168,6 +178,10 @@ void CLhaEncoder::Slide()
         const uint32_t position = head & kPosition;
         head = position > m_dictSize ? position - m_dictSize : 0;
     }
+    for (uint32_t& head : m_quadHead)
+        head = head > m_dictSize ? head - m_dictSize : 0;
+    m_older.swap(m_recent);
+    std::fill(m_recent.begin(), m_recent.end(), uint16_t{0});
     m_pos -= m_dictSize;
 }
 
@@ -177,6 +191,11 @@ void CLhaEncoder::Insert(unsigned h, uint32_t p)
     const uint32_t back = p - (head & kPosition);
     m_prev[p & (m_dictSize - 1)] = ChainLink{static_cast<uint16_t>(back < m_dictSize ? back : 0), Lead(p)};
     m_hash[h] = p | (head & kTooMany);
+    m_recent[h] = static_cast<uint16_t>(m_recent[h] + (m_recent[h] < kLongChain));
+    const unsigned q = QuadHash(p);
+    const uint32_t quadBack = p - m_quadHead[q];
+    m_quadBack[p & (m_dictSize - 1)] = static_cast<uint16_t>(quadBack < m_dictSize ? quadBack : 0);
+    m_quadHead[q] = p;
 }
 
 void CLhaEncoder::Search(unsigned h, uint32_t p, int minimum)
@@ -196,10 +215,13 @@ void CLhaEncoder::Search(unsigned h, uint32_t p, int minimum)
         k = 0;
         t = h;
     }
-    ChainSearch(t, p, k, m_maxMatch);
+    if (k == 0 && m_recent[h] + m_older[h] < kLongChain)
+        QuadSearch(h, p, m_maxMatch);
+    else
+        ChainSearch(t, p, k, m_maxMatch);
     // The walk of h (flagged already) can only replace a match shorter than its cap k + 2.
     if (k > 0 && m_matchLength < k + 2)
-        ChainSearch(h, p, 0, k + 2);
+        QuadSearch(h, p, k + 2);
     if (m_matchLength > m_remainder)
         m_matchLength = static_cast<int>(std::max<int64_t>(m_remainder, 0));
 }
@@ -261,6 +283,78 @@ void CLhaEncoder::ChainSearch(unsigned t, uint32_t p, int k, int limit)
     m_matchLength = length;
     if (chain >= 256)
         m_hash[t] |= kTooMany;
+}
+
+unsigned CLhaEncoder::QuadHash(uint32_t p) const
+{
+    uint32_t quad;
+    std::memcpy(&quad, m_text.get() + p, 4);
+    return (quad * 2654435761u) >> (32 - kQuadHashBits);
+}
+
+// The walk of ChainSearch without a shift where it cannot raise the flag: it finds the nearest
+// of the longest matches, so any match of four bytes or more is on the chain of p's first four
+// bytes, and a match of three is the first position of h with p's three bytes.
+void CLhaEncoder::QuadSearch(unsigned h, uint32_t p, int limit)
+{
+    int length = m_matchLength;
+    if (length >= limit)
+        return;
+    const int64_t end = static_cast<int64_t>(p) - m_dictSize;
+    const uint8_t* text = m_text.get();
+    const uint32_t mask = m_dictSize - 1;
+    int64_t nearest = 0;
+    if (length < 3) {
+        const ChainLink* links = m_prev.get();
+        const uint16_t want = Lead(p);
+        int64_t s = m_hash[h] & kPosition;
+        while (s > end) {
+            const ChainLink link = links[static_cast<std::size_t>(s) & mask];
+            if (link.lead == want) {
+                nearest = s;
+                break;
+            }
+            if (link.back == 0)
+                break;
+            s -= link.back;
+        }
+        if (nearest == 0)
+            return;
+        if (limit == 3) {
+            m_matchLength = 3;
+            m_matchOffset = static_cast<uint32_t>(p - nearest);
+            return;
+        }
+    }
+    uint32_t quad;
+    std::memcpy(&quad, text + p, 4);
+    const int found = std::max(length, 3);
+    length = found;
+    int64_t s = m_quadHead[QuadHash(p)];
+    const uint16_t* backs = m_quadBack.get();
+    while (s > end) {
+        uint32_t other;
+        std::memcpy(&other, text + s, 4);
+        if (other == quad && text[s + length] == text[p + length]) {
+            const int n = MatchLength(static_cast<uint32_t>(s), p, limit);
+            if (n > length) {
+                length = n;
+                m_matchOffset = static_cast<uint32_t>(p - s);
+                if (n == limit)
+                    break;
+            }
+        }
+        const uint16_t back = backs[static_cast<std::size_t>(s) & mask];
+        if (back == 0)
+            break;
+        s -= back;
+    }
+    if (length > found) {
+        m_matchLength = length;
+    } else if (nearest != 0) {
+        m_matchLength = 3;
+        m_matchOffset = static_cast<uint32_t>(p - nearest);
+    }
 }
 
 std::size_t CLhaEncoder::ReadInput(uint8_t* buffer, std::size_t count)

@@ -49,6 +49,8 @@ private:
     void Insert(unsigned h, uint32_t p);
     void Search(unsigned h, uint32_t p, int minimum);
     void ChainSearch(unsigned t, uint32_t p, int k, int limit);
+    void QuadSearch(unsigned h, uint32_t p, int limit);
+    unsigned QuadHash(uint32_t p) const;
     uint16_t Lead(uint32_t p) const;
     int MatchLength(uint32_t a, uint32_t b, int limit) const;
     std::size_t ReadInput(uint8_t* buffer, std::size_t count);
@@ -86,6 +88,14 @@ private:
     std::unique_ptr<uint8_t[]> m_text;
     std::vector<uint32_t> m_hash;  // head position (0: none), kTooMany beside it
     std::unique_ptr<ChainLink[]> m_prev;
+    // Positions inserted per hash since the last slide and in the period before it (each
+    // counted to 256 at most): their sum bounds the chain a walk could count, so below 256
+    // a walk cannot raise the flag and may take the chains of four bytes instead.
+    std::vector<uint16_t> m_recent;
+    std::vector<uint16_t> m_older;
+    // Chains of the positions whose first four bytes hash alike, as distances back.
+    std::vector<uint32_t> m_quadHead;
+    std::unique_ptr<uint16_t[]> m_quadBack;
 
     uint32_t m_pos = 0;
     unsigned m_h = 0;
