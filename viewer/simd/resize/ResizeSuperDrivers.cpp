@@ -280,11 +280,23 @@ struct SuperDriver {
                         }
                     }
                     for (int c = 0; c < E; ++c) {
-                        out[static_cast<ptrdiff_t>(x) * E + c] = StoreSuper<T>(sums[c], scale);
+                        out[static_cast<ptrdiff_t>(x) * E + c] = StoreFinite(sums[c]);
                     }
                 }
             }
             return true;
+        }
+    }
+
+    // StoreSuper of a sum of bytes, which is finite and not negative: clamped before the
+    // conversion, which gives the same byte without the checks of the general conversion.
+    T StoreFinite(float sum) const
+    {
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            const double v = static_cast<double>(sum) * scale + 0.5;
+            return static_cast<T>(static_cast<int32_t>(v < 255.0 ? (v > 0.0 ? v : 0.0) : 255.0));
+        } else {
+            return StoreSuper<T>(sum, scale);
         }
     }
 
