@@ -48,17 +48,17 @@ void CLhaBitWriter::EmitPending()
 
 void CLhaBitWriter::WriteByte(uint8_t byte)
 {
-    if (m_buffer.empty()) {
+    if (!m_buffer) {
         try {
-            m_buffer.resize(kBufferSize);
+            m_buffer.reset(new uint8_t[kBufferSize]);
         } catch (const std::bad_alloc&) {
             throw LhaError(LhaResult::kNoMemory);
         }
     }
-    if (m_fill == m_buffer.size()) {
+    if (m_fill == kBufferSize) {
         if (m_progress && !m_progress->Continue(m_progressCount ? *m_progressCount : m_packed))
             throw LhaError(LhaResult::kCancelled);
-        m_sink->Write(m_buffer.data(), m_fill);
+        m_sink->Write(m_buffer.get(), m_fill);
         m_fill = 0;
     }
     m_buffer[m_fill++] = byte;
@@ -70,12 +70,12 @@ void CLhaBitWriter::Flush()
         return;
     if (m_progress)
         m_progress->Continue(m_progressCount ? *m_progressCount : m_packed);
-    m_sink->Write(m_buffer.data(), m_fill);
+    m_sink->Write(m_buffer.get(), m_fill);
     m_fill = 0;
 }
 
 void CLhaBitWriter::FreeBuffer()
 {
-    std::vector<uint8_t>().swap(m_buffer);
+    m_buffer.reset();
     m_fill = 0;
 }

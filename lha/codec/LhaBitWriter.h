@@ -5,7 +5,7 @@
 #include "LhaStreams.h"
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 class CLhaBitWriter {
 public:
@@ -37,7 +37,7 @@ private:
     LhaByteSink* m_sink = nullptr;
     LhaProgress* m_progress = nullptr;
     const uint64_t* m_progressCount = nullptr;
-    std::vector<uint8_t> m_buffer;
+    std::unique_ptr<uint8_t[]> m_buffer;  // kBufferSize bytes, not cleared
     std::size_t m_fill = 0;
     uint8_t m_pending = 0;
     unsigned m_free = 8;

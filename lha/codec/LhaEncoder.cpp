@@ -15,6 +15,7 @@ constexpr int kCBit = 9;
 constexpr int kMinMatch = 3;
 constexpr unsigned kHashSize = 0x8000;
 constexpr int kQuadHashBits = 15;
+constexpr int kSmallQuadHashBits = 10;
 constexpr int kLongChain = 256;
 constexpr std::size_t kBlockSize = 32768;
 constexpr std::size_t kInputChunk = 65535;
@@ -97,7 +98,10 @@ uint32_t CLhaEncoder::Encode(LhaProgress* progress, tagEncodeParams& params)
         m_hash.assign(kHashSize, 0);
         m_recent.assign(kHashSize, 0);
         m_older.assign(kHashSize, 0);
-        m_quadHead.assign(std::size_t{1} << kQuadHashBits, 0);
+        // The chains of four bytes only speed the search: a small member clears a small table.
+        m_quadBits = std::clamp(SignificantBits(static_cast<unsigned>(std::min<uint64_t>(params.nOriginalSize, 1u << 20))),
+                                kSmallQuadHashBits, kQuadHashBits);
+        m_quadHead.assign(std::size_t{1} << m_quadBits, 0);
         // Links are read only from positions inserted since the start, and every one is
         // written before the first slide walks them all: no clearing.
         m_prev.reset(new ChainLink[m_dictSize]);
@@ -215,9 +219,11 @@ void CLhaEncoder::Search(unsigned h, uint32_t p, int minimum)
         k = 0;
         t = h;
     }
-    if (k == 0 && m_recent[h] + m_older[h] < kLongChain)
+    if (m_recent[t] + m_older[t] >= kLongChain)
+        ChainSearch(t, p, k, m_maxMatch);
+    else if (k == 0)
         QuadSearch(h, p, m_maxMatch);
-    else
+    else if (!ShiftedQuadSearch(p, k))
         ChainSearch(t, p, k, m_maxMatch);
     // The walk of h (flagged already) can only replace a match shorter than its cap k + 2.
     if (k > 0 && m_matchLength < k + 2)
@@ -289,7 +295,7 @@ unsigned CLhaEncoder::QuadHash(uint32_t p) const
 {
     uint32_t quad;
     std::memcpy(&quad, m_text.get() + p, 4);
-    return (quad * 2654435761u) >> (32 - kQuadHashBits);
+    return (quad * 2654435761u) >> (32 - m_quadBits);
 }
 
 // The walk of ChainSearch without a shift where it cannot raise the flag: it finds the nearest
@@ -355,6 +361,49 @@ void CLhaEncoder::QuadSearch(unsigned h, uint32_t p, int limit)
         m_matchLength = 3;
         m_matchOffset = static_cast<uint32_t>(p - nearest);
     }
+}
+
+// The shifted walk of ChainSearch where it cannot raise the flag, for the matches longer than
+// k + 3: their shifted group starts with the four bytes at p + k, so it is on the chain of
+// those four bytes, inserted before p. False when only a shorter match could still win,
+// which the chain walk decides.
+bool CLhaEncoder::ShiftedQuadSearch(uint32_t p, int k)
+{
+    const int floor = std::max(m_matchLength, k + 3);
+    const int64_t end = static_cast<int64_t>(p) - m_dictSize + k;
+    const uint8_t* text = m_text.get();
+    const uint32_t mask = m_dictSize - 1;
+    const uint32_t group = p + static_cast<uint32_t>(k);
+    uint32_t quad;
+    std::memcpy(&quad, text + group, 4);
+    int length = floor;
+    uint32_t offset = 0;
+    int64_t s = m_quadHead[QuadHash(group)];
+    const uint16_t* backs = m_quadBack.get();
+    while (s > end) {
+        uint32_t other;
+        std::memcpy(&other, text + s, 4);
+        const int64_t begin = s - k;
+        if (other == quad && text[begin + length] == text[p + length]) {
+            const int n = MatchLength(static_cast<uint32_t>(begin), p, m_maxMatch);
+            if (n > length) {
+                length = n;
+                offset = static_cast<uint32_t>(p - begin);
+                if (n == m_maxMatch)
+                    break;
+            }
+        }
+        const uint16_t back = backs[static_cast<std::size_t>(s) & mask];
+        if (back == 0)
+            break;
+        s -= back;
+    }
+    if (length > floor) {
+        m_matchLength = length;
+        m_matchOffset = offset;
+        return true;
+    }
+    return m_matchLength >= k + 3;
 }
 
 std::size_t CLhaEncoder::ReadInput(uint8_t* buffer, std::size_t count)

@@ -50,6 +50,7 @@ private:
     void Search(unsigned h, uint32_t p, int minimum);
     void ChainSearch(unsigned t, uint32_t p, int k, int limit);
     void QuadSearch(unsigned h, uint32_t p, int limit);
+    bool ShiftedQuadSearch(uint32_t p, int k);
     unsigned QuadHash(uint32_t p) const;
     uint16_t Lead(uint32_t p) const;
     int MatchLength(uint32_t a, uint32_t b, int limit) const;
@@ -95,6 +96,7 @@ private:
     std::vector<uint16_t> m_older;
     // Chains of the positions whose first four bytes hash alike, as distances back.
     std::vector<uint32_t> m_quadHead;
+    int m_quadBits = 0;
     std::unique_ptr<uint16_t[]> m_quadBack;
 
     uint32_t m_pos = 0;
