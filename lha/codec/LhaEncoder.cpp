@@ -21,8 +21,12 @@ constexpr std::size_t kBlockSize = 32768;
 constexpr std::size_t kInputChunk = 65535;
 constexpr uint32_t kTextSlack = 16;
 // The head's flag for a chain too long to walk again; positions stay below 2^18.
+// A head word: the position in the low 18 bits, the positions inserted since the last slide
+// (counted to 256) above them, the flag on top.
 constexpr uint32_t kTooMany = 0x80000000u;
-constexpr uint32_t kPosition = ~kTooMany;
+constexpr uint32_t kPosition = 0x3FFFFu;
+constexpr int kRecentShift = 18;
+constexpr uint32_t kRecent = 0x1FFu << kRecentShift;
 
 int SignificantBits(unsigned value)
 {
@@ -59,7 +63,6 @@ void CLhaEncoder::FreeBuffers()
     m_text.reset();
     std::vector<uint32_t>().swap(m_hash);
     m_prev.reset();
-    std::vector<uint16_t>().swap(m_recent);
     std::vector<uint16_t>().swap(m_older);
     std::vector<uint32_t>().swap(m_quadHead);
     m_quadBack.reset();
@@ -96,7 +99,6 @@ uint32_t CLhaEncoder::Encode(LhaProgress* progress, tagEncodeParams& params)
                          kTextSlack;
         std::memset(m_text.get(), 0x20, reach);
         m_hash.assign(kHashSize, 0);
-        m_recent.assign(kHashSize, 0);
         m_older.assign(kHashSize, 0);
         // The chains of four bytes only speed the search: a small member clears a small table.
         m_quadBits = std::clamp(SignificantBits(static_cast<unsigned>(std::min<uint64_t>(params.nOriginalSize, 1u << 20))),
@@ -178,14 +180,14 @@ void CLhaEncoder::Slide()
 {
     std::memmove(m_text.get(), m_text.get() + m_dictSize, m_textSize - m_dictSize);
     m_remainder += static_cast<int64_t>(ReadInput(m_text.get() + m_textSize - m_dictSize, m_dictSize));
-    for (uint32_t& head : m_hash) {
+    for (unsigned h = 0; h < kHashSize; ++h) {
+        const uint32_t head = m_hash[h];
         const uint32_t position = head & kPosition;
-        head = position > m_dictSize ? position - m_dictSize : 0;
+        m_older[h] = static_cast<uint16_t>((head & kRecent) >> kRecentShift);
+        m_hash[h] = position > m_dictSize ? position - m_dictSize : 0;
     }
     for (uint32_t& head : m_quadHead)
         head = head > m_dictSize ? head - m_dictSize : 0;
-    m_older.swap(m_recent);
-    std::fill(m_recent.begin(), m_recent.end(), uint16_t{0});
     m_pos -= m_dictSize;
 }
 
@@ -194,8 +196,8 @@ void CLhaEncoder::Insert(unsigned h, uint32_t p)
     const uint32_t head = m_hash[h];
     const uint32_t back = p - (head & kPosition);
     m_prev[p & (m_dictSize - 1)] = ChainLink{static_cast<uint16_t>(back < m_dictSize ? back : 0), Lead(p)};
-    m_hash[h] = p | (head & kTooMany);
-    m_recent[h] = static_cast<uint16_t>(m_recent[h] + (m_recent[h] < kLongChain));
+    const uint32_t recent = (head & kRecent) >> kRecentShift;
+    m_hash[h] = p | ((recent + (recent < kLongChain)) << kRecentShift) | (head & kTooMany);
     const unsigned q = QuadHash(p);
     const uint32_t quadBack = p - m_quadHead[q];
     m_quadBack[p & (m_dictSize - 1)] = static_cast<uint16_t>(quadBack < m_dictSize ? quadBack : 0);
@@ -219,7 +221,7 @@ void CLhaEncoder::Search(unsigned h, uint32_t p, int minimum)
         k = 0;
         t = h;
     }
-    if (m_recent[t] + m_older[t] >= kLongChain)
+    if (((m_hash[t] & kRecent) >> kRecentShift) + m_older[t] >= kLongChain)
         ChainSearch(t, p, k, m_maxMatch);
     else if (k == 0)
         QuadSearch(h, p, m_maxMatch);

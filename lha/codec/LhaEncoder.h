@@ -87,12 +87,11 @@ private:
     uint32_t m_dictSize = 0;
     uint32_t m_textSize = 0;
     std::unique_ptr<uint8_t[]> m_text;
-    std::vector<uint32_t> m_hash;  // head position (0: none), kTooMany beside it
+    std::vector<uint32_t> m_hash;  // head position (0: none), count and flag beside it
     std::unique_ptr<ChainLink[]> m_prev;
-    // Positions inserted per hash since the last slide and in the period before it (each
-    // counted to 256 at most): their sum bounds the chain a walk could count, so below 256
-    // a walk cannot raise the flag and may take the chains of four bytes instead.
-    std::vector<uint16_t> m_recent;
+    // Positions inserted per hash since the last slide (in the head word) and in the period
+    // before it (here), each counted to 256 at most: their sum bounds the chain a walk could
+    // count, so below 256 a walk cannot raise the flag and may take the chains of four bytes.
     std::vector<uint16_t> m_older;
     // Chains of the positions whose first four bytes hash alike, as distances back.
     std::vector<uint32_t> m_quadHead;
