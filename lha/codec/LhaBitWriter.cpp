@@ -18,35 +18,8 @@ void CLhaBitWriter::Start(LhaByteSink& sink, uint64_t sizeLimit, LhaProgress* pr
     m_unpackable = false;
 }
 
-void CLhaBitWriter::PutCode(unsigned n, uint16_t x)
-{
-    if (n > 16)
-        n = 16;
-    // Only the n leftmost bits are ours.
-    x = static_cast<uint16_t>(x & ~(0xFFFFu >> n));
-    while (n >= m_free) {
-        m_pending = static_cast<uint8_t>(m_pending | (x >> (16 - m_free)));
-        n -= m_free;
-        x = static_cast<uint16_t>(x << m_free);
-        EmitPending();
-    }
-    m_pending = static_cast<uint8_t>(m_pending | (x >> (16 - m_free)));
-    m_free -= n;
-}
-
-void CLhaBitWriter::EmitPending()
-{
-    if (m_packed < m_limit) {
-        WriteByte(m_pending);
-        ++m_packed;
-    } else {
-        m_unpackable = true;
-    }
-    m_pending = 0;
-    m_free = 8;
-}
-
-void CLhaBitWriter::WriteByte(uint8_t byte)
+// A byte when the buffer is yet to be made or full.
+void CLhaBitWriter::WriteByteSlow(uint8_t byte)
 {
     if (!m_buffer) {
         try {
