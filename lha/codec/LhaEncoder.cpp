@@ -63,7 +63,7 @@ void CLhaEncoder::FreeBuffers()
     m_text.reset();
     std::vector<uint32_t>().swap(m_hash);
     m_prev.reset();
-    std::vector<uint16_t>().swap(m_older);
+    m_older.reset();
     std::vector<uint32_t>().swap(m_quadHead);
     m_quadBack.reset();
     std::vector<uint8_t>().swap(m_inBuffer);
@@ -99,7 +99,9 @@ uint32_t CLhaEncoder::Encode(LhaProgress* progress, tagEncodeParams& params)
                          kTextSlack;
         std::memset(m_text.get(), 0x20, reach);
         m_hash.assign(kHashSize, 0);
-        m_older.assign(kHashSize, 0);
+        // Written whole at the first slide, and read only after it.
+        m_older.reset(new uint16_t[kHashSize]);
+        m_slid = false;
         // The chains of four bytes only speed the search: a small member clears a small table.
         m_quadBits = std::clamp(SignificantBits(static_cast<unsigned>(std::min<uint64_t>(params.nOriginalSize, 1u << 20))),
                                 kSmallQuadHashBits, kQuadHashBits);
@@ -188,6 +190,7 @@ void CLhaEncoder::Slide()
     }
     for (uint32_t& head : m_quadHead)
         head = head > m_dictSize ? head - m_dictSize : 0;
+    m_slid = true;
     m_pos -= m_dictSize;
 }
 
@@ -221,7 +224,7 @@ void CLhaEncoder::Search(unsigned h, uint32_t p, int minimum)
         k = 0;
         t = h;
     }
-    if (((m_hash[t] & kRecent) >> kRecentShift) + m_older[t] >= kLongChain)
+    if (((m_hash[t] & kRecent) >> kRecentShift) + (m_slid ? m_older[t] : 0u) >= kLongChain)
         ChainSearch(t, p, k, m_maxMatch);
     else if (k == 0)
         QuadSearch(h, p, m_maxMatch);

@@ -92,7 +92,8 @@ private:
     // Positions inserted per hash since the last slide (in the head word) and in the period
     // before it (here), each counted to 256 at most: their sum bounds the chain a walk could
     // count, so below 256 a walk cannot raise the flag and may take the chains of four bytes.
-    std::vector<uint16_t> m_older;
+    std::unique_ptr<uint16_t[]> m_older;
+    bool m_slid = false;
     // Chains of the positions whose first four bytes hash alike, as distances back.
     std::vector<uint32_t> m_quadHead;
     int m_quadBits = 0;
