@@ -288,13 +288,13 @@ struct SuperDriver {
         }
     }
 
-    // StoreSuper of a sum of bytes, which is finite and not negative: clamped before the
-    // conversion, which gives the same byte without the checks of the general conversion.
+    // StoreSuper of a sum of bytes, which is finite and not negative, so its rounding is at
+    // least 0.5 and converts without the checks of the general conversion.
     T StoreFinite(float sum) const
     {
         if constexpr (std::is_same_v<T, uint8_t>) {
-            const double v = static_cast<double>(sum) * scale + 0.5;
-            return static_cast<T>(static_cast<int32_t>(v < 255.0 ? (v > 0.0 ? v : 0.0) : 255.0));
+            const int32_t v = static_cast<int32_t>(static_cast<double>(sum) * scale + 0.5);
+            return static_cast<T>(v < 255 ? v : 255);
         } else {
             return StoreSuper<T>(sum, scale);
         }
