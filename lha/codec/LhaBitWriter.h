@@ -5,7 +5,7 @@
 #include "LhaStreams.h"
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 class CLhaBitWriter {
 public:
@@ -16,13 +16,33 @@ public:
                const uint64_t* progressCount = nullptr);
 
     // The n leftmost bits of x (n from 0 to 16).
-    void PutCode(unsigned n, uint16_t x);
+    void PutCode(unsigned n, uint16_t x)
+    {
+        if (n > 16)
+            n = 16;
+        // Only the n leftmost bits are ours.
+        x = static_cast<uint16_t>(x & ~(0xFFFFu >> n));
+        while (n >= m_free) {
+            m_pending = static_cast<uint8_t>(m_pending | (x >> (16 - m_free)));
+            n -= m_free;
+            x = static_cast<uint16_t>(x << m_free);
+            EmitPending();
+        }
+        m_pending = static_cast<uint8_t>(m_pending | (x >> (16 - m_free)));
+        m_free -= n;
+    }
     // The n rightmost bits of x.
     void PutBits(unsigned n, uint16_t x) { PutCode(n, n ? static_cast<uint16_t>(x << (16 - n)) : 0); }
     // Completes a pending partial byte with zero bits.
     void EndStream() { PutCode(7, 0); }
 
-    void WriteByte(uint8_t byte);
+    void WriteByte(uint8_t byte)
+    {
+        if (m_buffer && m_fill < kBufferSize)
+            m_buffer[m_fill++] = byte;
+        else
+            WriteByteSlow(byte);
+    }
     // Writes what the buffer holds (the end of a member).
     void Flush();
     void FreeBuffer();
@@ -32,12 +52,23 @@ public:
     std::size_t Buffered() const { return m_fill; }
 
 private:
-    void EmitPending();
+    void EmitPending()
+    {
+        if (m_packed < m_limit) {
+            WriteByte(m_pending);
+            ++m_packed;
+        } else {
+            m_unpackable = true;
+        }
+        m_pending = 0;
+        m_free = 8;
+    }
+    void WriteByteSlow(uint8_t byte);
 
     LhaByteSink* m_sink = nullptr;
     LhaProgress* m_progress = nullptr;
     const uint64_t* m_progressCount = nullptr;
-    std::vector<uint8_t> m_buffer;
+    std::unique_ptr<uint8_t[]> m_buffer;  // kBufferSize bytes, not cleared
     std::size_t m_fill = 0;
     uint8_t m_pending = 0;
     unsigned m_free = 8;

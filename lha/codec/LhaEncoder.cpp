@@ -14,9 +14,19 @@ constexpr int kEncoderTBit = 5;
 constexpr int kCBit = 9;
 constexpr int kMinMatch = 3;
 constexpr unsigned kHashSize = 0x8000;
+constexpr int kQuadHashBits = 15;
+constexpr int kSmallQuadHashBits = 10;
+constexpr int kLongChain = 256;
 constexpr std::size_t kBlockSize = 32768;
 constexpr std::size_t kInputChunk = 65535;
 constexpr uint32_t kTextSlack = 16;
+// The head's flag for a chain too long to walk again; positions stay below 2^18.
+// A head word: the position in the low 18 bits, the positions inserted since the last slide
+// (counted to 256) above them, the flag on top.
+constexpr uint32_t kTooMany = 0x80000000u;
+constexpr uint32_t kPosition = 0x3FFFFu;
+constexpr int kRecentShift = 18;
+constexpr uint32_t kRecent = 0x1FFu << kRecentShift;
 
 int SignificantBits(unsigned value)
 {
@@ -51,8 +61,11 @@ int CLhaEncoder::SetMethod(int code)
 void CLhaEncoder::FreeBuffers()
 {
     m_text.reset();
-    std::vector<HashEntry>().swap(m_hash);
+    std::vector<uint32_t>().swap(m_hash);
     m_prev.reset();
+    m_older.reset();
+    std::vector<uint32_t>().swap(m_quadHead);
+    m_quadBack.reset();
     std::vector<uint8_t>().swap(m_inBuffer);
     std::vector<uint8_t>().swap(m_block);
     m_tree.reset();
@@ -85,10 +98,18 @@ uint32_t CLhaEncoder::Encode(LhaProgress* progress, tagEncodeParams& params)
                    : static_cast<std::size_t>(m_dictSize + params.nOriginalSize + static_cast<uint32_t>(m_maxMatch)) +
                          kTextSlack;
         std::memset(m_text.get(), 0x20, reach);
-        m_hash.assign(kHashSize, HashEntry{0, false});
+        m_hash.assign(kHashSize, 0);
+        // Written whole at the first slide, and read only after it.
+        m_older.reset(new uint16_t[kHashSize]);
+        m_slid = false;
+        // The chains of four bytes only speed the search: a small member clears a small table.
+        m_quadBits = std::clamp(SignificantBits(static_cast<unsigned>(std::min<uint64_t>(params.nOriginalSize, 1u << 20))),
+                                kSmallQuadHashBits, kQuadHashBits);
+        m_quadHead.assign(std::size_t{1} << m_quadBits, 0);
         // Links are read only from positions inserted since the start, and every one is
         // written before the first slide walks them all: no clearing.
         m_prev.reset(new ChainLink[m_dictSize]);
+        m_quadBack.reset(new uint16_t[m_dictSize]);
         if (m_method != 1)
             m_block.assign(kBlockSize, 0);
         m_out.Start(*params.pOutput, params.nOriginalSize, progress, &m_count);
@@ -161,19 +182,29 @@ void CLhaEncoder::Slide()
 {
     std::memmove(m_text.get(), m_text.get() + m_dictSize, m_textSize - m_dictSize);
     m_remainder += static_cast<int64_t>(ReadInput(m_text.get() + m_textSize - m_dictSize, m_dictSize));
-    for (HashEntry& entry : m_hash) {
-        entry.position = entry.position > m_dictSize ? entry.position - m_dictSize : 0;
-        entry.tooMany = false;
+    for (unsigned h = 0; h < kHashSize; ++h) {
+        const uint32_t head = m_hash[h];
+        const uint32_t position = head & kPosition;
+        m_older[h] = static_cast<uint16_t>((head & kRecent) >> kRecentShift);
+        m_hash[h] = position > m_dictSize ? position - m_dictSize : 0;
     }
-    for (uint32_t i = 0; i < m_dictSize; ++i)
-        m_prev[i].prev = m_prev[i].prev > m_dictSize ? m_prev[i].prev - m_dictSize : 0;
+    for (uint32_t& head : m_quadHead)
+        head = head > m_dictSize ? head - m_dictSize : 0;
+    m_slid = true;
     m_pos -= m_dictSize;
 }
 
 void CLhaEncoder::Insert(unsigned h, uint32_t p)
 {
-    m_prev[p & (m_dictSize - 1)] = ChainLink{m_hash[h].position, Key(p)};
-    m_hash[h].position = p;
+    const uint32_t head = m_hash[h];
+    const uint32_t back = p - (head & kPosition);
+    m_prev[p & (m_dictSize - 1)] = ChainLink{static_cast<uint16_t>(back < m_dictSize ? back : 0), Lead(p)};
+    const uint32_t recent = (head & kRecent) >> kRecentShift;
+    m_hash[h] = p | ((recent + (recent < kLongChain)) << kRecentShift) | (head & kTooMany);
+    const unsigned q = QuadHash(p);
+    const uint32_t quadBack = p - m_quadHead[q];
+    m_quadBack[p & (m_dictSize - 1)] = static_cast<uint16_t>(quadBack < m_dictSize ? quadBack : 0);
+    m_quadHead[q] = p;
 }
 
 void CLhaEncoder::Search(unsigned h, uint32_t p, int minimum)
@@ -185,7 +216,7 @@ void CLhaEncoder::Search(unsigned h, uint32_t p, int minimum)
     // Heads with overlong chains are searched through a later three-byte group.
     int k = 0;
     unsigned t = h;
-    while (m_hash[t].tooMany && k < m_maxMatch - 3) {
+    while ((m_hash[t] & kTooMany) && k < m_maxMatch - 3) {
         ++k;
         t = ((t << 5) ^ m_text[p + k + 2]) & (kHashSize - 1);
     }
@@ -193,17 +224,22 @@ void CLhaEncoder::Search(unsigned h, uint32_t p, int minimum)
         k = 0;
         t = h;
     }
-    ChainSearch(t, p, k, m_maxMatch);
+    if (((m_hash[t] & kRecent) >> kRecentShift) + (m_slid ? m_older[t] : 0u) >= kLongChain)
+        ChainSearch(t, p, k, m_maxMatch);
+    else if (k == 0)
+        QuadSearch(h, p, m_maxMatch);
+    else if (!ShiftedQuadSearch(p, k))
+        ChainSearch(t, p, k, m_maxMatch);
     // The walk of h (flagged already) can only replace a match shorter than its cap k + 2.
     if (k > 0 && m_matchLength < k + 2)
-        ChainSearch(h, p, 0, k + 2);
+        QuadSearch(h, p, k + 2);
     if (m_matchLength > m_remainder)
         m_matchLength = static_cast<int>(std::max<int64_t>(m_remainder, 0));
 }
 
-uint32_t CLhaEncoder::Key(uint32_t p) const
+uint16_t CLhaEncoder::Lead(uint32_t p) const
 {
-    return m_text[p] | (m_text[p + 1] << 8) | (static_cast<uint32_t>(m_text[p + 2]) << 16);
+    return static_cast<uint16_t>(m_text[p] | (m_text[p + 1] << 8));
 }
 
 // The number of equal bytes from a and b onward, at most limit.
@@ -227,33 +263,152 @@ int CLhaEncoder::MatchLength(uint32_t a, uint32_t b, int limit) const
 
 void CLhaEncoder::ChainSearch(unsigned t, uint32_t p, int k, int limit)
 {
-    int64_t s = m_hash[t].position;
-    int64_t begin = s - k;
+    int64_t s = m_hash[t] & kPosition;
     const int64_t end = static_cast<int64_t>(p) - m_dictSize;
     int chain = 0;
     const uint8_t* text = m_text.get();
     const ChainLink* links = m_prev.get();
     const uint32_t mask = m_dictSize - 1;
-    // Without a shift a candidate can only be longer when its first three bytes are ours: the
-    // others are counted and passed on their stored bytes.
-    const uint32_t want = k == 0 ? Key(p) : 0;
-    while (begin > end) {
+    // Every position of the chain hashes to t, so its lead bytes tell whether its three bytes
+    // are those at p + k. Without them a candidate matches fewer than k + 3 bytes: without a
+    // shift it cannot be longer, with one only while the match is shorter than k + 2.
+    const uint16_t want = Lead(p + static_cast<uint32_t>(k));
+    int length = m_matchLength;
+    while (s - k > end) {
         ++chain;
-        const ChainLink& link = links[static_cast<std::size_t>(s) & mask];
-        if ((k != 0 || link.key == want) && text[begin + m_matchLength] == text[p + m_matchLength]) {
+        const ChainLink link = links[static_cast<std::size_t>(s) & mask];
+        const int64_t begin = s - k;
+        if ((link.lead == want || length < k + 2) && text[begin + length] == text[p + length]) {
             const int n = MatchLength(static_cast<uint32_t>(begin), p, limit);
-            if (n > m_matchLength) {
-                m_matchLength = n;
+            if (n > length) {
+                length = n;
                 m_matchOffset = static_cast<uint32_t>(p - begin);
                 if (n == limit)
                     break;
             }
         }
-        s = link.prev;
-        begin = s - k;
+        if (link.back == 0)
+            break;
+        s -= link.back;
     }
+    m_matchLength = length;
     if (chain >= 256)
-        m_hash[t].tooMany = true;
+        m_hash[t] |= kTooMany;
+}
+
+unsigned CLhaEncoder::QuadHash(uint32_t p) const
+{
+    uint32_t quad;
+    std::memcpy(&quad, m_text.get() + p, 4);
+    return (quad * 2654435761u) >> (32 - m_quadBits);
+}
+
+// The walk of ChainSearch without a shift where it cannot raise the flag: it finds the nearest
+// of the longest matches, so any match of four bytes or more is on the chain of p's first four
+// bytes, and a match of three is the first position of h with p's three bytes.
+void CLhaEncoder::QuadSearch(unsigned h, uint32_t p, int limit)
+{
+    int length = m_matchLength;
+    if (length >= limit)
+        return;
+    const int64_t end = static_cast<int64_t>(p) - m_dictSize;
+    const uint8_t* text = m_text.get();
+    const uint32_t mask = m_dictSize - 1;
+    int64_t nearest = 0;
+    if (length < 3) {
+        const ChainLink* links = m_prev.get();
+        const uint16_t want = Lead(p);
+        int64_t s = m_hash[h] & kPosition;
+        while (s > end) {
+            const ChainLink link = links[static_cast<std::size_t>(s) & mask];
+            if (link.lead == want) {
+                nearest = s;
+                break;
+            }
+            if (link.back == 0)
+                break;
+            s -= link.back;
+        }
+        if (nearest == 0)
+            return;
+        if (limit == 3) {
+            m_matchLength = 3;
+            m_matchOffset = static_cast<uint32_t>(p - nearest);
+            return;
+        }
+    }
+    uint32_t quad;
+    std::memcpy(&quad, text + p, 4);
+    const int found = std::max(length, 3);
+    length = found;
+    int64_t s = m_quadHead[QuadHash(p)];
+    const uint16_t* backs = m_quadBack.get();
+    while (s > end) {
+        uint32_t other;
+        std::memcpy(&other, text + s, 4);
+        if (other == quad && text[s + length] == text[p + length]) {
+            const int n = MatchLength(static_cast<uint32_t>(s), p, limit);
+            if (n > length) {
+                length = n;
+                m_matchOffset = static_cast<uint32_t>(p - s);
+                if (n == limit)
+                    break;
+            }
+        }
+        const uint16_t back = backs[static_cast<std::size_t>(s) & mask];
+        if (back == 0)
+            break;
+        s -= back;
+    }
+    if (length > found) {
+        m_matchLength = length;
+    } else if (nearest != 0) {
+        m_matchLength = 3;
+        m_matchOffset = static_cast<uint32_t>(p - nearest);
+    }
+}
+
+// The shifted walk of ChainSearch where it cannot raise the flag, for the matches longer than
+// k + 3: their shifted group starts with the four bytes at p + k, so it is on the chain of
+// those four bytes, inserted before p. False when only a shorter match could still win,
+// which the chain walk decides.
+bool CLhaEncoder::ShiftedQuadSearch(uint32_t p, int k)
+{
+    const int floor = std::max(m_matchLength, k + 3);
+    const int64_t end = static_cast<int64_t>(p) - m_dictSize + k;
+    const uint8_t* text = m_text.get();
+    const uint32_t mask = m_dictSize - 1;
+    const uint32_t group = p + static_cast<uint32_t>(k);
+    uint32_t quad;
+    std::memcpy(&quad, text + group, 4);
+    int length = floor;
+    uint32_t offset = 0;
+    int64_t s = m_quadHead[QuadHash(group)];
+    const uint16_t* backs = m_quadBack.get();
+    while (s > end) {
+        uint32_t other;
+        std::memcpy(&other, text + s, 4);
+        const int64_t begin = s - k;
+        if (other == quad && text[begin + length] == text[p + length]) {
+            const int n = MatchLength(static_cast<uint32_t>(begin), p, m_maxMatch);
+            if (n > length) {
+                length = n;
+                offset = static_cast<uint32_t>(p - begin);
+                if (n == m_maxMatch)
+                    break;
+            }
+        }
+        const uint16_t back = backs[static_cast<std::size_t>(s) & mask];
+        if (back == 0)
+            break;
+        s -= back;
+    }
+    if (length > floor) {
+        m_matchLength = length;
+        m_matchOffset = offset;
+        return true;
+    }
+    return m_matchLength >= k + 3;
 }
 
 std::size_t CLhaEncoder::ReadInput(uint8_t* buffer, std::size_t count)
@@ -265,7 +420,6 @@ std::size_t CLhaEncoder::ReadInput(uint8_t* buffer, std::size_t count)
                 break;
             if (m_progress && !m_progress->Continue(m_count))
                 throw LhaError(LhaResult::kCancelled);
-            std::fill(m_inBuffer.begin(), m_inBuffer.end(), uint8_t{0});
             const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(m_inBuffer.size(), m_unread));
             std::size_t got = 0;
             while (got < want) {

@@ -33,15 +33,13 @@ public:
     void FreeBuffers();
 
 private:
-    struct HashEntry {
-        uint32_t position;
-        bool tooMany;
-    };
-    // A position's link to the previous one of its hash, beside the three bytes it starts
-    // with: a walk passes positions of other bytes without touching the text.
+    // A position's link to the previous one of its hash, as the distance back (0: none within
+    // the dictionary, so a slide leaves links alone), beside its first two bytes: with the
+    // hash they fix the third, so a walk passes positions of other bytes without touching
+    // the text. Four bytes a link keep the 64 KB window's chains in the cache.
     struct ChainLink {
-        uint32_t prev;
-        uint32_t key;
+        uint16_t back;
+        uint16_t lead;
     };
 
     void RunMatcher();
@@ -51,7 +49,10 @@ private:
     void Insert(unsigned h, uint32_t p);
     void Search(unsigned h, uint32_t p, int minimum);
     void ChainSearch(unsigned t, uint32_t p, int k, int limit);
-    uint32_t Key(uint32_t p) const;
+    void QuadSearch(unsigned h, uint32_t p, int limit);
+    bool ShiftedQuadSearch(uint32_t p, int k);
+    unsigned QuadHash(uint32_t p) const;
+    uint16_t Lead(uint32_t p) const;
     int MatchLength(uint32_t a, uint32_t b, int limit) const;
     std::size_t ReadInput(uint8_t* buffer, std::size_t count);
 
@@ -86,8 +87,17 @@ private:
     uint32_t m_dictSize = 0;
     uint32_t m_textSize = 0;
     std::unique_ptr<uint8_t[]> m_text;
-    std::vector<HashEntry> m_hash;
+    std::vector<uint32_t> m_hash;  // head position (0: none), count and flag beside it
     std::unique_ptr<ChainLink[]> m_prev;
+    // Positions inserted per hash since the last slide (in the head word) and in the period
+    // before it (here), each counted to 256 at most: their sum bounds the chain a walk could
+    // count, so below 256 a walk cannot raise the flag and may take the chains of four bytes.
+    std::unique_ptr<uint16_t[]> m_older;
+    bool m_slid = false;
+    // Chains of the positions whose first four bytes hash alike, as distances back.
+    std::vector<uint32_t> m_quadHead;
+    int m_quadBits = 0;
+    std::unique_ptr<uint16_t[]> m_quadBack;
 
     uint32_t m_pos = 0;
     unsigned m_h = 0;

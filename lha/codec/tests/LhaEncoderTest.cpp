@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+
 using namespace lhatest;
 
 namespace {
@@ -42,6 +45,70 @@ TEST(LhaEncoder, EqualBytesBecomeOneLiteralAndLongMatches)
         // One block: tables, one literal, 39 matches of 256 at distance 1 and one of 15.
         EXPECT_LT(packed.data.size(), 40u) << method;
         EXPECT_EQ(Decode(method, packed.data, same.size(), packed.params.wCrc).data, same);
+    }
+}
+
+// Inputs whose hashes have chains past 256 positions, whose searches shift to later groups
+// and whose windows slide: words of a small vocabulary, sparse bytes among zeros, and a
+// short period with noise.
+std::vector<uint8_t> LongChainInput(int kind)
+{
+    std::mt19937 rng(static_cast<uint32_t>(kind + 90));
+    std::vector<uint8_t> data;
+    if (kind == 0) {
+        const char* const words[] = {"the ", "then ", "there ", "other ", "these ", "them ", "three ", "theme ",
+                                     "at ", "that ", "than ", "thank "};
+        while (data.size() < 200000) {
+            const char* w = words[rng() % 12];
+            data.insert(data.end(), w, w + std::strlen(w));
+            if (rng() % 50 == 0)
+                data.push_back(static_cast<uint8_t>('\n'));
+        }
+    } else if (kind == 1) {
+        data.assign(150000, 0);
+        for (std::size_t i = 0; i < data.size(); i += 1 + rng() % 40)
+            data[i] = static_cast<uint8_t>(rng() % 4 == 0 ? rng() : 1);
+    } else {
+        for (std::size_t i = 0; i < 140000; ++i)
+            data.push_back(static_cast<uint8_t>(rng() % 100 == 0 ? rng() : "abcdefghijklmnopqrstuvwxyz0123456789."[i % 37]));
+    }
+    return data;
+}
+
+uint64_t Digest(const std::vector<uint8_t>& bytes)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (uint8_t b : bytes) {
+        h ^= b;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// The packed bytes of inputs that flag long chains, shift searches and slide, as the plain
+// walk of every chain gave them: the faster search must choose every match it chose.
+TEST(LhaEncoder, LongChainsGiveThePackedBytesOfThePlainWalk)
+{
+    struct Expected {
+        int method;
+        uint64_t digest;
+        std::size_t size;
+    };
+    const Expected expected[3][4] = {
+        {{1, 0x08dc6b64db2d3d3cull, 30814}, {5, 0xca9691a84417fc71ull, 29304}, {6, 0x9d7eda5e578edcc2ull, 28029},
+         {7, 0x8de9aa760bf87e81ull, 27859}},
+        {{1, 0x4c2672cffb597d84ull, 10571}, {5, 0xaff15fb0d62bc97eull, 10354}, {6, 0x3e541f891565712aull, 10160},
+         {7, 0x96f40547948fe95cull, 10115}},
+        {{1, 0x0f55d31c27df9f60ull, 6936}, {5, 0x4c4f8d18ec0824cdull, 4977}, {6, 0x75a1163f19fc8f2cull, 4956},
+         {7, 0xa8a37d2987ff3d7eull, 4958}}};
+    for (int kind = 0; kind < 3; ++kind) {
+        const std::vector<uint8_t> data = LongChainInput(kind);
+        for (const Expected& e : expected[kind]) {
+            const Packed packed = Encode(e.method, data);
+            ASSERT_EQ(packed.result, 0u);
+            EXPECT_EQ(packed.data.size(), e.size) << "input " << kind << " method " << e.method;
+            EXPECT_EQ(Digest(packed.data), e.digest) << "input " << kind << " method " << e.method;
+        }
     }
 }
 

@@ -153,11 +153,19 @@ void ResizeLinearHorz8uC3(const uint8_t* row, int32_t width, int32_t pixelStride
     const __m128i shuffle = next == 4 ? _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15)
                                       : _mm_setr_epi8(0, 3, 1, 4, 2, 5, -1, -1, 8, 11, 9, 12, 10, 13, -1, -1);
     const __m128i compact = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1);
+    // 3-byte pixels are read 8 bytes at a time while the 2 bytes past them are still within
+    // the row, which holds the last column's pixels.
+    const int32_t wide = width > 0 ? xIndex[width - 1] - 2 : 0;
     for (; j + 4 <= width; j += 4) {
         int64_t taps[4];
-        for (int32_t k = 0; k < 4; ++k) {
-            const uint8_t* p = row + xIndex[j + k];
-            taps[k] = next == 4 ? Load64(p) : Load48(p);
+        if (next == 4 || xIndex[j + 3] <= wide) {
+            for (int32_t k = 0; k < 4; ++k) {
+                taps[k] = Load64(row + xIndex[j + k]);
+            }
+        } else {
+            for (int32_t k = 0; k < 4; ++k) {
+                taps[k] = Load48(row + xIndex[j + k]);
+            }
         }
         const __m128i v01 = _mm_shuffle_epi8(
             HorzTwoColumns(taps[0], taps[1], shuffle, WeightPair(xWeights + 2 * j), WeightPair(xWeights + 2 * j + 2)),

@@ -3,6 +3,7 @@
 // repeat its first column or row, cells after it its last.
 #include <cstddef>
 #include <type_traits>
+#include <vector>
 
 #include "ResizeStore.h"
 #include "ResizeSuperSampling.h"
@@ -202,8 +203,108 @@ struct SuperDriver {
         return row;
     }
 
+    // Adds one source row into the whole work row of packed pixels, element by element.
+    void AddFlatRow(const T* row, int32_t count, double weight, bool partial) const
+    {
+        float* acc = work;
+        const int32_t n = count * k;
+        if (partial) {
+            for (int32_t i = 0; i < n; ++i) {
+                acc[i] += Weighted(static_cast<float>(row[i]), weight);
+            }
+        } else {
+            for (int32_t i = 0; i < n; ++i) {
+                acc[i] += static_cast<float>(row[i]);
+            }
+        }
+    }
+
+    // The general walk when the whole work row fits and there are no edges: the columns'
+    // coverage is walked once for all rows, every row sum is one flat pass, and pixels read
+    // their cells directly. The sums keep the order of RunGeneral, so the bytes are the same.
+    bool RunGeneralFlat() const
+    {
+        if constexpr (Whole) {
+            return false;
+        } else {
+            if (rowsAbove != 0 || rowsBelow != 0 || colsLeft != 0 || colsRight != 0 || k != E ||
+                static_cast<int64_t>(srcCols) + 2 > workSlots / k) {
+                return false;
+            }
+            std::vector<Cover> covers(static_cast<size_t>(dstWidth));
+            CoverChain cols(xRatio, firstColWeight);
+            for (Cover& c : covers) {
+                c = cols.Next();
+                // Cells past the image repeat its last column, as in the windowed walk.
+                if (c.whole + c.n + (c.trailWeight > 0.0 ? 1 : 0) > srcCols) {
+                    return false;
+                }
+            }
+            CoverChain rows(yRatio, firstRowWeight);
+            for (int32_t y = 0; y < dstHeight; ++y) {
+                const Cover rc = rows.Next();
+                Clear(srcCols);
+                if (rc.leadWeight > 0.0) {
+                    AddFlatRow(Row(rc.lead), srcCols, rc.leadWeight, true);
+                }
+                for (int32_t r = 0; r < rc.n; ++r) {
+                    AddFlatRow(Row(rc.whole + r), srcCols, 1.0, false);
+                }
+                if (rc.trailWeight > 0.0) {
+                    AddFlatRow(Row(rc.whole + rc.n), srcCols, rc.trailWeight, true);
+                }
+                T* out = DstRow(y);
+                for (int32_t x = 0; x < dstWidth; ++x) {
+                    const Cover& cc = covers[static_cast<size_t>(x)];
+                    float sums[E];
+                    if (cc.leadWeight > 0.0) {
+                        const float* v = work + cc.lead * E;
+                        for (int c = 0; c < E; ++c) {
+                            sums[c] = Weighted(v[c], cc.leadWeight);
+                        }
+                    } else {
+                        for (int c = 0; c < E; ++c) {
+                            sums[c] = 0.0f;
+                        }
+                    }
+                    const float* v = work + cc.whole * E;
+                    for (int32_t i = 0; i < cc.n; ++i) {
+                        for (int c = 0; c < E; ++c) {
+                            sums[c] += v[i * E + c];
+                        }
+                    }
+                    if (cc.trailWeight > 0.0) {
+                        const float* t = v + static_cast<ptrdiff_t>(cc.n) * E;
+                        for (int c = 0; c < E; ++c) {
+                            sums[c] += Weighted(t[c], cc.trailWeight);
+                        }
+                    }
+                    for (int c = 0; c < E; ++c) {
+                        out[static_cast<ptrdiff_t>(x) * E + c] = StoreFinite(sums[c]);
+                    }
+                }
+            }
+            return true;
+        }
+    }
+
+    // StoreSuper of a sum of bytes, which is finite and not negative, so its rounding is at
+    // least 0.5 and converts without the checks of the general conversion.
+    T StoreFinite(float sum) const
+    {
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            const int32_t v = static_cast<int32_t>(static_cast<double>(sum) * scale + 0.5);
+            return static_cast<T>(v < 255 ? v : 255);
+        } else {
+            return StoreSuper<T>(sum, scale);
+        }
+    }
+
     void RunGeneral() const
     {
+        if (RunGeneralFlat()) {
+            return;
+        }
         CoverChain rows(yRatio, firstRowWeight);
         for (int32_t y = 0; y < dstHeight; ++y) {
             const Cover rc = rows.Next();

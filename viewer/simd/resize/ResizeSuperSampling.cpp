@@ -123,7 +123,7 @@ void RunSuperSampling(const FastPathCall& call, double areaScale, uint8_t* buffe
     const int64_t slots = 2 * channels * ((columns + 15) & ~int64_t{15});
     const int32_t workSlots = static_cast<int32_t>(slots < INT32_MAX ? slots : INT32_MAX);
 
-    // Packed 8-bit blocks of 2x2, 2x1 and 1x2 without edges have vector bodies of their own.
+    // Packed 8-bit blocks of 2x2, 2x1, 1x2 and 3x3 without edges have vector bodies of their own.
     const int32_t channels8u = call.channels == 1 ? 1 : call.pixelStride;
     const bool dense = call.channels == 1 || call.pixelStride == call.channels;
     if (call.dataType == ResizeType8u && g.whole && call.planes == 0 && dense &&

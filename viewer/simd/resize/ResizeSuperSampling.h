@@ -44,7 +44,7 @@ RESIZE_DECLARE(void PadRowC1(void* row, int32_t count, int32_t left, int32_t rig
                void PadRowC4(void* row, int32_t count, int32_t left, int32_t right);
                void PadRowC3(void* row, int32_t count, int32_t left, int32_t right, int32_t pixelStride);)
 
-// Whole-ratio blocks of 2x2, 2x1 and 1x2 pixels of packed 8-bit data (1, 3 or 4 channels,
+// Whole-ratio blocks of 2x2, 2x1, 1x2 and 3x3 pixels of packed 8-bit data (1, 3 or 4 channels,
 // no edges, srcStep and dstStep in bytes). False, having written nothing, for any other
 // block or a scale that is not the block's exact reciprocal.
 RESIZE_DECLARE(bool ResizeSuperSmallBlocks8u(const uint8_t* src, uint8_t* dst, int32_t srcStep, int32_t dstStep,

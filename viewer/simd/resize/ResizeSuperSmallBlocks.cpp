@@ -1,4 +1,4 @@
-// Whole-ratio super-sampling of packed 8-bit data in blocks of 2x2, 2x1 and 1x2 source
+// Whole-ratio super-sampling of packed 8-bit data in blocks of 2x2, 2x1, 1x2 and 3x3 source
 // pixels without edges. The sums are exact integers and the store's rounding of a block sum
 // is a shift whenever the scale is the block's exact reciprocal, so the vector bodies give the
 // bytes of the general whole-ratio loop.
@@ -144,12 +144,142 @@ SIMD_INLINE int32_t SmallBlockVectors(const SmallBlockRow& row)
 }
 #endif
 
+// Blocks of 3x3: a block sum is at most 2295, and with a scale near 1/9 its rounding
+// sum * scale + 0.5 is (sum + 4) / 9, which (x * 7282) >> 16 gives for every x up to 2299.
+// The caller checks that the scale's rounding agrees for every sum.
+constexpr int32_t kNinthMultiplier = 7282;
+
+SIMD_INLINE uint8_t NinthOf(uint32_t sum)
+{
+    return static_cast<uint8_t>(((sum + 4) * kNinthMultiplier) >> 16);
+}
+
+bool NinthsMatchScale(double scale)
+{
+    for (uint32_t sum = 0; sum <= 9 * 255; ++sum) {
+        const double v = static_cast<double>(sum) * scale + 0.5;
+        if (!(v >= 0.0 && v < 256.0) || static_cast<uint32_t>(v) != NinthOf(sum)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Output bytes [from, outBytes) of one row of 3x3 blocks, one at a time.
+SIMD_INLINE void NinthsTail(const uint8_t* r0, ptrdiff_t step, uint8_t* out, int32_t outBytes, int32_t k,
+                            int32_t from)
+{
+    for (int32_t o = from; o < outBytes; ++o) {
+        const int32_t x = o / k;
+        const ptrdiff_t i = static_cast<ptrdiff_t>(x) * 3 * k + (o - x * k);
+        uint32_t sum = 0;
+        for (int32_t r = 0; r < 3; ++r) {
+            const uint8_t* p = r0 + r * step + i;
+            sum += static_cast<uint32_t>(p[0]) + p[k] + p[2 * k];
+        }
+        out[o] = NinthOf(sum);
+    }
+}
+
+#if KELTO_SIMD_LEVEL >= 2
+// Eight output bytes of k channels take source bytes 3 * (o / k) * k + o % k + j * k (j < 3)
+// of a span of at most 26 bytes: two loads of 16, at 0 and at span - 16, and for each load
+// a byte order giving the first two of every triple side by side and one giving the third
+// as a 16-bit value.
+struct NinthOrders {
+    __m128i pairsA, pairsB, thirdA, thirdB;
+    int32_t second;  // offset of the second load
+    int32_t span;
+    int32_t advance;  // whole pixels of output bytes per step: 8, or 6 for 3 channels
+};
+
+SIMD_INLINE NinthOrders MakeNinthOrders(int32_t k)
+{
+    alignas(16) int8_t pa[16], pb[16], ta[16], tb[16];
+    int32_t span = 0;
+    for (int32_t o = 0; o < 8; ++o) {
+        span = 3 * (o / k) * k + o % k + 2 * k + 1;
+    }
+    const int32_t second = span - 16;
+    auto pick = [&](int8_t* a, int8_t* b, int32_t lane, int32_t pos) {
+        if (pos < 16) {
+            a[lane] = static_cast<int8_t>(pos);
+            b[lane] = -1;
+        } else {
+            a[lane] = -1;
+            b[lane] = static_cast<int8_t>(pos - second);
+        }
+    };
+    for (int32_t o = 0; o < 8; ++o) {
+        const int32_t base = 3 * (o / k) * k + o % k;
+        pick(pa, pb, 2 * o, base);
+        pick(pa, pb, 2 * o + 1, base + k);
+        pick(ta, tb, 2 * o, base + 2 * k);
+        ta[2 * o + 1] = -1;
+        tb[2 * o + 1] = -1;
+    }
+    auto load = [](const int8_t* v) { return _mm_load_si128(reinterpret_cast<const __m128i*>(v)); };
+    return NinthOrders{load(pa), load(pb), load(ta), load(tb), second, span, k == 3 ? 6 : 8};
+}
+
+// The eight 16-bit sums of one source row's part.
+SIMD_INLINE __m128i NinthRowSums(const uint8_t* p, const NinthOrders& n, __m128i ones)
+{
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n.second));
+    const __m128i pairs = _mm_or_si128(_mm_shuffle_epi8(a, n.pairsA), _mm_shuffle_epi8(b, n.pairsB));
+    const __m128i third = _mm_or_si128(_mm_shuffle_epi8(a, n.thirdA), _mm_shuffle_epi8(b, n.thirdB));
+    return _mm_add_epi16(_mm_maddubs_epi16(pairs, ones), third);
+}
+
+// Returns the first output byte left for the tail; loads stay within the row's 3 * outBytes,
+// and with 3 channels the stores of 8 bytes overlap the next step.
+SIMD_INLINE int32_t NinthsVectors(const uint8_t* r0, ptrdiff_t step, uint8_t* out, int32_t outBytes,
+                                  const NinthOrders& n)
+{
+    const __m128i ones = _mm_set1_epi8(1);
+    const __m128i four = _mm_set1_epi16(4);
+    const __m128i multiplier = _mm_set1_epi16(static_cast<int16_t>(kNinthMultiplier));
+    int32_t o = 0;
+    for (; o + 8 <= outBytes && 3 * o + n.span <= 3 * outBytes; o += n.advance) {
+        const uint8_t* p = r0 + 3 * static_cast<ptrdiff_t>(o);
+        __m128i sum = _mm_add_epi16(NinthRowSums(p, n, ones), NinthRowSums(p + step, n, ones));
+        sum = _mm_add_epi16(sum, NinthRowSums(p + 2 * step, n, ones));
+        const __m128i q = _mm_mulhi_epu16(_mm_add_epi16(sum, four), multiplier);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + o), _mm_packus_epi16(q, q));
+    }
+    return o;
+}
+#endif
+
 }  // namespace
 
 bool ResizeSuperSmallBlocks8u(const uint8_t* src, uint8_t* dst, int32_t srcStep, int32_t dstStep, int32_t dstWidth,
                               int32_t dstHeight, int32_t nx, int32_t ny, int32_t channels, double scale)
 {
-    if (nx < 1 || nx > 2 || ny < 1 || ny > 2 || nx * ny == 1 || (channels != 1 && channels != 3 && channels != 4)) {
+    if (channels != 1 && channels != 3 && channels != 4) {
+        return false;
+    }
+    if (nx == 3 && ny == 3) {
+        if (!NinthsMatchScale(scale)) {
+            return false;
+        }
+#if KELTO_SIMD_LEVEL >= 2
+        const NinthOrders orders = MakeNinthOrders(channels);
+#endif
+        for (int32_t y = 0; y < dstHeight; ++y) {
+            const uint8_t* r0 = src + static_cast<ptrdiff_t>(y) * 3 * srcStep;
+            uint8_t* out = dst + static_cast<ptrdiff_t>(y) * dstStep;
+            const int32_t outBytes = dstWidth * channels;
+#if KELTO_SIMD_LEVEL >= 2
+            NinthsTail(r0, srcStep, out, outBytes, channels, NinthsVectors(r0, srcStep, out, outBytes, orders));
+#else
+            NinthsTail(r0, srcStep, out, outBytes, channels, 0);
+#endif
+        }
+        return true;
+    }
+    if (nx < 1 || nx > 2 || ny < 1 || ny > 2 || nx * ny == 1) {
         return false;
     }
     const int32_t cells = nx * ny;

@@ -117,7 +117,7 @@ TEST(ResizeSuperSampling, AveragesTheCoveredAreaForEveryTypeAndLayout)
     CheckAreaAverages<float>(4);
 }
 
-// Blocks of 2x2, 2x1 and 1x2 bytes, and linear halving, whose weights of one half in both
+// Blocks of 2x2, 2x1, 1x2 and 3x3 bytes, and linear halving, whose weights of one half in both
 // directions make it the 2x2 mean: every build gives the mean of each block, halves up, over
 // widths that end inside and on the vector steps, and writes nothing else (the fourth byte of
 // a 3-channel pixel of stride 4 included).
@@ -127,7 +127,7 @@ TEST(ResizeSuperSampling, SmallWholeBlocksOfBytesAtEveryLevel)
         int code, nx, ny;
     };
     const SmallBlockShape shapes[] = {
-        {ResizeSuper, 2, 2}, {ResizeSuper, 2, 1}, {ResizeSuper, 1, 2}, {ResizeLinear, 2, 2}};
+        {ResizeSuper, 2, 2}, {ResizeSuper, 2, 1}, {ResizeSuper, 1, 2}, {ResizeSuper, 3, 3}, {ResizeLinear, 2, 2}};
     const auto builds = RunnableBuilds();
     for (const SmallBlockShape& shape : shapes) {
         for (const Layout& layout : kLayouts) {
@@ -275,6 +275,51 @@ TEST(ResizeSuperSampling, WholeAndGeneralDriversAgree)
                     }
                 }
             }
+        }
+    }
+}
+
+// The general driver walks the columns once for all rows when the whole work row fits; in
+// windows of a few cells it walks them per row. Both give the same bytes, for ratios whose
+// shares repeat (2/3, 3/4) and ones that drift, with and without a partial first cell.
+TEST(ResizeSuperSampling, GeneralWalkInOnePieceAndInWindowsAgree)
+{
+    struct GeneralCase {
+        double ratio;
+        double firstWeight;
+    };
+    const GeneralCase cases[] = {{1.5, 0.0}, {4.0 / 3, 0.0}, {1.7, 0.0}, {1.5, 0.25}, {2.6, 0.6}};
+    for (const GeneralCase& g : cases) {
+        for (const Layout& layout : kLayouts) {
+            const int srcCols = 97;
+            const int srcRows = 23;
+            const int dw = static_cast<int>((srcCols - 1) / g.ratio);
+            const int dh = static_cast<int>((srcRows - 1) / g.ratio);
+            TestImage<uint8_t> src(srcCols, srcRows, layout.stride);
+            src.FillRandom(static_cast<uint32_t>(g.ratio * 100 + layout.stride));
+            std::vector<float> work(4 * (srcCols + 16));
+            const double scale = 1.0 / (g.ratio * g.ratio);
+            auto run = [&](int32_t slots) {
+                TestImage<uint8_t> out(dw, dh, layout.stride);
+                if (layout.channels == 1) {
+                    simd_ref::ResizeSuper8uC1(src.Origin(), out.Origin(), src.StepBytes(), out.StepBytes(), srcCols,
+                                              dw, dh, 0, 0, 0, 0, g.firstWeight, g.firstWeight, g.ratio, g.ratio,
+                                              scale, work.data(), srcRows, slots);
+                } else if (layout.channels == 4) {
+                    simd_ref::ResizeSuper8uC4(src.Origin(), out.Origin(), src.StepBytes(), out.StepBytes(), srcCols,
+                                              dw, dh, 0, 0, 0, 0, g.firstWeight, g.firstWeight, g.ratio, g.ratio,
+                                              scale, work.data(), srcRows, slots);
+                } else {
+                    simd_ref::ResizeSuper8uC3(src.Origin(), out.Origin(), src.StepBytes(), out.StepBytes(), srcCols,
+                                              dw, dh, 0, 0, 0, 0, g.firstWeight, g.firstWeight, g.ratio, g.ratio,
+                                              scale, layout.stride, work.data(), srcRows, slots);
+                }
+                return out;
+            };
+            const TestImage<uint8_t> whole = run(static_cast<int32_t>(work.size()));
+            const TestImage<uint8_t> windows = run(5 * layout.stride);
+            EXPECT_TRUE(whole.SameBytes(windows)) << g.ratio << " " << g.firstWeight << " " << layout.channels << "/"
+                                                  << layout.stride << ": " << whole.FirstDifference(windows);
         }
     }
 }
