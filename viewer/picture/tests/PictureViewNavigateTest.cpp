@@ -256,6 +256,14 @@ TEST_F(PictureViewNavigate, FullScreenDropsMenuAndFrameAndLeavingRefits)
     EXPECT_FALSE(::GetWindowLongPtrW(window, GWL_STYLE) & WS_CAPTION);
     EXPECT_FALSE(::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
     EXPECT_TRUE(::IsZoomed(window));
+    ktest::Pump();
+    ::UpdateWindow(window);
+    // The whole screen is the window's: its background from the screen's corner on.
+    RECT screenRect{};
+    ::GetWindowRect(window, &screenRect);
+    EXPECT_LE(screenRect.left, 0);
+    EXPECT_LE(screenRect.top, 0);
+    EXPECT_EQ(inputtest::ViewerInput::PixelAt(window, 0, 0), static_cast<COLORREF>(0x400000));
     SaveWindowPicture(window, L"picture-view-full-screen");
     // W leaves it: the menu and the frame come back and the window fits the picture again.
     ::SendMessageW(window, WM_CHAR, L'w', 1);
