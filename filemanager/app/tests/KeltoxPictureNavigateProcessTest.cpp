@@ -162,6 +162,13 @@ TEST_F(KeltoxPictureNavigate, TheKeysStepThroughTheListsPicturesAndMoveItsCursor
     PressOn(viewer, VK_SPACE);
     ASSERT_EQ(WaitForTitle(viewer, L"Pavix2008 - d.bmp (9x5)"), L"Pavix2008 - d.bmp (9x5)");
     EXPECT_EQ(Copied(), L"a.bmp") << "a.bmp marked: the cursor is on d.bmp";
+
+    // Right goes a column on, past the end of this short list: its last picture's path does
+    // not fit the record whole, so the list passes it over and has nothing to give.
+    PressOn(viewer, VK_RIGHT);
+    ASSERT_TRUE(Beeps(3));
+    ASSERT_TRUE(program->WaitUntilReady(viewer));
+    EXPECT_EQ(ktest::WindowText(viewer), L"Pavix2008 - d.bmp (9x5)");
 }
 
 TEST_F(KeltoxPictureNavigate, TheSlideShowRunsInFullScreenAndEndsWhenTheListHasNoMore)
