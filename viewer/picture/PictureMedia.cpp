@@ -6,6 +6,7 @@
 #include <vfw.h>
 
 #include <cwchar>
+#include <initializer_list>
 
 namespace {
 
@@ -14,10 +15,14 @@ constexpr DWORD kMediaWindowStyle =
 
 using MediaWindowCreate = HWND(WINAPIV*)(HWND, HINSTANCE, DWORD, LPCWSTR);
 
-// The media window's library, from the system folder only; loaded once, kept loaded.
+// The media window's library, from the system folder only; loaded once, kept loaded. So are
+// the media drivers it opens: a driver unloaded when its window closes can leave its
+// playing thread running in freed code (seen under Wine).
 MediaWindowCreate MediaWindowCreator()
 {
     static const MediaWindowCreate create = [] {
+        for (LPCWSTR driver : {L"mciavi32.dll", L"mciqtz32.dll"})
+            ::LoadLibraryExW(driver, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
         HMODULE library = ::LoadLibraryExW(L"msvfw32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
         return library ? reinterpret_cast<MediaWindowCreate>(::GetProcAddress(library, "MCIWndCreateW")) : nullptr;
     }();
