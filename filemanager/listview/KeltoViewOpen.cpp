@@ -413,7 +413,9 @@ int __cdecl CKeltoView::ViewerFileCallBack(void* context, int action, PavixCallb
         if (!item || doc->IsItemFolder(i) || doc->IsItemVirtual(i) || item->GetSize() == 0)
             continue;
         CString path = view->ItemPath(k).Left(kPathChars);
-        if (path.IsEmpty())
+        // A path the record cannot hold whole would reach the viewer cut, naming another
+        // file or none: such an entry is passed over.
+        if (path.IsEmpty() || path.GetLength() >= 260)
             continue;
         if (!anyFile) {
             LPCWSTR ext = doc->GetItemExtension(i);

@@ -51,28 +51,26 @@ BOOL IsHighColorDisplay()
     return ScreenBitsPerPixel() > 8;
 }
 
+// Both go through the screens a test may stand in, so the monitors they report agree with
+// the viewer's placement.
 int GetDesktopWorkArea(RECT* area)
 {
-    ScreenWorkArea(area);
-    int monitors = ::GetSystemMetrics(SM_CMONITORS);
-    if (monitors >= 2) {
-        int x = ::GetSystemMetrics(SM_XVIRTUALSCREEN), y = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
-        ::SetRect(area, x, y, x + ::GetSystemMetrics(SM_CXVIRTUALSCREEN), y + ::GetSystemMetrics(SM_CYVIRTUALSCREEN));
-    }
-    return monitors;
+    const viewgeo::Screens screens = CurrentScreens();
+    const viewgeo::Rect r = viewgeo::DesktopArea(screens);
+    ::SetRect(area, r.left, r.top, r.right, r.bottom);
+    return screens.monitors;
 }
 
 int GetMonitorWorkArea(POINT point, RECT* area)
 {
-    ScreenWorkArea(area);
+    const viewgeo::Screens screens = CurrentScreens();
+    ::SetRect(area, screens.work.left, screens.work.top, screens.work.right, screens.work.bottom);
     if (::PtInRect(area, point))
         return 1;
-    if (::GetSystemMetrics(SM_CMONITORS) < 2)
+    viewgeo::Rect nearest;
+    if (screens.monitors < 2 || !screens.nearestWorkArea || !screens.nearestWorkArea(point.x, point.y, nearest))
         return 0;
-    MONITORINFO info{sizeof info};
-    if (!::GetMonitorInfoW(::MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info))
-        return 0;
-    *area = info.rcWork;
+    ::SetRect(area, nearest.left, nearest.top, nearest.right, nearest.bottom);
     return 1;
 }
 

@@ -168,6 +168,16 @@ public:
     // one. FALSE when it is empty.
     BOOL ExportRegion(RECT* region) const;
 
+    // Media files play in a media window, a child of the viewer window.
+    BOOL OpenMedia(HWND window, LPCWSTR path);
+    void PlayMedia();
+    void CentreMedia(int clientWidth, int clientHeight);
+    BOOL GetMediaSourceRect(RECT* rect);
+    void FormatMediaLength(LPWSTR buffer, int length);
+    void SetMediaSpeed(int doubleSpeed);
+    void PauseMedia();
+    void ResumeMedia();
+
     HWND m_hOwner = nullptr;
     CPalette m_palette;
     int m_bPaletteMade = 0;
@@ -273,5 +283,8 @@ void HandToGraphicsViewer(HWND owner, LPCWSTR path);
 // Text of a codec library or a plug-in, in the thread's ANSI code page.
 CString AnsiPictureText(const char* text);
 int CompareColorValues(const void* first, const void* second);
+// A media length as the picture information shows it: hours, minutes and seconds from an
+// hour on, minutes and seconds with thousandths from a minute on, else seconds.
+void FormatMediaLengthText(int milliseconds, LPWSTR buffer, int length);
 int GetDibColorCount(const BITMAPINFOHEADER* header);
 int GetDibColorTableSize(const BITMAPINFOHEADER* header);

@@ -146,12 +146,8 @@ BOOL CPicture::ExtractToDib(LPCWSTR path, HBITMAP* bitmap, HPALETTE* palette, SI
         loaded = again != -1 && Run(*this, PictureReader::Susie, path, again);
     }
     // Animations stay with the viewer.
-    if (!loaded || m_frameBitmaps.GetSize() > 1 || m_hMediaWnd || !m_hBitmap)
+    if (!loaded || m_frameBitmaps.GetSize() > 0 || m_hMediaWnd || !m_hBitmap)
         return FALSE;
-    if (m_frameBitmaps.GetSize()) {
-        // The one frame is the display bitmap: the record forgets it there too.
-        m_frameBitmaps.RemoveAll();
-    }
     *bitmap = m_hBitmap;
     m_hBitmap = nullptr;
     *palette = m_bPaletteMade ? static_cast<HPALETTE>(m_palette.Detach()) : nullptr;

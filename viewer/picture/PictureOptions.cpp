@@ -148,12 +148,6 @@ BOOL RunPictureOptionsSheet(CWnd* parent, int* dispProgress, int* scrollType, in
     return TRUE;
 }
 
-void CPicture::SetDispProgress(int on)
-{
-    m_bShowProgress = on;
-    ::SetDispProgress(on);
-}
-
 void CPictureView::OnOptions()
 {
     int progress = m_picture.m_bShowProgress;

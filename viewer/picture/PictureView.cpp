@@ -210,13 +210,10 @@ HWND CPictureView::OpenPicture(HWND owner, LPCWSTR name, HGLOBAL block, DWORD bl
     }
     SIZE shown{};
     m_picture.GetShownSize(&shown);
-    // Media files play in a media window, which comes with the media playback.
-    if (shown.cx == 0 || shown.cy == 0) {
-        delete this;
-        return nullptr;
-    }
-    m_nShownWidth = shown.cx;
-    m_nShownHeight = shown.cy;
+    // A media file opens in this area until its media window knows its size.
+    const bool media = shown.cx == 0 || shown.cy == 0;
+    m_nShownWidth = media ? kMediaWidth : shown.cx;
+    m_nShownHeight = media ? kMediaHeight : shown.cy;
     RegisterViewerClass();
     m_nLeftDragMode = 1;
     m_bHScroll = m_bVScroll = 0;
@@ -226,9 +223,18 @@ HWND CPictureView::OpenPicture(HWND owner, LPCWSTR name, HGLOBAL block, DWORD bl
     m_strPath = name ? name : L"";
     // The folder of a file on disk is the one the viewer steps through without the host.
     m_folderList.SetCurrentPath(block || !name ? nullptr : name);
-    if (!CreateViewerWindow())
+    if (!CreateViewerWindow(media))
         return nullptr;
     m_bBusy = 0;
+    if (IsAnimated()) {
+        // The messages that waited may close the window, and the object with it.
+        HWND window = m_hWnd;
+        if (!DispatchPending())
+            return nullptr;
+        StartPlaying();
+        return window;
+    }
+    StartPlaying();
     return m_hWnd;
 }
 
@@ -246,7 +252,7 @@ void CPictureView::ReadPictureSettings()
     m_bFitToScreen = Setting(kGraphics, L"Fit to Screen", 0);
 }
 
-BOOL CPictureView::CreateViewerWindow()
+BOOL CPictureView::CreateViewerWindow(bool media)
 {
     const viewgeo::FrameMetrics m = SystemFrameMetrics();
     const viewgeo::Screens screens = CurrentScreens();
@@ -272,7 +278,7 @@ BOOL CPictureView::CreateViewerWindow()
     m_bVScroll = frame.vbar;
 
     CString title;
-    if (Setting(kGraphics, L"Display Size", 1) == 0) {
+    if (media || Setting(kGraphics, L"Display Size", 1) == 0) {
         title.Format(L"Pavix2008 - %s", static_cast<LPCWSTR>(ShownName()));
     } else if (!m_bFitToScreen) {
         const bool display = m_picture.m_nDisplayWidth && m_picture.m_nDisplayHeight;
@@ -295,8 +301,19 @@ BOOL CPictureView::CreateViewerWindow()
     g_pictureViews.push_back(this);
     GetClientRect(&m_rcClient);
 
-    // The menu bar wrapped onto more rows than the frame allows for: the window grows by them.
-    if (m_rcClient.bottom - m_rcClient.top != frame.contentHeight && w.bottom < corner.area.bottom) {
+    if (media) {
+        // A file the media window cannot play takes the new window with it.
+        if (!m_picture.OpenMedia(m_hWnd, m_strPath)) {
+            DestroyWindow();
+            return FALSE;
+        }
+        SIZE shown{};
+        m_picture.GetShownSize(&shown);
+        m_nShownWidth = shown.cx;
+        m_nShownHeight = shown.cy;
+        FitWindowToPicture(shown.cx, shown.cy);
+    } else if (m_rcClient.bottom - m_rcClient.top != frame.contentHeight && w.bottom < corner.area.bottom) {
+        // The menu bar wrapped onto more rows than the frame allows for: the window grows by them.
         const int rows = MeasureMenuHeight();
         if (rows > 0) {
             const int bottom = std::min(w.bottom - m.cyMenu + rows + 1, corner.area.bottom);

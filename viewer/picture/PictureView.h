@@ -78,6 +78,13 @@ public:
     // window is minimised or maximised (then only its restored rectangle changes).
     int FitWindowToPicture(int width, int height);
     void UpdateScrollBars();
+    // Loads another picture (a file, or a block of its bytes) into this window; FALSE when the
+    // window is gone or the name opens as no picture or archive. A failed load leaves the
+    // window empty and still answers TRUE.
+    BOOL ReplacePicture(LPCWSTR name, HGLOBAL block, DWORD size);
+    // The window's timers, through the timer seam below.
+    void ArmTimer(UINT_PTR id, UINT ms);
+    void StopTimer(UINT_PTR id);
     void PostNcDestroy() override;
     // The frame keeps a sunken client edge: it has no view that would draw one.
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -259,7 +266,16 @@ private:
     void ReadPictureSettings();
     int PaletteSize() const;
     // The window placed for the shown size; the title made.
-    BOOL CreateViewerWindow();
+    BOOL CreateViewerWindow(bool media = false);
+    // One step to another picture: an archive member forward or back, the host's choice for
+    // the action, or the folder list's next picture.
+    void Navigate(bool forward, int action);
+    void EnterFullScreen();
+    void LeaveFullScreen();
+    // The frame redrawn for changed styles.
+    void FrameChanged();
+    // After a load: the animation's timer for an animated picture, else a media file plays.
+    void StartPlaying();
     CString ShownName() const;
     // Builds the cache of the menu bar's item sizes once; FALSE without a menu or memory.
     BOOL CacheMenuItems();
@@ -283,6 +299,14 @@ void PictureViewBeep(UINT type);
 // default); a test puts its own and gets the previous one back.
 using PictureLauncher = void (*)(HWND owner, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder);
 PictureLauncher SetPictureLauncher(PictureLauncher launcher);
+
+// The viewers' timers: SetTimer and KillTimer (elapse 0 stops) unless a test put its own
+// function; the previous one is returned, null restores the system's.
+using PictureViewTimerProc = void (*)(HWND window, UINT_PTR id, UINT elapse, bool start);
+PictureViewTimerProc SetPictureViewTimer(PictureViewTimerProc proc);
+// A test of the whole program reads the viewers' timers ("set <id> <ms>", "kill <id>") and
+// beeps ("beep") from the file that KELTO_VIEWER_LOG names, one line each.
+void LogViewerEvent(const char* event);
 
 // The open picture viewers in opening order.
 extern std::vector<CPictureView*> g_pictureViews;

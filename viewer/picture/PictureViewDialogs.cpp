@@ -94,8 +94,7 @@ void CPictureView::OnTypedZoom()
 void CPictureView::OnSlideShow()
 {
     if (m_nSlideShow) {
-        m_nSlideShow = 0;
-        KillTimer(kSlideTimer);
+        EndSlideShow();
         return;
     }
     m_nSlideInterval = static_cast<UINT>(DialogsProfileInt(kDialogsSlideShow, L"Interval", 1500));
@@ -103,8 +102,13 @@ void CPictureView::OnSlideShow()
     dialog.m_dSeconds = m_nSlideInterval / 1000.0;
     if (dialog.DoModal() != IDOK || !::IsWindow(m_hWnd))
         return;
+    // The show runs in full screen, and its end leaves full screen again.
+    if (!m_bFullScreen && !m_bBusy)
+        EnterFullScreen();
+    m_nSlideShow = 1;
     m_nSlideInterval = SlideIntervalOfSeconds(dialog.m_dSeconds);
     DialogsWriteProfileInt(kDialogsSlideShow, L"Interval", static_cast<int>(m_nSlideInterval));
+    ArmTimer(kSlideTimer, m_nSlideInterval);
 }
 
 void CPictureView::OnUpdateSlideShow(CCmdUI* ui)

@@ -170,7 +170,9 @@ void CPictureView::OnSize(UINT type, int cx, int cy)
     CFrameWnd::OnSize(type, cx, cy);
     if (type != SIZE_MINIMIZED) {
         GetClientRect(&m_rcClient);
-        if (!m_picture.m_hMediaWnd && !m_bFitToScreen) {
+        if (m_picture.m_hMediaWnd) {
+            m_picture.CentreMedia(m_rcClient.right - m_rcClient.left, m_rcClient.bottom - m_rcClient.top);
+        } else if (!m_bFitToScreen) {
             m_nScrollY = viewgeo::PullBackScroll(m_nScrollY, m_rcClient.bottom, m_nShownHeight);
             m_nScrollX = viewgeo::PullBackScroll(m_nScrollX, m_rcClient.right, m_nShownWidth);
             UpdateScrollBars();

@@ -10,6 +10,7 @@ namespace {
 
 void SystemBeep(UINT type)
 {
+    LogViewerEvent("beep");
     ::MessageBeep(type);
 }
 
@@ -54,7 +55,7 @@ void CPictureView::CloseAction()
 void CPictureView::EndSlideShow()
 {
     m_nSlideShow = 0;
-    KillTimer(kSlideTimer);
+    StopTimer(kSlideTimer);
     PostMessage(WM_COMMAND, kFullScreenCommand, 0);
 }
 
@@ -168,7 +169,8 @@ void CPictureView::OnKeyDown(UINT key, UINT, UINT)
         break;
     case 'D':
     case 'U':
-        // The media speeds come with the media playback.
+        if (m_picture.m_hMediaWnd)
+            m_picture.SetMediaSpeed(key == 'U');
         break;
     case 'M':
         if (ctrl)

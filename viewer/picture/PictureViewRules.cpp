@@ -104,10 +104,6 @@ void CPictureView::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu)
 }
 
 // The later operations. Each returns at once until its own code is in.
-void CPictureView::StepPicture(UINT) {}
-void CPictureView::OnNextPicture() {}
-void CPictureView::OnPreviousPicture() {}
-void CPictureView::OnFullScreen() {}
 void CPictureView::SaveAs() {}
 void CPictureView::OnFilePrint() {}
 void CPictureView::ShowPictureInfo() {}
@@ -115,8 +111,3 @@ void CPictureView::OnWallpaperCentre() {}
 void CPictureView::OnWallpaperTile() {}
 void CPictureView::OnContextMenu(CWnd*, CPoint) {}
 void CPictureView::OnSendTo(UINT) {}
-void CPictureView::OnTimer(UINT_PTR id)
-{
-    // The animation's and the slide show's steps come with their own code.
-    CFrameWnd::OnTimer(id);
-}

@@ -3,6 +3,7 @@
 #include "CodecPlugin.h"
 #include "CodecTestSupport.h"
 #include "PavixApp.h"
+#include "PavixExports.h"
 #include "PictureTestSupport.h"
 #include "SusiePlugins.h"
 #include "ViewerTestSupport.h"
@@ -496,6 +497,108 @@ TEST(PictureCodec, AFailedWriteKeepsTheOldFile)
     options.size = 50;
     EXPECT_EQ(PngCodecPlugin().WritePicture(nullptr, path.c_str(), HeaderOf(source), source.m_pBits, &options), 0);
     EXPECT_EQ(CodecFileBytes(path), "the old picture");
+}
+
+std::wstring GifFixturePath(const std::string& name)
+{
+    return CodecWindowsPath(KELTO_GIF_FIXTURES "/" + name);
+}
+
+// The brightness of the middle pixel of a bitmap.
+int MiddleLightness(HBITMAP bitmap, SIZE size)
+{
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    const COLORREF c = ::GetPixel(dc, size.cx / 2, size.cy / 2);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    return GetRValue(c) + GetGValue(c) + GetBValue(c);
+}
+
+// What the host gets for its list's background: a bitmap of the picture's size for still
+// pictures, nothing for animations and media files; a JPEG the codec cannot read goes to the
+// plug-ins by its content; a negative brightness darkens.
+TEST(PictureExtract, StillPicturesGiveABitmapAndAnUnreadableJpegGoesToThePlugins)
+{
+    SusieApp s;
+    ScanSusiePlugins(&s.app, SusieFolder().c_str());
+    CodecLocation codecs;
+    ScreenDepth screen(32);
+    TempFolder folder(L"extract");
+    ASSERT_TRUE(WriteFileBytes(folder.Path() + L"\\still.bmp", bmptest::MakeBmp(21, 9, 24, 0, "", std::string(64 * 9, '\x80'))));
+    ASSERT_TRUE(WriteFileBytes(folder.Path() + L"\\targa.jpg", CodecFixtureBytes("picture.tga")));
+    ASSERT_TRUE(WriteFileBytes(folder.Path() + L"\\clip.avi", CodecFixtureBytes("tiny.avi")));
+    const struct {
+        std::wstring path;
+        bool extracted;
+        LONG width, height;
+    } cases[] = {
+        {folder.Path() + L"\\still.bmp", true, 21, 9},
+        {GifFixturePath("pil-still.gif"), true, 12, 8},
+        {CodecFixture("show-alpha.png"), true, 160, 120},
+        {GifFixturePath("pil-delays-loop0.gif"), false, 0, 0},
+        {folder.Path() + L"\\clip.avi", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ktest::Narrow(c.path));
+        HBITMAP bitmap = nullptr;
+        HPALETTE palette = nullptr;
+        SIZE size{};
+        EXPECT_EQ(ExtractPicture2(c.path.c_str(), &bitmap, &palette, &size, 0) != FALSE, c.extracted);
+        EXPECT_EQ(bitmap != nullptr, c.extracted);
+        if (!bitmap)
+            continue;
+        BITMAP info{};
+        ::GetObjectW(bitmap, sizeof info, &info);
+        EXPECT_EQ(info.bmWidth, c.width);
+        EXPECT_EQ(info.bmHeight, c.height);
+        EXPECT_EQ(size.cx, c.width);
+        EXPECT_EQ(size.cy, c.height);
+        ::DeleteObject(bitmap);
+        if (palette)
+            ::DeleteObject(palette);
+    }
+
+    // A JPEG name the codec refuses is retried by content: a plug-in that also claims JPEG
+    // names reads the TGA inside.
+    ASSERT_FALSE(s.app.m_plugins.empty());
+    s.app.m_plugins[0]->strFilter = L"*.tga;*.jpg";
+    static int codecCalls = 0;
+    codecCalls = 0;
+    PictureSupport refusing = BuiltInPictureSupport();
+    refusing.readers[static_cast<int>(PictureReader::Codec)] = [](CPicture&, LPCWSTR, int) -> BOOL {
+        ++codecCalls;
+        return FALSE;
+    };
+    Support refusingCodec(refusing);
+    CPicture targa;
+    HBITMAP bitmap = nullptr;
+    HPALETTE palette = nullptr;
+    SIZE size{};
+    ASSERT_TRUE(targa.ExtractToDib((folder.Path() + L"\\targa.jpg").c_str(), &bitmap, &palette, &size, 0));
+    EXPECT_NE(std::wstring(targa.m_strPluginPath).find(L"TgaSusie.spi"), std::wstring::npos)
+        << ktest::Narrow(std::wstring(targa.m_strPluginPath));
+    EXPECT_EQ(codecCalls, 1);
+    EXPECT_EQ(size.cx, 13);
+    ::DeleteObject(bitmap);
+    if (palette)
+        ::DeleteObject(palette);
+
+    const std::wstring still = folder.Path() + L"\\still.bmp";
+    int lightness[2] = {};
+    const int levels[2] = {0, -16};
+    for (int i = 0; i < 2; ++i) {
+        HBITMAP bitmap = nullptr;
+        HPALETTE palette = nullptr;
+        SIZE size{};
+        ASSERT_TRUE(ExtractPicture2(still.c_str(), &bitmap, &palette, &size, levels[i]));
+        lightness[i] = MiddleLightness(bitmap, size);
+        ::DeleteObject(bitmap);
+        if (palette)
+            ::DeleteObject(palette);
+    }
+    EXPECT_LT(lightness[1], lightness[0]) << "brightness -16 darkens";
+    s.app.FreeSusiePlugins();
 }
 
 }  // namespace

@@ -144,11 +144,16 @@ TEST_F(PictureViewKeys, ADoubleClickAndTheCloseCommandCloseOutsideFullScreen)
     CPictureView* view = Open(100, 80);
     ASSERT_NE(view, nullptr);
     HWND window = view->m_hWnd;
-    view->m_bFullScreen = 1;
+    // In full screen each of them leaves it instead.
+    Command(window, CPictureView::kFullScreenCommand);
+    ASSERT_TRUE(view->m_bFullScreen);
     Post(window, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
+    EXPECT_TRUE(::IsWindow(window));
+    EXPECT_FALSE(view->m_bFullScreen) << "the double click left full screen";
+    Command(window, CPictureView::kFullScreenCommand);
     Key(window, VK_ESCAPE);
-    EXPECT_TRUE(::IsWindow(window)) << "in full screen both leave it instead";
-    view->m_bFullScreen = 0;
+    EXPECT_TRUE(::IsWindow(window));
+    EXPECT_FALSE(view->m_bFullScreen) << "Esc left full screen";
     Post(window, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
     EXPECT_FALSE(::IsWindow(window));
 
@@ -223,6 +228,8 @@ TEST_F(PictureViewKeys, DuringASlideShowKeysDoNothingAndACharacterEndsIt)
     CPictureView* view = Open(100, 1300);
     ASSERT_NE(view, nullptr);
     HWND window = view->m_hWnd;
+    // A show runs in full screen; its end leaves it.
+    Command(window, CPictureView::kFullScreenCommand);
     view->m_nSlideShow = 1;
     Key(window, VK_DOWN);
     Key(window, VK_ESCAPE);
@@ -230,6 +237,7 @@ TEST_F(PictureViewKeys, DuringASlideShowKeysDoNothingAndACharacterEndsIt)
     EXPECT_EQ(view->m_nScrollY, 0);
     Char(window, L'x');
     EXPECT_EQ(view->m_nSlideShow, 0);
+    EXPECT_FALSE(view->m_bFullScreen);
     Key(window, VK_ESCAPE);
     EXPECT_FALSE(::IsWindow(window));
 }

@@ -122,3 +122,30 @@ big.save(path("show-source.tif"))
 subprocess.run(["tiffcp", "-c", "lzw", path("show-source.tif"), path("show.tif")], check=True)
 os.remove(path("show-source.tif"))
 big.save(path("show.tga"))
+
+# A tiny uncompressed video for the media window: four frames of 16 x 16 in 24 bits at ten
+# frames a second (400 ms), with its index.
+def chunk(fourcc, data):
+    return fourcc + struct.pack("<I", len(data)) + data + (b"\0" if len(data) % 2 else b"")
+
+
+def riff_list(kind, data):
+    return chunk(b"LIST", kind + data)
+
+
+vw, vh, vn = 16, 16, 4
+frame_bytes = vw * vh * 3
+avih = struct.pack("<14I", 100000, frame_bytes * 10, 0, 0x10, vn, 0, 1, frame_bytes, vw, vh, 0, 0, 0, 0)
+strh = struct.pack("<4s4sIHH8I4h", b"vids", b"DIB ", 0, 0, 0, 0, 1, 10, 0, vn, frame_bytes, 0xFFFFFFFF, 0,
+                   0, 0, vw, vh)
+strf = struct.pack("<IiiHHIIiiII", 40, vw, vh, 1, 24, 0, frame_bytes, 0, 0, 0, 0)
+hdrl = riff_list(b"hdrl", chunk(b"avih", avih) + riff_list(b"strl", chunk(b"strh", strh) + chunk(b"strf", strf)))
+movi_chunks, index, offset = b"", b"", 4
+for i in range(vn):
+    data = bytes((i * 60, 255 - i * 60, 128)) * (vw * vh)
+    index += struct.pack("<4sIII", b"00db", 0x10, offset, len(data))
+    movi_chunks += chunk(b"00db", data)
+    offset += 8 + len(data)
+body = b"AVI " + hdrl + riff_list(b"movi", movi_chunks) + chunk(b"idx1", index)
+with open(path("tiny.avi"), "wb") as f:
+    f.write(b"RIFF" + struct.pack("<I", len(body)) + body)

@@ -58,6 +58,11 @@ save("pil-anim.gif", frames([1, 2, 3]), duration=[0, 70, 500], loop=2)
 save("pil-loop0.gif", frames([4, 5]), duration=50, loop=0)
 save("pil-loop5.gif", frames([6, 7]), duration=[70, 70], loop=5)
 save("pil-noloop.gif", frames([1, 8]), duration=[500, 70])
+# The viewer's animation timer: delays of 50 and 120 ms, endless, without a loop count
+# (one pass) and with a loop count of 2.
+save("pil-delays-loop0.gif", frames([2, 6]), duration=[50, 120], loop=0)
+save("pil-delays-once.gif", frames([2, 6]), duration=[50, 120])
+save("pil-delays-loop2.gif", frames([2, 6]), duration=[50, 120], loop=2)
 save("pil-disposal1.gif", frames([2, 3, 4]), duration=70, disposal=1, loop=0)
 save("pil-disposal2.gif", frames([3, 4]), duration=70, disposal=2, loop=0)
 
