@@ -178,17 +178,14 @@ TEST_F(KeltoxRun, TheEditorGetsTheMarkedFolderAndFileInOneStart)
     RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\Tools").c_str(), L"NameTextEditor", REG_SZ,
                     tool.c_str(), static_cast<DWORD>((tool.size() + 1) * sizeof(wchar_t)));
     Start(browsed.Path());
-    Command(ID_EDIT_SELECT_ALL_OBJECTS);
-    Command(ID_TOOL_TEXT_EDITOR);
     std::vector<std::wstring> arguments;
     std::wstring folder;
-    ASSERT_TRUE(ToolRan(tool, arguments, folder));
-    EXPECT_EQ(arguments, (std::vector<std::wstring>{browsed / L"sub dir", browsed / L"f.txt"}));
-    // One start: no second log comes.
-    EXPECT_FALSE(ktest::Exists(tool + L".log"));
 
-    // On ".." the editor's file is asked for, and the name remembered.
-    Key(VK_HOME);
+    // On ".." with nothing marked the editor's file is asked for, and the name remembered.
+    // This comes first: the start of a tool clears the marks only once the system has
+    // started it, and a test cannot see when that is.
+    Key(VK_UP);
+    Key(VK_UP);
     Command(ID_TOOL_TEXT_EDITOR);
     HWND dialog = Dialog(L"ファイルの編集");
     ASSERT_NE(dialog, nullptr);
@@ -199,6 +196,14 @@ TEST_F(KeltoxRun, TheEditorGetsTheMarkedFolderAndFileInOneStart)
     ASSERT_TRUE(ToolRan(tool, arguments, folder));
     EXPECT_EQ(arguments, (std::vector<std::wstring>{browsed / L"typed name.txt"}));
     EXPECT_NE(ktest::ReadBytes(dataFolder + L"\\Kelto2kW.HIE").find("typed name.txt"), std::string::npos);
+
+    Command(ID_EDIT_SELECT_ALL_OBJECTS);
+    Command(ID_TOOL_TEXT_EDITOR);
+    ASSERT_TRUE(ToolRan(tool, arguments, folder));
+    EXPECT_EQ(arguments, (std::vector<std::wstring>{browsed / L"sub dir", browsed / L"f.txt"}));
+    // One start: no second log comes.
+    ASSERT_TRUE(program->WaitUntilReady(list));
+    EXPECT_FALSE(ktest::Exists(tool + L".log"));
 }
 
 TEST_F(KeltoxRun, ConsoleCommandsRunThroughTheProgramsOwnRunnerAndTheirBatchFilesGo)
