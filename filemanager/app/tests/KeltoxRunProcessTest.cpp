@@ -97,13 +97,17 @@ protected:
         return ids;
     }
 
-    // Ends the consoles the test caused with their command processors and console hosts.
+    // Ends the consoles the test caused with their command processors and console hosts, and
+    // waits until the program has deleted the batch files of the ended ones (it does so from a
+    // thread of its own once a console has ended).
     void EndConsoles()
     {
         if (!program)
             return;
         for (DWORD id : Consoles())
             ktest::EndProcessTree(id);
+        EXPECT_TRUE(ktest::WaitFor([&] { return Consoles().empty(); }, "the consoles ended"));
+        EXPECT_TRUE(ktest::WaitFor([&] { return BatchFiles().empty(); }, "the batch files gone with their consoles"));
     }
 
     std::vector<std::wstring> BatchFiles()
@@ -241,7 +245,6 @@ TEST_F(KeltoxRun, ConsoleCommandsRunThroughTheProgramsOwnRunnerAndTheirBatchFile
     // Both consoles still read their own file.
     EXPECT_TRUE(ktest::WaitFor([&] { return Consoles().size() == 2; }, "two consoles"));
     EndConsoles();
-    EXPECT_TRUE(ktest::WaitFor([&] { return BatchFiles().empty(); }, "the batch files gone with their consoles"));
     EXPECT_FALSE(ktest::Exists(plantedRunner + L".log"));
     EXPECT_FALSE(ktest::Exists(plantedProcessor + L".log"));
 }
