@@ -89,15 +89,16 @@ void EndProcessTree(DWORD root)
     for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
         entries.push_back({entry.th32ProcessID, entry.th32ParentProcessID, entry.szExeFile});
     ::CloseHandle(snapshot);
-    // The tree in the order of finding, each child after its parent. Only living parents
-    // link: the id of one that ended may belong to another process by now.
+    // The whole tree is found before anything is ended, each child after its parent. Only
+    // living parents link: the id of one that ended may belong to another process by now.
     std::vector<DWORD> tree{root};
     for (std::size_t at = 0; at < tree.size(); ++at)
         for (const Entry& e : entries)
             if (e.parent == tree[at] && e.id != root && lstrcmpiW(e.name.c_str(), L"explorer.exe") != 0 &&
                 std::find(tree.begin(), tree.end(), e.id) == tree.end())
                 tree.push_back(e.id);
-    for (auto it = tree.rbegin(); it != tree.rend(); ++it)
+    // The root first, as a test that ends one program expects, then what it left.
+    for (auto it = tree.begin(); it != tree.end(); ++it)
         if (HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, *it)) {
             if (::WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
                 ::TerminateProcess(process, 1);

@@ -23,8 +23,8 @@ std::vector<DWORD> ProcessIds(const std::wstring& image);
 int CountProcesses(const std::wstring& image);
 // Waits until no process runs this image; false on timeout.
 bool WaitForNoProcess(const std::wstring& image, DWORD timeoutMs);
-// Ends the process and everything it started that still runs (a console's host and the
-// command processor too), the last started first; the desktop's own process is left. A
+// Ends the process and then everything it started that still runs (a console's host and
+// the command processor too); the desktop's own process is left. A
 // process left running keeps the test program's output open, and the test run waits for it.
 void EndProcessTree(DWORD root);
 

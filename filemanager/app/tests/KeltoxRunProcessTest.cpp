@@ -97,13 +97,17 @@ protected:
         return ids;
     }
 
-    // Ends the consoles the test caused with their command processors and console hosts.
+    // Ends the consoles the test caused with their command processors and console hosts, and
+    // waits until the program has deleted the batch files of the ended ones (it does so from a
+    // thread of its own once a console has ended).
     void EndConsoles()
     {
         if (!program)
             return;
         for (DWORD id : Consoles())
             ktest::EndProcessTree(id);
+        EXPECT_TRUE(ktest::WaitFor([&] { return Consoles().empty(); }, "the consoles ended"));
+        EXPECT_TRUE(ktest::WaitFor([&] { return BatchFiles().empty(); }, "the batch files gone with their consoles"));
     }
 
     std::vector<std::wstring> BatchFiles()
@@ -178,17 +182,14 @@ TEST_F(KeltoxRun, TheEditorGetsTheMarkedFolderAndFileInOneStart)
     RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\Tools").c_str(), L"NameTextEditor", REG_SZ,
                     tool.c_str(), static_cast<DWORD>((tool.size() + 1) * sizeof(wchar_t)));
     Start(browsed.Path());
-    Command(ID_EDIT_SELECT_ALL_OBJECTS);
-    Command(ID_TOOL_TEXT_EDITOR);
     std::vector<std::wstring> arguments;
     std::wstring folder;
-    ASSERT_TRUE(ToolRan(tool, arguments, folder));
-    EXPECT_EQ(arguments, (std::vector<std::wstring>{browsed / L"sub dir", browsed / L"f.txt"}));
-    // One start: no second log comes.
-    EXPECT_FALSE(ktest::Exists(tool + L".log"));
 
-    // On ".." the editor's file is asked for, and the name remembered.
-    Key(VK_HOME);
+    // On ".." with nothing marked the editor's file is asked for, and the name remembered.
+    // This comes first: the start of a tool clears the marks only once the system has
+    // started it, and a test cannot see when that is.
+    Key(VK_UP);
+    Key(VK_UP);
     Command(ID_TOOL_TEXT_EDITOR);
     HWND dialog = Dialog(L"ファイルの編集");
     ASSERT_NE(dialog, nullptr);
@@ -199,6 +200,14 @@ TEST_F(KeltoxRun, TheEditorGetsTheMarkedFolderAndFileInOneStart)
     ASSERT_TRUE(ToolRan(tool, arguments, folder));
     EXPECT_EQ(arguments, (std::vector<std::wstring>{browsed / L"typed name.txt"}));
     EXPECT_NE(ktest::ReadBytes(dataFolder + L"\\Kelto2kW.HIE").find("typed name.txt"), std::string::npos);
+
+    Command(ID_EDIT_SELECT_ALL_OBJECTS);
+    Command(ID_TOOL_TEXT_EDITOR);
+    ASSERT_TRUE(ToolRan(tool, arguments, folder));
+    EXPECT_EQ(arguments, (std::vector<std::wstring>{browsed / L"sub dir", browsed / L"f.txt"}));
+    // One start: no second log comes.
+    ASSERT_TRUE(program->WaitUntilReady(list));
+    EXPECT_FALSE(ktest::Exists(tool + L".log"));
 }
 
 TEST_F(KeltoxRun, ConsoleCommandsRunThroughTheProgramsOwnRunnerAndTheirBatchFilesGo)
@@ -236,7 +245,6 @@ TEST_F(KeltoxRun, ConsoleCommandsRunThroughTheProgramsOwnRunnerAndTheirBatchFile
     // Both consoles still read their own file.
     EXPECT_TRUE(ktest::WaitFor([&] { return Consoles().size() == 2; }, "two consoles"));
     EndConsoles();
-    EXPECT_TRUE(ktest::WaitFor([&] { return BatchFiles().empty(); }, "the batch files gone with their consoles"));
     EXPECT_FALSE(ktest::Exists(plantedRunner + L".log"));
     EXPECT_FALSE(ktest::Exists(plantedProcessor + L".log"));
 }
