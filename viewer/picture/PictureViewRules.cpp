@@ -108,11 +108,8 @@ void CPictureView::StepPicture(UINT) {}
 void CPictureView::OnNextPicture() {}
 void CPictureView::OnPreviousPicture() {}
 void CPictureView::OnFullScreen() {}
-void CPictureView::SaveAs() {}
 void CPictureView::OnFilePrint() {}
 void CPictureView::ShowPictureInfo() {}
-void CPictureView::OnWallpaperCentre() {}
-void CPictureView::OnWallpaperTile() {}
 void CPictureView::OnContextMenu(CWnd*, CPoint) {}
 void CPictureView::OnSendTo(UINT) {}
 void CPictureView::OnTimer(UINT_PTR id)
