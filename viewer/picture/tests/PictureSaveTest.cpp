@@ -411,6 +411,26 @@ TEST_F(PictureSave, AWriteThatFailsMidwayKeepsTheOldFile)
     EXPECT_EQ(missing.GetCount(), 1u);
 }
 
+TEST_F(PictureSave, APictureWithoutPixelsIsSavedFromItsBitmapUncompressed)
+{
+    CPictureView* view = OpenBytes(Quadrants24());
+    ASSERT_NE(view, nullptr);
+    CPicture& p = view->m_picture;
+    // The mode is no compression for the bitmap's rows: RLE8 of a deep bitmap has no form.
+    for (int mode : {1, 3}) {
+        SCOPED_TRACE(mode);
+        delete[] p.m_pBits;
+        p.m_pBits = nullptr;
+        p.m_dwBitsSize = 0;
+        const std::wstring path = folder / (L"bitmap" + std::to_wstring(mode) + L".bmp");
+        ASSERT_TRUE(p.SaveBmp(path.c_str(), mode));
+        const std::string file = FileBytes(path);
+        EXPECT_EQ(BmpCompression(file), static_cast<uint32_t>(BI_RGB));
+        EXPECT_EQ(BmpBits(file), 24);
+        EXPECT_EQ(ShownPixels(path, 8, 6), QuadrantPixels(0, 0, 8, 6));
+    }
+}
+
 TEST_F(PictureSave, ASelectionSavesOnlyItsRangeAndIsEmptyAfterwards)
 {
     CPictureView* view = OpenBytes(Quadrants24());
