@@ -163,6 +163,14 @@ public:
     // current header's, else 0.
     int GetOriginalBitCount() const;
     int GetDibFromBitmap(HBITMAP bitmap, HGLOBAL* header, BYTE** pixels);
+    // The writers of the picture (its selected range when there is one). 1 kept original,
+    // 2 a 24-bit picture, 0 any other.
+    int GetSaveKind() const;
+    // Mode 1 the picture's own depth, 2 8 bits, 3 8-bit run-length compressed; 1 when written.
+    BOOL SaveBmp(LPCWSTR path, int mode);
+    // Codec 0 JPEG, 1 PNG, 2 TIFF: the library's result, 0 when nothing was handed to it.
+    int SaveWithCodec(LPCWSTR path, int codec);
+    BOOL SaveGif(HWND window, LPCWSTR path);
     // The part of the picture that an export cuts, in picture pixels: the selection turned
     // from screen to picture pixels and kept inside the picture, or the whole picture without
     // one. FALSE when it is empty.

@@ -231,6 +231,8 @@ public:
     void OnOptions();
     void OnWallpaperCentre();
     void OnWallpaperTile();
+    // The picture (its selected range) written as the desktop's wallpaper, tiled or centred.
+    void SetWallpaper(BOOL tile);
     void OnContextMenu(CWnd* window, CPoint point);
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
     void OnSendTo(UINT id);

@@ -104,10 +104,7 @@ void CPictureView::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu)
 }
 
 // The later operations. Each returns at once until its own code is in.
-void CPictureView::SaveAs() {}
 void CPictureView::OnFilePrint() {}
 void CPictureView::ShowPictureInfo() {}
-void CPictureView::OnWallpaperCentre() {}
-void CPictureView::OnWallpaperTile() {}
 void CPictureView::OnContextMenu(CWnd*, CPoint) {}
 void CPictureView::OnSendTo(UINT) {}
