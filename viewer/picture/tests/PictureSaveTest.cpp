@@ -18,6 +18,7 @@
 #include <vector>
 
 using namespace inputtest;
+using picturetest::HeaderOf;
 
 namespace {
 
