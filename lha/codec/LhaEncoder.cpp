@@ -21,12 +21,9 @@ constexpr std::size_t kBlockSize = 32768;
 constexpr std::size_t kInputChunk = 65535;
 constexpr uint32_t kTextSlack = 16;
 // The head's flag for a chain too long to walk again; positions stay below 2^18.
-// A head word: the position in the low 18 bits, the positions inserted since the last slide
-// (counted to 256) above them, the flag on top.
+// A head word: the position in the low 18 bits, the flag on top.
 constexpr uint32_t kTooMany = 0x80000000u;
 constexpr uint32_t kPosition = 0x3FFFFu;
-constexpr int kRecentShift = 18;
-constexpr uint32_t kRecent = 0x1FFu << kRecentShift;
 
 int SignificantBits(unsigned value)
 {
@@ -63,7 +60,7 @@ void CLhaEncoder::FreeBuffers()
     m_text.reset();
     std::vector<uint32_t>().swap(m_hash);
     m_prev.reset();
-    m_older.reset();
+    m_inWindow.reset();
     std::vector<uint32_t>().swap(m_quadHead);
     m_quadBack.reset();
     std::vector<uint8_t>().swap(m_inBuffer);
@@ -99,9 +96,8 @@ uint32_t CLhaEncoder::Encode(LhaProgress* progress, tagEncodeParams& params)
                          kTextSlack;
         std::memset(m_text.get(), 0x20, reach);
         m_hash.assign(kHashSize, 0);
-        // Written whole at the first slide, and read only after it.
-        m_older.reset(new uint16_t[kHashSize]);
-        m_slid = false;
+        m_inWindow.reset(new uint16_t[kHashSize]());
+        m_firstInserted = m_dictSize;
         // The chains of four bytes only speed the search: a small member clears a small table.
         m_quadBits = std::clamp(SignificantBits(static_cast<unsigned>(std::min<uint64_t>(params.nOriginalSize, 1u << 20))),
                                 kSmallQuadHashBits, kQuadHashBits);
@@ -182,15 +178,13 @@ void CLhaEncoder::Slide()
 {
     std::memmove(m_text.get(), m_text.get() + m_dictSize, m_textSize - m_dictSize);
     m_remainder += static_cast<int64_t>(ReadInput(m_text.get() + m_textSize - m_dictSize, m_dictSize));
-    for (unsigned h = 0; h < kHashSize; ++h) {
-        const uint32_t head = m_hash[h];
+    for (uint32_t& head : m_hash) {
         const uint32_t position = head & kPosition;
-        m_older[h] = static_cast<uint16_t>((head & kRecent) >> kRecentShift);
-        m_hash[h] = position > m_dictSize ? position - m_dictSize : 0;
+        head = position > m_dictSize ? position - m_dictSize : 0;
     }
     for (uint32_t& head : m_quadHead)
         head = head > m_dictSize ? head - m_dictSize : 0;
-    m_slid = true;
+    m_firstInserted = 0;
     m_pos -= m_dictSize;
 }
 
@@ -199,8 +193,12 @@ void CLhaEncoder::Insert(unsigned h, uint32_t p)
     const uint32_t head = m_hash[h];
     const uint32_t back = p - (head & kPosition);
     m_prev[p & (m_dictSize - 1)] = ChainLink{static_cast<uint16_t>(back < m_dictSize ? back : 0), Lead(p)};
-    const uint32_t recent = (head & kRecent) >> kRecentShift;
-    m_hash[h] = p | ((recent + (recent < kLongChain)) << kRecentShift) | (head & kTooMany);
+    m_hash[h] = p | (head & kTooMany);
+    // The next search's window no longer holds the position a dictionary back.
+    ++m_inWindow[h];
+    const uint32_t leaving = p + 1 - m_dictSize;
+    if (leaving >= m_firstInserted)
+        --m_inWindow[Hash(leaving)];
     const unsigned q = QuadHash(p);
     const uint32_t quadBack = p - m_quadHead[q];
     m_quadBack[p & (m_dictSize - 1)] = static_cast<uint16_t>(quadBack < m_dictSize ? quadBack : 0);
@@ -224,9 +222,17 @@ void CLhaEncoder::Search(unsigned h, uint32_t p, int minimum)
         k = 0;
         t = h;
     }
-    if (((m_hash[t] & kRecent) >> kRecentShift) + (m_slid ? m_older[t] : 0u) >= kLongChain)
-        ChainSearch(t, p, k, m_maxMatch);
-    else if (k == 0)
+    if (m_inWindow[t] >= kLongChain) {
+        if (k == 0) {
+            // The walk counts every position of the window unless it stops at the nearest
+            // match of the whole maximum: the flag follows from where that is.
+            QuadSearch(h, p, m_maxMatch);
+            if (m_matchLength < m_maxMatch || ChainSteps(t, p - m_matchOffset) >= kLongChain)
+                m_hash[t] |= kTooMany;
+        } else {
+            ChainSearch(t, p, k, m_maxMatch);
+        }
+    } else if (k == 0)
         QuadSearch(h, p, m_maxMatch);
     else if (!ShiftedQuadSearch(p, k))
         ChainSearch(t, p, k, m_maxMatch);
@@ -235,6 +241,23 @@ void CLhaEncoder::Search(unsigned h, uint32_t p, int minimum)
         QuadSearch(h, p, k + 2);
     if (m_matchLength > m_remainder)
         m_matchLength = static_cast<int>(std::max<int64_t>(m_remainder, 0));
+}
+
+// The positions a walk of t's chain counts up to and including target (one of them), at most
+// the count that raises the flag.
+int CLhaEncoder::ChainSteps(unsigned t, uint32_t target) const
+{
+    uint32_t s = m_hash[t] & kPosition;
+    int steps = 1;
+    const uint32_t mask = m_dictSize - 1;
+    while (s != target && steps < kLongChain) {
+        const uint16_t back = m_prev[s & mask].back;
+        if (back == 0)
+            break;
+        s -= back;
+        ++steps;
+    }
+    return steps;
 }
 
 uint16_t CLhaEncoder::Lead(uint32_t p) const

@@ -49,6 +49,7 @@ private:
     void Insert(unsigned h, uint32_t p);
     void Search(unsigned h, uint32_t p, int minimum);
     void ChainSearch(unsigned t, uint32_t p, int k, int limit);
+    int ChainSteps(unsigned t, uint32_t target) const;
     void QuadSearch(unsigned h, uint32_t p, int limit);
     bool ShiftedQuadSearch(uint32_t p, int k);
     unsigned QuadHash(uint32_t p) const;
@@ -89,11 +90,11 @@ private:
     std::unique_ptr<uint8_t[]> m_text;
     std::vector<uint32_t> m_hash;  // head position (0: none), count and flag beside it
     std::unique_ptr<ChainLink[]> m_prev;
-    // Positions inserted per hash since the last slide (in the head word) and in the period
-    // before it (here), each counted to 256 at most: their sum bounds the chain a walk could
-    // count, so below 256 a walk cannot raise the flag and may take the chains of four bytes.
-    std::unique_ptr<uint16_t[]> m_older;
-    bool m_slid = false;
+    // Positions per hash within the next search's window: the chain a walk could count, so
+    // below 256 a walk cannot raise the flag and may take the chains of four bytes. Positions
+    // from m_firstInserted on were inserted (the spaces before the first slide are not).
+    std::unique_ptr<uint16_t[]> m_inWindow;
+    uint32_t m_firstInserted = 0;
     // Chains of the positions whose first four bytes hash alike, as distances back.
     std::vector<uint32_t> m_quadHead;
     int m_quadBits = 0;
