@@ -8,6 +8,7 @@
 #include <vector>
 
 class CDlgSelectFile;
+class CSendToMenu;
 
 class CPictureView : public CFrameWnd {
     DECLARE_DYNCREATE(CPictureView)
@@ -115,7 +116,7 @@ public:
     CStringArray m_archiveMembers;
     CDWordArray m_memberOffsets;
     int m_nMemberIndex = 0;
-    CMenu* m_pSendToMenu = nullptr;
+    CSendToMenu* m_pSendToMenu = nullptr;
 
     void OnPaint();
     void OnMove(int x, int y);

@@ -97,24 +97,14 @@ void CPictureView::OnAbout()
     dialog.DoModal();
 }
 
-void CPictureView::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu)
-{
-    // The frame asks every item's rule; the Send-To submenu is filled with the context menu.
-    CFrameWnd::OnInitMenuPopup(popup, index, sysMenu);
-}
-
 // The later operations. Each returns at once until its own code is in.
 void CPictureView::StepPicture(UINT) {}
 void CPictureView::OnNextPicture() {}
 void CPictureView::OnPreviousPicture() {}
 void CPictureView::OnFullScreen() {}
 void CPictureView::SaveAs() {}
-void CPictureView::OnFilePrint() {}
-void CPictureView::ShowPictureInfo() {}
 void CPictureView::OnWallpaperCentre() {}
 void CPictureView::OnWallpaperTile() {}
-void CPictureView::OnContextMenu(CWnd*, CPoint) {}
-void CPictureView::OnSendTo(UINT) {}
 void CPictureView::OnTimer(UINT_PTR id)
 {
     // The animation's and the slide show's steps come with their own code.
