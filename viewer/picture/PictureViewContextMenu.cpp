@@ -39,7 +39,7 @@ void CPictureView::OnContextMenu(CWnd*, CPoint point)
         separator();
         if (IsExistingFile(m_strPath)) {
             if (!m_pSendToMenu)
-                if (CPavixApp* app = GetPavixApp())
+                if (auto* app = dynamic_cast<CPavixApp*>(AfxGetApp()))
                     m_pSendToMenu = app->GetSendToMenu();
             if (m_pSendToMenu && (sendTo = ::CreatePopupMenu()) != nullptr) {
                 m_pSendToMenu->Attach(sendTo);
