@@ -3,6 +3,8 @@
 #include "PavixApp.h"
 #include "PictureViewInputSupport.h"
 #include "Readiness.h"
+#include "SendToMenu.h"
+#include "SendToTestSupport.h"
 #include "WindowPicture.h"
 #include "WindowSearch.h"
 
@@ -225,6 +227,56 @@ TEST_F(PictureContextMenu, ARightClickDuringASlideShowEndsItWithoutAMenu)
     MSG posted{};
     EXPECT_TRUE(::PeekMessageW(&posted, view->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE));
     EXPECT_EQ(posted.wParam, CPictureView::kFullScreenCommand);
+}
+
+TEST_F(PictureContextMenu, SendToHandsTheShownFileToTheChosenTargetAndCloses)
+{
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const std::wstring sendTo = sendtotest::SendToFolderPath();
+    ::CreateDirectoryW(sendTo.c_str(), nullptr);
+    const std::wstring item = sendTo + L"\\aa 画像の送り先.txt";
+    ASSERT_TRUE(viewertest::WriteFileBytes(item, "target"));
+    sendtotest::RecordingDropTarget recorder;
+    sendtotest::g_sendToRecorder = &recorder;
+    SetSendToSeams(&sendtotest::SendToTestDriveType, &sendtotest::SendToTestNeverWritable,
+                   &sendtotest::SendToTestRecorder);
+
+    CPictureView* view = OpenFile(40, 30);
+    ASSERT_NE(view, nullptr);
+    HWND window = view->m_hWnd;
+    // The submenu is filled when it opens: read while the context menu is open.
+    int items = 0;
+    ktest::RunWhenShown(
+        ktest::MenuOfThisThread(),
+        [&](HWND shown) {
+            HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(shown, MN_GETHMENU, 0, 0));
+            HMENU popup = nullptr;
+            for (int i = 0; !popup && i < ::GetMenuItemCount(menu); ++i)
+                popup = ::GetSubMenu(menu, i);
+            if (popup) {
+                ::SendMessageW(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 2);
+                items = ::GetMenuItemCount(popup);
+            }
+            ::EndMenu();
+        },
+        [&] { ::SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(-1, -1)); });
+    EXPECT_GE(items, 1);
+    ASSERT_NE(view->m_pSendToMenu, nullptr);
+    EXPECT_EQ(view->m_pSendToMenu->m_hMenu, nullptr) << "the popup went with the context menu";
+
+    // The first item: the shown file goes to its drop target, then the viewer closes.
+    ::PostMessageW(window, WM_COMMAND, CPictureView::kSendToFirst, 0);
+    ktest::Pump();
+    EXPECT_EQ(recorder.index, 0);
+    EXPECT_EQ(recorder.steps, L"enter over drop");
+    ASSERT_EQ(recorder.files.size(), 1u);
+    EXPECT_EQ(lstrcmpiW(recorder.files[0].c_str(), path.c_str()), 0) << ktest::Narrow(recorder.files[0]);
+    EXPECT_FALSE(::IsWindow(window));
+
+    SetSendToSeams(nullptr, nullptr, nullptr);
+    sendtotest::g_sendToRecorder = nullptr;
+    ::DeleteFileW(item.c_str());
+    ::CoUninitialize();
 }
 
 }  // namespace

@@ -122,8 +122,10 @@ struct PictureInfo : ViewerInput {
                         ktest::ItemText(d, IDC_PINFO_FORMAT),     ktest::ItemText(d, IDC_PINFO_IMAGE_SIZE),
                         ktest::ItemText(d, IDC_PINFO_COUNT_LABEL), ktest::ItemText(d, IDC_PINFO_COLORS),
                         ktest::ItemText(d, IDC_PINFO_PALETTE)};
-                if (picture)
+                if (picture) {
+                    ::RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
                     SaveWindowPicture(d, picture);
+                }
                 ::PostMessageW(d, WM_COMMAND, IDOK, 0);
             },
             [&] { view->ShowPictureInfo(); });
