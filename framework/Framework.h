@@ -47,6 +47,7 @@
 #include "DataExchange.h"
 #include "CPropertySheet.h"
 #include "CommonDialogs.h"
+#include "CPrintDialog.h"
 #include "CDocument.h"
 #include "CView.h"
 #include "CControlBar.h"

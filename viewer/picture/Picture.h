@@ -171,6 +171,11 @@ public:
     // Codec 0 JPEG, 1 PNG, 2 TIFF: the library's result, 0 when nothing was handed to it.
     int SaveWithCodec(LPCWSTR path, int codec);
     BOOL SaveGif(HWND window, LPCWSTR path);
+    // The number of distinct pixel values; -1 for a compressed bitmap, 0 when nothing can
+    // be counted. A null header counts the picture's own: the saved original when kept.
+    int CountColors(const BITMAPINFOHEADER* header, const BYTE* pixels) const;
+    // Draws the picture on the printer's page; nonzero when it was drawn.
+    BOOL PrintPage(HDC dc);
     // The part of the picture that an export cuts, in picture pixels: the selection turned
     // from screen to picture pixels and kept inside the picture, or the whole picture without
     // one. FALSE when it is empty.

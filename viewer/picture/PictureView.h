@@ -7,7 +7,9 @@
 
 #include <vector>
 
+class CDlgPictInfo;
 class CDlgSelectFile;
+class CSendToMenu;
 
 class CPictureView : public CFrameWnd {
     DECLARE_DYNCREATE(CPictureView)
@@ -122,7 +124,7 @@ public:
     CStringArray m_archiveMembers;
     CDWordArray m_memberOffsets;
     int m_nMemberIndex = 0;
-    CMenu* m_pSendToMenu = nullptr;
+    CSendToMenu* m_pSendToMenu = nullptr;
 
     void OnPaint();
     void OnMove(int x, int y);
@@ -208,9 +210,9 @@ public:
     void OnUpdateAlways(CCmdUI* ui);
     void OnAbout();
 
-    // The later operations: navigation and slide show, full screen, the picture's
-    // transforms and colour depth, clipboard, saving, printing, information, opening in
-    // another application, options, wallpaper, the context menu and Send To, the timers.
+    // Navigation and slide show, full screen, the picture's transforms and colour depth,
+    // clipboard, saving, printing, information, opening in another application, options,
+    // wallpaper, the context menu and Send To, the timers.
     void StepPicture(UINT key);
     void OnNextPicture();
     void OnPreviousPicture();
@@ -227,6 +229,7 @@ public:
     void SaveAs();
     void OnFilePrint();
     void ShowPictureInfo();
+    void DescribePicture(CDlgPictInfo& dialog) const;
     void OpenInApplication();
     void OnOptions();
     void OnWallpaperCentre();

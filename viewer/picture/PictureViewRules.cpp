@@ -96,15 +96,3 @@ void CPictureView::OnAbout()
     CDlgAbout dialog(this);
     dialog.DoModal();
 }
-
-void CPictureView::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu)
-{
-    // The frame asks every item's rule; the Send-To submenu is filled with the context menu.
-    CFrameWnd::OnInitMenuPopup(popup, index, sysMenu);
-}
-
-// The later operations. Each returns at once until its own code is in.
-void CPictureView::OnFilePrint() {}
-void CPictureView::ShowPictureInfo() {}
-void CPictureView::OnContextMenu(CWnd*, CPoint) {}
-void CPictureView::OnSendTo(UINT) {}

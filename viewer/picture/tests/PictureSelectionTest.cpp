@@ -1,6 +1,8 @@
 // The range selection and the mouse drags of a viewer window, driven by mouse messages posted
 // to it (the drags take them from the queue), seen in the inverted pixels of the frame.
 #include "PictureViewInputSupport.h"
+#include "Readiness.h"
+#include "WindowSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +127,8 @@ TEST_F(PictureSelection, ARightDragMovesTheSelectionInsideAndAClickGoesToTheWind
     ::DispatchMessageW(&msg);
     EXPECT_TRUE(::PeekMessageW(&msg, window, WM_RBUTTONUP, WM_RBUTTONUP, PM_NOREMOVE));
     EXPECT_EQ(msg.lParam, SelectionAt(l + 20, t + 30));
-    Settle(window);
+    // The window's own right click opens its context menu, closed here.
+    ktest::RunWhenShown(ktest::MenuOfThisThread(), [](HWND) { ::EndMenu(); }, [&] { Settle(window); });
     EXPECT_TRUE(SameSelectionRect(view->m_picture.m_rcSelection, Rect(l, t + 20, l + 50, t + 70)));
 }
 

@@ -65,6 +65,7 @@ save("pil-delays-once.gif", frames([2, 6]), duration=[50, 120])
 save("pil-delays-loop2.gif", frames([2, 6]), duration=[50, 120], loop=2)
 save("pil-disposal1.gif", frames([2, 3, 4]), duration=70, disposal=1, loop=0)
 save("pil-disposal2.gif", frames([3, 4]), duration=70, disposal=2, loop=0)
+save("pil-anim12.gif", frames(list(range(1, 13))), duration=70, loop=0)
 
 # A later frame with transparent pixels over an opaque first frame: PIL writes the
 # transparent index into every frame's control block, so the first frame holds none of it.
