@@ -380,21 +380,7 @@ TEST_F(KeltoxPictureCommands, HostileClipboardBitmapsAreRefusedOrPadded)
 struct KeltoxPictureOpenWith : KeltoxPictureCommands {
     bool ToolRan(std::vector<std::wstring>& arguments, std::wstring& folder)
     {
-        const std::wstring log = tool + L".log";
-        if (!ktest::WaitFor([&] { return ktest::ReadBytes(log).size() > 2; }, "the graphics viewer's log", 20000))
-            return false;
-        const std::string bytes = ktest::ReadBytes(log);
-        const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
-        const size_t feed = text.find(L'\n');
-        folder = text.substr(feed + 1);
-        int count = 0;
-        arguments.clear();
-        if (LPWSTR* args = CommandLineToArgvW(text.substr(0, feed).c_str(), &count)) {
-            arguments.assign(args + 1, args + count);
-            LocalFree(args);
-        }
-        DeleteFileW(log.c_str());
-        return true;
+        return keltox_process::ToolRan(tool, arguments, folder);
     }
     std::wstring tool;
 };

@@ -71,20 +71,8 @@ protected:
     // The tool's arguments once it has run.
     static bool ToolRanWith(const std::wstring& tool, std::vector<std::wstring>& arguments)
     {
-        const std::wstring log = tool + L".log";
-        if (!ktest::WaitFor([&] { return ktest::ReadBytes(log).size() > 2; }, "the tool's log", 20000))
-            return false;
-        std::string bytes = ktest::ReadBytes(log);
-        std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
-        text = text.substr(0, text.find(L'\n'));
-        int count = 0;
-        arguments.clear();
-        if (LPWSTR* args = CommandLineToArgvW(text.c_str(), &count)) {
-            arguments.assign(args + 1, args + count);
-            LocalFree(args);
-        }
-        DeleteFileW(log.c_str());
-        return true;
+        std::wstring folder;
+        return ToolRan(tool, arguments, folder);
     }
 
     static void PostKey(HWND window, WORD key)

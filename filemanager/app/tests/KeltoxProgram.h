@@ -201,6 +201,27 @@ inline HWND IdleFileList(Program& program, HWND& frame)
     return list;
 }
 
+// The recording tool's log once a copy of it has run: the arguments it was given (without
+// its own name) and its current folder; the log is removed for the next run.
+inline bool ToolRan(const std::wstring& tool, std::vector<std::wstring>& arguments, std::wstring& folder)
+{
+    const std::wstring log = tool + L".log";
+    if (!ktest::WaitFor([&] { return ktest::ReadBytes(log).size() > 2; }, "the tool's log", 20000))
+        return false;
+    const std::string bytes = ktest::ReadBytes(log);
+    const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+    const std::size_t feed = text.find(L'\n');
+    folder = feed == std::wstring::npos ? L"" : text.substr(feed + 1);
+    int count = 0;
+    arguments.clear();
+    if (LPWSTR* args = CommandLineToArgvW(text.substr(0, feed).c_str(), &count)) {
+        arguments.assign(args + 1, args + count);
+        LocalFree(args);
+    }
+    DeleteFileW(log.c_str());
+    return true;
+}
+
 // Waits until no dialog of the program lives on a thread other than its main window's: a
 // copy, move or delete that runs in the background keeps its progress window (hidden at the
 // end) until its work is done, and the document refuses to close while one runs.

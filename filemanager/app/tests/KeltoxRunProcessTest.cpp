@@ -42,27 +42,6 @@ protected:
         return path;
     }
 
-    // The tool's log once it has run: its arguments (without its own name) and its folder.
-    static bool ToolRan(const std::wstring& tool, std::vector<std::wstring>& arguments, std::wstring& folder)
-    {
-        const std::wstring log = tool + L".log";
-        if (!ktest::WaitFor([&] { return ktest::ReadBytes(log).size() > 2; }, "the tool's log", 20000))
-            return false;
-        std::string bytes = ktest::ReadBytes(log);
-        std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
-        const std::size_t feed = text.find(L'\n');
-        folder = feed == std::wstring::npos ? L"" : text.substr(feed + 1);
-        int count = 0;
-        arguments.clear();
-        if (LPWSTR* args = CommandLineToArgvW(text.substr(0, feed).c_str(), &count)) {
-            arguments.assign(args + 1, args + count);
-            LocalFree(args);
-        }
-        DeleteFileW(log.c_str());
-        return true;
-    }
-
-
     static void TypeInCombo(HWND dialog, int id, const std::wstring& text)
     {
         HWND edit = GetWindow(GetDlgItem(dialog, id), GW_CHILD);

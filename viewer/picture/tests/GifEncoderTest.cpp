@@ -46,21 +46,6 @@ std::string ReadAll(const std::wstring& path)
     return bytes;
 }
 
-// The files of the folder besides the target: a temporary file left behind shows here.
-int FilesIn(const std::wstring& folder)
-{
-    int count = 0;
-    WIN32_FIND_DATAW found;
-    HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return 0;
-    do
-        count += !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-    while (::FindNextFileW(find, &found));
-    ::FindClose(find);
-    return count;
-}
-
 // Fails the write of that number, counting from 0.
 class FailingEncoder : public CGifEncoder {
 public:

@@ -18,6 +18,7 @@
 #include <vector>
 
 using namespace inputtest;
+using picturetest::FilesIn;
 using picturetest::HeaderOf;
 
 namespace {
@@ -138,21 +139,6 @@ void HandToPeer(const std::wstring& file, const std::string& name, const std::st
     ASSERT_TRUE(::CopyFileW(file.c_str(), (PeerFolder() + L"\\" + picturetest::Wide(name)).c_str(), FALSE)) << name;
     std::ofstream manifest((PeerFolder() + L"\\manifest.txt").c_str(), std::ios::app | std::ios::binary);
     manifest << name << ' ' << expectation << '\n';
-}
-
-// Files of a folder, a temporary file left behind counted too.
-int FilesIn(const std::wstring& folder)
-{
-    int count = 0;
-    WIN32_FIND_DATAW found;
-    HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return 0;
-    do
-        count += !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-    while (::FindNextFileW(find, &found));
-    ::FindClose(find);
-    return count;
 }
 
 struct PictureSave : ViewerInput {

@@ -107,4 +107,19 @@ inline std::wstring Wide(const std::string& s)
     return std::wstring(s.begin(), s.end());
 }
 
+// The files of a folder (not its folders): a temporary file a writer left behind shows.
+inline int FilesIn(const std::wstring& folder)
+{
+    int count = 0;
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    do
+        count += !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+    return count;
+}
+
 }  // namespace picturetest
