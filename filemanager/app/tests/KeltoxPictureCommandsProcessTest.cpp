@@ -372,7 +372,11 @@ TEST_F(KeltoxPictureCommands, HostileClipboardBitmapsAreRefusedOrPadded)
         if (!c.title && title == L"Pavix2008 - quarters.bmp (120x60)")
             EXPECT_TRUE(ShowsPictureColour(viewer, SIZE{120, 60}, POINT{90, 10}, kBlue, 8)) << "the picture stays";
     }
-    EXPECT_TRUE(ProcessDialogs(program->Id()).empty());
+    // No message stays: a load's progress window may still be closing when the title shows.
+    std::vector<std::wstring> dialogs;
+    EXPECT_TRUE(ktest::WaitFor([&] { return (dialogs = ProcessDialogs(program->Id())).empty(); },
+                               "no dialog of the program left"))
+        << (dialogs.empty() ? std::string() : ktest::Narrow(dialogs.front()));
 }
 
 // The host's graphics viewer: a copy of the recording tool, which writes its command line
