@@ -20,11 +20,23 @@ void ReportClipboardError()
     ::LocalFree(text);
 }
 
+// Another program (a clipboard viewer, or the one that has just put a large block there)
+// may hold the clipboard for a moment: tried again for up to half a second.
+BOOL OpenClipboardAwhile(HWND owner)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (::OpenClipboard(owner))
+            return TRUE;
+        ::Sleep(10);
+    }
+    return FALSE;
+}
+
 }  // namespace
 
 BOOL CPictureView::LoadClipboardPicture()
 {
-    if (!::IsClipboardFormatAvailable(CF_DIB) || !::OpenClipboard(m_hWnd))
+    if (!::IsClipboardFormatAvailable(CF_DIB) || !OpenClipboardAwhile(m_hWnd))
         return FALSE;
     HGLOBAL dib = static_cast<HGLOBAL>(::GetClipboardData(CF_DIB));
     CWaitCursor wait;
@@ -39,7 +51,7 @@ void CPictureView::OnEditCopy()
     if (IsAnimated() || !m_picture.m_nLoadResult)
         return;
     CWaitCursor wait;
-    if (!::OpenClipboard(m_hWnd))
+    if (!OpenClipboardAwhile(m_hWnd))
         return;
     ::EmptyClipboard();
     HANDLE dib = m_picture.MakeClipboardData(CF_DIB, 1);
@@ -63,7 +75,7 @@ void CPictureView::OnEditPaste()
     if (!::IsClipboardFormatAvailable(CF_DIB))
         return;
     m_bBusy = 1;
-    if (!::OpenClipboard(m_hWnd)) {
+    if (!OpenClipboardAwhile(m_hWnd)) {
         ReportClipboardError();
         m_bBusy = 0;
         return;
