@@ -199,6 +199,10 @@ TEST_F(KeltoxPictureOptions, TheListOpensTheSheetOnGeneralAViewerReopensItOnTheL
     SendMessageW(GetDlgItem(general, 1006), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(plugins.c_str()));
     ktest::ClickButton(general, 1043);  // VRAM -> VRAM
     Close(sheet, PSBTN_OK);
+    // The program writes the pages once the sheet has closed, the Susie folder last (after
+    // its plug-ins are read again): that one is awaited.
+    EXPECT_TRUE(ktest::WaitFor([&] { return ViewerText(L"Graphics", L"Plug-in Folder") == plugins.Path(); },
+                               "the Susie folder stored"));
     EXPECT_EQ(ViewerNumber(L"JPEG", L"write dct method"), 2u);
     EXPECT_EQ(ViewerNumber(L"JPEG", L"read dct method"), 0u);
     EXPECT_EQ(ViewerNumber(L"PNG", L"write filters"), 0u);
