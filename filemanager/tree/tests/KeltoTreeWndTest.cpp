@@ -320,8 +320,9 @@ TEST_F(TreeWnd, TheWheelMovesTheCursorALineAndClicksToggleTheBox)
     PumpMessages(0);
     EXPECT_EQ(tree->m_nCursor, 2);
     EXPECT_EQ(tree->m_nTop, 2);
-    // PageDown at the end leaves the cursor on the last row and the last page shown.
-    for (int i = 0; i < 10; ++i)
+    // PageDown at the end leaves the cursor on the last row and the last page shown. The
+    // rows count the temporary folder's siblings, which other tests running beside add.
+    for (INT64 i = 0; i <= tree->m_nRows / tree->m_nPerPage + 1; ++i)
         Key(VK_NEXT);
     EXPECT_EQ(tree->m_nCursor, tree->m_nRows - 1);
     EXPECT_EQ(tree->m_nTop, tree->m_nRows - tree->m_nPerPage);

@@ -283,7 +283,9 @@ TEST_F(TreePane, OnlyOpenDrivesAreWatched)
     EXPECT_NE(pane->m_hDriveWatch[2], nullptr);
     EXPECT_TRUE(pane->m_bWatchTimer);
     // The user closes the drive with its button: its watch ends, and with nothing open
-    // the polling stops.
+    // the polling stops. The test folder's parent may hold many other folders (tests run
+    // side by side), so the drive's row can be scrolled out of the pane: bring it in first.
+    Tree().EnsureVisible(drive);
     CRect text;
     ASSERT_TRUE(Tree().GetItemRect(drive, &text, TRUE));
     CPoint button(text.left, text.CenterPoint().y);
