@@ -83,7 +83,9 @@ FW_CRACKER(WmCtlColor, WM_CTLCOLOR_ANY,
                                                           TempWnd(reinterpret_cast<HWND>(c.lParam)),
                                                           c.message - WM_CTLCOLORMSGBOX)))
 FW_CRACKER(WmInitMenu, WM_INITMENU, (w->*Fn)(TempMenu(reinterpret_cast<HMENU>(c.wParam))))
+// A message without a menu (any program can send one) is left to the default handling.
 FW_CRACKER(WmInitMenuPopup, WM_INITMENUPOPUP,
+           if (!c.wParam) return FALSE;
            (w->*Fn)(TempMenu(reinterpret_cast<HMENU>(c.wParam)), LOWORD(c.lParam), HIWORD(c.lParam)))
 FW_CRACKER(WmUnInitMenuPopup, WM_UNINITMENUPOPUP,
            (w->*Fn)(TempMenu(reinterpret_cast<HMENU>(c.wParam)), HIWORD(c.lParam)))

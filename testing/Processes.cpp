@@ -75,6 +75,23 @@ bool WaitForNoProcess(const std::wstring& image, DWORD timeoutMs)
     return static_cast<bool>(WaitFor([&] { return CountProcesses(image) <= 0; }, Narrow(image) + " to end", timeoutMs));
 }
 
+namespace {
+
+// When the process began, or 0 when it cannot be asked.
+ULONGLONG CreationTime(DWORD id)
+{
+    ULONGLONG time = 0;
+    if (HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id)) {
+        FILETIME created{}, exited{}, kernel{}, user{};
+        if (::GetProcessTimes(process, &created, &exited, &kernel, &user))
+            time = (static_cast<ULONGLONG>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+        ::CloseHandle(process);
+    }
+    return time;
+}
+
+}  // namespace
+
 void EndProcessTree(DWORD root)
 {
     HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -89,17 +106,31 @@ void EndProcessTree(DWORD root)
     for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
         entries.push_back({entry.th32ProcessID, entry.th32ParentProcessID, entry.szExeFile});
     ::CloseHandle(snapshot);
-    // The whole tree is found before anything is ended, each child after its parent. Only
-    // living parents link: the id of one that ended may belong to another process by now.
-    std::vector<DWORD> tree{root};
-    for (std::size_t at = 0; at < tree.size(); ++at)
-        for (const Entry& e : entries)
-            if (e.parent == tree[at] && e.id != root && lstrcmpiW(e.name.c_str(), L"explorer.exe") != 0 &&
-                std::find(tree.begin(), tree.end(), e.id) == tree.end())
-                tree.push_back(e.id);
+    // The whole tree is found before anything is ended, each child after its parent. Ids
+    // are soon used again (Wine's at once), so a process names as its parent the id of one
+    // that may have ended long ago: the system's services started by the session's first
+    // command carry such an id. A child counts only if it began after its parent did.
+    struct Member {
+        DWORD id;
+        ULONGLONG created;
+    };
+    std::vector<Member> tree{{root, CreationTime(root)}};
+    for (std::size_t at = 0; at < tree.size(); ++at) {
+        const Member parent = tree[at];
+        if (parent.created == 0)
+            continue;
+        for (const Entry& e : entries) {
+            if (e.parent != parent.id || e.id == root || lstrcmpiW(e.name.c_str(), L"explorer.exe") == 0 ||
+                std::any_of(tree.begin(), tree.end(), [&](const Member& m) { return m.id == e.id; }))
+                continue;
+            const ULONGLONG created = CreationTime(e.id);
+            if (created >= parent.created)
+                tree.push_back({e.id, created});
+        }
+    }
     // The root first, as a test that ends one program expects, then what it left.
-    for (auto it = tree.begin(); it != tree.end(); ++it)
-        if (HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, *it)) {
+    for (const Member& member : tree)
+        if (HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, member.id)) {
             if (::WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
                 ::TerminateProcess(process, 1);
                 ::WaitForSingleObject(process, 10000);

@@ -179,6 +179,7 @@ TEST_F(Frame, UpdateHandlersShowOnTheMenuWhenThePopupOpens)
 {
     CMenu* popup = frame->GetMenu()->GetSubMenu(0);
     ASSERT_NE(popup, nullptr);
+    frame->SendMessage(WM_INITMENUPOPUP, 0, MAKELPARAM(0, FALSE));  // no menu: nothing to update
     frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup->m_hMenu), MAKELPARAM(0, FALSE));
     auto state = [&](UINT id) { return popup->GetMenuState(id, MF_BYCOMMAND); };
     EXPECT_TRUE(state(ID_CMD_CHECKED) & MF_CHECKED);

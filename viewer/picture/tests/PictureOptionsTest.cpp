@@ -438,10 +438,11 @@ TEST_F(PictureOptions, TheSusieFolderRescansOnlyWhenAnotherExistingFolderIsChose
     // A new folder: the plug-ins loaded before go, the folder's own come.
     ScanSusiePlugins(&app, standins.c_str());
     ASSERT_EQ(app.m_plugins.size(), 2u);
-    const SusiePluginEntry* old = app.m_plugins[0];
     EXPECT_TRUE(Run(typeFolder(folder.Path()), v));
     ASSERT_EQ(app.m_plugins.size(), 2u);
-    EXPECT_NE(app.m_plugins[0], old);
+    // Every entry is the new folder's (a new entry may well sit where a freed one was).
+    for (const SusiePluginEntry* entry : app.m_plugins)
+        EXPECT_EQ(CString(entry->strPath).CompareNoCase((folder / L"TgaSusie.spi").c_str()), 0) << std::wstring(entry->strPath.GetString());
     EXPECT_EQ(CString(app.m_plugins[0]->strPath).CompareNoCase((folder / L"TgaSusie.spi").c_str()), 0);
     EXPECT_EQ(ReadRegistryString(kOptionsGraphicsKey, L"Plug-in Folder"), folder.Path());
 
