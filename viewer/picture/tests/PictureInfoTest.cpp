@@ -102,13 +102,7 @@ struct PictureInfo : ViewerInput {
     CPictureView* OpenFile(const std::wstring& name, const std::string& bytes)
     {
         path = folder.Path() + L"\\" + name;
-        EXPECT_TRUE(viewertest::WriteFileBytes(path, bytes));
-        auto* view = new CPictureView;
-        HWND window = view->OpenPicture(nullptr, path.c_str(), nullptr, 0, 0);
-        if (!window)
-            return nullptr;
-        Settle(window);
-        return view;
+        return OpenFileIn(path, bytes);
     }
     // The information command's dialog, read once it shows, then closed.
     static ShownInfo Show(CPictureView* view, LPCWSTR picture = nullptr)
@@ -231,14 +225,7 @@ bool PutPictureOnClipboard(int width, int height)
     auto* h = static_cast<BITMAPINFOHEADER*>(::GlobalLock(dib));
     *h = {sizeof *h, width, height, 1, 24, BI_RGB};
     ::GlobalUnlock(dib);
-    if (!::OpenClipboard(nullptr)) {
-        ::GlobalFree(dib);
-        return false;
-    }
-    ::EmptyClipboard();
-    const bool put = ::SetClipboardData(CF_DIB, dib) != nullptr;
-    ::CloseClipboard();
-    return put;
+    return picturetest::PutDibOnClipboard(dib);
 }
 
 TEST_F(PictureInfo, APastedPictureIsUntitledAndUnsaved)

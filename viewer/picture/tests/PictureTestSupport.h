@@ -122,4 +122,18 @@ inline int FilesIn(const std::wstring& folder)
     return count;
 }
 
+// Hands a filled packed bitmap to the clipboard as its only format; frees it when the
+// clipboard cannot be had.
+inline bool PutDibOnClipboard(HGLOBAL dib)
+{
+    if (!::OpenClipboard(nullptr)) {
+        ::GlobalFree(dib);
+        return false;
+    }
+    ::EmptyClipboard();
+    const bool put = ::SetClipboardData(CF_DIB, dib) != nullptr;
+    ::CloseClipboard();
+    return put;
+}
+
 }  // namespace picturetest

@@ -43,14 +43,7 @@ struct PictureViewCommands : ViewerInput {
     // A viewer on the file written into the temporary folder.
     CPictureView* OpenFile(const std::wstring& name, const std::string& bytes)
     {
-        const std::wstring path = folder.Path() + L"\\" + name;
-        EXPECT_TRUE(viewertest::WriteFileBytes(path, bytes));
-        auto* view = new CPictureView;
-        HWND window = view->OpenPicture(nullptr, path.c_str(), nullptr, 0, 0);
-        if (!window)
-            return nullptr;
-        Settle(window);
-        return view;
+        return OpenFileIn(folder.Path() + L"\\" + name, bytes);
     }
     PictureLauncher m_previous = nullptr;
     viewertest::TempFolder folder{L"ビューア コマンド"};

@@ -106,6 +106,17 @@ struct ViewerInput : ::testing::Test {
         Settle(window);
         return view;
     }
+    // A viewer on the file written into the folder, painted and settled.
+    CPictureView* OpenFileIn(const std::wstring& path, const std::string& bytes)
+    {
+        EXPECT_TRUE(viewertest::WriteFileBytes(path, bytes));
+        auto* view = new CPictureView;
+        HWND window = view->OpenPicture(nullptr, path.c_str(), nullptr, 0, 0);
+        if (!window)
+            return nullptr;
+        Settle(window);
+        return view;
+    }
     // The client made this size by sizing the frame (scroll bars and menu rows stay as they are).
     static void SizeClient(HWND window, int width, int height)
     {

@@ -594,14 +594,7 @@ bool PutRedBitfieldsOnClipboard(int width, int height, SIZE_T cut)
             p[i + 1] = 0xF8;
     }
     ::GlobalUnlock(dib);
-    if (!::OpenClipboard(nullptr)) {
-        ::GlobalFree(dib);
-        return false;
-    }
-    ::EmptyClipboard();
-    const bool put = ::SetClipboardData(CF_DIB, dib) != nullptr;
-    ::CloseClipboard();
-    return put;
+    return picturetest::PutDibOnClipboard(dib);
 }
 
 TEST_F(PictureViews, TheClipboardsBitmapOpensAsUntitledAndAShortOneOpensNothing)
