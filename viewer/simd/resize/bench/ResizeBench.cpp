@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "ResizeBufferSize.h"
 #include "ResizeImage.h"
 
@@ -87,9 +89,16 @@ double CallMilliseconds(Body body, int channels, int32_t code, int dw, int dh, c
 double PeerMilliseconds(const std::vector<uint8_t>& packed, int width, int height, int channels, int dw, int dh,
                         const char* lib, const char* filter)
 {
-    const char* raw = "/tmp/resize_bench_source.raw";
-    FILE* f = std::fopen(raw, "wb");
+    // A file of this run's own: two runs at once must not read each other's picture.
+    char raw[] = "/tmp/resize_bench_XXXXXX";
+    const int fd = mkstemp(raw);
+    if (fd < 0) {
+        return 0;
+    }
+    FILE* f = fdopen(fd, "wb");
     if (f == nullptr) {
+        close(fd);
+        std::remove(raw);
         return 0;
     }
     std::fwrite(packed.data(), 1, static_cast<size_t>(width) * height * channels, f);
