@@ -25,21 +25,6 @@ constexpr int kInfoLabel = 1036;
 constexpr int kInfoSize = 1043;
 constexpr int kInfoLocation = 1101;
 
-// 125 × 99 of 24 bits with 12345 distinct colours.
-std::string InfoPhotograph()
-{
-    const int width = 125, height = 99;
-    const size_t stride = (width * 3 + 3) & ~size_t(3);
-    std::string pixels(stride * height, '\0');
-    for (int i = 0; i < width * height; ++i) {
-        const int value = i % 12345 * 1000;
-        const size_t at = (i / width) * stride + 3 * (i % width);
-        pixels[at] = static_cast<char>(value), pixels[at + 1] = static_cast<char>(value >> 8);
-        pixels[at + 2] = static_cast<char>(value >> 16);
-    }
-    return bmptest::MakeBmp(width, height, 24, 0, "", pixels);
-}
-
 // The visible menu windows of the program.
 std::vector<HWND> InfoMenus(DWORD process)
 {
@@ -63,7 +48,7 @@ struct KeltoxPictureInfo : KeltoxListProcess {
     }
     HWND StartOnPhotograph()
     {
-        EXPECT_TRUE(ktest::WriteBytes(root / L"photo.bmp", InfoPhotograph()));
+        EXPECT_TRUE(ktest::WriteBytes(root / L"photo.bmp", bmptest::Photograph()));
         Start(root.Path());
         CursorOnFirstEntry();
         PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);

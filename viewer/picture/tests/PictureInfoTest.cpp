@@ -72,21 +72,6 @@ TEST(PictureCountColors, Counts12345ColoursOf24Bits)
     EXPECT_EQ(Count({"photograph", width, height, 24, BI_RGB, pixels, 0}), 12345);
 }
 
-// The 24-bit picture of 12345 colours as a file.
-std::string Photograph()
-{
-    const int width = 125, height = 99;
-    const size_t stride = (width * 3 + 3) & ~3;
-    std::string pixels(stride * height, '\0');
-    for (int i = 0; i < width * height; ++i) {
-        const int value = i % 12345 * 1000;
-        const size_t at = (i / width) * stride + 3 * (i % width);
-        pixels[at] = static_cast<char>(value), pixels[at + 1] = static_cast<char>(value >> 8);
-        pixels[at + 2] = static_cast<char>(value >> 16);
-    }
-    return bmptest::MakeBmp(width, height, 24, 0, "", pixels);
-}
-
 struct ShownInfo {
     std::wstring name, location, type, size, format, imageSize, label, colours, palette;
 };
@@ -131,7 +116,7 @@ struct PictureInfo : ViewerInput {
 
 TEST_F(PictureInfo, APhotographShowsItsColoursOfAllItsDepthAndItsFile)
 {
-    CPictureView* view = OpenFile(L"写真.bmp", Photograph());
+    CPictureView* view = OpenFile(L"写真.bmp", bmptest::Photograph());
     ASSERT_NE(view, nullptr);
     const ShownInfo info = Show(view, L"picture-info-photograph");
     EXPECT_EQ(info.colours, L"16,777,216 色中 12,345 色");
@@ -142,7 +127,7 @@ TEST_F(PictureInfo, APhotographShowsItsColoursOfAllItsDepthAndItsFile)
     EXPECT_FALSE(info.format.empty());
     EXPECT_EQ(info.location, folder.Path());
     wchar_t size[48];
-    FormatByteSize(Photograph().size(), size, 48);
+    FormatByteSize(bmptest::Photograph().size(), size, 48);
     EXPECT_EQ(info.size, size);
     // The shell's names are generic here: only that there are some.
     EXPECT_FALSE(info.name.empty());
@@ -152,7 +137,7 @@ TEST_F(PictureInfo, APhotographShowsItsColoursOfAllItsDepthAndItsFile)
 TEST_F(PictureInfo, AReducedPictureCountsItsKeptOriginalOrNamesTheDepthItCameWith)
 {
     SetScreenDepthOverride(8);
-    CPictureView* view = OpenFile(L"写真.bmp", Photograph());
+    CPictureView* view = OpenFile(L"写真.bmp", bmptest::Photograph());
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->m_picture.m_hOriginalDib, nullptr);
     ShownInfo info = Show(view);

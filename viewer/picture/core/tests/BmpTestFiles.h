@@ -70,6 +70,22 @@ inline std::string Rgb24(int width, int height)
 }
 
 // An 8 × 2 RLE8 picture with 4 colours, its stream given.
+// 125 x 99 of 24 bits with 12345 distinct colours: a photograph's count, more than any
+// palette holds.
+inline std::string Photograph()
+{
+    const int width = 125, height = 99;
+    const size_t stride = (width * 3 + 3) & ~size_t(3);
+    std::string pixels(stride * height, '\0');
+    for (int i = 0; i < width * height; ++i) {
+        const int value = i % 12345 * 1000;
+        const size_t at = (i / width) * stride + 3 * (i % width);
+        pixels[at] = static_cast<char>(value), pixels[at + 1] = static_cast<char>(value >> 8);
+        pixels[at + 2] = static_cast<char>(value >> 16);
+    }
+    return MakeBmp(width, height, 24, 0, "", pixels);
+}
+
 inline std::string Rle8(const std::string& stream)
 {
     std::string table;
