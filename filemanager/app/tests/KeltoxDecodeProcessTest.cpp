@@ -24,17 +24,6 @@ std::wstring DecodeFixture(const std::wstring& name)
     return ktest::TestProgramFolder() + L"decode-fixtures\\" + name;
 }
 
-HWND DecodeDialogNameBox(HWND dialog)
-{
-    HWND edit = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
-    if (!edit) {
-        HWND combo = FindWindowExW(dialog, nullptr, L"ComboBoxEx32", nullptr);
-        HWND inner = combo ? FindWindowExW(combo, nullptr, L"ComboBox", nullptr) : nullptr;
-        edit = inner ? FindWindowExW(inner, nullptr, L"Edit", nullptr) : nullptr;
-    }
-    return edit;
-}
-
 // Posts the commands until one of the program's dialogs shows: a command that its update rule
 // disables while the folder is read or the text laid out is dropped, and is posted again only
 // once the window has taken the last one and no dialog came of it.
@@ -78,7 +67,7 @@ bool AnswerDecodeDialogs(const Program& program, const std::wstring& folder, Dec
             HWND dialog = shown.front();
             if (!program.WaitUntilReady(dialog))
                 return false;
-            if (HWND edit = DecodeDialogNameBox(dialog)) {
+            if (HWND edit = SaveDialogNameBox(dialog)) {
                 wchar_t name[MAX_PATH] = {};
                 SendMessageTimeoutW(edit, WM_GETTEXT, MAX_PATH, reinterpret_cast<LPARAM>(name), SMTO_ABORTIFHUNG, 5000,
                                     nullptr);

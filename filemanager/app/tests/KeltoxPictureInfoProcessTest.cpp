@@ -147,18 +147,9 @@ TEST_F(KeltoxPictureInfo, SendToOffersTheShortcutAndClosesTheViewerAfterSending)
     ASSERT_NE(sendTo[0], L'\0');
     ktest::TempFolder tools{L"送る先"};
     const std::wstring tool = tools / L"記録.exe";
-    ASSERT_TRUE(CopyFileW((ktest::TestProgramFolder() + L"listview_testtool.exe").c_str(), tool.c_str(), FALSE));
-    IShellLinkW* link = nullptr;
-    ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                              reinterpret_cast<void**>(&link)));
-    link->SetPath(tool.c_str());
-    IPersistFile* file = nullptr;
-    ASSERT_HRESULT_SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)));
     // First in the folder's order.
     const std::wstring shortcut = std::wstring(sendTo) + L"\\aa 画像の記録.lnk";
-    EXPECT_HRESULT_SUCCEEDED(file->Save(shortcut.c_str(), TRUE));
-    file->Release();
-    link->Release();
+    ASSERT_TRUE(MakeToolShortcut(tool, shortcut));
 
     HWND viewer = StartOnPhotograph();
     ASSERT_NE(viewer, nullptr);

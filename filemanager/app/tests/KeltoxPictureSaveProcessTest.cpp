@@ -112,17 +112,6 @@ struct KeltoxPictureSave : KeltoxListProcess {
         EXPECT_TRUE(viewer && program->WaitUntilReady(viewer)) << ktest::Narrow(title);
         return viewer;
     }
-    // The name box of the system's save dialog.
-    static HWND NameBox(HWND dialog)
-    {
-        HWND edit = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
-        if (!edit) {
-            HWND combo = FindWindowExW(dialog, nullptr, L"ComboBoxEx32", nullptr);
-            HWND inner = combo ? FindWindowExW(combo, nullptr, L"ComboBox", nullptr) : nullptr;
-            edit = inner ? FindWindowExW(inner, nullptr, L"Edit", nullptr) : nullptr;
-        }
-        return edit;
-    }
     std::wstring WallpaperFile() const { return dataFolder + L"\\Pavix2008 Wallpaper.bmp"; }
     ktest::TempFolder root{L"画像の保存"};
     std::wstring m_tile, m_wallpaper;
@@ -134,15 +123,15 @@ TEST_F(KeltoxPictureSave, CtrlSSavesThroughTheSaveDialogAndNoKeepsTheFile)
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(SendKeys(viewer, {VK_CONTROL}, 'S'));
     HWND dialog = WaitForProgramDialog(
-        *program, [](HWND w) { return NameBox(w) != nullptr; }, "the save dialog");
+        *program, [](HWND w) { return SaveDialogNameBox(w) != nullptr; }, "the save dialog");
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(program->WaitUntilReady(dialog));
     // The window's path less its extension is offered: the dialog shows its folder and the
     // name in the box.
-    EXPECT_EQ(ControlText(NameBox(dialog)), L"halves");
+    EXPECT_EQ(ControlText(SaveDialogNameBox(dialog)), L"halves");
     SaveWindowPicture(dialog, L"keltox-picture-save-dialog");
     const std::wstring target = root / L"saved.bmp";
-    SendMessageW(NameBox(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
+    SendMessageW(SaveDialogNameBox(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(target).size() == 54 + 36 * 8; }, "the saved BMP"));
     const std::string saved = ktest::ReadBytes(target);
@@ -153,10 +142,10 @@ TEST_F(KeltoxPictureSave, CtrlSSavesThroughTheSaveDialogAndNoKeepsTheFile)
     ASSERT_TRUE(ktest::WriteBytes(target, "old bytes"));
     PostMessageW(viewer, WM_COMMAND, kSaveAs, 0);
     dialog = WaitForProgramDialog(
-        *program, [](HWND w) { return NameBox(w) != nullptr; }, "the save dialog again");
+        *program, [](HWND w) { return SaveDialogNameBox(w) != nullptr; }, "the save dialog again");
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(program->WaitUntilReady(dialog));
-    SendMessageW(NameBox(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
+    SendMessageW(SaveDialogNameBox(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     HWND question = MessageBoxStarting(*program, target + L"\nはすでに存在します。");
     ASSERT_NE(question, nullptr);

@@ -289,19 +289,10 @@ struct KeltoxBars : KeltoxProcess {
     // Copies of the recording tool, each behind a shortcut in a page of launch bar 1.
     void MakeShortcut(int page, const std::wstring& name, const std::wstring& tool)
     {
-        ASSERT_TRUE(CopyFileW((ktest::TestProgramFolder() + L"listview_testtool.exe").c_str(), tool.c_str(), FALSE));
         std::wstring folder = dataFolder + L"\\Quick Launch-1\\Page" + std::to_wstring(page);
         ASSERT_TRUE(ktest::MakeFolders(folder));
-        IShellLinkW* link = nullptr;
-        ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                                  reinterpret_cast<void**>(&link)));
-        link->SetPath(tool.c_str());
-        IPersistFile* file = nullptr;
-        ASSERT_HRESULT_SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)));
         std::wstring path = folder + L"\\" + name + L".lnk";
-        EXPECT_HRESULT_SUCCEEDED(file->Save(path.c_str(), TRUE));
-        file->Release();
-        link->Release();
+        ASSERT_TRUE(MakeToolShortcut(tool, path));
         pages[page].push_back(path);
     }
     void WriteOrder(int page)

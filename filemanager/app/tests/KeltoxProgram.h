@@ -162,6 +162,41 @@ inline HWND FindChildById(HWND parent, int id)
     return ktest::FindChildWindow(parent, spec);
 }
 
+// The name box of the system's save dialog (a plain edit, or the edit in its combo), or null.
+inline HWND SaveDialogNameBox(HWND dialog)
+{
+    HWND edit = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
+    if (!edit) {
+        HWND combo = FindWindowExW(dialog, nullptr, L"ComboBoxEx32", nullptr);
+        HWND inner = combo ? FindWindowExW(combo, nullptr, L"ComboBox", nullptr) : nullptr;
+        edit = inner ? FindWindowExW(inner, nullptr, L"Edit", nullptr) : nullptr;
+    }
+    return edit;
+}
+
+// The recording tool copied to `tool`, and a shortcut to it saved at `shortcut` (COM must be
+// started on this thread).
+inline ::testing::AssertionResult MakeToolShortcut(const std::wstring& tool, const std::wstring& shortcut)
+{
+    if (!CopyFileW((ktest::TestProgramFolder() + L"listview_testtool.exe").c_str(), tool.c_str(), FALSE))
+        return ::testing::AssertionFailure() << "the recording tool not copied";
+    IShellLinkW* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link))))
+        return ::testing::AssertionFailure() << "no shell link object";
+    link->SetPath(tool.c_str());
+    IPersistFile* file = nullptr;
+    HRESULT saved = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+    if (SUCCEEDED(saved)) {
+        saved = file->Save(shortcut.c_str(), TRUE);
+        file->Release();
+    }
+    link->Release();
+    if (FAILED(saved))
+        return ::testing::AssertionFailure() << "the shortcut not saved, " << std::hex << saved;
+    return ::testing::AssertionSuccess();
+}
+
 // The program's visible message boxes and dialogs, by their texts.
 inline std::vector<std::wstring> ProcessDialogs(DWORD process)
 {

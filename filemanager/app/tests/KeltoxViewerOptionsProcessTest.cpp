@@ -111,17 +111,8 @@ TEST_F(KeltoxProcess, TheViewersContextMenuOffersTheSendToItemsAndClosesAfterSen
     std::vector<std::wstring> links;
     for (const wchar_t* name : {L"aa 記録 1", L"aa 記録 2"}) {
         const std::wstring tool = root / (std::wstring(name) + L".exe");
-        ASSERT_TRUE(CopyFileW((ktest::TestProgramFolder() + L"listview_testtool.exe").c_str(), tool.c_str(), FALSE));
-        IShellLinkW* link = nullptr;
-        ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                                  reinterpret_cast<void**>(&link)));
-        link->SetPath(tool.c_str());
-        IPersistFile* file = nullptr;
-        ASSERT_HRESULT_SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)));
         links.push_back(sendTo + L"\\" + name + L".lnk");
-        EXPECT_HRESULT_SUCCEEDED(file->Save(links.back().c_str(), TRUE));
-        file->Release();
-        link->Release();
+        ASSERT_TRUE(MakeToolShortcut(tool, links.back()));
     }
     Program program(L"\"" + root.Path() + L"\"");
     HWND frame = nullptr;
