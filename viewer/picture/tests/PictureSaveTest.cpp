@@ -154,16 +154,6 @@ struct PictureSave : ViewerInput {
         for (const auto& shown : m_unexpected.GetShown())
             ADD_FAILURE() << "a message: " << ktest::Narrow(std::wstring(shown.text));
     }
-    CPictureView* OpenBytes(const std::string& bytes, LPCWSTR name = L"絵.bmp")
-    {
-        picturetest::Block block(bytes);
-        auto* view = new CPictureView;
-        HWND window = view->OpenPicture(nullptr, name, block.handle(), block.size(), 0);
-        if (!window)
-            return nullptr;
-        Settle(window);
-        return view;
-    }
     // Save As with the dialog answered so.
     void SaveAs(CPictureView* view, const std::wstring& path, DWORD entry)
     {

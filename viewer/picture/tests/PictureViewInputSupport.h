@@ -98,7 +98,12 @@ struct ViewerInput : ::testing::Test {
     // A viewer on a picture of that size, painted and settled.
     CPictureView* Open(int width, int height, LPCWSTR name = L"単色.bmp")
     {
-        picturetest::Block block(SolidPicture(width, height));
+        return OpenBytes(SolidPicture(width, height), name);
+    }
+    // A viewer on the picture's bytes held in memory, painted and settled.
+    CPictureView* OpenBytes(const std::string& bytes, LPCWSTR name = L"絵.bmp")
+    {
+        picturetest::Block block(bytes);
         auto* view = new CPictureView;
         HWND window = view->OpenPicture(nullptr, name, block.handle(), block.size(), 0);
         if (!window)
