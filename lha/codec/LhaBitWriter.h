@@ -4,12 +4,14 @@
 // a byte beyond it is dropped and the unpackable flag set, so the caller stores instead.
 #include "LhaStreams.h"
 
+#include <bit>  // std::bit_width, which the callers size their codes with
 #include <cstdint>
 #include <memory>
 
 class CLhaBitWriter {
 public:
     static constexpr std::size_t kBufferSize = 0x3FFFC;
+    static constexpr unsigned kMaxLongBits = 57;
 
     // progressCount, when given, is what the progress hook is told at each flush.
     void Start(LhaByteSink& sink, uint64_t sizeLimit, LhaProgress* progress = nullptr,
@@ -20,28 +22,23 @@ public:
     {
         if (n > 16)
             n = 16;
-        // Only the n leftmost bits are ours.
-        x = static_cast<uint16_t>(x & ~(0xFFFFu >> n));
-        while (n >= m_free) {
-            m_pending = static_cast<uint8_t>(m_pending | (x >> (16 - m_free)));
-            n -= m_free;
-            x = static_cast<uint16_t>(x << m_free);
-            EmitPending();
-        }
-        m_pending = static_cast<uint8_t>(m_pending | (x >> (16 - m_free)));
-        m_free -= n;
+        Put(n, static_cast<uint64_t>(x >> (16 - n)));
     }
     // The n rightmost bits of x.
     void PutBits(unsigned n, uint16_t x) { PutCode(n, n ? static_cast<uint16_t>(x << (16 - n)) : 0); }
+    // The n rightmost bits of x (n up to kMaxLongBits): several codes in one go.
+    void PutLongBits(unsigned n, uint64_t x) { Put(n, x & ((uint64_t{1} << n) - 1)); }
     // Completes a pending partial byte with zero bits.
     void EndStream() { PutCode(7, 0); }
 
     void WriteByte(uint8_t byte)
     {
-        if (m_buffer && m_fill < kBufferSize)
+        if (m_buffer && m_fill < kBufferSize) {
             m_buffer[m_fill++] = byte;
-        else
+            SetRoom();
+        } else {
             WriteByteSlow(byte);
+        }
     }
     // Writes what the buffer holds (the end of a member).
     void Flush();
@@ -52,26 +49,43 @@ public:
     std::size_t Buffered() const { return m_fill; }
 
 private:
-    void EmitPending()
+    // The bits are added to the right of the pending ones; the whole bytes go out at once
+    // while they fit both the buffer and the size limit, one by one otherwise.
+    void Put(unsigned n, uint64_t bits)
     {
-        if (m_packed < m_limit) {
-            WriteByte(m_pending);
-            ++m_packed;
+        m_bits = (m_bits << n) | bits;
+        m_count += n;
+        if (m_count < 8)
+            return;
+        const unsigned bytes = m_count >> 3;
+        if (m_fill + bytes <= m_room) {
+            StoreBigEndian(m_buffer.get() + m_fill, m_bits << (64 - m_count));
+            m_fill += bytes;
+            m_packed += bytes;
+            m_count &= 7;
         } else {
-            m_unpackable = true;
+            EmitEach();
         }
-        m_pending = 0;
-        m_free = 8;
     }
+    // Eight bytes, though only the leading ones count: the buffer has the slack.
+    static void StoreBigEndian(uint8_t* p, uint64_t v)
+    {
+        for (int i = 0; i < 8; ++i)
+            p[i] = static_cast<uint8_t>(v >> (56 - 8 * i));
+    }
+    void EmitEach();
+    // The fill up to which whole bytes need neither a flush nor the limit check.
+    void SetRoom();
     void WriteByteSlow(uint8_t byte);
 
     LhaByteSink* m_sink = nullptr;
     LhaProgress* m_progress = nullptr;
     const uint64_t* m_progressCount = nullptr;
-    std::unique_ptr<uint8_t[]> m_buffer;  // kBufferSize bytes, not cleared
+    std::unique_ptr<uint8_t[]> m_buffer;  // kBufferSize bytes and the slack, not cleared
     std::size_t m_fill = 0;
-    uint8_t m_pending = 0;
-    unsigned m_free = 8;
+    std::size_t m_room = 0;
+    uint64_t m_bits = 0;  // the pending bits at the right, stale ones above
+    unsigned m_count = 0;
     uint64_t m_packed = 0;
     uint64_t m_limit = 0;
     bool m_unpackable = false;

@@ -582,14 +582,18 @@ void CLhaEncoder::SendBlock()
         else
             flags <<= 1;
         if (flags & 0x80) {
+            // The length's code, the position's and its low bits go out together.
             const unsigned c = m_block[pos++] + 256u;
-            m_out.PutCode(m_cLen[c], m_cCode[c]);
             const unsigned position = (static_cast<unsigned>(m_block[pos]) << 8) | m_block[pos + 1];
             pos += 2;
-            const int bits = SignificantBits(position);
-            m_out.PutCode(m_ptLen[bits], m_ptCode[bits]);
-            if (bits > 1)
-                m_out.PutBits(static_cast<unsigned>(bits - 1), static_cast<uint16_t>(position));
+            const int bits = std::bit_width(position);
+            const unsigned cLen = m_cLen[c];
+            const unsigned pLen = m_ptLen[bits];
+            const unsigned low = bits > 1 ? static_cast<unsigned>(bits - 1) : 0;
+            uint64_t code = uint64_t{m_cCode[c]} >> (16 - cLen);
+            code = (code << pLen) | (m_ptCode[bits] >> (16 - pLen));
+            code = (code << low) | (position & ((1u << low) - 1));
+            m_out.PutLongBits(cLen + pLen + low, code);
         } else {
             const unsigned c = m_block[pos++];
             m_out.PutCode(m_cLen[c], m_cCode[c]);
