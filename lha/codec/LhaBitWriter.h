@@ -4,7 +4,6 @@
 // a byte beyond it is dropped and the unpackable flag set, so the caller stores instead.
 #include "LhaStreams.h"
 
-#include <bit>  // std::bit_width, which the callers size their codes with
 #include <cstdint>
 #include <memory>
 

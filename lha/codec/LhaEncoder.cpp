@@ -4,6 +4,7 @@
 #include "LhaResult.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -63,6 +64,10 @@ void CLhaEncoder::FreeBuffers()
     m_inWindow.reset();
     std::vector<uint32_t>().swap(m_quadHead);
     m_quadBack.reset();
+    std::vector<uint32_t>().swap(m_octHead);
+    m_octBack.reset();
+    std::vector<uint32_t>().swap(m_triHead);
+    m_triBack.reset();
     std::vector<uint8_t>().swap(m_inBuffer);
     std::vector<uint8_t>().swap(m_block);
     m_tree.reset();
@@ -102,6 +107,13 @@ uint32_t CLhaEncoder::Encode(LhaProgress* progress, tagEncodeParams& params)
         m_quadBits = std::clamp(SignificantBits(static_cast<unsigned>(std::min<uint64_t>(params.nOriginalSize, 1u << 20))),
                                 kSmallQuadHashBits, kQuadHashBits);
         m_quadHead.assign(std::size_t{1} << m_quadBits, 0);
+        m_wide = m_dictBits >= 15;
+        if (m_wide) {
+            m_octHead.assign(std::size_t{1} << m_quadBits, 0);
+            m_triHead.assign(std::size_t{1} << m_quadBits, 0);
+            m_octBack.reset(new uint16_t[m_dictSize]);
+            m_triBack.reset(new uint16_t[m_dictSize]);
+        }
         // Links are read only from positions inserted since the start, and every one is
         // written before the first slide walks them all: no clearing.
         m_prev.reset(new ChainLink[m_dictSize]);
@@ -149,10 +161,7 @@ void CLhaEncoder::RunMatcher()
         } else {
             Output(static_cast<unsigned>(lastLength + 253), (lastOffset - 1) & (m_dictSize - 1));
             m_count += static_cast<uint64_t>(lastLength);
-            for (int i = 0; i < lastLength - 2; ++i) {
-                NextToken();
-                Insert(m_h, m_pos);
-            }
+            Advance(lastLength - 2);
             NextToken();
             Search(m_h, m_pos, 0);
             Insert(m_h, m_pos);
@@ -184,25 +193,84 @@ void CLhaEncoder::Slide()
     }
     for (uint32_t& head : m_quadHead)
         head = head > m_dictSize ? head - m_dictSize : 0;
+    for (uint32_t& head : m_octHead)
+        head = head > m_dictSize ? head - m_dictSize : 0;
+    for (uint32_t& head : m_triHead)
+        head = head > m_dictSize ? head - m_dictSize : 0;
     m_firstInserted = 0;
     m_pos -= m_dictSize;
 }
 
+CLhaEncoder::InsertTables CLhaEncoder::Tables()
+{
+    return InsertTables{m_text.get(),     m_hash.data(),   m_prev.get(),     m_inWindow.get(),
+                        m_quadHead.data(), m_quadBack.get(), m_octHead.data(), m_octBack.get(),
+                        m_triHead.data(),  m_triBack.get(),  m_dictSize,       m_firstInserted,
+                        32 - m_quadBits,   m_wide};
+}
+
+inline void CLhaEncoder::Put(const InsertTables& t, unsigned h, uint32_t p)
+{
+    const uint8_t* text = t.text;
+    const uint32_t mask = t.dictSize - 1;
+    const uint32_t head = t.hash[h];
+    const uint32_t back = p - (head & kPosition);
+    const uint16_t lead = static_cast<uint16_t>(text[p] | (text[p + 1] << 8));
+    t.prev[p & mask] = ChainLink{static_cast<uint16_t>(back < t.dictSize ? back : 0), lead};
+    t.hash[h] = p | (head & kTooMany);
+    // The next search's window no longer holds the position a dictionary back.
+    ++t.inWindow[h];
+    const uint32_t leaving = p + 1 - t.dictSize;
+    if (leaving >= t.firstInserted)
+        --t.inWindow[((text[leaving] << 10) ^ (text[leaving + 1] << 5) ^ text[leaving + 2]) & (kHashSize - 1)];
+    uint64_t oct;
+    std::memcpy(&oct, text + p, 8);
+    const unsigned q = (static_cast<uint32_t>(oct) * 2654435761u) >> t.quadShift;
+    const uint32_t quadBack = p - t.quadHead[q];
+    t.quadBack[p & mask] = static_cast<uint16_t>(quadBack < t.dictSize ? quadBack : 0);
+    t.quadHead[q] = p;
+    if (!t.wide)
+        return;
+    const unsigned o = static_cast<unsigned>((oct * 0x9E3779B97F4A7C15ull) >> (32 + t.quadShift));
+    const uint32_t octBack = p - t.octHead[o];
+    t.octBack[p & mask] = static_cast<uint16_t>(octBack < t.dictSize ? octBack : 0);
+    t.octHead[o] = p;
+    const unsigned r = ((static_cast<uint32_t>(oct) & 0xFFFFFFu) * 2246822519u) >> t.quadShift;
+    const uint32_t triBack = p - t.triHead[r];
+    t.triBack[p & mask] = static_cast<uint16_t>(triBack < t.dictSize ? triBack : 0);
+    t.triHead[r] = p;
+}
+
 void CLhaEncoder::Insert(unsigned h, uint32_t p)
 {
-    const uint32_t head = m_hash[h];
-    const uint32_t back = p - (head & kPosition);
-    m_prev[p & (m_dictSize - 1)] = ChainLink{static_cast<uint16_t>(back < m_dictSize ? back : 0), Lead(p)};
-    m_hash[h] = p | (head & kTooMany);
-    // The next search's window no longer holds the position a dictionary back.
-    ++m_inWindow[h];
-    const uint32_t leaving = p + 1 - m_dictSize;
-    if (leaving >= m_firstInserted)
-        --m_inWindow[Hash(leaving)];
-    const unsigned q = QuadHash(p);
-    const uint32_t quadBack = p - m_quadHead[q];
-    m_quadBack[p & (m_dictSize - 1)] = static_cast<uint16_t>(quadBack < m_dictSize ? quadBack : 0);
-    m_quadHead[q] = p;
+    Put(Tables(), h, p);
+}
+
+// count times: the next position, inserted. Between slides the run keeps its tables in locals.
+void CLhaEncoder::Advance(int count)
+{
+    while (count > 0) {
+        const uint32_t slideAt = m_textSize - static_cast<uint32_t>(m_maxMatch);
+        if (m_pos + 1 >= slideAt) {
+            NextToken();
+            Insert(m_h, m_pos);
+            --count;
+            continue;
+        }
+        const int n = static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(count), slideAt - 1 - m_pos));
+        const InsertTables t = Tables();
+        uint32_t p = m_pos;
+        unsigned h = m_h;
+        for (int i = 0; i < n; ++i) {
+            ++p;
+            h = ((h << 5) ^ t.text[p + 2]) & (kHashSize - 1);
+            Put(t, h, p);
+        }
+        m_pos = p;
+        m_h = h;
+        m_remainder -= n;
+        count -= n;
+    }
 }
 
 void CLhaEncoder::Search(unsigned h, uint32_t p, int minimum)
@@ -326,6 +394,25 @@ unsigned CLhaEncoder::QuadHash(uint32_t p) const
     return (quad * 2654435761u) >> (32 - m_quadBits);
 }
 
+// The head of the chain a walk of group q starts on, and its links: the chain of eight bytes
+// when whatever could still win matches that many, of four otherwise.
+int64_t CLhaEncoder::ChainHead(uint32_t q, bool eight, const uint16_t*& backs) const
+{
+    if (eight && m_wide) {
+        backs = m_octBack.get();
+        return m_octHead[OctHash(q)];
+    }
+    backs = m_quadBack.get();
+    return m_quadHead[QuadHash(q)];
+}
+
+unsigned CLhaEncoder::OctHash(uint32_t p) const
+{
+    uint64_t oct;
+    std::memcpy(&oct, m_text.get() + p, 8);
+    return static_cast<unsigned>((oct * 0x9E3779B97F4A7C15ull) >> (64 - m_quadBits));
+}
+
 // The walk of ChainSearch without a shift where it cannot raise the flag: it finds the nearest
 // of the longest matches, so any match of four bytes or more is on the chain of p's first four
 // bytes, and a match of three is the first position of h with p's three bytes.
@@ -337,21 +424,10 @@ void CLhaEncoder::QuadSearch(unsigned h, uint32_t p, int limit)
     const int64_t end = static_cast<int64_t>(p) - m_dictSize;
     const uint8_t* text = m_text.get();
     const uint32_t mask = m_dictSize - 1;
+    // Without a position of p's three bytes there is none of four.
     int64_t nearest = 0;
     if (length < 3) {
-        const ChainLink* links = m_prev.get();
-        const uint16_t want = Lead(p);
-        int64_t s = m_hash[h] & kPosition;
-        while (s > end) {
-            const ChainLink link = links[static_cast<std::size_t>(s) & mask];
-            if (link.lead == want) {
-                nearest = s;
-                break;
-            }
-            if (link.back == 0)
-                break;
-            s -= link.back;
-        }
+        nearest = m_wide ? NearestTriple(p) : NearestOfHash(h, p);
         if (nearest == 0)
             return;
         if (limit == 3) {
@@ -364,18 +440,24 @@ void CLhaEncoder::QuadSearch(unsigned h, uint32_t p, int limit)
     std::memcpy(&quad, text + p, 4);
     const int found = std::max(length, 3);
     length = found;
-    int64_t s = m_quadHead[QuadHash(p)];
-    const uint16_t* backs = m_quadBack.get();
+    const uint16_t* backs = nullptr;
+    int64_t s = ChainHead(p, length >= 7, backs);
+    uint32_t next = text[p + length];
     while (s > end) {
         uint32_t other;
         std::memcpy(&other, text + s, 4);
-        if (other == quad && text[s + length] == text[p + length]) {
+        // One test for both, mostly false: the four bytes alone are mostly equal.
+        if (((other ^ quad) | (text[s + length] ^ next)) == 0) {
             const int n = MatchLength(static_cast<uint32_t>(s), p, limit);
             if (n > length) {
                 length = n;
+                next = text[p + length];
                 m_matchOffset = static_cast<uint32_t>(p - s);
                 if (n == limit)
                     break;
+                // Whatever could match longer now shares s's first eight bytes.
+                if (n >= 8 && m_wide)
+                    backs = m_octBack.get();
             }
         }
         const uint16_t back = backs[static_cast<std::size_t>(s) & mask];
@@ -389,6 +471,49 @@ void CLhaEncoder::QuadSearch(unsigned h, uint32_t p, int limit)
         m_matchLength = 3;
         m_matchOffset = static_cast<uint32_t>(p - nearest);
     }
+}
+
+// The nearest position of h's chain with p's three bytes, 0 for none within the window.
+int64_t CLhaEncoder::NearestOfHash(unsigned h, uint32_t p) const
+{
+    const int64_t end = static_cast<int64_t>(p) - m_dictSize;
+    const uint32_t mask = m_dictSize - 1;
+    const ChainLink* links = m_prev.get();
+    const uint16_t want = Lead(p);
+    int64_t s = m_hash[h] & kPosition;
+    while (s > end) {
+        const ChainLink link = links[static_cast<std::size_t>(s) & mask];
+        if (link.lead == want)
+            return s;
+        if (link.back == 0)
+            break;
+        s -= link.back;
+    }
+    return 0;
+}
+
+// The nearest position with p's three bytes, 0 for none within the window.
+int64_t CLhaEncoder::NearestTriple(uint32_t p) const
+{
+    const int64_t end = static_cast<int64_t>(p) - m_dictSize;
+    const uint32_t mask = m_dictSize - 1;
+    const uint8_t* text = m_text.get();
+    uint32_t want;
+    std::memcpy(&want, text + p, 4);
+    want &= 0xFFFFFFu;
+    int64_t s = m_triHead[(want * 2246822519u) >> (32 - m_quadBits)];
+    const uint16_t* backs = m_triBack.get();
+    while (s > end) {
+        uint32_t other;
+        std::memcpy(&other, text + s, 4);
+        if ((other & 0xFFFFFFu) == want)
+            return s;
+        const uint16_t back = backs[static_cast<std::size_t>(s) & mask];
+        if (back == 0)
+            break;
+        s -= back;
+    }
+    return 0;
 }
 
 // The shifted walk of ChainSearch where it cannot raise the flag, for the matches longer than
@@ -406,19 +531,23 @@ bool CLhaEncoder::ShiftedQuadSearch(uint32_t p, int k)
     std::memcpy(&quad, text + group, 4);
     int length = floor;
     uint32_t offset = 0;
-    int64_t s = m_quadHead[QuadHash(group)];
-    const uint16_t* backs = m_quadBack.get();
+    const uint16_t* backs = nullptr;
+    int64_t s = ChainHead(group, length >= k + 7, backs);
+    uint32_t next = text[p + length];
     while (s > end) {
         uint32_t other;
         std::memcpy(&other, text + s, 4);
         const int64_t begin = s - k;
-        if (other == quad && text[begin + length] == text[p + length]) {
+        if (((other ^ quad) | (text[begin + length] ^ next)) == 0) {
             const int n = MatchLength(static_cast<uint32_t>(begin), p, m_maxMatch);
             if (n > length) {
                 length = n;
+                next = text[p + length];
                 offset = static_cast<uint32_t>(p - begin);
                 if (n == m_maxMatch)
                     break;
+                if (n >= k + 8 && m_wide)
+                    backs = m_octBack.get();
             }
         }
         const uint16_t back = backs[static_cast<std::size_t>(s) & mask];

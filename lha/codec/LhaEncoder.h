@@ -47,12 +47,37 @@ private:
     void NextToken();
     void Slide();
     void Insert(unsigned h, uint32_t p);
+    void Advance(int count);
+    // The tables an insert writes, taken into locals for a run of inserts: stores through
+    // them would otherwise have every member read again for each position.
+    struct InsertTables {
+        const uint8_t* text;
+        uint32_t* hash;
+        ChainLink* prev;
+        uint16_t* inWindow;
+        uint32_t* quadHead;
+        uint16_t* quadBack;
+        uint32_t* octHead;
+        uint16_t* octBack;
+        uint32_t* triHead;
+        uint16_t* triBack;
+        uint32_t dictSize;
+        uint32_t firstInserted;
+        int quadShift;
+        bool wide;
+    };
+    InsertTables Tables();
+    static void Put(const InsertTables& t, unsigned h, uint32_t p);
     void Search(unsigned h, uint32_t p, int minimum);
     void ChainSearch(unsigned t, uint32_t p, int k, int limit);
     int ChainSteps(unsigned t, uint32_t target) const;
     void QuadSearch(unsigned h, uint32_t p, int limit);
+    int64_t NearestTriple(uint32_t p) const;
+    int64_t NearestOfHash(unsigned h, uint32_t p) const;
     bool ShiftedQuadSearch(uint32_t p, int k);
     unsigned QuadHash(uint32_t p) const;
+    unsigned OctHash(uint32_t p) const;
+    int64_t ChainHead(uint32_t q, bool eight, const uint16_t*& backs) const;
     uint16_t Lead(uint32_t p) const;
     int MatchLength(uint32_t a, uint32_t b, int limit) const;
     std::size_t ReadInput(uint8_t* buffer, std::size_t count);
@@ -99,6 +124,16 @@ private:
     std::vector<uint32_t> m_quadHead;
     int m_quadBits = 0;
     std::unique_ptr<uint16_t[]> m_quadBack;
+    // The 32 KB and 64 KB windows keep two more such chains, where the long walks are:
+    // - of the first eight bytes: a walk whose match reached eight bytes goes on along these,
+    //   which hold every older position that could still match longer;
+    // - of the first three bytes under a hash that mixes all three, so the nearest position
+    //   with them is found without walking the collisions of the 15-bit hash.
+    bool m_wide = false;
+    std::vector<uint32_t> m_octHead;
+    std::unique_ptr<uint16_t[]> m_octBack;
+    std::vector<uint32_t> m_triHead;
+    std::unique_ptr<uint16_t[]> m_triBack;
 
     uint32_t m_pos = 0;
     unsigned m_h = 0;

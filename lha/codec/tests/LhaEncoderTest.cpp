@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <random>
 
@@ -49,8 +50,9 @@ TEST(LhaEncoder, EqualBytesBecomeOneLiteralAndLongMatches)
 }
 
 // Inputs whose hashes have chains past 256 positions, whose searches shift to later groups
-// and whose windows slide: words of a small vocabulary, sparse bytes among zeros, and a
-// short period with noise.
+// and whose windows slide: words of a small vocabulary, sparse bytes among zeros, a short
+// period with noise, and code-like pieces whose bytes differ in their top bits, which the
+// three-byte hash drops, so its chains are mostly of other bytes.
 std::vector<uint8_t> LongChainInput(int kind)
 {
     std::mt19937 rng(static_cast<uint32_t>(kind + 90));
@@ -68,9 +70,20 @@ std::vector<uint8_t> LongChainInput(int kind)
         data.assign(150000, 0);
         for (std::size_t i = 0; i < data.size(); i += 1 + rng() % 40)
             data[i] = static_cast<uint8_t>(rng() % 4 == 0 ? rng() : 1);
-    } else {
+    } else if (kind == 2) {
         for (std::size_t i = 0; i < 140000; ++i)
             data.push_back(static_cast<uint8_t>(rng() % 100 == 0 ? rng() : "abcdefghijklmnopqrstuvwxyz0123456789."[i % 37]));
+    } else {
+        std::vector<std::array<uint8_t, 6>> pieces(48);
+        for (auto& piece : pieces)
+            for (uint8_t& b : piece)
+                b = static_cast<uint8_t>((rng() % 8) << 5 | rng() % 4);
+        while (data.size() < 180000) {
+            const auto& piece = pieces[rng() % pieces.size()];
+            const std::size_t n = 2 + rng() % 5;
+            for (std::size_t i = 0; i < n; ++i)
+                data.push_back(static_cast<uint8_t>(piece[i] ^ (i == 0 && rng() % 3 == 0 ? (rng() % 8) << 5 : 0)));
+        }
     }
     return data;
 }
@@ -94,14 +107,16 @@ TEST(LhaEncoder, LongChainsGiveThePackedBytesOfThePlainWalk)
         uint64_t digest;
         std::size_t size;
     };
-    const Expected expected[3][4] = {
+    const Expected expected[4][4] = {
         {{1, 0x08dc6b64db2d3d3cull, 30814}, {5, 0xca9691a84417fc71ull, 29304}, {6, 0x9d7eda5e578edcc2ull, 28029},
          {7, 0x8de9aa760bf87e81ull, 27859}},
         {{1, 0x4c2672cffb597d84ull, 10571}, {5, 0xaff15fb0d62bc97eull, 10354}, {6, 0x3e541f891565712aull, 10160},
          {7, 0x96f40547948fe95cull, 10115}},
         {{1, 0x0f55d31c27df9f60ull, 6936}, {5, 0x4c4f8d18ec0824cdull, 4977}, {6, 0x75a1163f19fc8f2cull, 4956},
-         {7, 0xa8a37d2987ff3d7eull, 4958}}};
-    for (int kind = 0; kind < 3; ++kind) {
+         {7, 0xa8a37d2987ff3d7eull, 4958}},
+        {{1, 0xfb8a6d58bc841cd8ull, 80321}, {5, 0x5d2bdd1dc036f628ull, 80222}, {6, 0xf5d586b6f24ff418ull, 79379},
+         {7, 0xf16e43ecf67c71a4ull, 78427}}};
+    for (int kind = 0; kind < 4; ++kind) {
         const std::vector<uint8_t> data = LongChainInput(kind);
         for (const Expected& e : expected[kind]) {
             const Packed packed = Encode(e.method, data);
