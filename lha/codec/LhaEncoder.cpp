@@ -209,22 +209,22 @@ CLhaEncoder::InsertTables CLhaEncoder::Tables()
                         32 - m_quadBits,   m_wide};
 }
 
-inline void CLhaEncoder::Put(const InsertTables& t, unsigned h, uint32_t p)
+// Inserts p of hash h; leaving is the hash of the position a dictionary back, which the next
+// search's window no longer holds.
+inline void CLhaEncoder::Put(const InsertTables& t, unsigned h, uint32_t p, unsigned leaving)
 {
     const uint8_t* text = t.text;
     const uint32_t mask = t.dictSize - 1;
+    uint64_t oct;
+    std::memcpy(&oct, text + p, 8);
     const uint32_t head = t.hash[h];
     const uint32_t back = p - (head & kPosition);
     const uint16_t lead = static_cast<uint16_t>(text[p] | (text[p + 1] << 8));
     t.prev[p & mask] = ChainLink{static_cast<uint16_t>(back < t.dictSize ? back : 0), lead};
     t.hash[h] = p | (head & kTooMany);
-    // The next search's window no longer holds the position a dictionary back.
     ++t.inWindow[h];
-    const uint32_t leaving = p + 1 - t.dictSize;
-    if (leaving >= t.firstInserted)
-        --t.inWindow[((text[leaving] << 10) ^ (text[leaving + 1] << 5) ^ text[leaving + 2]) & (kHashSize - 1)];
-    uint64_t oct;
-    std::memcpy(&oct, text + p, 8);
+    if (p + 1 - t.dictSize >= t.firstInserted)
+        --t.inWindow[leaving];
     const unsigned q = (static_cast<uint32_t>(oct) * 2654435761u) >> t.quadShift;
     const uint32_t quadBack = p - t.quadHead[q];
     t.quadBack[p & mask] = static_cast<uint16_t>(quadBack < t.dictSize ? quadBack : 0);
@@ -243,7 +243,7 @@ inline void CLhaEncoder::Put(const InsertTables& t, unsigned h, uint32_t p)
 
 void CLhaEncoder::Insert(unsigned h, uint32_t p)
 {
-    Put(Tables(), h, p);
+    Put(Tables(), h, p, Hash(p + 1 - m_dictSize));
 }
 
 // count times: the next position, inserted. Between slides the run keeps its tables in locals.
@@ -261,10 +261,15 @@ void CLhaEncoder::Advance(int count)
         const InsertTables t = Tables();
         uint32_t p = m_pos;
         unsigned h = m_h;
+        // The hash of the leaving position rolls on as p's does.
+        uint32_t leaving = p + 1 - m_dictSize;
+        unsigned hl = Hash(leaving);
         for (int i = 0; i < n; ++i) {
             ++p;
             h = ((h << 5) ^ t.text[p + 2]) & (kHashSize - 1);
-            Put(t, h, p);
+            ++leaving;
+            hl = ((hl << 5) ^ t.text[leaving + 2]) & (kHashSize - 1);
+            Put(t, h, p, hl);
         }
         m_pos = p;
         m_h = h;

@@ -67,7 +67,7 @@ private:
         bool wide;
     };
     InsertTables Tables();
-    static void Put(const InsertTables& t, unsigned h, uint32_t p);
+    static void Put(const InsertTables& t, unsigned h, uint32_t p, unsigned leaving);
     void Search(unsigned h, uint32_t p, int minimum);
     void ChainSearch(unsigned t, uint32_t p, int k, int limit);
     int ChainSteps(unsigned t, uint32_t target) const;
