@@ -25,6 +25,10 @@ constexpr uint32_t kTextSlack = 16;
 // A head word: the position in the low 18 bits, the flag on top.
 constexpr uint32_t kTooMany = 0x80000000u;
 constexpr uint32_t kPosition = 0x3FFFFu;
+// Multipliers of the hashes of four, eight and three bytes; their top bits index the heads.
+constexpr uint32_t kQuadMultiplier = 2654435761u;
+constexpr uint64_t kOctMultiplier = 0x9E3779B97F4A7C15ull;
+constexpr uint32_t kTriMultiplier = 2246822519u;
 
 int SignificantBits(unsigned value)
 {
@@ -225,17 +229,17 @@ inline void CLhaEncoder::Put(const InsertTables& t, unsigned h, uint32_t p, unsi
     ++t.inWindow[h];
     if (p + 1 - t.dictSize >= t.firstInserted)
         --t.inWindow[leaving];
-    const unsigned q = (static_cast<uint32_t>(oct) * 2654435761u) >> t.quadShift;
+    const unsigned q = (static_cast<uint32_t>(oct) * kQuadMultiplier) >> t.quadShift;
     const uint32_t quadBack = p - t.quadHead[q];
     t.quadBack[p & mask] = static_cast<uint16_t>(quadBack < t.dictSize ? quadBack : 0);
     t.quadHead[q] = p;
     if (!t.wide)
         return;
-    const unsigned o = static_cast<unsigned>((oct * 0x9E3779B97F4A7C15ull) >> (32 + t.quadShift));
+    const unsigned o = static_cast<unsigned>((oct * kOctMultiplier) >> (32 + t.quadShift));
     const uint32_t octBack = p - t.octHead[o];
     t.octBack[p & mask] = static_cast<uint16_t>(octBack < t.dictSize ? octBack : 0);
     t.octHead[o] = p;
-    const unsigned r = ((static_cast<uint32_t>(oct) & 0xFFFFFFu) * 2246822519u) >> t.quadShift;
+    const unsigned r = ((static_cast<uint32_t>(oct) & 0xFFFFFFu) * kTriMultiplier) >> t.quadShift;
     const uint32_t triBack = p - t.triHead[r];
     t.triBack[p & mask] = static_cast<uint16_t>(triBack < t.dictSize ? triBack : 0);
     t.triHead[r] = p;
@@ -396,7 +400,7 @@ unsigned CLhaEncoder::QuadHash(uint32_t p) const
 {
     uint32_t quad;
     std::memcpy(&quad, m_text.get() + p, 4);
-    return (quad * 2654435761u) >> (32 - m_quadBits);
+    return (quad * kQuadMultiplier) >> (32 - m_quadBits);
 }
 
 // The head of the chain a walk of group q starts on, and its links: the chain of eight bytes
@@ -415,12 +419,12 @@ unsigned CLhaEncoder::OctHash(uint32_t p) const
 {
     uint64_t oct;
     std::memcpy(&oct, m_text.get() + p, 8);
-    return static_cast<unsigned>((oct * 0x9E3779B97F4A7C15ull) >> (64 - m_quadBits));
+    return static_cast<unsigned>((oct * kOctMultiplier) >> (64 - m_quadBits));
 }
 
 // The walk of ChainSearch without a shift where it cannot raise the flag: it finds the nearest
 // of the longest matches, so any match of four bytes or more is on the chain of p's first four
-// bytes, and a match of three is the first position of h with p's three bytes.
+// bytes, and a match of three is the nearest position with p's three bytes.
 void CLhaEncoder::QuadSearch(unsigned h, uint32_t p, int limit)
 {
     int length = m_matchLength;
@@ -506,7 +510,7 @@ int64_t CLhaEncoder::NearestTriple(uint32_t p) const
     uint32_t want;
     std::memcpy(&want, text + p, 4);
     want &= 0xFFFFFFu;
-    int64_t s = m_triHead[(want * 2246822519u) >> (32 - m_quadBits)];
+    int64_t s = m_triHead[(want * kTriMultiplier) >> (32 - m_quadBits)];
     const uint16_t* backs = m_triBack.get();
     while (s > end) {
         uint32_t other;
