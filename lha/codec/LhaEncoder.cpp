@@ -157,7 +157,9 @@ void CLhaEncoder::RunMatcher()
         const int lastLength = m_matchLength;
         const uint32_t lastOffset = m_matchOffset;
         NextToken();
-        Search(m_h, m_pos, lastLength - 1);
+        // Only a longer match than the last changes what is sent, and one as long as the last
+        // leaves every flag as a search for it would.
+        Search(m_h, m_pos, lastLength >= kMinMatch && lastLength < m_maxMatch ? lastLength : lastLength - 1);
         Insert(m_h, m_pos);
         if (m_matchLength > lastLength || lastLength < kMinMatch) {
             Output(m_text[m_pos - 1], 0);
