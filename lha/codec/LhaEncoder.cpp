@@ -30,6 +30,45 @@ constexpr uint32_t kQuadMultiplier = 2654435761u;
 constexpr uint64_t kOctMultiplier = 0x9E3779B97F4A7C15ull;
 constexpr uint32_t kTriMultiplier = 2246822519u;
 
+// The three-byte hash moved on by one position, whose third byte is next.
+unsigned RolledHash(unsigned h, uint8_t next)
+{
+    return ((h << 5) ^ next) & (kHashSize - 1);
+}
+
+// Head indexes of bits bits from the first four, eight and three bytes, read little-endian
+// into quad and oct.
+unsigned QuadIndex(uint32_t quad, int bits)
+{
+    return (quad * kQuadMultiplier) >> (32 - bits);
+}
+
+unsigned OctIndex(uint64_t oct, int bits)
+{
+    return static_cast<unsigned>((oct * kOctMultiplier) >> (64 - bits));
+}
+
+unsigned TriIndex(uint32_t quad, int bits)
+{
+    return ((quad & 0xFFFFFFu) * kTriMultiplier) >> (32 - bits);
+}
+
+// Puts p at the head of a chain of distances back; 0 when the last one is a dictionary or
+// more away (or none).
+void LinkAtHead(uint32_t& head, uint16_t& back, uint32_t p, uint32_t dictSize)
+{
+    const uint32_t distance = p - head;
+    back = static_cast<uint16_t>(distance < dictSize ? distance : 0);
+    head = p;
+}
+
+// A slide lowers each head by the dictionary; heads it would take below 1 are none.
+void LowerHeads(std::vector<uint32_t>& heads, uint32_t by)
+{
+    for (uint32_t& head : heads)
+        head = head > by ? head - by : 0;
+}
+
 int SignificantBits(unsigned value)
 {
     int bits = 0;
@@ -157,8 +196,9 @@ void CLhaEncoder::RunMatcher()
         const int lastLength = m_matchLength;
         const uint32_t lastOffset = m_matchOffset;
         NextToken();
-        // Only a longer match than the last changes what is sent, and one as long as the last
-        // leaves every flag as a search for it would.
+        // Only a longer match than the last changes what is sent. Asking for more than the last
+        // less one moves no flag: a walk counts up to the nearest match of the maximum, which
+        // either minimum finds, and the walks after it only read.
         Search(m_h, m_pos, lastLength >= kMinMatch && lastLength < m_maxMatch ? lastLength : lastLength - 1);
         Insert(m_h, m_pos);
         if (m_matchLength > lastLength || lastLength < kMinMatch) {
@@ -186,7 +226,7 @@ void CLhaEncoder::NextToken()
     ++m_pos;
     if (m_pos >= m_textSize - static_cast<uint32_t>(m_maxMatch))
         Slide();
-    m_h = ((m_h << 5) ^ m_text[m_pos + 2]) & (kHashSize - 1);
+    m_h = RolledHash(m_h, m_text[m_pos + 2]);
 }
 
 void CLhaEncoder::Slide()
@@ -197,12 +237,9 @@ void CLhaEncoder::Slide()
         const uint32_t position = head & kPosition;
         head = position > m_dictSize ? position - m_dictSize : 0;
     }
-    for (uint32_t& head : m_quadHead)
-        head = head > m_dictSize ? head - m_dictSize : 0;
-    for (uint32_t& head : m_octHead)
-        head = head > m_dictSize ? head - m_dictSize : 0;
-    for (uint32_t& head : m_triHead)
-        head = head > m_dictSize ? head - m_dictSize : 0;
+    LowerHeads(m_quadHead, m_dictSize);
+    LowerHeads(m_octHead, m_dictSize);
+    LowerHeads(m_triHead, m_dictSize);
     m_firstInserted = 0;
     m_pos -= m_dictSize;
 }
@@ -212,7 +249,7 @@ CLhaEncoder::InsertTables CLhaEncoder::Tables()
     return InsertTables{m_text.get(),     m_hash.data(),   m_prev.get(),     m_inWindow.get(),
                         m_quadHead.data(), m_quadBack.get(), m_octHead.data(), m_octBack.get(),
                         m_triHead.data(),  m_triBack.get(),  m_dictSize,       m_firstInserted,
-                        32 - m_quadBits,   m_wide};
+                        m_quadBits,        m_wide};
 }
 
 // Inserts p of hash h; leaving is the hash of the position a dictionary back, which the next
@@ -231,20 +268,12 @@ inline void CLhaEncoder::Put(const InsertTables& t, unsigned h, uint32_t p, unsi
     ++t.inWindow[h];
     if (p + 1 - t.dictSize >= t.firstInserted)
         --t.inWindow[leaving];
-    const unsigned q = (static_cast<uint32_t>(oct) * kQuadMultiplier) >> t.quadShift;
-    const uint32_t quadBack = p - t.quadHead[q];
-    t.quadBack[p & mask] = static_cast<uint16_t>(quadBack < t.dictSize ? quadBack : 0);
-    t.quadHead[q] = p;
+    const auto quad = static_cast<uint32_t>(oct);
+    LinkAtHead(t.quadHead[QuadIndex(quad, t.quadBits)], t.quadBack[p & mask], p, t.dictSize);
     if (!t.wide)
         return;
-    const unsigned o = static_cast<unsigned>((oct * kOctMultiplier) >> (32 + t.quadShift));
-    const uint32_t octBack = p - t.octHead[o];
-    t.octBack[p & mask] = static_cast<uint16_t>(octBack < t.dictSize ? octBack : 0);
-    t.octHead[o] = p;
-    const unsigned r = ((static_cast<uint32_t>(oct) & 0xFFFFFFu) * kTriMultiplier) >> t.quadShift;
-    const uint32_t triBack = p - t.triHead[r];
-    t.triBack[p & mask] = static_cast<uint16_t>(triBack < t.dictSize ? triBack : 0);
-    t.triHead[r] = p;
+    LinkAtHead(t.octHead[OctIndex(oct, t.quadBits)], t.octBack[p & mask], p, t.dictSize);
+    LinkAtHead(t.triHead[TriIndex(quad, t.quadBits)], t.triBack[p & mask], p, t.dictSize);
 }
 
 void CLhaEncoder::Insert(unsigned h, uint32_t p)
@@ -272,9 +301,9 @@ void CLhaEncoder::Advance(int count)
         unsigned hl = Hash(leaving);
         for (int i = 0; i < n; ++i) {
             ++p;
-            h = ((h << 5) ^ t.text[p + 2]) & (kHashSize - 1);
+            h = RolledHash(h, t.text[p + 2]);
             ++leaving;
-            hl = ((hl << 5) ^ t.text[leaving + 2]) & (kHashSize - 1);
+            hl = RolledHash(hl, t.text[leaving + 2]);
             Put(t, h, p, hl);
         }
         m_pos = p;
@@ -295,7 +324,7 @@ void CLhaEncoder::Search(unsigned h, uint32_t p, int minimum)
     unsigned t = h;
     while ((m_hash[t] & kTooMany) && k < m_maxMatch - 3) {
         ++k;
-        t = ((t << 5) ^ m_text[p + k + 2]) & (kHashSize - 1);
+        t = RolledHash(t, m_text[p + k + 2]);
     }
     if (k == m_maxMatch - 3) {
         k = 0;
@@ -402,7 +431,7 @@ unsigned CLhaEncoder::QuadHash(uint32_t p) const
 {
     uint32_t quad;
     std::memcpy(&quad, m_text.get() + p, 4);
-    return (quad * kQuadMultiplier) >> (32 - m_quadBits);
+    return QuadIndex(quad, m_quadBits);
 }
 
 // The head of the chain a walk of group q starts on, and its links: the chain of eight bytes
@@ -421,7 +450,7 @@ unsigned CLhaEncoder::OctHash(uint32_t p) const
 {
     uint64_t oct;
     std::memcpy(&oct, m_text.get() + p, 8);
-    return static_cast<unsigned>((oct * kOctMultiplier) >> (64 - m_quadBits));
+    return OctIndex(oct, m_quadBits);
 }
 
 // The walk of ChainSearch without a shift where it cannot raise the flag: it finds the nearest
@@ -511,8 +540,8 @@ int64_t CLhaEncoder::NearestTriple(uint32_t p) const
     const uint8_t* text = m_text.get();
     uint32_t want;
     std::memcpy(&want, text + p, 4);
+    int64_t s = m_triHead[TriIndex(want, m_quadBits)];
     want &= 0xFFFFFFu;
-    int64_t s = m_triHead[(want * kTriMultiplier) >> (32 - m_quadBits)];
     const uint16_t* backs = m_triBack.get();
     while (s > end) {
         uint32_t other;

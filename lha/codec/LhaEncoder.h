@@ -63,7 +63,7 @@ private:
         uint16_t* triBack;
         uint32_t dictSize;
         uint32_t firstInserted;
-        int quadShift;
+        int quadBits;
         bool wide;
     };
     InsertTables Tables();

@@ -99,7 +99,6 @@ TEST(LhaBitWriter, AFullBufferAsksTheProgressHookWhichMayCancel)
     EXPECT_TRUE(sink.Bytes().empty());
 }
 
-
 // Codes as the writer takes them, and the bits they stand for, most significant first.
 struct Call {
     int kind;  // 0: PutCode, 1: PutBits, 2: PutLongBits
