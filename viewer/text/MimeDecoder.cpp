@@ -119,16 +119,30 @@ std::string CTextDecodeHost::TempFolder()
     return Utf8(folder);
 }
 
-std::string CTextDecodeHost::FromAnsi(const std::string& bytes)
+namespace {
+
+std::string Utf8FromCodePage(UINT codePage, const std::string& bytes)
 {
     if (bytes.empty())
         return {};
-    const int n = ::MultiByteToWideChar(CP_THREAD_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    const int n = ::MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     if (n <= 0)
         return {};
     std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    ::MultiByteToWideChar(CP_THREAD_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), n);
-    return Utf8(wide.c_str());
+    ::MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), n);
+    return CTextDecodeHost::Utf8(wide.c_str());
+}
+
+}  // namespace
+
+std::string CTextDecodeHost::FromAnsi(const std::string& bytes)
+{
+    return Utf8FromCodePage(CP_THREAD_ACP, bytes);
+}
+
+std::string CTextDecodeHost::FromShiftJis(const std::string& bytes)
+{
+    return Utf8FromCodePage(932, bytes);
 }
 
 bool CTextDecodeHost::AskSavePath(const textdecode::SaveQuestion& q, std::string& path)

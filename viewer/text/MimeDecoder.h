@@ -34,6 +34,7 @@ public:
     void RemoveFolder(const std::string& path) override;
     std::string TempFolder() override;
     std::string FromAnsi(const std::string& bytes) override;
+    std::string FromShiftJis(const std::string& bytes) override;
     bool AskSavePath(const textdecode::SaveQuestion& question, std::string& path) override;
     void ReportNothingSaved(const std::string& name) override;
     void Busy(bool on) override;

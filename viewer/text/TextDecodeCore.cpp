@@ -149,6 +149,10 @@ bool ReadParameterValue(const std::string& text, std::size_t at, bool endAtParen
             if (text[at] == '\\') {
                 if (++at >= text.size())
                     return false;
+                // Mailers write folder separators unescaped: a backslash escapes only a
+                // quote or a backslash and is kept before anything else.
+                if (text[at] != '"' && text[at] != '\\')
+                    value.push_back('\\');
                 value.push_back(text[at]);
             } else if (text[at] == '"') {
                 return true;
@@ -574,20 +578,33 @@ std::string ParseContentType(const std::string& value, std::vector<std::string>&
     return type;
 }
 
+namespace {
+
+// Where a parameter's value starts after its name ends at 'at': past white space, '=' and
+// white space; npos without the '='.
+std::size_t ParameterValueStart(const std::string& p, std::size_t at)
+{
+    while (at < p.size() && DecodeIsSpace(ByteAt(p, at)))
+        ++at;
+    if (ByteAt(p, at) != '=')
+        return std::string::npos;
+    ++at;
+    while (at < p.size() && DecodeIsSpace(ByteAt(p, at)))
+        ++at;
+    return at;
+}
+
+}  // namespace
+
 bool FindParameter(const std::vector<std::string>& parameters, const char* name, std::string& value)
 {
     const std::size_t n = std::strlen(name);
     for (const std::string& p : parameters) {
         if (!StartsNoCase(p, 0, name))
             continue;
-        std::size_t at = n;
-        while (at < p.size() && DecodeIsSpace(ByteAt(p, at)))
-            ++at;
-        if (ByteAt(p, at) != '=')
+        const std::size_t at = ParameterValueStart(p, n);
+        if (at == std::string::npos)
             continue;
-        ++at;
-        while (at < p.size() && DecodeIsSpace(ByteAt(p, at)))
-            ++at;
         return ReadParameterValue(p, at, false, value);
     }
     return false;
@@ -630,6 +647,302 @@ bool FindDispositionFileName(const std::string& block, std::size_t disposition, 
         p = SkipSpaceAndComments(block, p + 1, true);
         if (ReadParameterValue(block, p, true, name))
             return true;
+    }
+    return false;
+}
+
+namespace {
+
+int HexValue(int c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = DecodeLower(c);
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// %XX escapes of the extended parameter form; a stray '%' stays.
+std::string PercentDecoded(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int high = i + 2 < text.size() ? HexValue(ByteAt(text, i + 1)) : -1;
+        const int low = high >= 0 ? HexValue(ByteAt(text, i + 2)) : -1;
+        if (text[i] == '%' && low >= 0) {
+            out.push_back(static_cast<char>(high * 16 + low));
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+void PushJisAsShiftJis(int row, int cell, std::string& out)
+{
+    const int k = row * 94 + cell - 3135;
+    const int q = k / 188, r = k % 188;
+    out.push_back(static_cast<char>(q + 0x81 <= 0x9F ? q + 0x81 : q + 0xC1));
+    out.push_back(static_cast<char>(r + 0x40 <= 0x7E ? r + 0x40 : r + 0x41));
+}
+
+bool IsJisByte(int c)
+{
+    return c >= 0x21 && c <= 0x7E;
+}
+
+// EUC-JP as Shift_JIS: JIS X 0208 pairs and half-width katakana; the supplementary
+// kanji of three bytes have no Shift_JIS code and become '_'.
+std::string EucToShiftJis(const std::string& in)
+{
+    std::string out;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const int c = ByteAt(in, i);
+        const int next = i + 1 < in.size() ? ByteAt(in, i + 1) : 0;
+        if (c == 0x8E && next >= 0xA1 && next <= 0xDF) {
+            out.push_back(static_cast<char>(next));
+            ++i;
+        } else if (c == 0x8F) {
+            out.push_back('_');
+            i += 2;
+        } else if (c >= 0xA1 && c <= 0xFE && next >= 0xA1 && next <= 0xFE) {
+            PushJisAsShiftJis(c - 0x80, next - 0x80, out);
+            ++i;
+        } else if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('_');
+        }
+    }
+    return out;
+}
+
+// ISO-2022-JP (with the half-width katakana of its common extensions) as Shift_JIS.
+std::string JisToShiftJis(const std::string& in)
+{
+    enum { kAscii, kKanji, kKana } mode = kAscii;
+    std::string out;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const int c = ByteAt(in, i);
+        if (c == 0x1B && i + 2 < in.size()) {
+            const int a = ByteAt(in, i + 1), b = ByteAt(in, i + 2);
+            if (a == '$' && (b == '@' || b == 'B'))
+                mode = kKanji;
+            else if (a == '(' && b == 'I')
+                mode = kKana;
+            else if (a == '(' && (b == 'B' || b == 'J'))
+                mode = kAscii;
+            i += 2;
+        } else if (c == 0x0E || c == 0x0F) {
+            mode = c == 0x0E ? kKana : kAscii;
+        } else if (mode == kKanji && IsJisByte(c) && i + 1 < in.size() && IsJisByte(ByteAt(in, i + 1))) {
+            PushJisAsShiftJis(c, ByteAt(in, i + 1), out);
+            ++i;
+        } else if (mode == kKana && c >= 0x21 && c <= 0x5F) {
+            out.push_back(static_cast<char>(c | 0x80));
+        } else if (c < 0x80 && c >= 0x20) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('_');
+        }
+    }
+    return out;
+}
+
+// The bytes of a B or Q encoded word's text; false when it is not well formed.
+bool EncodedWordBytes(int encoding, const std::string& text, std::string& bytes)
+{
+    bytes.clear();
+    if (encoding == 'q') {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '_') {
+                bytes.push_back(' ');
+            } else if (text[i] == '=') {
+                const int high = i + 2 < text.size() ? HexValue(ByteAt(text, i + 1)) : -1;
+                const int low = high >= 0 ? HexValue(ByteAt(text, i + 2)) : -1;
+                if (low < 0)
+                    return false;
+                bytes.push_back(static_cast<char>(high * 16 + low));
+                i += 2;
+            } else {
+                bytes.push_back(text[i]);
+            }
+        }
+        return true;
+    }
+    unsigned bits = 0;
+    int count = 0;
+    for (const char c : text) {
+        if (c == '=')
+            break;
+        const int v = MimeBase64Value(static_cast<unsigned char>(c));
+        if (v < 0)
+            return false;
+        bits = (bits << 6) | static_cast<unsigned>(v);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            bytes.push_back(static_cast<char>((bits >> count) & 0xFF));
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CharsetNameToHost(DecodeHost& host, const std::string& bytes, const std::string& charset, std::string& name)
+{
+    // A language of the extended form after '*' is no part of the charset.
+    const std::string set = charset.substr(0, charset.find('*'));
+    auto is = [&](std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            if (EqualsNoCase(set, n))
+                return true;
+        return false;
+    };
+    if (is({"utf-8", "utf8", "us-ascii"}))
+        name = bytes;
+    else if (is({"shift_jis", "shift-jis", "sjis", "x-sjis", "windows-31j", "cp932", "ms932"}))
+        name = host.FromShiftJis(bytes);
+    else if (is({"euc-jp", "x-euc-jp", "eucjp", "euc_jp"}))
+        name = host.FromShiftJis(EucToShiftJis(bytes));
+    else if (is({"iso-2022-jp", "csiso2022jp", "iso-2022-jp-1", "iso-2022-jp-2"}))
+        name = host.FromShiftJis(JisToShiftJis(bytes));
+    else
+        return false;
+    return true;
+}
+
+std::string DecodeNameWords(DecodeHost& host, const std::string& value)
+{
+    std::string result, raw;
+    bool afterWord = false;  // white space between two encoded words is dropped
+    std::string pendingSpace;
+    std::size_t at = 0;
+    while (at < value.size()) {
+        std::size_t end = std::string::npos;
+        std::string decoded;
+        if (value.compare(at, 2, "=?") == 0) {
+            const std::size_t q1 = value.find('?', at + 2);
+            const std::size_t q2 = q1 == std::string::npos ? q1 : value.find('?', q1 + 1);
+            const std::size_t close = q2 == std::string::npos ? q2 : value.find("?=", q2 + 1);
+            const int encoding = q2 == q1 + 2 ? DecodeLower(ByteAt(value, q1 + 1)) : 0;
+            std::string bytes;
+            if (close != std::string::npos && (encoding == 'b' || encoding == 'q') &&
+                EncodedWordBytes(encoding, value.substr(q2 + 1, close - q2 - 1), bytes) &&
+                CharsetNameToHost(host, bytes, value.substr(at + 2, q1 - at - 2), decoded))
+                end = close + 2;
+        }
+        if (end == std::string::npos) {
+            const int c = ByteAt(value, at);
+            if (afterWord && DecodeIsSpace(c)) {
+                pendingSpace.push_back(value[at++]);
+                continue;
+            }
+            raw += pendingSpace;
+            pendingSpace.clear();
+            afterWord = false;
+            raw.push_back(value[at++]);
+            continue;
+        }
+        pendingSpace.clear();
+        result += host.FromAnsi(raw);
+        raw.clear();
+        result += decoded;
+        afterWord = true;
+        at = end;
+    }
+    raw += pendingSpace;
+    return result + host.FromAnsi(raw);
+}
+
+bool FindExtendedParameter(const std::vector<std::string>& parameters, const char* name, std::string& bytes,
+                           std::string& charset)
+{
+    // Each section's value, and whether it is percent-encoded, by its number; the single
+    // extended form counts as section 0.
+    std::vector<std::pair<std::string, bool>> sections;
+    std::vector<bool> present;
+    const std::size_t n = std::strlen(name);
+    for (const std::string& p : parameters) {
+        if (!StartsNoCase(p, 0, name) || ByteAt(p, n) != '*')
+            continue;
+        std::size_t at = n + 1;
+        long number = 0;
+        bool numbered = false;
+        while (DecodeIsDigit(ByteAt(p, at)) && number < 1000) {
+            number = number * 10 + (p[at++] - '0');
+            numbered = true;
+        }
+        bool encoded = !numbered;
+        if (numbered && ByteAt(p, at) == '*') {
+            encoded = true;
+            ++at;
+        }
+        at = ParameterValueStart(p, at);
+        if (number >= 1000 || at == std::string::npos)
+            continue;
+        std::string value;
+        if (!ReadParameterValue(p, at, false, value))
+            continue;
+        const std::size_t index = static_cast<std::size_t>(number);
+        if (sections.size() <= index) {
+            sections.resize(index + 1);
+            present.resize(index + 1, false);
+        }
+        if (present[index])
+            continue;  // the first of two sections of one number holds
+        sections[index] = {value, encoded};
+        present[index] = true;
+    }
+    if (present.empty() || !present[0])
+        return false;
+    bytes.clear();
+    charset.clear();
+    for (std::size_t i = 0; i < sections.size() && present[i]; ++i) {
+        std::string value = sections[i].first;
+        if (sections[i].second && i == 0) {
+            // charset'language'text
+            const std::size_t q1 = value.find('\'');
+            const std::size_t q2 = q1 == std::string::npos ? q1 : value.find('\'', q1 + 1);
+            if (q2 == std::string::npos)
+                return false;
+            charset = value.substr(0, q1);
+            value = value.substr(q2 + 1);
+        }
+        bytes += sections[i].second ? PercentDecoded(value) : value;
+    }
+    return true;
+}
+
+bool AttachmentName(DecodeHost& host, const MimeHeaders& headers, const std::vector<std::string>& typeParameters,
+                    std::string& name)
+{
+    std::vector<std::string> dispositionParameters;
+    if (headers.disposition != std::string::npos)
+        ParseContentType(headers.Value(headers.disposition), dispositionParameters);
+    auto extended = [&](const std::vector<std::string>& parameters, const char* key) {
+        std::string bytes, charset;
+        if (!FindExtendedParameter(parameters, key, bytes, charset))
+            return false;
+        if (charset.empty())
+            name = host.FromAnsi(bytes);
+        else if (!CharsetNameToHost(host, bytes, charset, name))
+            return false;
+        return true;
+    };
+    std::string value;
+    if (extended(dispositionParameters, "filename"))
+        return true;
+    if (FindDispositionFileName(headers.block, headers.disposition, value)) {
+        name = DecodeNameWords(host, value);
+        return true;
+    }
+    if (extended(typeParameters, "name"))
+        return true;
+    if (FindParameter(typeParameters, "name", value)) {
+        name = DecodeNameWords(host, value);
+        return true;
     }
     return false;
 }
@@ -688,22 +1001,20 @@ int MimeWalk::DecodeMessage(tagMimePart* part, const char* defaultType, bool inA
     } else if (StartsNoCase(type, 0, "multipart/")) {
         DecodeMultipart(part, type, params, depth);
     } else {
-        std::string fileName, nameParameter;
-        const bool hasFileName = FindDispositionFileName(headers.block, headers.disposition, fileName);
-        const bool hasName = FindParameter(params, "name", nameParameter);
+        std::string fileName;
+        const bool named = AttachmentName(m_host, headers, params, fileName);
         const bool text = StartsNoCase(type, 0, "text/");
-        if (!PartInMultipart(part) && text && headers.encoding == 0 && !hasFileName && !hasName) {
+        if (!PartInMultipart(part) && text && headers.encoding == 0 && !named) {
             const std::string subject = headers.Value(headers.subject);
             ScanTextBody(part, headers.subject == std::string::npos ? nullptr : &subject, depth);
-        } else if (!inAppleDouble && text && !hasFileName && !hasName) {
+        } else if (!inAppleDouble && text && !named) {
             DecodeFile scratch(m_host.Open(kScratchName, true));
             if (scratch)
                 DecodeBody(part, MimeOutput{scratch.Get(), false}, headers.encoding, true);
             else
                 PartSkipToEnd(part);
         } else {
-            const std::string* name = hasFileName ? &fileName : hasName ? &nameParameter : nullptr;
-            ExtractToFile(part, inAppleDouble, type, params, headers.encoding, name);
+            ExtractToFile(part, inAppleDouble, type, params, headers.encoding, named ? &fileName : nullptr);
         }
     }
     return 0;
@@ -842,7 +1153,7 @@ void MimeWalk::ExtractToFile(tagMimePart* part, bool, const std::string& type, c
 {
     // Every part that is not text is data: written as it decodes, CRs and all.
     const bool text = StartsNoCase(type, 0, "text/");
-    const std::string proposed = fileName ? m_host.FromAnsi(*fileName) : std::string();
+    const std::string proposed = fileName ? *fileName : std::string();
     std::FILE* file = OpenSaveTarget(proposed, !text);
     if (!file) {
         PartSkipToEnd(part);

@@ -35,6 +35,8 @@ public:
     virtual std::string TempFolder() = 0;
     // Bytes of the ANSI code page as a name of the host's form.
     virtual std::string FromAnsi(const std::string& bytes) = 0;
+    // Shift_JIS bytes (code page 932, whatever the ANSI code page) as a name of the host's form.
+    virtual std::string FromShiftJis(const std::string& bytes) { return FromAnsi(bytes); }
     // The chosen full path; false when cancelled.
     virtual bool AskSavePath(const SaveQuestion& question, std::string& path) = 0;
     // Nothing of the file could be saved; name is the file's last component.
@@ -86,6 +88,20 @@ MimeHeaders ReadHeaderBlock(tagMimePart* part);
 std::string ParseContentType(const std::string& value, std::vector<std::string>& parameters);
 bool FindParameter(const std::vector<std::string>& parameters, const char* name, std::string& value);
 bool FindDispositionFileName(const std::string& block, std::size_t disposition, std::string& name);
+// A parameter in the extended form of mail headers, name*=charset'language'%XX.. or in
+// numbered sections name*0*=, name*1=..., as its bytes and charset (empty when not given).
+bool FindExtendedParameter(const std::vector<std::string>& parameters, const char* name, std::string& bytes,
+                           std::string& charset);
+// Encoded words (=?charset?B?...?= and =?charset?Q?...?=) of a name decoded, the rest taken
+// as bytes of the ANSI code page; the result is of the host's form. Words of a charset that
+// is not known stay as they are.
+std::string DecodeNameWords(DecodeHost& host, const std::string& value);
+// Bytes of a mail charset as a name of the host's form; false when the charset is not known.
+bool CharsetNameToHost(DecodeHost& host, const std::string& bytes, const std::string& charset, std::string& name);
+// The name an attachment proposes, of the host's form: the disposition's extended filename,
+// then its filename, then the type's extended name, then its name; false when none.
+bool AttachmentName(DecodeHost& host, const MimeHeaders& headers, const std::vector<std::string>& typeParameters,
+                    std::string& name);
 
 // One MIME walk.
 class MimeWalk {

@@ -11,6 +11,11 @@
 #include <random>
 #include <sstream>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <iconv.h>
+#endif
 
 namespace fs = std::filesystem;
 using namespace textdecode;
@@ -78,6 +83,30 @@ struct DecodeTestHost : DecodeHost {
     void RemoveFolder(const std::string& path) override { ::rmdir(path.c_str()); }
     std::string TempFolder() override { return temp + "/"; }
     std::string FromAnsi(const std::string& bytes) override { return bytes; }
+    // Code page 932 as UTF-8, the way the system converts it.
+    std::string FromShiftJis(const std::string& bytes) override
+    {
+#ifdef _WIN32
+        std::wstring wide(bytes.size() + 1, L'\0');
+        wide.resize(static_cast<std::size_t>(::MultiByteToWideChar(932, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                                                   wide.data(), static_cast<int>(wide.size()))));
+        std::string utf8(wide.size() * 3 + 1, '\0');
+        utf8.resize(static_cast<std::size_t>(::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                                                   utf8.data(), static_cast<int>(utf8.size()), nullptr,
+                                                                   nullptr)));
+        return utf8;
+#else
+        iconv_t cd = ::iconv_open("UTF-8", "CP932");
+        std::string in = bytes, out(bytes.size() * 3 + 4, '\0');
+        char* from = in.data();
+        char* to = out.data();
+        std::size_t left = in.size(), room = out.size();
+        ::iconv(cd, &from, &left, &to, &room);
+        ::iconv_close(cd);
+        out.resize(out.size() - room);
+        return out;
+#endif
+    }
     bool AskSavePath(const SaveQuestion& q, std::string& path) override
     {
         questions.push_back(q);
@@ -310,6 +339,61 @@ TEST(TextDecodeNames, PieceFoldersAndProposedNames)
     EXPECT_FALSE(IsDescriptionEnd("-- \n"));
 }
 
+// The names mailers give attachments: encoded words in the plain parameters, the extended
+// form with its charset and sections, and which one wins.
+TEST(TextDecodeNames, EncodedWordsAndExtendedParameters)
+{
+    struct Case {
+        const char* fields;
+        const char* name;  // UTF-8; nullptr: no name
+    };
+    const Case cases[] = {
+        // ISO-2022-JP, B encoding: 報告書.pdf
+        {"Content-Type: application/pdf; name=\"=?ISO-2022-JP?B?GyRCSnM5cD1xGyhCLnBkZg==?=\"\n", "報告書.pdf"},
+        {"Content-Type: application/pdf; name=\"=?utf-8?b?5aCx5ZGK5pu4LnBkZg==?=\"\n", "報告書.pdf"},
+        {"Content-Type: application/pdf; name=\"=?UTF-8?Q?=E5=A0=B1=E5=91=8A_1.pdf?=\"\n", "報告 1.pdf"},
+        {"Content-Type: application/pdf; name=\"=?Shift_JIS?B?lfGNkI+RLnBkZg==?=\"\n", "報告書.pdf"},
+        {"Content-Type: application/pdf; name=\"=?EUC-JP?B?yvO58L3xLnBkZg==?=\"\n", "報告書.pdf"},
+        // Two words: the space between them goes, the one before plain text stays.
+        {"Content-Type: application/pdf; name=\"=?utf-8?b?5aCx?= =?utf-8?b?5ZGK?= x.pdf\"\n", "報告 x.pdf"},
+        // A charset not known, or a broken word: kept as it stands.
+        {"Content-Type: application/pdf; name=\"=?koi8-r?b?cmVwb3J0?=.pdf\"\n", "=?koi8-r?b?cmVwb3J0?=.pdf"},
+        {"Content-Type: application/pdf; name=\"=?utf-8?x?abc?=\"\n", "=?utf-8?x?abc?="},
+        // The extended form, whole and in sections, encoded and plain.
+        {"Content-Disposition: attachment; filename*=utf-8''%E5%A0%B1%E5%91%8A%E6%9B%B8.pdf\n", "報告書.pdf"},
+        {"Content-Disposition: attachment;\n filename*0*=ISO-2022-JP'ja'%1B%24BJs9p%1B%28B;\n"
+         " filename*1=\".pdf\"\n", "報告.pdf"},
+        {"Content-Disposition: attachment; filename*1*=%E6%9B%B8.pdf; filename*0*=UTF-8''%E5%A0%B1%E5%91%8A\n",
+         "報告書.pdf"},
+        // filename* over filename over name* over name.
+        {"Content-Type: application/pdf; name=report.pdf\n"
+         "Content-Disposition: attachment; filename=\"r.pdf\"; filename*=utf-8''%E5%A0%B1.pdf\n", "報.pdf"},
+        {"Content-Type: application/pdf; name*=utf-8''%E5%A0%B1.pdf; name=n.pdf\n"
+         "Content-Disposition: attachment; filename=\"r.pdf\"\n", "r.pdf"},
+        {"Content-Type: application/pdf; name=n.pdf; name*=utf-8''%E5%A0%B1.pdf\n", "報.pdf"},
+        // An extended form with a charset not known gives way to the plain one.
+        {"Content-Disposition: attachment; filename*=koi8-r''x; filename=plain.pdf\n", "plain.pdf"},
+        // Backslashes that mailers do not escape are kept.
+        {"Content-Disposition: attachment; filename=\"C:\\Windows\\win.ini\"\n", "C:\\Windows\\win.ini"},
+        {"Content-Disposition: attachment; filename=\"a\\\\b\\\"c\"\n", "a\\b\"c"},
+        {"Content-Type: application/pdf\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        DecodeTestPart p(std::string(c.fields) + "\nbody\n");
+        const MimeHeaders h = ReadHeaderBlock(p.part);
+        std::vector<std::string> params;
+        ParseContentType(h.Value(h.contentType), params);
+        DecodeTestHost host;
+        std::string name;
+        const bool found = AttachmentName(host, h, params, name);
+        EXPECT_EQ(found, c.name != nullptr) << c.fields;
+        if (c.name) {
+            EXPECT_EQ(name, c.name) << c.fields;
+        }
+    }
+    EXPECT_EQ(LastNameComponent("C:\\Windows\\win.ini"), "win.ini");
+}
+
 TEST(MimeHeaderBlock, ValuesEncodingsAndParameters)
 {
     DecodeTestPart p("Subject: a\n b\nContent-Type: (comment (nested)) Text/Plain ; charset=\"x\\\"y\" (c);\n"
@@ -498,13 +582,14 @@ save('notes.eml', t)
     EXPECT_EQ(DecodeTestRead(saved / "report.dsc"), "The text before the report.\n");
     EXPECT_TRUE(DecodeTestSame(DecodeTestRead(saved / "qp.pdf"), pdf));
     EXPECT_TRUE(DecodeTestSame(DecodeTestRead(saved / "eight.pdf"), pdf8));
-    EXPECT_EQ(DecodeTestRead(saved / "unnamed"), "unicode");  // filename* is not read
+    EXPECT_EQ(DecodeTestRead(saved / "r\u00e9sum\u00e9.bin"), "unicode");
     EXPECT_EQ(DecodeTestRead(saved / "inner.bin"), "inner data");
     EXPECT_EQ(DecodeTestRead(saved / "inner.dsc"), "inner text\n");
     std::vector<std::string> proposed;
     for (const SaveQuestion& q : host.questions)
         proposed.push_back(q.proposed);
-    EXPECT_EQ(proposed, (std::vector<std::string>{"report.pdf", "qp.pdf", "eight.pdf", "", "inner.bin"}));
+    EXPECT_EQ(proposed,
+              (std::vector<std::string>{"report.pdf", "qp.pdf", "eight.pdf", "r\u00e9sum\u00e9.bin", "inner.bin"}));
 
     EXPECT_EQ(Decode("digest.eml"), 0);
     EXPECT_EQ(DecodeTestRead(saved / "digest0.bin"), std::string(100, '\0'));
@@ -521,6 +606,33 @@ save('notes.eml', t)
     EXPECT_EQ(host.questions[0].proposed, "無題(1).txt");
     EXPECT_EQ(DecodeTestRead(saved / "無題(1).txt"), "second note\n");
     EXPECT_FALSE(fs::exists(work / kScratchName));
+}
+
+TEST_F(TextDecodeFiles, JapaneseNamesOfPythonsMailers)
+{
+    DECODE_PEERS_NEEDED();
+    DecodeTestWrite(work / "make.py", R"PY(
+import email.policy, sys
+from email.message import EmailMessage
+from email.mime.multipart import MIMEMultipart
+from email.mime.application import MIMEApplication
+from email.header import Header
+m = EmailMessage()
+m['Subject'] = 'names'
+m.set_content('note\n')
+m.add_attachment(b'long', maintype='application', subtype='octet-stream',
+                 filename='とても長い名前の報告書とその付録の一覧表と説明書です.bin')
+open('sections.eml', 'wb').write(m.as_bytes(policy=email.policy.default))
+old = MIMEMultipart()
+a = MIMEApplication(b'jis', Name=Header('報告書.pdf', 'iso-2022-jp').encode())
+old.attach(a)
+open('words.eml', 'wb').write(old.as_bytes())
+)PY");
+    ASSERT_TRUE(Shell("python3 make.py")) << "python3's email package";
+    EXPECT_EQ(Decode("sections.eml"), 0);
+    EXPECT_EQ(DecodeTestRead(saved / "とても長い名前の報告書とその付録の一覧表と説明書です.bin"), "long");
+    EXPECT_EQ(Decode("words.eml"), 0);
+    EXPECT_EQ(DecodeTestRead(saved / "報告書.pdf"), "jis");
 }
 
 TEST_F(TextDecodeFiles, HostileNestingAndNothingToDecode)

@@ -73,6 +73,19 @@ TEST(TextDecodeExport, SavesABeginBlockAndAMultipartAndReportsAFileWithout)
     // A file that cannot be opened shows nothing.
     EXPECT_EQ(TextDecode(nullptr, (folder / L"none.txt").c_str()), 0);
     EXPECT_EQ(TextDecodeSeam::Asked().size(), 4u);
+
+    // Names in encoded words and the extended form reach the dialog decoded (報告書.pdf).
+    ASSERT_TRUE(ktest::WriteBytes(folder / L"named.eml",
+                                  "Content-Type: multipart/mixed; boundary=zz\r\n\r\n--zz\r\n"
+                                  "Content-Type: application/pdf; name=\"=?ISO-2022-JP?B?GyRCSnM5cD1xGyhCLnBkZg==?=\"\r\n"
+                                  "\r\nA\r\n--zz\r\n"
+                                  "Content-Type: application/pdf\r\nContent-Disposition: attachment;\r\n"
+                                  " filename*=UTF-8''%E5%A0%B1%E5%91%8A.pdf; filename=report.pdf\r\n\r\nB\r\n--zz--\r\n"));
+    EXPECT_EQ(TextDecode(nullptr, (folder / L"named.eml").c_str()), 0);
+    ASSERT_EQ(TextDecodeSeam::Asked().size(), 6u);
+    EXPECT_STREQ(TextDecodeSeam::Asked()[4].strProposed, L"\u5831\u544A\u66F8.pdf");
+    EXPECT_STREQ(TextDecodeSeam::Asked()[5].strProposed, L"\u5831\u544A.pdf");
+    EXPECT_EQ(ktest::ReadBytes(saved / L"\u5831\u544A.pdf"), "B");
 }
 
 }  // namespace
