@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace picture {
 
@@ -101,6 +102,11 @@ public:
         }
         return m_at < m_size ? m_bytes[m_at++] : 0;
     }
+    void Skip(uint32_t samples)
+    {
+        for (uint32_t i = 0; i < samples; ++i)
+            Next();
+    }
     bool Ended() const { return m_at >= m_size; }
 
 private:
@@ -109,6 +115,57 @@ private:
     size_t m_at;
     bool m_wide;
 };
+
+bool PnmLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+
+// The header of an arbitrary map: lines of WIDTH, HEIGHT, DEPTH, MAXVAL and TUPLTYPE up to
+// ENDHDR, comments allowed. The thumbnail form of P7 has digits where this has words.
+struct PamHeader {
+    uint32_t width = 0, height = 0, depth = 0, max = 0;
+};
+
+bool IsPamHeader(const PnmText& t)
+{
+    size_t at = t.at;
+    while (at < t.size && (t.bytes[at] == ' ' || t.bytes[at] == '\t' || t.bytes[at] == '\r' || t.bytes[at] == '\n'))
+        ++at;
+    return at < t.size && PnmLetter(t.bytes[at]);
+}
+
+// False when the header is not whole or names no picture of 1 to 4 samples a pixel.
+bool ReadPamHeader(PnmText& t, PamHeader& h)
+{
+    while (t.at < t.size) {
+        const uint8_t c = t.bytes[t.at];
+        if (c == '#') {
+            while (t.at < t.size && t.bytes[t.at++] != '\n') {
+            }
+            continue;
+        }
+        if (!PnmLetter(c)) {
+            ++t.at;
+            continue;
+        }
+        std::string word;
+        while (t.at < t.size && PnmLetter(t.bytes[t.at]) && word.size() < 16)
+            word.push_back(static_cast<char>(t.bytes[t.at++]));
+        if (word == "ENDHDR") {
+            while (t.at < t.size && t.bytes[t.at++] != '\n') {
+            }
+            return h.width && h.height && h.depth >= 1 && h.depth <= 4 && h.max;
+        }
+        uint32_t* field = word == "WIDTH" ? &h.width : word == "HEIGHT" ? &h.height : word == "DEPTH" ? &h.depth
+                          : word == "MAXVAL" ? &h.max : nullptr;
+        if (field) {
+            *field = ReadPnmNumber(t);
+        } else {
+            // TUPLTYPE and words not known: the rest of the line.
+            while (t.at < t.size && t.bytes[t.at++] != '\n') {
+            }
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -139,19 +196,28 @@ PnmStatus DecodePnm(const uint8_t* bytes, size_t size, ReaderPicture& out, Pixel
     out.Release();
     if (!bytes || size < 2 || bytes[0] != 'P' || bytes[1] < '1' || bytes[1] > '7')
         return PnmStatus::NotPnm;
-    const char type = static_cast<char>(bytes[1]);
+    char type = static_cast<char>(bytes[1]);
     PnmText text{bytes, size, 2};
-    if (type == '7')
+    // An arbitrary map reads as the raw greymap or pixmap of its colour samples; an alpha
+    // sample after them is passed over.
+    PamHeader pam;
+    const bool arbitrary = type == '7' && IsPamHeader(text);
+    if (arbitrary && !ReadPamHeader(text, pam))
+        return PnmStatus::Refused;
+    if (type == '7' && !arbitrary)
         ReadPnmNumber(text);
-    const uint32_t width = ReadPnmNumber(text);
-    const uint32_t height = ReadPnmNumber(text);
+    if (arbitrary)
+        type = pam.depth >= 3 ? '6' : '5';
+    const uint32_t alphaSamples = arbitrary && pam.depth % 2 == 0 ? 1 : 0;
+    const uint32_t width = arbitrary ? pam.width : ReadPnmNumber(text);
+    const uint32_t height = arbitrary ? pam.height : ReadPnmNumber(text);
     const bool bitmap = type == '1' || type == '4';
-    const uint32_t max = bitmap ? 1 : ReadPnmNumber(text);
+    const uint32_t max = arbitrary ? pam.max : bitmap ? 1 : ReadPnmNumber(text);
     // M of 0 would divide by zero; beyond 16 bits no sample can reach it.
     if (uint64_t{width} * height == 0 || max == 0 || max > kPnmMaxSample)
         return PnmStatus::Refused;
 
-    const PnmForm form = PnmFormOf(type);
+    const PnmForm form = arbitrary ? PnmForm{type == '6' ? 24 : 8, "PAM - P7(raw arbitrary map)"} : PnmFormOf(type);
     const uint32_t shown = std::min<uint32_t>(max, 255);
     const uint32_t colors = form.bits == 1 ? 2 : form.bits == 8 ? shown + 1 : 0;
     if (!out.Allocate(width, height, form.bits, 256, colors))
@@ -172,7 +238,7 @@ PnmStatus DecodePnm(const uint8_t* bytes, size_t size, ReaderPicture& out, Pixel
         }
     }
     char name[40];
-    std::snprintf(name, sizeof name, form.name, type);
+    std::snprintf(name, sizeof name, form.name, bytes[1]);
     out.formatName = name;
 
     const PnmScale scale(max, max != 255);
@@ -222,8 +288,10 @@ PnmStatus DecodePnm(const uint8_t* bytes, size_t size, ReaderPicture& out, Pixel
             break;
         case '5':
         case '7':
-            for (uint64_t x = 0; x < w && !raw.Ended(); ++x)
+            for (uint64_t x = 0; x < w && !raw.Ended(); ++x) {
                 row[x] = grey(raw.Next());
+                raw.Skip(alphaSamples);
+            }
             break;
         case '6':
             for (uint64_t x = 0; x < w && !raw.Ended(); ++x) {
@@ -232,6 +300,7 @@ PnmStatus DecodePnm(const uint8_t* bytes, size_t size, ReaderPicture& out, Pixel
                 row[x * 3] = scale(raw.Next());
                 row[x * 3 + 1] = g;
                 row[x * 3 + 2] = r;
+                raw.Skip(alphaSamples);
             }
             break;
         default: break;

@@ -1,5 +1,6 @@
-// Portable bitmap, greymap and pixmap files (P1 to P6, and P7 of 3-3-2 colours) to a 1-, 8-
-// or 24-bit bitmap, row by row with progress and cancel.
+// Portable bitmap, greymap and pixmap files (P1 to P6, P7 of 3-3-2 colours, and P7 arbitrary
+// maps of grey or RGB samples with or without alpha) to a 1-, 8- or 24-bit bitmap, row by row
+// with progress and cancel.
 #pragma once
 #include "ReaderPicture.h"
 

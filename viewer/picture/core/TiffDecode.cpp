@@ -116,6 +116,7 @@ int DecodeTiff(const uint8_t* bytes, size_t size, ReaderPicture& out)
 
     uint64_t width = 0, height = 0;
     int depth = 0;
+    int photometric = -1;
     bool haveDepth = false, haveStrip = false, haveMap = false;
     TiffEntry strip;
     uint64_t mapOffset = 0;
@@ -162,9 +163,15 @@ int DecodeTiff(const uint8_t* bytes, size_t size, ReaderPicture& out)
             if (e.value != 1)
                 return kTiffRefused;
             break;
+        case 262: photometric = static_cast<int>(e.value); break;
         case 277:
             if (e.value != 1 && e.value != 3)
                 return kTiffRefused;
+            break;
+        case 284:
+            // Colour planes one after the other are not pixels side by side.
+            if (e.value != 1)
+                return kTiffOtherReader;
             break;
         case 320:
             mapOffset = e.value;
@@ -178,6 +185,12 @@ int DecodeTiff(const uint8_t* bytes, size_t size, ReaderPicture& out)
     if (depth == 8 && !haveMap)
         return kTiffNoColorMap;
     if (depth != 8 && depth != 16 && depth != 24)
+        return kTiffOtherReader;
+    // 16-bit grey samples are no 5-5-5 colour words, and three samples other than RGB
+    // (YCbCr, CIE L*a*b*) no red, green and blue.
+    if (depth == 16 && (photometric == 0 || photometric == 1))
+        return kTiffOtherReader;
+    if (depth == 24 && photometric != -1 && photometric != 2)
         return kTiffOtherReader;
     if (depth == 8 && !ReaderSpanInside(mapOffset, 768 * 2, size))
         return kTiffOtherReader;

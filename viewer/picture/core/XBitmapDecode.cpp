@@ -42,14 +42,18 @@ int HexDigit(int c)
     return -1;
 }
 
-// The value of the (at most two) digits after "0x".
-int ReadXbmValue(TextLineReader& text)
+// The value of the (at most maxDigits) digits after "0x"; digits tells how many there were.
+// The character after the last digit is taken.
+int ReadXbmValue(TextLineReader& text, int maxDigits, int& digits)
 {
-    const int first = HexDigit(text.ReadChar());
-    if (first < 0)
-        return 0;
-    const int second = HexDigit(text.ReadChar());
-    return second < 0 ? first : first * 16 + second;
+    int value = 0;
+    for (digits = 0; digits < maxDigits; ++digits) {
+        const int d = HexDigit(text.ReadChar());
+        if (d < 0)
+            break;
+        value = value * 16 + d;
+    }
+    return value;
 }
 
 uint8_t ReverseBits(uint8_t v)
@@ -232,16 +236,28 @@ XStatus DecodeXbm(TextLineReader& text, ReaderPicture& out)
     out.SetColor(0, 255, 255, 255);
     out.SetColor(1, 0, 0, 0);
     out.formatName = "XBM";
-    const int values = (width + 7) / 8;
-    // The bits of a row's last value beyond the width are dropped.
-    const int spare = values * 8 - width;
+    const int rowBytes = (width + 7) / 8;
+    // The bits of a row's last byte beyond the width are dropped.
+    const int spare = rowBytes * 8 - width;
     const uint8_t lastMask = uint8_t(0xFF << spare);
-    bool more = true;
+    // Values of four digits are the older form's 16-pixel words, low byte first; each row
+    // begins with a new word.
+    int digits = 0;
+    int value = ReadXbmValue(text, 4, digits);
+    const int valueBytes = digits > 2 ? 2 : 1;
+    const int values = (rowBytes + valueBytes - 1) / valueBytes;
+    bool more = true, pending = true;
     for (int y = 0; y < height && more; ++y) {
         uint8_t* row = out.TopRow(uint64_t(y));
         for (int k = 0; k < values && more; ++k) {
-            const uint8_t v = ReverseBits(uint8_t(ReadXbmValue(text)));
-            row[k] = k + 1 == values ? uint8_t(v & lastMask) : v;
+            if (!pending)
+                value = ReadXbmValue(text, 2 * valueBytes, digits);
+            pending = false;
+            for (int b = 0; b < valueBytes && k * valueBytes + b < rowBytes; ++b) {
+                const int at = k * valueBytes + b;
+                const uint8_t v = ReverseBits(uint8_t(value >> (8 * b)));
+                row[at] = at + 1 == rowBytes ? uint8_t(v & lastMask) : v;
+            }
             more = SkipToHexPrefix(text);
         }
     }

@@ -146,6 +146,10 @@ mono.save(path("mono.pbm"))
 with open(path("mono.pbm"), "rb") as i, open(path("mono-pbm.xbm"), "wb") as o:
     if run(["pbmtoxbm"], i, o):
         expect("mono-pbm.xbm", mono)
+# The older form of 16-bit values.
+with open(path("mono.pbm"), "rb") as i, open(path("mono-x10.xbm"), "wb") as o:
+    if run(["pbmtoxbm", "-x10"], i, o):
+        expect("mono-x10.xbm", mono)
 if run(["convert", path("mono.pbm"), path("mono-im.xbm")]):
     expect("mono-im.xbm", mono)
 

@@ -76,6 +76,16 @@ tool("plain", ["pnmtoplainpnm"], "grey15.pgm", "grey15-plain.pgm", grey16)
 tool("depth", ["pamdepth", "65535"], "grey16.pgm", "grey65535.pgm", grey16)
 tool("depth", ["pamdepth", "65535"], "rgb.ppm", "rgb65535.ppm", rgb)
 
+# Arbitrary maps: grey and RGB, and RGB with an alpha plane stacked on (shown without it).
+tool("pam", ["pamtopam"], "rgb.ppm", "rgb.pam", rgb)
+tool("pam", ["pamtopam"], "grey.pgm", "grey.pam", grey)
+pamstack = shutil.which("pamstack")
+if pamstack and os.path.exists(path("rgb.pam")) and os.path.exists(path("grey.pam")):
+    with open(path("rgba.pam"), "wb") as o:
+        subprocess.run([pamstack, "-tupletype", "RGB_ALPHA", path("rgb.pam"), path("grey.pam")], stdout=o,
+                       stderr=subprocess.DEVNULL, check=True)
+    expect("rgba.pam", rgb)
+
 # SUN rasters: netpbm's standard and run-length forms of 1, 8 and 24 bits, imagemagick's
 # colour-mapped, 24-bit and 32-bit ones.
 for src, stem, source in (("rgb.ppm", "rgb", rgb), ("runs.ppm", "runs", runs), ("grey.pgm", "grey", grey),
@@ -110,9 +120,14 @@ expect("pal-le.tif", pal)
 tiffcp = shutil.which("tiffcp")
 if tiffcp:
     for src, dst, options in (("rgb-le.tif", "rgb-be.tif", ["-B"]), ("pal-le.tif", "pal-be.tif", ["-B"]),
-                              ("rgb-be.tif", "rgb-back.tif", ["-L"]), ("rgb-le.tif", "rgb-lzw.tif", ["-c", "lzw"])):
+                              ("rgb-be.tif", "rgb-back.tif", ["-L"]), ("rgb-le.tif", "rgb-lzw.tif", ["-c", "lzw"]),
+                              ("rgb-le.tif", "rgb-planar.tif", ["-p", "separate"])):
         subprocess.run([tiffcp] + options + [path(src), path(dst)], check=True)
         expect(dst, pal if src.startswith("pal") else rgb)
+
+# 16-bit grey samples, which are no 5-5-5 colour words.
+grey.convert("I").point(lambda v: v * 257).convert("I;16").save(path("grey16.tif"))
+expect("grey16.tif", grey)
 
 # A run-length encoded 24-bit raster, which neither writer makes: the standard file's rows
 # encoded here, the pixels as netpbm's rasttopnm decodes them.

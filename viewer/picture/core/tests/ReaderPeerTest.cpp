@@ -23,7 +23,7 @@ std::string ReaderFixture(const std::string& name)
 bool DecodePeerFile(const std::string& name, const ExactFile& f, ReaderPicture& out, int* tiffCode = nullptr)
 {
     const std::string ext = name.substr(name.rfind('.') + 1);
-    if (ext == "ppm" || ext == "pgm" || ext == "pbm")
+    if (ext == "ppm" || ext == "pgm" || ext == "pbm" || ext == "pam")
         return DecodePnm(f.data.get(), f.size, out) == PnmStatus::Ok;
     if (ext == "ras")
         return DecodeRas(f.data.get(), f.size, out);
@@ -72,6 +72,9 @@ const PeerCase kReaderPeerCases[] = {
     {"grey65535.pgm", "PGM - P5(raw greymap)", 8},
     {"mono.pbm", "PBM - P4(raw bitmap)", 1},
     {"mono-plain.pbm", "PBM - P1(ascii bitmap)", 1},
+    {"rgb.pam", "PAM - P7(raw arbitrary map)", 24},
+    {"grey.pam", "PAM - P7(raw arbitrary map)", 8},
+    {"rgba.pam", "PAM - P7(raw arbitrary map)", 24},
     {"rgb.ras", "SUN Rasterfile", 24},
     {"rgb-rle.ras", "SUN Rasterfile", 24},
     {"runs.ras", "SUN Rasterfile", 24},
@@ -100,17 +103,21 @@ const PeerCase kReaderPeerCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Peers, ReaderPeerFiles, ::testing::ValuesIn(kReaderPeerCases));
 
-TEST(ReaderPeerTiff, LzwGoesToTheOtherReaders)
+// Compressed data, colour planes one after the other and 16-bit grey are left to the other
+// readers, never shown as noise.
+TEST(ReaderPeerTiff, LzwPlanesAndGreyWordsGoToTheOtherReaders)
 {
-    const Bytes bytes = ReadWholeFile(ReaderFixture("rgb-lzw.tif"));
-    if (bytes.empty())
-        GTEST_SKIP();
-    const ExactFile f(bytes);
-    ReaderPicture p;
-    int code = -1;
-    EXPECT_FALSE(DecodePeerFile("rgb-lzw.tif", f, p, &code));
-    EXPECT_EQ(code, kTiffOtherReader);
-    EXPECT_TRUE(p.pixels.empty());
+    for (const char* name : {"rgb-lzw.tif", "rgb-planar.tif", "grey16.tif"}) {
+        const Bytes bytes = ReadWholeFile(ReaderFixture(name));
+        if (bytes.empty())
+            GTEST_SKIP() << name << " was not written (peer missing)";
+        const ExactFile f(bytes);
+        ReaderPicture p;
+        int code = -1;
+        EXPECT_FALSE(DecodePeerFile(name, f, p, &code)) << name;
+        EXPECT_EQ(code, kTiffOtherReader) << name;
+        EXPECT_TRUE(p.pixels.empty()) << name;
+    }
 }
 
 }  // namespace

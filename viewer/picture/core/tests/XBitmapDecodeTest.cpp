@@ -38,7 +38,7 @@ TEST_P(XPeerFiles, ShowTheSource)
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, XPeerFiles,
-                         ::testing::Values("mono-pbm.xbm", "mono-im.xbm", "pal-pnm.xpm", "pal-im.xpm", "wide-pnm.xpm",
+                         ::testing::Values("mono-pbm.xbm", "mono-x10.xbm", "mono-im.xbm", "pal-pnm.xpm", "pal-im.xpm", "wide-pnm.xpm",
                                            "wide-im.xpm"));
 
 TEST(XBitmapDecode, TenPixelsWideTakesTwoValuesPerRowAndLimitsHold)
