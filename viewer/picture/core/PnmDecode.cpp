@@ -220,7 +220,15 @@ PnmStatus DecodePnm(const uint8_t* bytes, size_t size, ReaderPicture& out, Pixel
     const PnmForm form = arbitrary ? PnmForm{type == '6' ? 24 : 8, "PAM - P7(raw arbitrary map)"} : PnmFormOf(type);
     const uint32_t shown = std::min<uint32_t>(max, 255);
     const uint32_t colors = form.bits == 1 ? 2 : form.bits == 8 ? shown + 1 : 0;
-    if (!out.Allocate(width, height, form.bits, 256, colors))
+    // Text forms take at least a byte a sample, raw ones their sample size.
+    const uint64_t perPixel = (form.bits == 24 ? 3 : 1) + alphaSamples;
+    const uint64_t fileRowBytes = type == '4'   ? (uint64_t{width} + 7) / 8
+                                  : type <= '3' ? uint64_t{width} * perPixel
+                                                : uint64_t{width} * perPixel * (max > 255 ? 2 : 1);
+    const uint64_t rows = ReaderRowsHeld(height, DibRowStride(width, form.bits), fileRowBytes, size - text.at);
+    if (rows == 0)
+        return PnmStatus::Refused;
+    if (!out.Allocate(width, rows, form.bits, 256, colors))
         return PnmStatus::NoMemory;
     if (form.bits == 1) {
         out.SetColor(0, 255, 255, 255);
@@ -249,7 +257,7 @@ PnmStatus DecodePnm(const uint8_t* bytes, size_t size, ReaderPicture& out, Pixel
     PnmRaw raw(text, max > 255);
     const size_t rawRowBytes = static_cast<size_t>((uint64_t{width} + 7) / 8);
     const uint64_t w = width;
-    for (uint64_t y = 0; y < height; ++y) {
+    for (uint64_t y = 0; y < rows; ++y) {
         uint8_t* row = out.TopRow(y);
         // Once the text or the raw data is used up, the remaining rows stay 0.
         if (text.at >= text.size && (type == '1' || type == '2' || type == '3'))
@@ -306,7 +314,7 @@ PnmStatus DecodePnm(const uint8_t* bytes, size_t size, ReaderPicture& out, Pixel
         default: break;
         }
         if (progress) {
-            progress->Step(static_cast<int>(height), static_cast<int>(y));
+            progress->Step(static_cast<int>(rows), static_cast<int>(y));
             if (!progress->Continue()) {
                 out.Release();
                 return PnmStatus::Cancelled;

@@ -87,7 +87,11 @@ bool DecodeRas(const uint8_t* bytes, size_t size, ReaderPicture& out)
         bits = mapped && mapColors <= 16 ? 4 : 8;
         colors = mapped ? static_cast<uint32_t>(std::min<uint64_t>(mapColors, 1u << bits)) : 256;
     }
-    if (!out.Allocate(width, height, bits, 256, colors))
+    // A run of the encoded form packs up to 256 bytes in 3.
+    const uint64_t storedRow = (width * depth + 15) / 16 * 2;
+    const uint64_t heldRows = ReaderRowsHeld(height, DibRowStride(static_cast<int64_t>(width), bits),
+                                         type == 2 ? storedRow * 3 / 256 : storedRow, size - std::min<uint64_t>(rowsAt, size));
+    if (heldRows == 0 || !out.Allocate(width, heldRows, bits, 256, colors))
         return false;
     if (mapped && depth <= 8) {
         // Entries the file does not hold stay black.
@@ -119,7 +123,7 @@ bool DecodeRas(const uint8_t* bytes, size_t size, ReaderPicture& out)
     RasRows rows(bytes, size, std::min<uint64_t>(rowsAt, size), type == 2);
     // A set bit of a 1-bit file without a map is black.
     const uint8_t bitFlip = depth == 1 && !mapped ? 0xFF : 0x00;
-    for (uint64_t y = 0; y < height; ++y) {
+    for (uint64_t y = 0; y < uint64_t(out.height); ++y) {
         rows.Fill(row.data(), row.size());
         uint8_t* dst = out.TopRow(y);
         if (bits == 1) {

@@ -1,5 +1,6 @@
 #include "ReaderPicture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -58,6 +59,22 @@ void ReaderPicture::Release()
     pixels.shrink_to_fit();
     width = height = bits = 0;
     stride = imageSize = 0;
+}
+
+uint64_t ReaderRowsHeld(uint64_t height, uint64_t shownRowBytes, uint64_t fileRowBytes, uint64_t dataBytes)
+{
+    if (shownRowBytes == 0 || height <= kReaderHeldWhole / shownRowBytes)
+        return height;
+    fileRowBytes = std::max<uint64_t>(fileRowBytes, 1);
+    if (height <= dataBytes / fileRowBytes)
+        return height;
+    const uint64_t rows = (dataBytes + fileRowBytes - 1) / fileRowBytes;
+    // No row at all, or far more bytes shown than stored: a row claimed wider than anything
+    // the file holds.
+    if (rows == 0 || rows > (kReaderMaxPixelBytes / shownRowBytes) ||
+        rows * shownRowBytes > std::max<uint64_t>(kReaderHeldWhole, dataBytes * 64))
+        return 0;
+    return rows;
 }
 
 }  // namespace picture

@@ -35,6 +35,16 @@ struct ReaderPicture {
     void Release();
 };
 
+// A picture of up to this many pixel bytes is held whole, however little of it a file has.
+constexpr uint64_t kReaderHeldWhole = uint64_t{4} << 20;
+
+// How many of a picture's rows to hold, so that what a file claims costs no more than what
+// it holds: all `height` rows when the picture is small or the file's `dataBytes` hold them
+// all (rows stored in at least `fileRowBytes` bytes each), else the rows the data reaches
+// (one it reaches in part counts); 0 when it reaches none, or when even those would cost far
+// more than the file holds. `shownRowBytes` is the bitmap's stride.
+uint64_t ReaderRowsHeld(uint64_t height, uint64_t shownRowBytes, uint64_t fileRowBytes, uint64_t dataBytes);
+
 // Big-endian reads.
 inline uint16_t ReadBe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 inline uint32_t ReadBe32(const uint8_t* p)

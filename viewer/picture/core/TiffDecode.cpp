@@ -208,7 +208,9 @@ int DecodeTiff(const uint8_t* bytes, size_t size, ReaderPicture& out)
         return kTiffOtherReader;
 
     const bool paletted = depth == 8;
-    if (!out.Allocate(width, height, paletted ? 8 : 24, paletted ? 256 : 1, 0))
+    const uint64_t rows = ReaderRowsHeld(height, DibRowStride(static_cast<int64_t>(width), paletted ? 8 : 24),
+                                         width * static_cast<uint64_t>(depth / 8), size - stripAt);
+    if (rows == 0 || !out.Allocate(width, rows, paletted ? 8 : 24, paletted ? 256 : 1, 0))
         return kTiffOtherReader;
     if (paletted) {
         // The high byte of each 16-bit value.

@@ -296,7 +296,13 @@ XStatus DecodeXpm(TextLineReader& text, ReaderPicture& out, PixelProgress* progr
     if (chars > 2 || uint64_t{width} * height * colors == 0 || colors > kXpmMaxColors || lines.size() < 1 + size_t{colors})
         return XStatus::Refused;
     const int bits = colors <= 16 ? 4 : 8;
-    if (!out.Allocate(width, height, bits, colors, colors))
+    uint64_t pixelBytes = 0;
+    for (size_t i = 1 + size_t{colors}; i < lines.size(); ++i)
+        pixelBytes += lines[i].size();
+    const uint64_t rows = ReaderRowsHeld(height, DibRowStride(width, bits), uint64_t{width} * chars, pixelBytes);
+    if (rows == 0)
+        return XStatus::Refused;
+    if (!out.Allocate(width, rows, bits, colors, colors))
         return XStatus::NoMemory;
     out.formatName = "XPM";
     const int total = int(lines.size());
@@ -324,7 +330,7 @@ XStatus DecodeXpm(TextLineReader& text, ReaderPicture& out, PixelProgress* progr
                 byPair[static_cast<unsigned char>(keys[i][0]) | static_cast<unsigned char>(keys[i][1]) << 8] =
                     uint8_t(i);
     }
-    for (unsigned y = 0; y < height && 1 + colors + y < lines.size(); ++y) {
+    for (unsigned y = 0; y < rows && 1 + colors + y < lines.size(); ++y) {
         const std::string& line = lines[1 + colors + y];
         uint8_t* row = out.TopRow(y);
         for (unsigned x = 0; x < width && size_t{x} * chars + chars <= line.size(); ++x) {

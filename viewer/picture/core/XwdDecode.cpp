@@ -157,7 +157,11 @@ XwdStatus DecodeXwd(const uint8_t* bytes, size_t size, ReaderPicture& out, Pixel
     // Paletted pictures of 1, 4 or 8 bits with the full table of their depth.
     const int bits = bitsPerPixel > 8 ? 24 : bitsPerPixel == 1 ? 1 : bitsPerPixel <= 4 ? 4 : 8;
     const uint32_t tableEntries = bits == 24 ? 0 : 1u << bits;
-    if (!out.Allocate(width, height, bits, tableEntries, 0))
+    const uint64_t rows = ReaderRowsHeld(height, DibRowStride(static_cast<int64_t>(width), bits), bytesPerLine,
+                                         size - std::min<uint64_t>(rowsAt, size));
+    if (rows == 0)
+        return XwdStatus::Refused;
+    if (!out.Allocate(width, rows, bits, tableEntries, 0))
         return XwdStatus::NoMemory;
     if (bits != 24) {
         const uint32_t levels = 1u << bitsPerPixel;
@@ -185,7 +189,7 @@ XwdStatus DecodeXwd(const uint8_t* bytes, size_t size, ReaderPicture& out, Pixel
                        static_cast<int>(bitsPerPixel));
     const XwdChannel red(f[kXwdRedMask]), green(f[kXwdRedMask + 1]), blue(f[kXwdRedMask + 2]);
     const uint64_t pixelBytes = bitsPerPixel / 8;
-    for (uint64_t y = 0; y < height; ++y) {
+    for (uint64_t y = 0; y < rows; ++y) {
         // Rows the file does not hold are black.
         const uint64_t at = rowsAt + y * bytesPerLine;
         const size_t held = at < size ? static_cast<size_t>(std::min<uint64_t>(rowUse, size - at)) : 0;
@@ -228,7 +232,7 @@ XwdStatus DecodeXwd(const uint8_t* bytes, size_t size, ReaderPicture& out, Pixel
             }
         }
         if (progress) {
-            progress->Step(static_cast<int>(height), static_cast<int>(y));
+            progress->Step(static_cast<int>(rows), static_cast<int>(y));
             if (!progress->Continue()) {
                 out.Release();
                 return XwdStatus::Cancelled;

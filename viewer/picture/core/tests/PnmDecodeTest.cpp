@@ -91,8 +91,9 @@ TEST(PnmDecode, RefusesWhatItCannotShow)
     EXPECT_EQ(DecodePnmText(TextBytes("P5 1 1 65536\n"), p), PnmStatus::Refused);
     EXPECT_EQ(DecodePnmText(TextBytes("P8 1 1 255\n"), p), PnmStatus::NotPnm);
     EXPECT_EQ(DecodePnmText(TextBytes("Q5 1 1 255\n"), p), PnmStatus::NotPnm);
-    EXPECT_EQ(DecodePnmText(TextBytes("P5 99999 99999 255\n"), p), PnmStatus::NoMemory);
-    EXPECT_EQ(DecodePnmText(TextBytes("P6 4294967295 4294967295 255\n"), p), PnmStatus::NoMemory);
+    // Huge pictures without a byte of their rows.
+    EXPECT_EQ(DecodePnmText(TextBytes("P5 99999 99999 255\n"), p), PnmStatus::Refused);
+    EXPECT_EQ(DecodePnmText(TextBytes("P6 4294967295 4294967295 255\n"), p), PnmStatus::Refused);
     EXPECT_TRUE(p.pixels.empty());
 }
 

@@ -6,6 +6,7 @@
 #include "PnmDecode.h"
 #include "RasDecode.h"
 #include "ReaderTestSupport.h"
+#include "SizeClaimingFiles.h"
 #include "TiffDecode.h"
 #include "XwdDecode.h"
 
@@ -110,6 +111,36 @@ const HostileCase kReaderHostileCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Files, ReaderHostile, ::testing::ValuesIn(kReaderHostileCases),
                          [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+// Files of a few dozen bytes that claim 8 x 50,331,648 pixels cost what they hold, not what
+// they claim; a large picture cut short shows the rows it holds.
+TEST(ReaderHostileSize, ClaimedPicturesCostWhatTheFileHolds)
+{
+    for (const SizeClaimingFile& c : SizeClaimingFiles()) {
+        const ExactFile f(c.bytes);
+        ReaderPicture p;
+        ASSERT_TRUE(DecodeSizeClaimingFile(c, f.data.get(), f.size, p)) << c.name;
+        EXPECT_EQ(p.width, 8) << c.name;
+        EXPECT_GE(p.height, 1) << c.name;
+        EXPECT_LE(p.height, 16) << c.name;
+        EXPECT_LT(p.pixels.size(), size_t{1} << 20) << c.name;
+    }
+
+    // 2048 x 4096 grey, of which the file holds 1000 rows and a half.
+    Bytes cut = TextBytes("P5 2048 4096 255\n");
+    const size_t start = cut.size();
+    cut.resize(start + 2048 * 1000 + 1024);
+    for (size_t i = start; i < cut.size(); ++i)
+        cut[i] = uint8_t((i - start) / 2048 + 1);
+    const ExactFile f(cut);
+    ReaderPicture p;
+    ASSERT_EQ(DecodePnm(f.data.get(), f.size, p), PnmStatus::Ok);
+    EXPECT_EQ(p.width, 2048);
+    ASSERT_EQ(p.height, 1001);
+    EXPECT_EQ(p.TopRow(999)[2047], uint8_t(1000));
+    EXPECT_EQ(p.TopRow(1000)[0], uint8_t(1001));
+    EXPECT_EQ(p.TopRow(1000)[1024], 0);
+}
 
 TEST(ReaderHostileMag, StreamsRunningShortAreNot105)
 {

@@ -168,6 +168,18 @@ TEST(XPixmapDecode, DepthKeysAndLimits)
     }
 }
 
+TEST(XPixmapDecode, AClaimedHeightCostsTheLinesTheFileHolds)
+{
+    ReaderPicture p;
+    ASSERT_EQ(DecodeXText(Pixmap("8 50331648 2 1", {"a c #000000", "b c #FFFFFF", "abababab", "babababa"}), p, true),
+              XStatus::Ok);
+    EXPECT_EQ(p.width, 8);
+    EXPECT_EQ(p.height, 2);
+    EXPECT_TRUE(PixelAt(p, 1, 1) == (Rgb{0, 0, 0}));
+    // No pixel line at all.
+    EXPECT_EQ(DecodeXText(Pixmap("8 50331648 2 1", {"a c #000000", "b c #FFFFFF"}), p, true), XStatus::Refused);
+}
+
 TEST(XPixmapDecode, CommentsAndQuotesOutsideTheStringsAreDropped)
 {
     ReaderPicture p;
