@@ -1,7 +1,7 @@
 // Fuzz entry over the header reader and the decoders: the input is read as an archive
 // (every entry found is decoded to memory and tested), and once more as a raw packed
 // stream of the method its first byte selects.
-#include "LhaFuzzTarget.h"
+#include "FuzzDriver.h"
 
 #include "LhaCodePages.h"
 #include "LhaDecoder.h"

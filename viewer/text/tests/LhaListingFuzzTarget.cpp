@@ -1,7 +1,7 @@
 // Fuzz entry over the viewer's LHA reading: the input is listed (the text must stay
 // inside the buffer it is sized for), its members are listed and each is found by its
 // name and decoded into a block of its size.
-#include "LhaFuzzTarget.h"
+#include "FuzzDriver.h"
 
 #include "LhaListing.h"
 #include "LhaMemoryStreams.h"

@@ -1,54 +1,18 @@
-// A small deterministic mutation driver for the fuzz entry (the compiler has no fuzzing
-// engine). Seeds are archives of every method and header level made in-process.
-//   lha_codec_fuzz [--iterations N] [--seed S] [file...]
-// Files given are run once each (reproducers); otherwise N mutated inputs are run.
-#include "LhaFuzzTarget.h"
-#include "LhaRawHeader.h"
-#include "LhaTestSupport.h"
+// A small deterministic mutation driver for the fuzz entries (the compiler has no fuzzing
+// engine). Each entry links it with its LLVMFuzzerTestOneInput and its FuzzSeeds:
+//   <entry> [--iterations N] [--seed S] [file...]
+// Files given are run once each (reproducers); otherwise the seeds and N mutated inputs are run.
+#include "FuzzDriver.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
-using namespace lhatest;
-
 namespace {
-
-std::vector<std::vector<uint8_t>> Seeds()
-{
-    const CPortableCodePages codePages(932);
-    std::vector<FileSpec> files = {
-        {"dir/text.txt", TextBytes(3000)},
-        {"zeros", std::vector<uint8_t>(2000, 0)},
-        {"\x93\xFA\\\x95\x5C.bin", RandomBytes(300, 3)},
-        {"sub/", {}},
-    };
-    files[2].pathW = L"\u65E5/\u8868.bin";
-    std::vector<std::vector<uint8_t>> seeds;
-    for (int method : {0, 1, 5, 6, 7})
-        for (int level = 0; level <= 3; ++level)
-            seeds.push_back(BuildArchive(files, method, level, codePages));
-    // A level-2 header without CRC in the OS-9/68k form, its length 2 bytes short.
-    RawHeader os9;
-    os9.os = 'K';
-    os9.headerCrc = false;
-    os9.lengthAdjust = -2;
-    os9.exts = {{0x01, Bytes("os9.txt")}, {0x02, {'d', 0xFF}}, {0x40, LE(0x20, 2)}};
-    seeds.push_back(StoredMember(os9, TextBytes(200)));
-    seeds.back().push_back(0);
-    // Raw streams: method selector, size / 16, packed data.
-    const auto text = TextBytes(4000, 5);
-    for (uint8_t selector = 1; selector < 5; ++selector) {
-        const Packed p = Encode(kLhaMethods[selector].nCode, text);
-        std::vector<uint8_t> raw = {selector, static_cast<uint8_t>(text.size() / 16), static_cast<uint8_t>(text.size() / 16 >> 8)};
-        raw.insert(raw.end(), p.data.begin(), p.data.end());
-        seeds.push_back(std::move(raw));
-    }
-    return seeds;
-}
 
 void Mutate(std::vector<uint8_t>& data, const std::vector<std::vector<uint8_t>>& seeds, std::mt19937& rng)
 {
@@ -137,7 +101,7 @@ int main(int argc, char** argv)
         std::printf("ran %zu inputs\n", files.size());
         return 0;
     }
-    const auto seeds = Seeds();
+    const auto seeds = FuzzSeeds();
     for (const auto& s : seeds)
         LLVMFuzzerTestOneInput(s.data(), s.size());
     std::mt19937 rng(seed);
