@@ -12,6 +12,8 @@ namespace {
 
 constexpr size_t kSpareBytes = 1000;
 constexpr SIZE_T kGifHeaderBytes = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD);
+// Every frame is held as large as the screen: an animation keeps the frames that fit this.
+constexpr uint64_t kGifFramesBudget = uint64_t{128} << 20;
 
 // The file image: the data in a movable block with zero bytes after them.
 class GifFileImage {
@@ -154,7 +156,7 @@ int CPicture::DecodeGifFrames(LPCWSTR path, CString& formatName)
     }
 
     picture::GifDecoded out;
-    if (const int code = picture::DecodeGif(image.bytes(), image.size(), out))
+    if (const int code = picture::DecodeGif(image.bytes(), image.size(), out, UINT64_MAX, kGifFramesBudget))
         return code;
     for (picture::GifImage& im : out.images) {
         HGLOBAL header = ::GlobalAlloc(GPTR, kGifHeaderBytes);
@@ -182,6 +184,11 @@ int CPicture::DecodeGifFrames(LPCWSTR path, CString& formatName)
         formatName += L" (アニメーション)";
     if (out.interlaced)
         formatName += L" (インタレース)";
+    if (out.framesLeftOut) {
+        CString shown;
+        shown.Format(L" (先頭 %d フレーム)", static_cast<int>(out.images.size()));
+        formatName += shown;
+    }
     return 0;
 }
 

@@ -29,8 +29,8 @@ uint32_t ColorRef(uint32_t tableColor)
 
 class Parser {
 public:
-    Parser(const uint8_t* data, size_t size, GifDecoded& out, uint64_t maxPixelBytes)
-        : d(data), n(size), out(out), maxPixelBytes(maxPixelBytes)
+    Parser(const uint8_t* data, size_t size, GifDecoded& out, uint64_t maxPixelBytes, uint64_t maxTotalBytes)
+        : d(data), n(size), out(out), maxPixelBytes(maxPixelBytes), maxTotalBytes(maxTotalBytes)
     {
     }
 
@@ -76,6 +76,8 @@ private:
     size_t n;
     GifDecoded& out;
     uint64_t maxPixelBytes;
+    uint64_t maxTotalBytes;
+    uint64_t totalBytes = 0;
     size_t pos = 0;
     int error = 0;
     int counted = 0;
@@ -318,6 +320,10 @@ Parser::Step Parser::Image()
         error = kGifNoMemory;
         return Step::Fail;
     }
+    if (!out.images.empty() && bytes > maxTotalBytes - std::min(totalBytes, maxTotalBytes)) {
+        out.framesLeftOut = true;
+        return Step::End;
+    }
     image.pixels.reset(new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]);
     if (!image.pixels) {
         error = kGifNoMemory;
@@ -363,6 +369,7 @@ Parser::Step Parser::Image()
     }
     Decode(image, codeSize, p);
     out.interlaced = out.interlaced || image.interlaced;
+    totalBytes += bytes;
     out.images.push_back(std::move(image));
     gcTransparent = false;
     gcIndex = 0;
@@ -532,9 +539,10 @@ int WriteGifPixels(GifRun& run)
     return run.row >= run.height ? 1 : 0;
 }
 
-int DecodeGif(const uint8_t* data, size_t size, GifDecoded& out, uint64_t maxPixelBytes)
+int DecodeGif(const uint8_t* data, size_t size, GifDecoded& out, uint64_t maxPixelBytes, uint64_t maxTotalBytes)
 {
-    Parser parser(data ? data : reinterpret_cast<const uint8_t*>(""), data ? size : 0, out, maxPixelBytes);
+    Parser parser(data ? data : reinterpret_cast<const uint8_t*>(""), data ? size : 0, out, maxPixelBytes,
+                  maxTotalBytes);
     return parser.Run();
 }
 

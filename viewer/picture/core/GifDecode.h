@@ -46,6 +46,7 @@ struct GifDecoded {
     bool palettesDiffer = false;
     bool animated = false;         // the name gets its suffixes: more than one image...
     bool interlaced = false;       // ...and some image interlaced
+    bool framesLeftOut = false;    // later images did not fit the budget of all images
 };
 
 // The error codes of a decode; 0 is success.
@@ -66,8 +67,11 @@ enum GifError : int {
 
 // Parses `size` bytes (nothing past them is read) into `out`; 0 or an error code, with the
 // images decoded before a late error kept. An image whose buffer would exceed
-// `maxPixelBytes` counts as one that cannot be allocated.
-int DecodeGif(const uint8_t* data, size_t size, GifDecoded& out, uint64_t maxPixelBytes = UINT64_MAX);
+// `maxPixelBytes` counts as one that cannot be allocated. Each image covers the whole
+// screen; once the images' buffers would exceed `maxTotalBytes` together, the first ones
+// are kept and the rest left out (framesLeftOut).
+int DecodeGif(const uint8_t* data, size_t size, GifDecoded& out, uint64_t maxPixelBytes = UINT64_MAX,
+              uint64_t maxTotalBytes = UINT64_MAX);
 
 // A run of decoded pixels and where the previous run left the frame.
 struct GifRun {

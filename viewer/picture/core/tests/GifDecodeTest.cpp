@@ -259,6 +259,31 @@ TEST(GifDecode, EdgeCases)
     }
 }
 
+// Forty 1 x 1 frames on a 4000 x 4000 screen: each covers the screen, so only those that fit
+// the budget of all frames are kept, and the decode says the rest were left out.
+TEST(GifDecode, FramesBeyondTheBudgetOfAllFramesAreLeftOut)
+{
+    std::string file = Screen(4000, 4000, Table(2, Grey));
+    for (int i = 0; i < 40; ++i)
+        file += ImageBlock(Plain(1, 1));
+    file += ";";
+    const uint64_t frame = DibRowStride(4000, 4) * 4000 + 4;  // four colours take 4-bit pixels
+    GifDecoded out;
+    ASSERT_EQ(DecodeGif(reinterpret_cast<const uint8_t*>(file.data()), file.size(), out, UINT64_MAX, 3 * frame), 0);
+    EXPECT_EQ(out.images.size(), 3u);
+    EXPECT_TRUE(out.framesLeftOut);
+    EXPECT_TRUE(out.animated);
+    // A first frame alone over the budget is kept: a still picture is never left out.
+    GifDecoded one;
+    ASSERT_EQ(DecodeGif(reinterpret_cast<const uint8_t*>(file.data()), file.size(), one, UINT64_MAX, frame / 2), 0);
+    EXPECT_EQ(one.images.size(), 1u);
+    EXPECT_TRUE(one.framesLeftOut);
+    GifDecoded all;
+    ASSERT_EQ(Decode(file, all, UINT64_MAX), 0);
+    EXPECT_EQ(all.images.size(), 40u);
+    EXPECT_FALSE(all.framesLeftOut);
+}
+
 TEST(GifDecode, TruncationGivesTheCodeOfItsPlace)
 {
     const std::string table = Table(2, Grey);
