@@ -6,6 +6,8 @@
 
 #include <shlobj.h>
 
+#include <string>
+
 // The ANSI forms of a name take at most this many bytes with their terminator.
 constexpr int kAnsiNameBytes = 2 * MAX_PATH + 2;
 // Units of the parsing-path buffer of a shell item.
@@ -99,6 +101,14 @@ public:
     ULONGLONG m_sizeOverride = 0;
     CString m_displayName;
     CStringA m_ansiName;
+    // The locale's sort keys of the name and of its extension, made by the first sort that
+    // compares by the locale (empty until then).
+    std::string m_nameSortKey;
+    std::string m_extensionSortKey;
+    // The list's text widths of the whole name, of the name before its extension and of the
+    // extension, in the list font of generation m_widthsFont; -1 until measured.
+    unsigned m_widthsFont = 0;
+    int m_textWidths[3] = {-1, -1, -1};
 
 private:
     void InitShellItem(IShellFolder* parentFolder);

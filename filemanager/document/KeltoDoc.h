@@ -61,6 +61,12 @@ LPWSTR PadWithBlanks(int width, LPWSTR buffer);
 BOOL SetTimesInFolder(LPCWSTR folder, BOOL files, BOOL folders, BOOL ownTime, const FILETIME* creation,
                       const FILETIME* lastAccess, const FILETIME* lastWrite);
 
+// The sort key by which the list orders names by the locale: the name upper-cased and cut
+// to 299 units as the comparison takes it, without its zero byte; and the order of two
+// keys (-1, 0, 1), which is the locale's comparison of the two names.
+std::string LocaleSortKey(LPCWSTR text);
+int CompareLocaleSortKeys(const std::string& a, const std::string& b);
+
 class CKeltoDoc : public CDocument {
     DECLARE_DYNCREATE(CKeltoDoc)
 public:

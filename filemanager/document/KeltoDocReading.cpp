@@ -10,7 +10,8 @@
 #include "NetworkApi.h"
 #include "PathForms.h"
 
-#include <vector>
+#include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -114,11 +115,11 @@ INT_PTR CKeltoDoc::ReadFolder(LPCWSTR path)
 
 INT_PTR CKeltoDoc::RereadFolder()
 {
-    std::vector<CString> marked;
+    std::unordered_set<std::wstring> marked;
     if (!m_tagClearReload) {
         for (CFileObject* item : m_allItems)
-            if (item->m_marked && item->GetName())
-                marked.emplace_back(item->GetName());
+            if (item->m_marked && item->GetName() && item->GetName()[0])
+                marked.emplace(item->GetName());
     }
     FreeItems();
     CString path = GetPathName();
@@ -135,15 +136,13 @@ INT_PTR CKeltoDoc::RereadFolder()
     bool any = false;
     for (CFileObject* item : m_allItems) {
         LPCWSTR name = item->GetName();
-        if (!name)
+        if (!name || marked.empty())
             continue;
-        for (CString& remembered : marked) {
-            if (!remembered.IsEmpty() && lstrcmpW(name, remembered) == 0) {
-                item->m_marked = TRUE;
-                remembered.Empty();
-                any = true;
-                break;
-            }
+        auto remembered = marked.find(name);
+        if (remembered != marked.end()) {
+            item->m_marked = TRUE;
+            marked.erase(remembered);
+            any = true;
         }
     }
     // The totals count what is shown; a mark of an entry the mask hides waits for it.

@@ -9,6 +9,7 @@
 #include <shlwapi.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -52,6 +53,8 @@ int RankAttributesFoldersFirst(DWORD attributes, int)
     return AttributeRank(attributes, 8, 4, 2) + (IsFolderAttribute(attributes) ? 1 : 0);
 }
 
+LPCWSTR SortNameOrEmpty(LPCWSTR text) { return text ? text : L""; }
+
 // What the comparison reads while a sort runs (the UI thread only sorts).
 struct SortContext {
     int key = kSortName;
@@ -62,15 +65,55 @@ struct SortContext {
     bool foldUpper = false;
 } g_sort;
 
-int CompareNamesByLocale(LPCWSTR a, LPCWSTR b)
+}  // namespace
+
+std::string LocaleSortKey(LPCWSTR text)
 {
-    wchar_t first[kLocaleCompareChars];
-    wchar_t second[kLocaleCompareChars];
-    lstrcpynW(first, a, kLocaleCompareChars);
-    lstrcpynW(second, b, kLocaleCompareChars);
-    CharUpperW(first);
-    CharUpperW(second);
-    return CompareStringW(LOCALE_SYSTEM_DEFAULT, SORT_STRINGSORT, first, -1, second, -1) - CSTR_EQUAL;
+    wchar_t upper[kLocaleCompareChars];
+    lstrcpynW(upper, text ? text : L"", kLocaleCompareChars);
+    CharUpperW(upper);
+    const DWORD flags = LCMAP_SORTKEY | SORT_STRINGSORT;
+    const int bytes = LCMapStringW(LOCALE_SYSTEM_DEFAULT, flags, upper, -1, nullptr, 0);
+    std::string key(static_cast<size_t>(bytes > 0 ? bytes : 1), '\0');
+    if (bytes > 0)
+        LCMapStringW(LOCALE_SYSTEM_DEFAULT, flags, upper, -1, reinterpret_cast<LPWSTR>(key.data()), bytes);
+    // The terminating zero byte goes, so that a key is never empty and never holds a zero.
+    while (!key.empty() && key.back() == '\0')
+        key.pop_back();
+    if (key.empty())
+        key.push_back('\1');
+    return key;
+}
+
+int CompareLocaleSortKeys(const std::string& a, const std::string& b)
+{
+    const int result = a.compare(b);
+    return result < 0 ? -1 : result > 0 ? 1 : 0;
+}
+
+namespace {
+
+// Names compared by the locale (upper-cased, the first 299 units) through their sort keys,
+// which order them as the locale's comparison does, each made once.
+int CompareNamesByLocale(CFileObject* first, CFileObject* second)
+{
+    for (CFileObject* item : {first, second})
+        if (item->m_nameSortKey.empty())
+            item->m_nameSortKey = LocaleSortKey(SortNameOrEmpty(item->GetName()));
+    return CompareLocaleSortKeys(first->m_nameSortKey, second->m_nameSortKey);
+}
+
+int CompareExtensionsByLocale(CFileObject* first, CFileObject* second)
+{
+    static const std::string none = LocaleSortKey(L"");
+    auto key = [](CFileObject* item) -> const std::string& {
+        if (g_sort.foldersWithoutExtension && item->IsFolder())
+            return none;
+        if (item->m_extensionSortKey.empty())
+            item->m_extensionSortKey = LocaleSortKey(SortNameOrEmpty(FindExtension(SortNameOrEmpty(item->GetName()))));
+        return item->m_extensionSortKey;
+    };
+    return CompareLocaleSortKeys(key(first), key(second));
 }
 
 int CompareCodeUnits(LPCWSTR a, LPCWSTR b)
@@ -85,11 +128,12 @@ int CompareCodeUnits(LPCWSTR a, LPCWSTR b)
     }
 }
 
+// Style 1 (by the locale) compares the entries' keys and never comes here.
 int CompareByStyle(LPCWSTR a, LPCWSTR b)
 {
     switch (g_sort.style) {
     case 1:
-        return g_sort.foldUpper ? CompareCodeUnits(a, b) : CompareNamesByLocale(a, b);
+        return CompareCodeUnits(a, b);
     case 4:
         return lstrcmpW(a, b);
     case 5:
@@ -99,8 +143,6 @@ int CompareByStyle(LPCWSTR a, LPCWSTR b)
         return CompareCodeUnits(a, b);
     }
 }
-
-LPCWSTR SortNameOrEmpty(LPCWSTR text) { return text ? text : L""; }
 
 }  // namespace
 
@@ -128,6 +170,8 @@ int __cdecl CKeltoDoc::CompareItems(const void* a, const void* b)
         if (g_sort.style == 6) {
             result = StrCmpLogicalW(SortNameOrEmpty(first->GetSortExtension(g_sort.foldersWithoutExtension)),
                                     SortNameOrEmpty(second->GetSortExtension(g_sort.foldersWithoutExtension)));
+        } else if (g_sort.style == 1 && !g_sort.foldUpper) {
+            result = CompareExtensionsByLocale(first, second);
         } else {
             auto extension = [](CFileObject* item, LPCWSTR name) {
                 if (g_sort.foldersWithoutExtension && item->IsFolder())
@@ -153,7 +197,7 @@ int __cdecl CKeltoDoc::CompareItems(const void* a, const void* b)
         return g_sort.direction ? -result : result;
 
     if (g_sort.style == 1 && !g_sort.foldUpper) {
-        result = CompareNamesByLocale(firstName, secondName);
+        result = CompareNamesByLocale(first, second);
         if (!result)
             result = CompareCodeUnits(firstName, secondName);
     } else if (g_sort.style == 6) {

@@ -635,6 +635,7 @@ protected:
 
     // Metrics.
     int m_charWidth = 0;
+    unsigned m_fontGeneration = 0;  // of the font the entries' measured widths belong to
     int m_lineHeight = 0;
     int m_textHeight = 0;
     int m_lineGap = 0;

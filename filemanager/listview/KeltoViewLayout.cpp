@@ -33,6 +33,9 @@ void CKeltoView::MeasureFont()
     CClientDC dc(this);
     SelectListFont(&dc);
     m_metricsMeasured = TRUE;
+    // Widths the entries keep from an earlier font no longer count.
+    static unsigned generations = 0;
+    m_fontGeneration = ++generations;
     m_charWidth = TextWidth(dc, L"W");
     for (wchar_t letter = L'A'; letter <= L'Z'; ++letter)
         m_charWidth = std::max(m_charWidth, TextWidth(dc, &letter, 1));
@@ -127,26 +130,39 @@ int CKeltoView::LayoutColumns(const DisplayModeRecord& r)
         int widestExtension = 0, widestSplitName = 0, widestWhole = 0;
         INT64 longestName = 0, longestExtension = 0;
         BOOL virtualFolder = doc->m_isShellFolder;
+        // One lock for the walk, and each entry's widths measured once in this font: every
+        // display mode of the automatic choice walks all entries.
+        CSingleLock lock(&doc->m_listMutex, TRUE);
+        count = doc->m_shownItems.GetSize();
         for (INT64 i = 0; i < count; ++i) {
-            LPCWSTR name = doc->GetItemDisplayName(static_cast<INT_PTR>(i));
+            CFileObject* item = doc->m_shownItems[static_cast<INT_PTR>(i)];
+            LPCWSTR name = item ? item->GetDisplayName() : nullptr;
             if (!name)
                 continue;
+            if (item->m_widthsFont != m_fontGeneration) {
+                item->m_widthsFont = m_fontGeneration;
+                item->m_textWidths[0] = item->m_textWidths[1] = item->m_textWidths[2] = -1;
+            }
+            auto measured = [&](int part, const wchar_t* text, int length) {
+                if (item->m_textWidths[part] < 0)
+                    item->m_textWidths[part] = TextWidth(dc, text, length);
+                return item->m_textWidths[part];
+            };
             int length = lstrlenW(name);
             const wchar_t* dot = nullptr;
-            if (separate && !virtualFolder && !doc->IsItemVirtual(static_cast<INT_PTR>(i)) &&
-                (!foldersWhole || !doc->IsItemFolder(static_cast<INT_PTR>(i)))) {
+            if (separate && !virtualFolder && !item->m_isShellItem && (!foldersWhole || !item->IsFolder())) {
                 const wchar_t* last = wcsrchr(name, L'.');
                 if (last && last != name && !wcspbrk(last, L"\\/") && lstrlenW(last) <= m_maxExtensionLength)
                     dot = last;
             }
             if (dot) {
                 int extensionLength = lstrlenW(dot);
-                widestExtension = std::max(widestExtension, TextWidth(dc, dot, extensionLength));
+                widestExtension = std::max(widestExtension, measured(2, dot, extensionLength));
                 longestExtension = std::max<INT64>(longestExtension, extensionLength);
-                widestSplitName = std::max(widestSplitName, TextWidth(dc, name, static_cast<int>(dot - name)));
+                widestSplitName = std::max(widestSplitName, measured(1, name, static_cast<int>(dot - name)));
                 longestName = std::max<INT64>(longestName, dot - name);
             } else {
-                widestWhole = std::max(widestWhole, TextWidth(dc, name, length));
+                widestWhole = std::max(widestWhole, measured(0, name, length));
                 longestName = std::max<INT64>(longestName, length);
             }
         }

@@ -1,5 +1,7 @@
 #include "DocumentTestSupport.h"
 
+#include "WindowSearch.h"
+
 namespace {
 
 using Sorting = DocumentTest;
@@ -184,6 +186,52 @@ TEST_F(Sorting, SavedSettingsAreWrittenAndChangeTheSortInForce)
     CKeltoDoc& reread = MakeDocument();
     reread.LoadSortSettings(settings);
     EXPECT_EQ(std::vector<int>(settings, settings + kSortSettingCount), std::vector<int>(changed, changed + 7));
+}
+
+}  // namespace
+
+namespace {
+
+// The locale's comparison of the names as the list took it before it kept sort keys.
+int LocaleCompare(const std::wstring& a, const std::wstring& b)
+{
+    wchar_t first[300], second[300];
+    lstrcpynW(first, a.c_str(), 300);
+    lstrcpynW(second, b.c_str(), 300);
+    CharUpperW(first);
+    CharUpperW(second);
+    return CompareStringW(LOCALE_SYSTEM_DEFAULT, SORT_STRINGSORT, first, -1, second, -1) - CSTR_EQUAL;
+}
+
+// The sort keys order every pair of names as the locale's comparison does: Japanese in both
+// kana, half-width forms, digits, case, punctuation, marks, long names cut at 299 units.
+TEST(LocaleSortKeys, OrderNamesAsTheLocalesComparison)
+{
+    std::vector<std::wstring> names = {
+        L"", L"a", L"A", L"ab", L"a-b", L"a_b", L"a b", L"a.b", L"a'b", L"a~b", L"file10", L"file2", L"File1",
+        L"\u30D5\u30A1\u30A4\u30EB", L"\u3075\u3041\u3044\u308B", L"\uFF8C\uFF67\uFF72\uFF99", L"\u5831\u544A\u66F8",
+        L"\u8CC7\u6599", L"\uFF21\uFF22", L"\u00E9t\u00E9", L"ete", L"\u00C9TE", L"\u30C7\u30FC\u30BF", L"\u30C6\u30FC\u30BF",
+        L"\u3000x", L"x\u3000", L"-x", L"x-", L"\u2460", L"1", L"\uFF11", L"\u2163", L"IV",
+        std::wstring(299, L'z') + L"a", std::wstring(299, L'z') + L"b", std::wstring(310, L'y'),
+    };
+    const wchar_t pool[] = L"aAzZ09-_ .~'\u3042\u30A2\uFF71\u5831\u544A\u00E9\uFF21\u30FC\u3000";
+    uint32_t state = 12345;
+    for (int i = 0; i < 400; ++i) {
+        std::wstring name;
+        const int length = 1 + static_cast<int>((state = state * 1103515245 + 12345) >> 16) % 8;
+        for (int k = 0; k < length; ++k)
+            name += pool[((state = state * 1103515245 + 12345) >> 16) % (std::size(pool) - 1)];
+        names.push_back(name);
+    }
+    std::vector<std::string> keys;
+    for (const std::wstring& n : names)
+        keys.push_back(LocaleSortKey(n.c_str()));
+    int differ = 0;
+    for (size_t i = 0; i < names.size(); ++i)
+        for (size_t j = 0; j < names.size(); ++j)
+            if (CompareLocaleSortKeys(keys[i], keys[j]) != LocaleCompare(names[i], names[j]) && ++differ < 10)
+                ADD_FAILURE() << ktest::Narrow(names[i]) << " / " << ktest::Narrow(names[j]);
+    EXPECT_EQ(differ, 0);
 }
 
 }  // namespace

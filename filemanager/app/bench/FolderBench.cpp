@@ -1,0 +1,186 @@
+// The file manager on big folders: Keltox64.exe started as a process on each folder named on
+// the command line, timed from the start until its window answers with the list read and
+// drawn, then F5, each sort order, End, Home, PageDown and marking every entry, beside the
+// floor of reading the same folder with FindFirstFileW and FindNextFileW. A program of its
+// own, never a test (tools/bench-folders.sh makes the folders and runs it):
+//   folder_bench.exe [--runs N] folder...
+#include "FrameworkIds.h"
+#include "Processes.h"
+#include "Readiness.h"
+
+#include "CommandIds.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kSettings[] = L"Software\\Vendrel\\Keltox64";
+constexpr DWORD kPatience = 300000;
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double ReadFloor(const std::wstring& folder, size_t& entries)
+{
+    const auto start = Clock::now();
+    WIN32_FIND_DATAW found;
+    entries = 0;
+    HANDLE find = FindFirstFileW((folder + L"\\*.*").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do
+            ++entries;
+        while (FindNextFileW(find, &found));
+        FindClose(find);
+    }
+    return Since(start);
+}
+
+std::wstring ReadSetting(LPCWSTR section, LPCWSTR value)
+{
+    wchar_t text[512] = {};
+    DWORD size = sizeof text;
+    const std::wstring key = std::wstring(kSettings) + L"\\" + section;
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS)
+        return L"";
+    return text;
+}
+
+std::wstring Title(HWND window)
+{
+    wchar_t text[512] = {};
+    GetWindowTextW(window, text, 512);
+    return text;
+}
+
+bool Answers(HWND window)
+{
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kPatience, &answer) != 0;
+}
+
+// One step sent to the program and its painting forced, in milliseconds; -1 when it did not
+// answer.
+double Step(HWND target, UINT message, WPARAM w, LPARAM l, HWND list)
+{
+    const auto start = Clock::now();
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(target, message, w, l, SMTO_NORMAL, kPatience, &answer))
+        return -1;
+    RedrawWindow(list, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    if (!Answers(list))
+        return -1;
+    return Since(start);
+}
+
+double Key(HWND list, UINT key)
+{
+    const auto start = Clock::now();
+    if (Step(list, WM_KEYDOWN, key, 1, list) < 0)
+        return -1;
+    Step(list, WM_KEYUP, key, 0xC0000001, list);
+    return Since(start);
+}
+
+struct Figures {
+    std::vector<double> values;
+};
+
+void Best(double& best, double value)
+{
+    if (value >= 0 && (best < 0 || value < best))
+        best = value;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    int runs = 1;
+    std::vector<std::wstring> folders;
+    for (int i = 1; i < argc; ++i) {
+        if (std::wstring(argv[i]) == L"--runs" && i + 1 < argc)
+            runs = std::max(1, _wtoi(argv[++i]));
+        else
+            folders.emplace_back(argv[i]);
+    }
+    const char* names[] = {"read (floor)", "open", "F5", "sort ext", "sort date", "sort size", "sort name",
+                           "End", "Home", "PageDown", "mark all"};
+    constexpr int kFigures = sizeof names / sizeof names[0];
+    std::vector<std::vector<double>> table;
+    std::vector<size_t> counts;
+    for (const std::wstring& folder : folders) {
+        std::vector<double> best(kFigures, -1);
+        size_t entries = 0;
+        for (int run = 0; run < runs; ++run) {
+            Best(best[0], ReadFloor(folder, entries));
+            RegDeleteTreeW(HKEY_CURRENT_USER, kSettings);
+            DWORD noSplash = 0;
+            RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\InitOption").c_str(), L"SplashScreen",
+                            REG_DWORD, &noSplash, sizeof noSplash);
+            const auto start = Clock::now();
+            ktest::Process program(std::wstring(), L"\"" + ktest::Deliverable(L"Keltox64.exe") + L"\" \"" + folder + L"\"");
+            HWND frame = nullptr, list = nullptr;
+            while (Since(start) < kPatience) {
+                frame = reinterpret_cast<HWND>(
+                    static_cast<UINT_PTR>(wcstoull(ReadSetting(L"MainFrame", L"Handle640").c_str(), nullptr, 16)));
+                if (frame && IsWindow(frame) && IsWindowVisible(frame))
+                    break;
+                frame = nullptr;
+                Sleep(5);
+            }
+            if (frame) {
+                HWND splitter = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+                list = splitter ? GetDlgItem(splitter, AFX_IDW_PANE_FIRST + 1) : nullptr;
+            }
+            if (!list || !Answers(frame)) {
+                std::fprintf(stderr, "%ls: no window\n", folder.c_str());
+                return 1;
+            }
+            while (Title(frame).find(L"読み込み中") != std::wstring::npos && Since(start) < kPatience)
+                Sleep(5);
+            RedrawWindow(list, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            Answers(list);
+            Best(best[1], Since(start));
+            Best(best[2], Step(frame, WM_COMMAND, ID_VIEW_REFRESH, 0, list));
+            const UINT sorts[] = {ID_SORT_BY_EXTENSION, ID_SORT_BY_DATE, ID_SORT_BY_SIZE, ID_SORT_BY_NAME};
+            for (int s = 0; s < 4; ++s)
+                Best(best[3 + s], Step(frame, WM_COMMAND, sorts[s], 0, list));
+            Best(best[7], Key(list, VK_END));
+            Best(best[8], Key(list, VK_HOME));
+            Best(best[9], Key(list, VK_NEXT));
+            Best(best[10], Step(frame, WM_COMMAND, ID_EDIT_SELECT_ALL_OBJECTS, 0, list));
+            PostMessageW(frame, WM_CLOSE, 0, 0);
+            program.Ended(60000);
+        }
+        table.push_back(best);
+        counts.push_back(entries);
+    }
+    std::printf("%-14s", "ms");
+    for (size_t n : counts)
+        std::printf(" %12zu %7s", n, "xfloor");
+    std::printf("\n");
+    for (int f = 0; f < kFigures; ++f) {
+        std::printf("%-14s", names[f]);
+        for (const auto& column : table)
+            std::printf(" %12.1f %7.1f", column[f], column[0] > 0 ? column[f] / column[0] : 0.0);
+        std::printf("\n");
+    }
+    if (table.size() >= 2) {
+        std::printf("growth of the last two folders:\n");
+        for (int f = 0; f < kFigures; ++f) {
+            const double a = table[table.size() - 2][f], b = table.back()[f];
+            std::printf("  %-14s %5.2f\n", names[f], a > 0 ? b / a : 0.0);
+        }
+    }
+    return 0;
+}
