@@ -11,6 +11,7 @@
 #include "CommandIds.h"
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -114,7 +115,7 @@ int wmain(int argc, wchar_t** argv)
             folders.emplace_back(argv[i]);
     }
     const char* names[] = {"read (floor)", "open", "F5", "sort ext", "sort date", "sort size", "sort name",
-                           "End", "Home", "PageDown", "mark all"};
+                           "End", "Home", "PageDown", "mark all", "commit MB"};
     constexpr int kFigures = sizeof names / sizeof names[0];
     std::vector<std::vector<double>> table;
     std::vector<size_t> counts;
@@ -159,6 +160,10 @@ int wmain(int argc, wchar_t** argv)
             Best(best[8], Key(list, VK_HOME));
             Best(best[9], Key(list, VK_NEXT));
             Best(best[10], Step(frame, WM_COMMAND, ID_EDIT_SELECT_ALL_OBJECTS, 0, list));
+            PROCESS_MEMORY_COUNTERS_EX memory{};
+            memory.cb = sizeof memory;
+            if (GetProcessMemoryInfo(program.Handle(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory))
+                Best(best[11], static_cast<double>(std::max(memory.PrivateUsage, memory.PagefileUsage)) / (1 << 20));
             PostMessageW(frame, WM_CLOSE, 0, 0);
             program.Ended(60000);
         }
@@ -176,6 +181,10 @@ int wmain(int argc, wchar_t** argv)
         std::printf("\n");
     }
     if (table.size() >= 2) {
+        const size_t a = table.size() - 2, b = table.size() - 1;
+        if (counts[b] > counts[a])
+            std::printf("memory per entry: %.0f bytes\n",
+                        (table[b][11] - table[a][11]) * (1 << 20) / static_cast<double>(counts[b] - counts[a]));
         std::printf("growth of the last two folders:\n");
         for (int f = 0; f < kFigures; ++f) {
             const double a = table[table.size() - 2][f], b = table.back()[f];
