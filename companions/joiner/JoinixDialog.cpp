@@ -237,7 +237,7 @@ bool RefuseOutputThatIsRead(const JoinState& s, const std::wstring& outputPath)
     if (!reason)
         return false;
     const std::wstring text = L"'" + outputPath + L"'\n\n" + reason +
-                              L"\u5225\u306e\u30d5\u30a9\u30eb\u30c0\u3092\u6307\u5b9a\u3057\u3066\u304f\u3060\u3055\u3044\u3002";
+                              L"\n\n\u5225\u306e\u30d5\u30a9\u30eb\u30c0\u3092\u6307\u5b9a\u3057\u3066\u304f\u3060\u3055\u3044\u3002";
     g_joinixPrompt(s.dialog, text.c_str(), MB_OK | MB_ICONERROR);
     return true;
 }
