@@ -224,8 +224,9 @@ TEST_F(JoinDialog, WithoutSplitDataOkDoesNothing)
     EXPECT_TRUE(g_prompts.empty());
 }
 
-// The stub as it runs for the user: its own image in front of the data; the x64 twin and the
-// shipped 32-bit stub alike.
+// The stub as it runs for the user: its own image in front of the data (two parts, or one
+// read from the stub's tail alone), or with no data behind it; the x64 twin and the shipped
+// 32-bit stub alike.
 TEST_F(JoinDialog, TheStubProgramJoinsItsOwnFile)
 {
     wchar_t self[MAX_PATH];
@@ -233,28 +234,44 @@ TEST_F(JoinDialog, TheStubProgramJoinsItsOwnFile)
     std::wstring twin = self;
     twin = twin.substr(0, twin.find_last_of(L'\\')) + L"\\Joinix64.exe";
     for (const std::wstring& image : {twin, ktest::Deliverable(L"Joinix.bin")}) {
-        SCOPED_TRACE(ktest::Narrow(image));
-        const auto data = Pattern(100000);
         const auto bytes = ReadAll(image);
         ASSERT_GT(bytes.size(), 4096u);
-        // Two parts: the second holds 40,000 bytes and some.
-        std::wstring stub = fx.Write(bytes, "program.dat", data, bytes.size() + 60000, kTime, 0, L"self");
-        ASSERT_TRUE(Exists(fx.folder + L"\\self.F02"));
-        DeleteFileW((out + L"\\program.dat").c_str());
+        for (size_t size : {100000, 1000, 0}) {
+            SCOPED_TRACE(ktest::Narrow(image) + ", " + std::to_string(size) + " bytes");
+            const auto data = Pattern(size);
+            std::wstring stub = fx.folder + L"\\bare.exe";
+            if (size) // the second part holds 40,000 bytes and some
+                stub = fx.Write(bytes, "program.dat", data, bytes.size() + 60000, kTime, 0, L"self");
+            else
+                WriteAll(stub, bytes);
+            EXPECT_EQ(Exists(fx.folder + L"\\self.F02"), size > 60000);
+            DeleteFileW((out + L"\\program.dat").c_str());
 
-        ktest::Process stubProgram(stub, L"\"" + stub + L"\"", fx.folder.c_str());
-        ASSERT_TRUE(stubProgram.Started());
-        // Its WM_INITDIALOG puts the current folder into the edit: the edit is set only once the
-        // dialog is ready.
-        ktest::WindowSpec spec;
-        spec.caption = kCaption;
-        HWND dlg = nullptr;
-        ASSERT_TRUE(stubProgram.WaitForWindow(spec, dlg));
-        SendMessageW(GetDlgItem(dlg, IDC_FOLDER), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(out.c_str()));
-        PostMessageW(dlg, WM_COMMAND, IDOK, 0);
-        EXPECT_TRUE(stubProgram.Ended(20000));
-        EXPECT_EQ(stubProgram.ExitCode(), 0u);
-        EXPECT_EQ(ReadAll(out + L"\\program.dat"), data);
+            ktest::Process stubProgram(stub, L"\"" + stub + L"\"", fx.folder.c_str());
+            ASSERT_TRUE(stubProgram.Started());
+            // Its WM_INITDIALOG puts the current folder into the edit: the edit is set only once
+            // the dialog is ready.
+            ktest::WindowSpec spec;
+            spec.caption = kCaption;
+            HWND dlg = nullptr;
+            ASSERT_TRUE(stubProgram.WaitForWindow(spec, dlg));
+            if (!size) {
+                // Nothing to join: the box stays empty and OK does nothing.
+                EXPECT_EQ(ktest::ItemText(dlg, IDC_FOLDER), L"");
+                SendMessageW(dlg, WM_COMMAND, IDOK, 0);
+                EXPECT_TRUE(IsWindow(dlg));
+                PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+            } else {
+                SendMessageW(GetDlgItem(dlg, IDC_FOLDER), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(out.c_str()));
+                PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+            }
+            EXPECT_TRUE(stubProgram.Ended(20000));
+            EXPECT_EQ(stubProgram.ExitCode(), 0u);
+            if (size) {
+                EXPECT_EQ(ReadAll(out + L"\\program.dat"), data);
+            }
+            DeleteFileW((fx.folder + L"\\self.F02").c_str());
+        }
     }
 }
 
