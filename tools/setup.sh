@@ -19,6 +19,35 @@ if ((${#missing[@]})); then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+# Wine's 32-bit side, for the 32-bit programs (the joiner stub, the 32-bit console runner).
+if ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed'; then
+  echo "setup: installing wine32:i386"
+  export DEBIAN_FRONTEND=noninteractive
+  dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386
+  $SUDO apt-get update -qq
+  # A 32-bit library must be the same version as its 64-bit twin: ask for the installed
+  # 64-bit version wherever the archive still has it, so that the 64-bit side (and the Wine
+  # that others may be running) is upgraded only where it has to be.
+  declare -A have
+  while read -r name version; do have[$name]=$version; done < <(dpkg-query -W -f='${Package}:${Architecture} ${Version}\n')
+  pins=() gone=
+  for _ in 1 2 3 4 5 6; do
+    sim=$(apt-get -s install --no-install-recommends wine32:i386 "${pins[@]}" 2>&1 || true)
+    missing32=$(sed -n "s/^E: Version '.*' for '\(.*\)' was not found/\1/p" <<<"$sim")
+    gone+=$missing32$'\n'
+    next=()
+    for p in $(awk '$1 == "Inst" && $2 ~ /:i386$/ {print $2}' <<<"$sim") "${pins[@]%%=*}"; do
+      grep -qxF "$p" <<<"$gone" && continue
+      v=${have[${p%:i386}:amd64]:-}
+      [ -n "$v" ] && next+=("$p=$v")
+    done
+    mapfile -t next < <(printf '%s\n' "${next[@]}" | sort -u | sed '/^$/d')
+    [ -z "$missing32" ] && [ "${next[*]}" = "${pins[*]}" ] && break
+    pins=("${next[@]}")
+  done
+  $SUDO apt-get install -y -qq --no-install-recommends wine32:i386 "${pins[@]}" >/dev/null ||
+    $SUDO apt-get install -y -qq --no-install-recommends wine32:i386 >/dev/null
+fi
 if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
   $SUDO localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
 fi

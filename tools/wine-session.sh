@@ -32,6 +32,14 @@ wine_session_start() {
   else
     export WINEPREFIX=$SESSION_RUN/prefix
   fi
+  # A prefix made before Wine's 32-bit side came has no 32-bit system, and the 32-bit loader
+  # (which `wine` now is) cannot start even a 64-bit program in it: bring it up to date first.
+  if [ -f "$WINEPREFIX/.kelto-ready" ] && [ -x /usr/lib/wine/wine ] &&
+     [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
+    rm -f "$WINEPREFIX/.kelto-ready" "$WINEPREFIX/.update-timestamp"
+    /usr/lib/wine/wine64 wineboot -u </dev/null >"$SESSION_RUN/wineboot.log" 2>&1
+    wineserver -w
+  fi
   if [ ! -f "$WINEPREFIX/.kelto-ready" ]; then
     wineboot -i </dev/null >"$SESSION_RUN/wineboot.log" 2>&1
     wineserver -w

@@ -162,6 +162,86 @@ void PumpMessages()
     }
 }
 
+// The full, long form of a path, for comparing names; for a file that is not there, the
+// long form of its folder.
+std::wstring ComparablePath(const std::wstring& path)
+{
+    wchar_t buffer[MAX_PATH * 2];
+    const DWORD room = MAX_PATH * 2;
+    DWORD n = GetFullPathNameW(path.c_str(), room, buffer, nullptr);
+    const std::wstring full = n && n < room ? std::wstring(buffer) : path;
+    n = GetLongPathNameW(full.c_str(), buffer, room);
+    if (n && n < room)
+        return buffer;
+    const size_t slash = full.find_last_of(L"\\/");
+    if (slash != std::wstring::npos) {
+        n = GetLongPathNameW(full.substr(0, slash).c_str(), buffer, room);
+        if (n && n < room)
+            return buffer + full.substr(slash);
+    }
+    return full;
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b)
+{
+    return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+// Both there and one file (another name or a link to it).
+bool SameFileObject(const std::wstring& a, const std::wstring& b)
+{
+    auto identify = [](const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
+        const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+        HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, share, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+        const bool known = GetFileInformationByHandle(h, &info) != 0;
+        CloseHandle(h);
+        return known;
+    };
+    BY_HANDLE_FILE_INFORMATION x{}, y{};
+    return identify(a, x) && identify(b, y) && x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+           x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
+}
+
+// The output named as one of the further parts (.F02 up to the part count).
+bool IsFurtherPart(const JoinState& s, const std::wstring& output)
+{
+    const std::wstring stub = ComparablePath(s.stubPath);
+    const std::wstring second = PartPath(stub, 2);
+    const size_t base = second.size() - 3; // up to and with the '.'
+    if (output.size() <= base + 1 || output.size() > base + 11 || (output[base] != L'F' && output[base] != L'f') ||
+        !SamePath(output.substr(0, base), second.substr(0, base)))
+        return false;
+    uint64_t number = 0;
+    for (size_t i = base + 1; i < output.size(); ++i) {
+        if (output[i] < L'0' || output[i] > L'9')
+            return false;
+        number = number * 10 + (output[i] - L'0');
+    }
+    return number >= 2 && number <= s.tail.info.partCount &&
+           SamePath(PartPath(stub, static_cast<unsigned>(number)), output);
+}
+
+// Writing the output must not replace a file the join reads: the stub's own file (which is
+// running) or one of the further parts.
+bool RefuseOutputThatIsRead(const JoinState& s, const std::wstring& outputPath)
+{
+    const std::wstring output = ComparablePath(outputPath);
+    const wchar_t* reason = nullptr;
+    if (SamePath(output, ComparablePath(s.stubPath)) || SameFileObject(outputPath, s.stubPath))
+        reason = L"\u7d50\u5408\u3057\u3066\u3044\u308b\u3053\u306e\u30d7\u30ed\u30b0\u30e9\u30e0\u81ea\u8eab\u306e\u30d5\u30a1\u30a4\u30eb\u3067\u3059\u3002";
+    else if (IsFurtherPart(s, output))
+        reason = L"\u7d50\u5408\u3059\u308b\u5206\u5272\u30d5\u30a1\u30a4\u30eb\u306e\u4e00\u3064\u3067\u3059\u3002";
+    if (!reason)
+        return false;
+    const std::wstring text = L"'" + outputPath + L"'\n\n" + reason +
+                              L"\n\n\u5225\u306e\u30d5\u30a9\u30eb\u30c0\u3092\u6307\u5b9a\u3057\u3066\u304f\u3060\u3055\u3044\u3002";
+    g_joinixPrompt(s.dialog, text.c_str(), MB_OK | MB_ICONERROR);
+    return true;
+}
+
 // Copies every part into the output. False, with the reason shown, on any failure.
 bool CopyParts(JoinState& s, CFileObj& output, uint64_t& written)
 {
@@ -217,6 +297,8 @@ bool Join(JoinState& s)
     if (folder.back() != L'\\' && folder.back() != L'/')
         folder += L'\\';
     const std::wstring outputPath = folder + name;
+    if (RefuseOutputThatIsRead(s, outputPath))
+        return false;
     if (GetFileAttributesW(outputPath.c_str()) != INVALID_FILE_ATTRIBUTES) {
         std::wstring text = L"'" + outputPath +
                             L"'\n\n\u3053\u306e\u30d5\u30a1\u30a4\u30eb\u306f\u65e2\u306b\u5b58\u5728\u3057\u307e\u3059\u3002"

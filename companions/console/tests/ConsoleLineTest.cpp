@@ -46,8 +46,9 @@ struct RunResult {
     std::string err;
 };
 
-// Starts the runner with pipes for all three standard handles and feeds a key.
-RunResult RunKonsit(const std::wstring& arguments, bool pressKey, LPCWSTR folder = nullptr)
+// Starts the runner (the 64-bit or the 32-bit build) with pipes for all three standard
+// handles and feeds a key.
+RunResult RunConsoleRunner(const wchar_t* runner, const std::wstring& arguments, bool pressKey, LPCWSTR folder = nullptr)
 {
     RunResult result;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -59,7 +60,7 @@ RunResult RunKonsit(const std::wstring& arguments, bool pressKey, LPCWSTR folder
     SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
 
-    std::wstring exe = ktest::Deliverable(L"Konsit64.exe");
+    std::wstring exe = ktest::Deliverable(runner);
     std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
     STARTUPINFOW si{sizeof si};
     si.dwFlags = STARTF_USESTDHANDLES;
@@ -101,7 +102,21 @@ RunResult RunKonsit(const std::wstring& arguments, bool pressKey, LPCWSTR folder
     return result;
 }
 
-TEST(ConsoleRunner, RunsTheLineThenPromptsForAKey)
+// Both builds of the runner: the same command lines give the same results.
+class ConsoleRunner : public ::testing::TestWithParam<const wchar_t*> {
+protected:
+    RunResult RunKonsit(const std::wstring& arguments, bool pressKey, LPCWSTR folder = nullptr)
+    {
+        return RunConsoleRunner(GetParam(), arguments, pressKey, folder);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Builds, ConsoleRunner, ::testing::Values(L"Konsit64.exe", L"Konsit32.exe"),
+                         [](const ::testing::TestParamInfo<const wchar_t*>& info) {
+                             return info.param[6] == L'6' ? std::string("x64") : std::string("x86");
+                         });
+
+TEST_P(ConsoleRunner, RunsTheLineThenPromptsForAKey)
 {
     RunResult r = RunKonsit(L"echo konsit-was-here", true);
     EXPECT_EQ(r.exitCode, 0u);
@@ -110,7 +125,7 @@ TEST(ConsoleRunner, RunsTheLineThenPromptsForAKey)
     EXPECT_EQ(r.err, "\r\nHit any key...");
 }
 
-TEST(ConsoleRunner, QuotedPathsReachTheCommandProcessorQuoted)
+TEST_P(ConsoleRunner, QuotedPathsReachTheCommandProcessorQuoted)
 {
     const std::wstring folder = TempFolderWithBlank();
     std::string narrow(folder.begin(), folder.end());
@@ -131,7 +146,7 @@ std::wstring ConsoleLineAsOneArgument(std::wstring line)
     return L"\"" + line + L"\"";
 }
 
-TEST(ConsoleRunner, OneEncodedLineKeepsNamesWithTheProcessorsCharactersWhole)
+TEST_P(ConsoleRunner, OneEncodedLineKeepsNamesWithTheProcessorsCharactersWhole)
 {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
@@ -171,7 +186,7 @@ TEST(ConsoleRunner, OneEncodedLineKeepsNamesWithTheProcessorsCharactersWhole)
     RemoveDirectoryW(folder.c_str());
 }
 
-TEST(ConsoleRunner, WithoutArgumentsRunsNothingAndDoesNotWait)
+TEST_P(ConsoleRunner, WithoutArgumentsRunsNothingAndDoesNotWait)
 {
     RunResult r = RunKonsit(L"", false);
     EXPECT_EQ(r.exitCode, 0u);

@@ -161,6 +161,45 @@ TEST_F(JoinDialog, AnExistingFileIsReplacedOnlyWhenTheUserAgrees)
     EXPECT_EQ(ReadAll(target), data);
 }
 
+// The output would replace a file the join reads: refused before anything is written, also
+// when the folder is typed in another form or the part is not there yet.
+TEST_F(JoinDialog, TheOutputMayBeNeitherTheStubNorAPart)
+{
+    const auto data = Pattern(30000);
+    struct Case {
+        const char* name;
+        std::wstring folder;
+        const wchar_t* missing; // a part taken away first
+        const wchar_t* reason;
+    } cases[] = {
+        {"joined.exe", fx.folder, nullptr, L"\u3053\u306e\u30d7\u30ed\u30b0\u30e9\u30e0\u81ea\u8eab"},
+        {"JOINED.EXE", fx.folder + L"\\out\\..\\", nullptr, L"\u3053\u306e\u30d7\u30ed\u30b0\u30e9\u30e0\u81ea\u8eab"},
+        {"joined.F02", fx.folder, nullptr, L"\u5206\u5272\u30d5\u30a1\u30a4\u30eb\u306e\u4e00\u3064"},
+        {"Joined.f03", fx.folder + L"\\.", L"joined.F03", L"\u5206\u5272\u30d5\u30a1\u30a4\u30eb\u306e\u4e00\u3064"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring stub = fx.Write(Pattern(500), c.name, data, 10000, kTime, 0);
+        if (c.missing)
+            DeleteFileW((fx.folder + L"\\" + c.missing).c_str());
+        const auto stubBytes = ReadAll(stub);
+        const auto second = ReadAll(fx.folder + L"\\joined.F02");
+        g_answer = [](const std::wstring&) { return IDYES; };
+        EXPECT_EQ(RunDialog(stub, [&](HWND dlg) { JoinInto(dlg, c.folder); }), IDCANCEL);
+        ASSERT_EQ(g_prompts.size(), 1u);
+        EXPECT_NE(g_prompts[0].find(c.reason), std::wstring::npos) << ktest::Narrow(g_prompts[0]);
+        EXPECT_EQ(ReadAll(stub), stubBytes);
+        EXPECT_EQ(ReadAll(fx.folder + L"\\joined.F02"), second);
+        if (c.missing) {
+            EXPECT_FALSE(Exists(fx.folder + L"\\" + c.missing));
+        }
+    }
+    // A name that only looks like a part beyond the count is an ordinary output.
+    std::wstring stub = fx.Write(Pattern(500), "joined.F09", data, 10000, kTime, 0);
+    EXPECT_EQ(RunDialog(stub, [&](HWND dlg) { JoinInto(dlg, fx.folder); }), IDOK);
+    EXPECT_EQ(ReadAll(fx.folder + L"\\joined.F09"), data);
+}
+
 TEST_F(JoinDialog, ShortDataFailsAndRemovesThePartialFile)
 {
     const auto data = Pattern(30000);
@@ -185,30 +224,55 @@ TEST_F(JoinDialog, WithoutSplitDataOkDoesNothing)
     EXPECT_TRUE(g_prompts.empty());
 }
 
-// The stub as it runs for the user: its own image in front of the data.
+// The stub as it runs for the user: its own image in front of the data (two parts, or one
+// read from the stub's tail alone), or with no data behind it; the x64 twin and the shipped
+// 32-bit stub alike.
 TEST_F(JoinDialog, TheStubProgramJoinsItsOwnFile)
 {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring image = self;
-    image = image.substr(0, image.find_last_of(L'\\')) + L"\\Joinix64.exe";
-    const auto data = Pattern(100000);
-    std::wstring stub = fx.Write(ReadAll(image), "program.dat", data, 60000, kTime, 0, L"self");
-    ASSERT_FALSE(ReadAll(stub).empty());
+    std::wstring twin = self;
+    twin = twin.substr(0, twin.find_last_of(L'\\')) + L"\\Joinix64.exe";
+    for (const std::wstring& image : {twin, ktest::Deliverable(L"Joinix.bin")}) {
+        const auto bytes = ReadAll(image);
+        ASSERT_GT(bytes.size(), 4096u);
+        for (size_t size : {100000, 1000, 0}) {
+            SCOPED_TRACE(ktest::Narrow(image) + ", " + std::to_string(size) + " bytes");
+            const auto data = Pattern(size);
+            std::wstring stub = fx.folder + L"\\bare.exe";
+            if (size) // the second part holds 40,000 bytes and some
+                stub = fx.Write(bytes, "program.dat", data, bytes.size() + 60000, kTime, 0, L"self");
+            else
+                WriteAll(stub, bytes);
+            EXPECT_EQ(Exists(fx.folder + L"\\self.F02"), size > 60000);
+            DeleteFileW((out + L"\\program.dat").c_str());
 
-    ktest::Process stubProgram(stub, L"\"" + stub + L"\"", fx.folder.c_str());
-    ASSERT_TRUE(stubProgram.Started());
-    // Its WM_INITDIALOG puts the current folder into the edit: the edit is set only once the
-    // dialog is ready.
-    ktest::WindowSpec spec;
-    spec.caption = kCaption;
-    HWND dlg = nullptr;
-    ASSERT_TRUE(stubProgram.WaitForWindow(spec, dlg));
-    SendMessageW(GetDlgItem(dlg, IDC_FOLDER), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(out.c_str()));
-    PostMessageW(dlg, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(stubProgram.Ended(20000));
-    EXPECT_EQ(stubProgram.ExitCode(), 0u);
-    EXPECT_EQ(ReadAll(out + L"\\program.dat"), data);
+            ktest::Process stubProgram(stub, L"\"" + stub + L"\"", fx.folder.c_str());
+            ASSERT_TRUE(stubProgram.Started());
+            // Its WM_INITDIALOG puts the current folder into the edit: the edit is set only once
+            // the dialog is ready.
+            ktest::WindowSpec spec;
+            spec.caption = kCaption;
+            HWND dlg = nullptr;
+            ASSERT_TRUE(stubProgram.WaitForWindow(spec, dlg));
+            if (!size) {
+                // Nothing to join: the box stays empty and OK does nothing.
+                EXPECT_EQ(ktest::ItemText(dlg, IDC_FOLDER), L"");
+                SendMessageW(dlg, WM_COMMAND, IDOK, 0);
+                EXPECT_TRUE(IsWindow(dlg));
+                PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+            } else {
+                SendMessageW(GetDlgItem(dlg, IDC_FOLDER), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(out.c_str()));
+                PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+            }
+            EXPECT_TRUE(stubProgram.Ended(20000));
+            EXPECT_EQ(stubProgram.ExitCode(), 0u);
+            if (size) {
+                EXPECT_EQ(ReadAll(out + L"\\program.dat"), data);
+            }
+            DeleteFileW((fx.folder + L"\\self.F02").c_str());
+        }
+    }
 }
 
 } // namespace

@@ -329,7 +329,7 @@ struct KeltoxListProcess : KeltoxProcess {
 };
 
 // The last of the program's dialogs that matches, or null once the wait is over.
-inline HWND WaitForProgramDialog(const Program& program, const std::function<bool(HWND)>& matches,
+inline HWND WaitForProgramDialog(const ktest::Process& program, const std::function<bool(HWND)>& matches,
                                  const std::string& what)
 {
     ktest::WindowSpec spec;
@@ -348,7 +348,7 @@ inline HWND WaitForProgramDialog(const Program& program, const std::function<boo
 }
 
 // A message box of the program whose text starts so.
-inline HWND MessageBoxStarting(const Program& program, const std::wstring& start)
+inline HWND MessageBoxStarting(const ktest::Process& program, const std::wstring& start)
 {
     return WaitForProgramDialog(
         program, [&](HWND window) { return ktest::WindowText(GetDlgItem(window, 0xFFFF)).rfind(start, 0) == 0; },
