@@ -6,6 +6,7 @@
 #include "ApplicationResource.h"
 #include "CommandIds.h"
 #include "KeltoAppCustomizeOwner.h"
+#include "KeltoAppFileOpsHost.h"
 #include "KeltoAppFrameLinks.h"
 #include "KeltoAppLinks.h"
 #include "KeltoDocTemplate.h"
@@ -76,6 +77,7 @@ CKeltoApp::~CKeltoApp()
     ICustomizeApp* current = CMainFrame::SetCustomizeApp(nullptr);
     if (current != m_customizeOwner.get())
         CMainFrame::SetCustomizeApp(current);
+    UninstallFileOpsHost(*this);
     m_elevatedFileOps.Release();
 }
 
@@ -102,6 +104,7 @@ BOOL CKeltoApp::InitInstance()
     InitSafeLibrarySearch();
     SetRegistryKey(kSettingsCompany);
     InstallLinks();
+    InstallFileOpsHost(*this);
 
     if (GetProfileInt(kParameter, L"TaskbarTray", 0)) {
         HWND owner = nullptr;
@@ -174,6 +177,7 @@ int CKeltoApp::ExitInstance()
         m_frameLinks->Uninstall();
     if (m_links)
         m_links->Uninstall();
+    UninstallFileOpsHost(*this);
     if (m_oleInitialised) {
         m_oleInitialised = false;
         OleUninitialize();

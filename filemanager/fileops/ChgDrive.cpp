@@ -23,6 +23,7 @@ constexpr UINT kChgDriveRamSlot = 9;
 constexpr UINT kChgDriveShareSlot = 12;
 // A removable drive refined by its floppy kind.
 constexpr UINT kChgDrive35Inch = 350;
+constexpr wchar_t kNoDriveText[] = L"選択できるドライブがありません。";
 
 CString ChgDriveRoot(int drive)
 {
@@ -50,9 +51,15 @@ CChgDrive::~CChgDrive()
         ImageList_Destroy(m_hImages);
 }
 
-DWORD CChgDrive::AllowedDrives() const
+DWORD CChgDrive::MaskedDrives() const
 {
     return m_dwDriveMask == static_cast<DWORD>(-1) ? ::GetLogicalDrives() : m_dwDriveMask;
+}
+
+DWORD CChgDrive::AllowedDrives() const
+{
+    // A typed letter never picks a drive the removable-only list left out (format: no fixed drive).
+    return m_bListMode && m_bRemovableOnly ? MaskedDrives() & m_listedDrives : MaskedDrives();
 }
 
 int CChgDrive::DriveOfTypedText(LPCWSTR text)
@@ -119,9 +126,10 @@ void CChgDrive::FillDriveList()
     m_texts.clear();
     m_keys.clear();
     m_images.clear();
+    m_listedDrives = 0;
     if (!m_hImages)
         BuildImages();
-    const DWORD allowed = AllowedDrives();
+    const DWORD allowed = MaskedDrives();
     const bool vistaOrLater = GetWindowsVersion() >= 0x60000;
     auto shellName = [this](const CString& root, UINT* image) {
         SHFILEINFOW info{};
@@ -199,6 +207,7 @@ void CChgDrive::FillDriveList()
         m_keys.push_back(root);
         m_texts.push_back(text);
         m_images.push_back(image);
+        m_listedDrives |= 1u << drive;
     }
     m_driveEntries = static_cast<int>(m_keys.size());
     if (m_bIncludeShares && m_pShares) {
@@ -232,6 +241,13 @@ BOOL CChgDrive::OnInitDialog()
         }
         if (m_currentEntry >= 0)
             PutBackCurrentEntry();
+        if (m_keys.empty()) {
+            // Nothing to choose: say so rather than show an empty list.
+            ::SetWindowTextW(::GetDlgItem(m_hWnd, -1), kNoDriveText);
+            GetDlgItem(IDC_FO_DRIVE_COMBO)->EnableWindow(FALSE);
+            GetDlgItem(IDOK)->EnableWindow(FALSE);
+            GotoDlgCtrl(GetDlgItem(IDCANCEL));
+        }
     }
     m_combo.AttachCombo(IDC_FO_DRIVE_COMBO, this, CFileNameEdit::kNone);
     if (m_pszCaption)

@@ -46,6 +46,9 @@ protected:
     void OnDrawItem(int id, LPDRAWITEMSTRUCT draw);
     void FillDriveList();
     void BuildImages();
+    // The drive mask, -1 read as the system's drives.
+    DWORD MaskedDrives() const;
+    // The drives a choice may name.
     DWORD AllowedDrives() const;
     // The entry whose display text is the text, ignoring case; -1 when none.
     int EntryOfText(const CString& text) const;
@@ -58,5 +61,7 @@ private:
     UINT m_slots[13] = {};
     int m_currentEntry = -1;
     int m_driveEntries = 0;
+    // The drives of the list's entries (list mode).
+    DWORD m_listedDrives = 0;
     bool m_settingText = false;
 };

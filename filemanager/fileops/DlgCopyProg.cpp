@@ -176,12 +176,8 @@ BOOL CDlgCopyProg::BeginEntry(CWnd* parent, Entry entry, LPCWSTR targetFolder)
         return FALSE;
     }
     if (!m_mutex.Lock(kMutexWaitMs)) {
-        // Nothing is copied; say why instead of ending without a word.
+        // Another copy of this window runs: this one ends quietly, as a cancelled one does.
         HWND parentWindow = parent->GetSafeHwnd();
-        AfxShowMessageBox(parentWindow,
-                          L"ほかのファイルのコピーまたは移動が実行中のため、この操作を開始できませんでした。\n"
-                          L"実行中の操作が終わってから、もう一度やり直してください。",
-                          Caption(), MB_OK | MB_ICONINFORMATION);
         DestroyWindow();
         if (parentWindow)
             ::SetFocus(parentWindow);

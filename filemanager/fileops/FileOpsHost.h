@@ -1,6 +1,6 @@
 // What the file operations read of the application: the instance's copy mutex name, the
-// settings, the screen's colour depth. The application installs its own link at start-up
-// (SetFileOpsHost); until then, and in tests that install none, the defaults answer.
+// settings, the screen's colour depth. The application installs its own link first thing
+// at start-up (SetFileOpsHost); the defaults answer only the libraries' tests that install none.
 #pragma once
 #include "Framework.h"
 

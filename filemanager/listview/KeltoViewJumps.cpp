@@ -130,6 +130,7 @@ CKeltoView::FolderMenuTextSource g_jumpMenuText = &JumpMenuTextNone;
 BOOL JumpChooseEjectDrive(CWnd* owner, DWORD drives, int initial, int& chosen)
 {
     CChgDrive chooser(owner);
+    chooser.m_bListMode = 1;
     chooser.m_dwDriveMask = drives;
     chooser.m_nCurrentDrive = initial;
     chooser.m_pszCaption = L"メディアの取り出し";

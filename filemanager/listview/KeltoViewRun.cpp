@@ -302,10 +302,13 @@ void CKeltoView::OnFormatDrive()
     CString folder;
     doc->GetFolderPath(folder, FALSE);
     CChgDrive chooser(this);
+    chooser.m_bListMode = 1;
+    // Only removable drives that hold a medium: a fixed drive is never offered for formatting.
+    chooser.m_bRemovableOnly = 1;
     chooser.m_pszCaption = L"フォーマット";
     if (folder.GetLength() >= 2 && folder[1] == L':')
         chooser.m_nCurrentDrive = ::towupper(folder[0]) - L'A';
-    if (chooser.DoModal() != IDOK || chooser.m_nChosenDrive < 0)
+    if (chooser.DoModal() != IDOK || chooser.m_nChosenDrive < 0 || chooser.m_nChosenDrive >= 26)
         return;
     ::SHFormatDrive(m_hWnd, static_cast<UINT>(chooser.m_nChosenDrive), 0, 1);
 }

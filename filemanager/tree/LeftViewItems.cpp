@@ -420,6 +420,9 @@ void CLeftView::OnItemExpanded(NMHDR* header, LRESULT* result)
             StopDriveWatch(drive);
         return;
     }
+    // A poll that found no expanded drive left the timer off; this drive is watched again.
+    if (drive >= 0)
+        StartWatchTimer(drive);
     HTREEITEM first = tree.GetChildItem(item);
     bool placeholder = first && !tree.GetItemData(first) && tree.GetItemText(first) == kPlaceholderText;
     if ((state & TVIS_EXPANDEDONCE) && !placeholder) {

@@ -443,19 +443,6 @@ TEST_F(KeltoxFileOpsDialogs, HTakesTypedFoldersVariablesUrlsAndTheFolderOfAFile)
 }
 
 // The drive chooser's entries as the combo lists them.
-std::vector<std::wstring> DriveChooserEntries(HWND chooser)
-{
-    std::vector<std::wstring> entries;
-    const LRESULT count = SendDlgItemMessageW(chooser, kDriveChooserCombo, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        wchar_t text[260] = {};
-        if (SendDlgItemMessageW(chooser, kDriveChooserCombo, CB_GETLBTEXTLEN, i, 0) < 260)
-            SendDlgItemMessageW(chooser, kDriveChooserCombo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-        entries.push_back(text);
-    }
-    return entries;
-}
-
 TEST_F(KeltoxFileOpsDialogs, LListsTheDrivesAndATypedLetterGoesToThatDrive)
 {
     TempFolder root(L"ドライブの変更");

@@ -347,6 +347,20 @@ inline HWND WaitForProgramDialog(const ktest::Process& program, const std::funct
     return found;
 }
 
+// The entries of the drive chooser's list (combo 1003), in their order.
+inline std::vector<std::wstring> DriveChooserEntries(HWND chooser)
+{
+    std::vector<std::wstring> entries;
+    const LRESULT count = SendDlgItemMessageW(chooser, 1003, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t text[260] = {};
+        if (SendDlgItemMessageW(chooser, 1003, CB_GETLBTEXTLEN, i, 0) < 260)
+            SendDlgItemMessageW(chooser, 1003, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        entries.push_back(text);
+    }
+    return entries;
+}
+
 // A message box of the program whose text starts so.
 inline HWND MessageBoxStarting(const ktest::Process& program, const std::wstring& start)
 {

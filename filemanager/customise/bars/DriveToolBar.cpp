@@ -11,6 +11,8 @@
 namespace {
 
 constexpr wchar_t kDriveBarSection[] = L"DriveBar";
+// A removable drive whose floppy kind says 3.5 inches.
+constexpr UINT kFloppy35Inch = 350;
 
 DWORD SystemLogicalDrives()
 {
@@ -35,8 +37,8 @@ BOOL SystemCopyRunning()
 }
 
 // The floppy kind and the media test are the shared device probes.
-const DriveBarProbes kSystemProbes = {SystemLogicalDrives, SystemDriveType, GetFloppyDriveKind, IsDriveMediaReady,
-                                      SystemCopyRunning};
+const DriveBarProbes kSystemProbes = {SystemLogicalDrives, SystemDriveType,   GetFloppyDriveKind,
+                                      IsDriveMediaReady,   SystemCopyRunning, GetOpticalDriveKindName};
 const DriveBarProbes* g_probes = &kSystemProbes;
 
 // A small shell icon by stock id or shell icon number, else the shell library's resource.
@@ -119,14 +121,19 @@ HICON CDriveToolBar::DriveIcon(int drive, const CString& root, CString& label, B
 {
     UINT type = g_probes->driveType(root);
     if (type == DRIVE_REMOVABLE) {
-        int kind = g_probes->floppyKind(drive + 1);
-        if (kind == 350) {
-            label.Format(L"3.5 インチ FD (%c:)", L'A' + drive);
-            return ShellDriveIcon(m_bStockIcons, SIID_DRIVE35, 7, owned);
-        }
+        // Kinds 0 and 1 stay removable; a floppy format or a plain removable kind replaces
+        // the type, and of those only the 3.5-inch drive has a picture and name of its own.
+        const int kind = g_probes->floppyKind(drive + 1);
+        if (kind > 1)
+            type = static_cast<UINT>(kind);
+    }
+    if (type == kFloppy35Inch) {
+        label.Format(L"3.5 インチ FD (%c:)", L'A' + drive);
+        return ShellDriveIcon(m_bStockIcons, SIID_DRIVE35, 7, owned);
     }
     if (type == DRIVE_CDROM && (!IsWindowsXPOrLater() || g_probes->mediaReady(drive))) {
-        label.Format(L"%s ドライブ (%c:)", L"CD", L'A' + drive);
+        LPCWSTR kind = (g_probes->opticalKindName ? g_probes->opticalKindName : GetOpticalDriveKindName)(drive);
+        label.Format(L"%s ドライブ (%c:)", kind && kind[0] ? kind : L"CD", L'A' + drive);
         return ShellDriveIcon(m_bStockIcons, SIID_DRIVECD, 12, owned);
     }
     SHFILEINFOW info{};

@@ -17,6 +17,8 @@ struct DriveBarProbes {
     BOOL (*mediaReady)(int drive);       // 0 = A
     // Another thread holds the instance's copy mutex.
     BOOL (*copyRunning)();
+    // "DVD-RAM", "DVD-R", ... or "CD" for an optical drive, 0 = A; null: the device probe.
+    LPCWSTR (*opticalKindName)(int drive);
 };
 
 class CDriveToolBar : public CToolBar {

@@ -8,13 +8,18 @@ namespace {
 
 DWORD g_drives = 0;
 bool g_copying = false;
+// A: is removable with this floppy kind; E: is optical with this kind name and medium.
+int g_floppyKind = 350;
+LPCWSTR g_opticalKind = L"CD";
+BOOL g_opticalMedia = TRUE;
 
 const DriveBarProbes kFakeProbes = {
     [] { return g_drives; },
     [](LPCWSTR root) -> UINT { return root[0] == L'A' ? DRIVE_REMOVABLE : root[0] == L'E' ? DRIVE_CDROM : DRIVE_FIXED; },
-    [](int number) { return number == 1 ? 350 : 0; },
-    [](int) -> BOOL { return TRUE; },
-    []() -> BOOL { return g_copying; }};
+    [](int number) { return number == 1 ? g_floppyKind : 0; },
+    [](int drive) -> BOOL { return drive == 4 ? g_opticalMedia : TRUE; },
+    []() -> BOOL { return g_copying; },
+    [](int drive) -> LPCWSTR { return drive == 4 ? g_opticalKind : nullptr; }};
 
 class DriveToolBarTest : public ::testing::Test {
 protected:
@@ -23,6 +28,9 @@ protected:
         ClearCustomiseProfile();
         CDriveToolBar::SetProbes(&kFakeProbes);
         g_copying = false;
+        g_floppyKind = 350;
+        g_opticalKind = L"CD";
+        g_opticalMedia = TRUE;
         g_drives = (1u << 2) | (1u << 3);  // C and D
         m_frame = new CFrameWnd;
         ASSERT_TRUE(m_frame->Create(nullptr, L"drive bar test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 500, 200)));
@@ -68,6 +76,33 @@ TEST_F(DriveToolBarTest, OneButtonPerAllowedDriveWithLabelsAndListStyle)
     m_bar.RebuildButtons();
     EXPECT_EQ((std::vector<UINT>{33003}), Ids());
     HoldForLook();
+}
+
+TEST_F(DriveToolBarTest, OpticalDrivesAreNamedByTheirKindAndOnlyThe35InchFloppyByItsSize)
+{
+    g_drives = 1u | (1u << 4);
+    ASSERT_TRUE(m_bar.CreateBar(m_frame, TRUE));
+    for (LPCWSTR kind : {L"DVD-RAM", L"DVD-R", L"DVD/CD-RW", L"CD-RW", L"DVD/CD-R", L"CD-R", L"DVD", L"CD"}) {
+        g_opticalKind = kind;
+        m_bar.RebuildButtons();
+        EXPECT_EQ(CString(kind) + L" ドライブ (E:)", m_bar.GetToolTipText(33005));
+    }
+    // Without a medium the drive is shown as the shell names it.
+    g_opticalMedia = FALSE;
+    m_bar.RebuildButtons();
+    ASSERT_NE(nullptr, m_bar.GetToolTipText(33005));
+    EXPECT_EQ(CString(m_bar.GetToolTipText(33005)).Find(L"ドライブ (E:)"), -1);
+
+    // 5.25-inch, 3.5-inch of 2.88 MB, plain removable and unknown kinds: the shell's name.
+    for (int kind : {0, 1, 2, 351, 525}) {
+        g_floppyKind = kind;
+        m_bar.RebuildButtons();
+        ASSERT_NE(nullptr, m_bar.GetToolTipText(33001)) << kind;
+        EXPECT_EQ(CString(m_bar.GetToolTipText(33001)).Find(L"インチ"), -1) << kind;
+    }
+    g_floppyKind = 350;
+    m_bar.RebuildButtons();
+    EXPECT_STREQ(L"3.5 インチ FD (A:)", m_bar.GetToolTipText(33001));
 }
 
 TEST_F(DriveToolBarTest, LetterBelowIconWithoutListStyle)

@@ -114,6 +114,35 @@ TEST(DriveChooser, ASharedFolderComesBackAsItsPath)
     }
 }
 
+// The prefix's drives are fixed (C: and Z:): a removable-only list has nothing, says so,
+// and no typed letter reaches a fixed drive.
+TEST(DriveChooser, RemovableOnlyNeverOffersAFixedDriveAndSaysWhenNoneIsLeft)
+{
+    CChgDrive chooser;
+    chooser.m_bListMode = 1;
+    chooser.m_bRemovableOnly = 1;
+    chooser.m_nCurrentDrive = 2;
+    chooser.m_pszCaption = L"フォーマット";
+    DialogScript script;
+    wchar_t label[80] = {};
+    bool okEnabled = true, stayed = false;
+    script.Then(L"フォーマット", [&](HWND d) {
+        GetWindowTextW(GetDlgItem(d, -1), label, 80);
+        okEnabled = IsWindowEnabled(GetDlgItem(d, IDOK)) != FALSE;
+        for (const wchar_t* typed : {L"c", L"3", L"z"})
+            ChgDriveType(d, typed);
+        stayed = IsWindowVisible(d) != FALSE;
+        SaveWindowPicture(d, L"drive-chooser-no-removable");
+        Press(d, IDCANCEL);
+    });
+    EXPECT_EQ(chooser.DoModal(), IDCANCEL);
+    EXPECT_TRUE(chooser.m_keys.empty());
+    EXPECT_STREQ(label, L"選択できるドライブがありません。");
+    EXPECT_FALSE(okEnabled);
+    EXPECT_TRUE(stayed) << "a typed fixed drive ended the dialog";
+    EXPECT_EQ(chooser.m_nChosenDrive, -1);
+}
+
 TEST(DriveChooser, OKWithATextOfNoEntryKeepsTheDialog)
 {
     CChgDrive chooser;

@@ -455,7 +455,7 @@ TEST_F(CopyEngineTest, ARefusedFileGoesThroughTheElevatedHelper)
     EXPECT_EQ(std::count(requests.begin(), requests.end(), std::wstring(L"KZCopyProgress")), 1);
 }
 
-TEST_F(CopyEngineTest, AnEngineThatCannotHaveTheMutexTellsTheUser)
+TEST_F(CopyEngineTest, AnEngineThatCannotHaveTheMutexEndsQuietly)
 {
     WriteFile(m_source / L"a.txt", "a");
     HANDLE held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -478,8 +478,7 @@ TEST_F(CopyEngineTest, AnEngineThatCannotHaveTheMutexTellsTheUser)
     CloseHandle(held);
     CloseHandle(release);
     EXPECT_GE(waited, 4900u);
-    ASSERT_EQ(answers.GetCount(), 1u);
-    EXPECT_NE(answers.GetShown()[0].text.Find(L"実行中"), -1);
+    EXPECT_EQ(answers.GetCount(), 0u);
     EXPECT_FALSE(Exists(m_target / L"a.txt"));
     EXPECT_EQ(running, 0u);
 }

@@ -299,6 +299,14 @@ TEST_F(TreePane, OnlyOpenDrivesAreWatched)
     EXPECT_EQ(pane->m_hDriveWatch[2], nullptr);
     EXPECT_EQ(pane->PollDriveWatches(), -1);
     EXPECT_FALSE(pane->m_bWatchTimer);
+
+    // Opened again, the drive is polled again: its next poll arms its notification.
+    Tree().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.x, button.y));
+    Tree().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(button.x, button.y));
+    ASSERT_TRUE(IsExpanded(drive));
+    EXPECT_TRUE(pane->m_bWatchTimer);
+    EXPECT_EQ(pane->PollDriveWatches(), -1);
+    EXPECT_NE(pane->m_hDriveWatch[2], nullptr);
 }
 
 TEST_F(TreePane, SwitchingIconsRebuildsTheTreeAtTheSameFolder)
