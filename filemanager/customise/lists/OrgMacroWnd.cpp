@@ -45,6 +45,14 @@ PopupKey COrgMacroWnd::KeyAction(UINT key, const PopupKeyState& state) const
     return OrgMacroKey(key, state);
 }
 
+void COrgMacroWnd::TakeOpener(CPopupListWnd& second)
+{
+    if (auto* opener = dynamic_cast<COrgMacroWnd*>(&second)) {
+        m_pOwner = opener->m_pOwner;
+        m_pfnCallback = opener->m_pfnCallback;
+    }
+}
+
 void COrgMacroWnd::RunEntry()
 {
     if (m_pfnCallback)
