@@ -12,7 +12,7 @@ COrgMacroWnd::COrgMacroWnd() : CPopupListWnd(L"OrgMacro", L"Macro", L".MCR")
 
 void COrgMacroWnd::LoadMacroFile()
 {
-    const std::vector<std::wstring> lines = LoadListFile(DataFilePath(), kMacroSlotChars);
+    const std::vector<std::wstring> lines = LoadListFile(DataFilePath(), kWholeSlotLine);
     for (int i = 0; i < kSlotCount; ++i) {
         std::wstring title, command;
         SplitMacroLine(lines[static_cast<std::size_t>(i)], title, command);
