@@ -5,6 +5,7 @@
 #include "KeltoxProgram.h"
 #include "Readiness.h"
 #include "TempFolder.h"
+#include "WindowPicture.h"
 #include "WindowSearch.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,8 @@ TEST_F(KeltoxListWindows, EditorsRefuseARuleOrMacroTheListOrTheRunnerCouldNotKee
         PostMessageW(GetDlgItem(editor, IDOK), BM_CLICK, 0, 0);
         HWND refusal = MessageBoxStarting(*program, c.refusal);
         ASSERT_NE(refusal, nullptr) << ktest::Narrow(c.refusal);
+        if (&c == &cases[0])
+            SaveWindowPicture(refusal, L"process-rule-refused");
         EXPECT_TRUE(IsWindow(editor));
         EXPECT_EQ(GetFileAttributesW(DataFile(c.extension).c_str()), INVALID_FILE_ATTRIBUTES) << "nothing saved";
         PostMessageW(refusal, WM_COMMAND, IDOK, 0);
