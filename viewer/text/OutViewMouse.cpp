@@ -32,6 +32,37 @@ SelectionCell Earlier(const SelectionCell& a, const SelectionCell& b)
     return a.line < b.line || (a.line == b.line && a.column <= b.column) ? a : b;
 }
 
+// The next mouse message of a drag that `window` holds the capture for (of `window` only, or
+// of any window with `filter` null), the thread's paints served meanwhile. False once the
+// capture is gone (a pop-up's WM_CANCELMODE, Alt+Tab, another window's SetCapture) or the
+// program is told to quit: no mouse message need come then, and waiting for one would hold
+// the whole program.
+bool NextDragMessage(HWND window, HWND filter, MSG& msg)
+{
+    for (;;) {
+        if (!::IsWindow(window) || ::GetCapture() != window)
+            return false;
+        // The peek also handles the messages sent meanwhile, a capture change among them.
+        const BOOL mouse = ::PeekMessageW(&msg, filter, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE);
+        if (!::IsWindow(window) || ::GetCapture() != window)
+            return false;
+        if (mouse)
+            return true;
+        MSG other;
+        if (::PeekMessageW(&other, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE))
+            return false;
+        if (::PeekMessageW(&other, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) {
+            ::DispatchMessageW(&other);
+            continue;
+        }
+        // These peeks too handled the messages sent meanwhile; one sent after this look
+        // wakes the wait.
+        if (!::IsWindow(window) || ::GetCapture() != window)
+            return false;
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_MOUSE | QS_PAINT | QS_SENDMESSAGE, 0);
+    }
+}
+
 }  // namespace
 
 ViewerHelpProc SetViewerHelpSeam(ViewerHelpProc seam)
@@ -96,10 +127,11 @@ void COutView::TrackKeyButton(int button)
         }
     };
     look(true);
-    ::SetCapture(m_hWnd);
-    bool inside = true;
+    HWND window = m_hWnd;
+    ::SetCapture(window);
+    bool inside = true, released = false;
     MSG msg;
-    while (::GetMessageW(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST) > 0) {
+    while (NextDragMessage(window, nullptr, msg)) {
         POINT p{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
         if (msg.hwnd != m_hWnd) {
             p = msg.pt;
@@ -110,12 +142,18 @@ void COutView::TrackKeyButton(int button)
             inside = now;
             look(inside);
         }
-        if (msg.message == WM_LBUTTONUP)
+        if (msg.message == WM_LBUTTONUP) {
+            released = true;
             break;
+        }
     }
-    ::ReleaseCapture();
+    if (!::IsWindow(window))
+        return;
+    if (::GetCapture() == window)
+        ::ReleaseCapture();
     look(false);
-    if (!inside)
+    // A press whose capture was taken away was never released on the button.
+    if (!inside || !released)
         return;
     static const UINT kKeys[5] = {0, VK_PRIOR, VK_NEXT, VK_HOME, VK_END};
     if (button == 0)
@@ -168,9 +206,11 @@ int COutView::TrackSelection(POINT point)
         ClientDraw draw(this);
         RedrawAllRows(draw.dc);
     };
+    HWND window = m_hWnd;
     bool moved = false, released = false;
     MSG msg;
-    while (!released && ::IsWindow(m_hWnd) && ::GetMessageW(&msg, m_hWnd, WM_MOUSEFIRST, WM_MOUSELAST) > 0) {
+    // A lost capture ends the drag as a release would, with the selection made so far.
+    while (!released && NextDragMessage(window, window, msg)) {
         if (msg.message == WM_LBUTTONUP)
             break;
         if (msg.message != WM_MOUSEMOVE)
@@ -192,7 +232,8 @@ int COutView::TrackSelection(POINT point)
                     ::DispatchMessageW(&msg);
                 }
             }
-            if (!::IsWindow(m_hWnd) || (up ? m_nTopLine == 0 : m_nTopLine + m_nLinesPerPage + 1 >= m_nLineCount))
+            if (!::IsWindow(window) || ::GetCapture() != window ||
+                (up ? m_nTopLine == 0 : m_nTopLine + m_nLinesPerPage + 1 >= m_nLineCount))
                 break;
             m_nTopLine += up ? -1 : 1;
             LONGLONG line = up ? m_nTopLine : std::min<LONGLONG>(m_nTopLine + m_nLinesPerPage + 1, m_nLineCount - 1);
@@ -213,8 +254,9 @@ int COutView::TrackSelection(POINT point)
         if (cell.y >= 1 && LineExists(line))
             select(SelectionCell{cell.x, static_cast<int>(line)});
     }
-    if (::IsWindow(m_hWnd)) {
-        ::ReleaseCapture();
+    if (::IsWindow(window)) {
+        if (::GetCapture() == window)
+            ::ReleaseCapture();
         ClientDraw draw(this);
         DrawUnderline(draw.dc, TRUE);
         std::fill(m_arRowSelected.begin(), m_arRowSelected.end(), 0);

@@ -12,7 +12,7 @@ CExtentionWnd::CExtentionWnd() : CPopupListWnd(L"Extention", L"Extention", L".RU
 
 void CExtentionWnd::LoadExtentionFile()
 {
-    const std::vector<std::wstring> slots = LoadListFile(DataFilePath(), kRuleSlotChars);
+    const std::vector<std::wstring> slots = LoadListFile(DataFilePath(), kWholeSlotLine);
     for (int i = 0; i < kSlotCount; ++i)
         m_slots[i] = slots[static_cast<std::size_t>(i)].c_str();
 }

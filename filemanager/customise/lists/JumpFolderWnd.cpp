@@ -69,6 +69,15 @@ PopupKey CJumpFolderWnd::KeyAction(UINT key, const PopupKeyState& state) const
     return JumpFolderKey(key, state);
 }
 
+void CJumpFolderWnd::TakeOpener(CPopupListWnd& second)
+{
+    if (auto* opener = dynamic_cast<CJumpFolderWnd*>(&second)) {
+        m_pOwner = opener->m_pOwner;
+        m_pfnCallback = opener->m_pfnCallback;
+        m_strStartFolder = opener->m_strStartFolder;
+    }
+}
+
 void CJumpFolderWnd::OtherAction(PopupKeyAction action)
 {
     if (action == PopupKeyAction::kPickFromTree)

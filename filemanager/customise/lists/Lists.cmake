@@ -1,7 +1,7 @@
 # The popup lists of run rules, jump folders and user macros. What they decide without a
 # window is a library of its own, also built natively with the sanitizers; the windows and
 # dialogs are a library that the file list links, the tests run in the customise tests.
-kelto_library(popuplisttext PORTABLE SOURCES ${CMAKE_CURRENT_LIST_DIR}/PopupListText.cpp)
+kelto_library(popuplisttext PORTABLE SOURCES ${CMAKE_CURRENT_LIST_DIR}/PopupListText.cpp LIBS macroexpand)
 target_include_directories(popuplisttext PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 kelto_test(popuplisttext_tests PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/PopupListTextTest.cpp

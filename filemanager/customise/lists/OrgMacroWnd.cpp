@@ -12,7 +12,7 @@ COrgMacroWnd::COrgMacroWnd() : CPopupListWnd(L"OrgMacro", L"Macro", L".MCR")
 
 void COrgMacroWnd::LoadMacroFile()
 {
-    const std::vector<std::wstring> lines = LoadListFile(DataFilePath(), kMacroSlotChars);
+    const std::vector<std::wstring> lines = LoadListFile(DataFilePath(), kWholeSlotLine);
     for (int i = 0; i < kSlotCount; ++i) {
         std::wstring title, command;
         SplitMacroLine(lines[static_cast<std::size_t>(i)], title, command);
@@ -43,6 +43,14 @@ CString COrgMacroWnd::RowContent(int slot) const
 PopupKey COrgMacroWnd::KeyAction(UINT key, const PopupKeyState& state) const
 {
     return OrgMacroKey(key, state);
+}
+
+void COrgMacroWnd::TakeOpener(CPopupListWnd& second)
+{
+    if (auto* opener = dynamic_cast<COrgMacroWnd*>(&second)) {
+        m_pOwner = opener->m_pOwner;
+        m_pfnCallback = opener->m_pfnCallback;
+    }
 }
 
 void COrgMacroWnd::RunEntry()

@@ -24,6 +24,19 @@ CString QuotedProgramCommand(const CString& path)
     return L"\"" + path + L"\" ";
 }
 
+// Tells why the fields cannot be stored and puts the caret in the command: FALSE then.
+BOOL FieldsFit(CDialog& dialog, const std::wstring& refusal, int commandField)
+{
+    if (refusal.empty())
+        return TRUE;
+    AfxShowMessageBox(dialog.m_hWnd, refusal.c_str(), AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
+    if (CWnd* command = dialog.GetDlgItem(commandField)) {
+        command->SetFocus();
+        command->SendMessage(EM_SETSEL, 0, -1);
+    }
+    return FALSE;
+}
+
 }  // namespace
 
 PopupListFileChooser SetPopupListFileChooser(PopupListFileChooser chooser)
@@ -68,6 +81,10 @@ void CSetExtentionDlg::OnOK()
     if (!UpdateData(TRUE))
         return;
     m_strCommand.Trim();
+    if (!FieldsFit(*this,
+                   RuleFieldsRefusal(static_cast<LPCWSTR>(m_strExtention), static_cast<LPCWSTR>(m_strCommand)),
+                   IDC_EXT_COMMAND))
+        return;
     EndDialog(IDOK);
 }
 
@@ -83,6 +100,16 @@ void CDlgSetOrgMacro::DoDataExchange(CDataExchange* dx)
     DDX_Text(dx, IDC_MACRO_TITLE, m_strTitle);
     DDX_Text(dx, IDC_MACRO_COMMAND, m_strMacro);
     DDX_Text(dx, IDC_LIST_HELP, m_strHelp);
+}
+
+void CDlgSetOrgMacro::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    if (!FieldsFit(*this, MacroFieldsRefusal(static_cast<LPCWSTR>(m_strTitle), static_cast<LPCWSTR>(m_strMacro)),
+                   IDC_MACRO_COMMAND))
+        return;
+    EndDialog(IDOK);
 }
 
 void CDlgSetOrgMacro::OnBrowse()

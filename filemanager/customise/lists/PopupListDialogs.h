@@ -8,7 +8,8 @@
 using PopupListFileChooser = BOOL (*)(CWnd* owner, CString& path);
 PopupListFileChooser SetPopupListFileChooser(PopupListFileChooser chooser);
 
-// "拡張子の対応設定": the patterns, the command (at most 260 characters) and the $ help.
+// "拡張子の対応設定": the patterns, the command (at most 260 characters) and the $ help. OK
+// refuses, with a message, a rule the list or the macro runner could not keep whole.
 class CSetExtentionDlg : public CDialog {
 public:
     explicit CSetExtentionDlg(CWnd* parent = nullptr);
@@ -23,7 +24,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// "マクロの設定": the title, the command and the $ help.
+// "マクロの設定": the title, the command and the $ help; OK refuses as the rule editor does.
 class CDlgSetOrgMacro : public CDialog {
 public:
     explicit CDlgSetOrgMacro(CWnd* parent = nullptr);
@@ -33,6 +34,7 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
+    void OnOK() override;
     void OnBrowse();
     DECLARE_MESSAGE_MAP()
 };

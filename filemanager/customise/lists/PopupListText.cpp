@@ -1,5 +1,7 @@
 #include "PopupListText.h"
 
+#include "MacroExpansion.h"
+
 #include <cwctype>
 
 namespace {
@@ -318,4 +320,33 @@ const wchar_t* JumpOptionText(int index)
 const wchar_t* JumpOptionLabel(int index)
 {
     return index >= 0 && index < kJumpOptionCount ? kJumpOptions[index].label : L"";
+}
+
+namespace {
+
+std::wstring FieldsRefusal(const std::wstring& first, const std::wstring& command, std::size_t lineLimit,
+                           const wchar_t* tooLongToRun, const wchar_t* tooLongLine)
+{
+    const std::wstring line = first + L"," + command;
+    // The rule lookup and the macro list hand the runner what follows the line's first comma.
+    if (IsMacroCommandCut(line.substr(line.find(L',') + 1)))
+        return tooLongToRun;
+    if (line.size() > lineLimit)
+        return tooLongLine;
+    return {};
+}
+
+}  // namespace
+
+std::wstring RuleFieldsRefusal(const std::wstring& patterns, const std::wstring& command)
+{
+    return FieldsRefusal(patterns, command, kRuleSlotChars,
+                         L"実行プログラムが長すぎます。\n実行できるのは 255 文字までです。",
+                         L"拡張子と実行プログラムが長すぎます。\n合わせて 258 文字までにしてください。");
+}
+
+std::wstring MacroFieldsRefusal(const std::wstring& title, const std::wstring& command)
+{
+    return FieldsRefusal(title, command, kMacroSlotChars, L"マクロが長すぎます。\n実行できるのは 255 文字までです。",
+                         L"タイトルとマクロが長すぎます。\n合わせて 510 文字までにしてください。");
 }

@@ -8,10 +8,14 @@
 
 constexpr int kPopupListSlots = 100;
 
-// The characters one slot keeps: the run rules, the jump folders and the user macros.
+// The longest line of a run rule and of a user macro that the editors store, so that every
+// reader of the files takes it whole; the jump folders' slot.
 constexpr std::size_t kRuleSlotChars = 259;
 constexpr std::size_t kJumpSlotChars = 299;
 constexpr std::size_t kMacroSlotChars = 511;
+// The run rules and user macros read each line whole: a longer line written elsewhere
+// comes back unchanged on the next save.
+constexpr std::size_t kWholeSlotLine = std::wstring::npos;
 // The rule lookup of the file list reads the run rules this far.
 constexpr std::size_t kRuleLookupChars = 299;
 
@@ -91,6 +95,12 @@ bool SplitRuleLine(const std::wstring& line, std::wstring& patterns, std::wstrin
 // A macro line: title before the first comma, command after it; false (both empty) without
 // a comma.
 bool SplitMacroLine(const std::wstring& line, std::wstring& title, std::wstring& command);
+
+// Why an editor cannot store its fields ("patterns,command" of a rule, "title,command" of a
+// macro), or empty: the line would pass what the list stores, or the macro runner could not
+// run the command. Nothing is cut behind the user's back.
+std::wstring RuleFieldsRefusal(const std::wstring& patterns, const std::wstring& command);
+std::wstring MacroFieldsRefusal(const std::wstring& title, const std::wstring& command);
 
 // The $ macros' help: 41 lines for the run-rule editor, 42 with the $g line for the macro
 // editor, each ending with CR LF.

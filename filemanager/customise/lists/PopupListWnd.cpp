@@ -22,6 +22,14 @@ std::map<CString, CString>& PopupListClasses()
     return classes;
 }
 
+// The open window of each list: two windows would each save their own copy of the slots,
+// and the last to save would undo the other's edits.
+std::map<CString, CPopupListWnd*>& OpenPopupLists()
+{
+    static std::map<CString, CPopupListWnd*> open;
+    return open;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPopupListWnd, CFrameWnd)
@@ -53,7 +61,32 @@ CPopupListWnd::CPopupListWnd(LPCWSTR section, LPCWSTR caption, LPCWSTR extension
     m_bDiamond = ProfileInt(L"Parameter", L"DiamondCursor", 0) != 0;
 }
 
-CPopupListWnd::~CPopupListWnd() = default;
+CPopupListWnd::~CPopupListWnd()
+{
+    auto& open = OpenPopupLists();
+    auto found = open.find(m_strSection);
+    if (found != open.end() && found->second == this)
+        open.erase(found);
+}
+
+CPopupListWnd* CPopupListWnd::OpenList(const CString& section)
+{
+    auto& open = OpenPopupLists();
+    auto found = open.find(section);
+    return found != open.end() && ::IsWindow(found->second->m_hWnd) ? found->second : nullptr;
+}
+
+void CPopupListWnd::BringToFront(CWnd* parent)
+{
+    HWND owner = parent && parent->GetSafeHwnd() ? ::GetAncestor(parent->GetSafeHwnd(), GA_ROOT) : nullptr;
+    // Owned by the new opener, the list goes with it as a new one would.
+    if (owner != m_hWnd)
+        ::SetWindowLongPtrW(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+    if (::IsIconic(m_hWnd))
+        ::ShowWindow(m_hWnd, SW_RESTORE);
+    ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    ::SetForegroundWindow(m_hWnd);
+}
 
 CString CPopupListWnd::DataFilePath() const
 {
@@ -96,6 +129,13 @@ void CPopupListWnd::SetUpFont()
 
 HWND CPopupListWnd::CreatePopup(CWnd* parent)
 {
+    if (CPopupListWnd* shown = OpenList(m_strSection)) {
+        shown->TakeOpener(*this);
+        shown->BringToFront(parent);
+        HWND window = shown->m_hWnd;
+        delete this;
+        return window;
+    }
     CString& className = PopupListClasses()[m_strSection];
     if (className.IsEmpty()) {
         HBRUSH brush = ::CreateSolidBrush(Color(kColorSlotPopupBack));
@@ -108,6 +148,7 @@ HWND CPopupListWnd::CreatePopup(CWnd* parent)
                ProfileInt(m_strSection, L"Bottom", standard.bottom));
     if (!Create(className, m_strCaption, kPopupListStyle, rect, parent))
         return nullptr;  // the frame deleted itself with its failed window
+    OpenPopupLists()[m_strSection] = this;
     UpdateScrollBar();
     if (m_nCursor > m_nVisibleRows) {
         m_nTop = m_nCursor - m_nVisibleRows / 2;

@@ -18,8 +18,12 @@ public:
     ~CPopupListWnd() override;
 
     // Creates the window at its saved rectangle, owned by `parent`, and shows it; the
-    // handle, or null (the object is then gone).
+    // handle, or null (the object is then gone). A list has one window: when it is open
+    // already, that window comes to the front, owned by `parent` and serving this opener
+    // (its owner, callback and start folder), and this object is gone.
     HWND CreatePopup(CWnd* parent);
+    // The list's open window, or null.
+    static CPopupListWnd* OpenList(const CString& section);
 
     // A key as the key-down handler takes it, with the modifier state given.
     void HandleKey(UINT key, bool shift, bool ctrl);
@@ -65,6 +69,9 @@ protected:
     virtual bool EditsOnRightClickBelowSlots() const { return false; }
     // A left click while an in-place editor is open ends the edit first.
     virtual void EndEditForClick() {}
+    // The open window of the list takes the opener's part of a second opening.
+    virtual void TakeOpener(CPopupListWnd& second) {}
+    void BringToFront(CWnd* parent);
 
     COLORREF Color(int slot) const;
     void DrawRow(int slot, BOOL speak);

@@ -73,6 +73,7 @@ protected:
     void OtherAction(PopupKeyAction action) override;
     bool EditsOnRightClickBelowSlots() const override { return true; }
     void EndEditForClick() override;
+    void TakeOpener(CPopupListWnd& second) override;
     int EditEnded(LPCWSTR startText, LPCWSTR newText);
 };
 
@@ -101,4 +102,5 @@ protected:
     CString RowContent(int slot) const override;
     PopupKey KeyAction(UINT key, const PopupKeyState& state) const override;
     void ChooseEntry() override { RunEntry(); }
+    void TakeOpener(CPopupListWnd& second) override;
 };

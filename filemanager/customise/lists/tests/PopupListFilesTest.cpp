@@ -96,6 +96,28 @@ TEST(PopupListFiles, LongLineKeepsItsSlotAndTheLastSlotSurvivesASave)
     }
 }
 
+TEST(PopupListFiles, LongRulesAndMacrosWrittenElsewhereComeBackWholeOnTheNextSave)
+{
+    ListDataFiles files;
+    const std::string rule = "txt," + std::string(396, 'r'), macro = "t," + std::string(600, 'm');
+    ASSERT_TRUE(ktest::WriteBytes(files.Path(L".RUN"), ListFileBytes({rule, "b,c"})));
+    ASSERT_TRUE(ktest::WriteBytes(files.Path(L".MCR"), ListFileBytes({macro, "b,c"})));
+    auto* rules = new CExtentionWnd;
+    rules->m_slots[1] = L"b,d";
+    EXPECT_TRUE(rules->SaveExtentionFile());
+    delete rules;
+    auto* macros = new COrgMacroWnd;
+    macros->m_slots[1].m_strCommand = L"d";
+    EXPECT_TRUE(macros->SaveMacroFile());
+    delete macros;
+    for (const auto& [extension, first] : {std::pair{L".RUN", rule}, std::pair{L".MCR", macro}}) {
+        const std::vector<std::string> lines = PopupFileLines(ktest::ReadBytes(files.Path(extension)));
+        ASSERT_EQ(lines.size(), 100u);
+        EXPECT_EQ(lines[0], first);
+        EXPECT_EQ(lines[1], "b,d");
+    }
+}
+
 TEST(PopupListFiles, HostileBytesLoadWithoutShiftingSlots)
 {
     ListDataFiles files;

@@ -198,6 +198,33 @@ TEST(PopupListLines, RulesAndMacrosSplitAtTheirCommas)
     EXPECT_EQ(command, L"\"n.exe\" $C,x");
 }
 
+TEST(PopupListLines, EditorsRefuseWhatTheListOrTheRunnerCannotKeepWhole)
+{
+    const std::wstring x255(255, L'x');
+    struct Case {
+        std::wstring first;
+        std::wstring command;
+        bool macro;
+        const wchar_t* refusal;  // how the message starts; null: stored
+    } cases[] = {
+        {L"txt", x255, false, nullptr},                 // 259 characters, as the list keeps
+        {L"txt", x255 + L"x", false, L"実行プログラム"},  // the runner would refuse it
+        {L"txt;log", x255, false, L"拡張子と"},          // past what the list keeps
+        {L"", L"a," + x255, false, nullptr},             // the runner drops "a," and runs 255
+        {L"txt", L"  " + x255, false, L"拡張子と"},       // leading blanks do not count for the runner
+        {L"タイトル", x255, true, nullptr},
+        {L"t", x255 + L"x", true, L"マクロが"},
+        {std::wstring(300, L't'), x255, true, L"タイトルと"},
+    };
+    for (const Case& c : cases) {
+        const std::wstring refusal = c.macro ? MacroFieldsRefusal(c.first, c.command) : RuleFieldsRefusal(c.first, c.command);
+        if (!c.refusal)
+            EXPECT_EQ(refusal, L"") << c.first.size() << "+" << c.command.size();
+        else
+            EXPECT_EQ(refusal.rfind(c.refusal, 0), 0u) << c.first.size() << "+" << c.command.size();
+    }
+}
+
 TEST(PopupListHelp, RuleEditorHas41LinesAndMacroEditor42)
 {
     auto lines = [](const std::wstring& text) {

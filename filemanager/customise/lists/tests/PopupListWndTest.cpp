@@ -299,6 +299,56 @@ TEST_F(PopupListWindows, WindowOpensCentredThenWhereItWasAndShowsMoreRowsWhenLar
     ClosePopupList(window);
 }
 
+TEST_F(PopupListWindows, SecondOpeningBringsTheOpenWindowForwardForTheNewOpener)
+{
+    // Two windows of one list would each save their own copy of the slots.
+    ASSERT_TRUE(ktest::WriteBytes(files.Path(L".JMP"), ListFileBytes({"C:\\"})));
+    ASSERT_TRUE(ktest::WriteBytes(files.Path(L".MCR"), ListFileBytes({"a,first"})));
+    PopupHandOver firstOpener, secondOpener;
+    auto* rules = new CExtentionWnd;
+    auto* jumps = new CJumpFolderWnd;
+    jumps->m_pfnCallback = RecordingPopupCallback(firstOpener);
+    auto* macros = new COrgMacroWnd;
+    macros->m_pfnCallback = RecordingPopupCallback(firstOpener);
+    struct Case {
+        CPopupListWnd* first;
+        CPopupListWnd* second;
+        UINT choose;  // 0: the list chooses nothing
+        const wchar_t* handed;
+    } cases[] = {
+        {rules, new CExtentionWnd, 0, L""},
+        {jumps, new CJumpFolderWnd, VK_F1, L"C:\\"},
+        {macros, new COrgMacroWnd, 'A', L"first"},
+    };
+    for (Case& c : cases) {
+        const CString section = c.first->m_strSection;
+        HWND window = ShowPopupList(c.first);
+        c.first->m_nCursor = 5;
+        if (auto* jump = dynamic_cast<CJumpFolderWnd*>(c.second)) {
+            jump->m_pfnCallback = RecordingPopupCallback(secondOpener);
+            jump->m_strStartFolder = L"C:\\二度目";
+        }
+        if (auto* macro = dynamic_cast<COrgMacroWnd*>(c.second))
+            macro->m_pfnCallback = RecordingPopupCallback(secondOpener);
+        EXPECT_EQ(c.second->CreatePopup(nullptr), window) << ktest::Narrow(static_cast<LPCWSTR>(section));
+        ktest::Pump();
+        EXPECT_EQ(CPopupListWnd::OpenList(section), c.first);
+        EXPECT_EQ(c.first->m_nCursor, 5);  // the same window, as the user left it
+        if (c.choose) {
+            if (auto* jump = dynamic_cast<CJumpFolderWnd*>(c.first))
+                EXPECT_STREQ(jump->m_strStartFolder, L"C:\\二度目");
+            c.first->HandleKey(c.choose, false, false);
+            ktest::Pump();
+            EXPECT_FALSE(::IsWindow(window));
+            EXPECT_EQ(firstOpener.calls, 0);
+            EXPECT_EQ(secondOpener.text, c.handed);
+            secondOpener = {};
+        }
+        ClosePopupList(window);
+        EXPECT_EQ(CPopupListWnd::OpenList(section), nullptr);
+    }
+}
+
 TEST_F(PopupListWindows, CursorMovesSpeakTheRowAndPageWithTheWindowsRows)
 {
     popuplists::SpeakingHost reader;
