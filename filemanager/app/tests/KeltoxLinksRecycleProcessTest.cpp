@@ -23,6 +23,95 @@ constexpr int kRecycleButton = 1000;
 constexpr int kEntryName = 1043;
 constexpr int kErrorPath = 1043;
 
+bool IsReparsePoint(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// A folder link made with the system's call, or else (Wine makes none) a Unix symbolic link
+// made by the host, which Wine lists as a folder with the reparse-point attribute. Removed
+// as a link before the folders around it go, so that no clean-up walks through it.
+class FolderLink {
+public:
+    FolderLink(const std::wstring& link, const std::wstring& target) : m_link(link)
+    {
+        constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+        if (CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | kUnprivileged) &&
+            IsReparsePoint(link)) {
+            m_kind = "symbolic link made by the system";
+            return;
+        }
+        const std::wstring unixLink = UnixPathOf(link), unixTarget = UnixPathOf(target);
+        if (unixLink.empty() || unixTarget.empty())
+            return;
+        ktest::RunAndWait(L"Z:\\bin\\sh", L"-c \"ln -s '" + unixTarget + L"' '" + unixLink + L"'\"");
+        if (ktest::WaitFor([&] { return IsReparsePoint(link); }, "the host's link"))
+            m_kind = "Unix symbolic link in the prefix's drive";
+    }
+    ~FolderLink()
+    {
+        if (m_kind.empty() || GetFileAttributesW(m_link.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return;
+        if (m_kind[0] == 's') {
+            RemoveDirectoryW(m_link.c_str());
+            return;
+        }
+        ktest::RunAndWait(L"Z:\\bin\\sh", L"-c \"rm -f '" + UnixPathOf(m_link) + L"'\"");
+        ktest::WaitFor([&] { return GetFileAttributesW(m_link.c_str()) == INVALID_FILE_ATTRIBUTES; }, "the link gone");
+    }
+    FolderLink(const FolderLink&) = delete;
+    FolderLink& operator=(const FolderLink&) = delete;
+
+    bool Made() const { return !m_kind.empty(); }
+    const std::string& Kind() const { return m_kind; }
+
+private:
+    std::wstring m_link;
+    std::string m_kind;
+};
+
+// Every entry below the folder with its contents ("name = bytes"), "name/" for folders and
+// "name@" for links, which are not entered; sorted.
+void LinkListInto(const std::wstring& folder, const std::wstring& prefix, std::vector<std::string>& out)
+{
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        const std::wstring path = folder + L"\\" + name;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            out.push_back(ktest::Narrow(prefix + name) + "@");
+        } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            out.push_back(ktest::Narrow(prefix + name) + "/");
+            LinkListInto(path, prefix + name + L"/", out);
+        } else {
+            out.push_back(ktest::Narrow(prefix + name) + " = " + ktest::ReadBytes(path));
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+std::vector<std::string> LinkListing(const std::wstring& folder)
+{
+    std::vector<std::string> out;
+    LinkListInto(folder, L"", out);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The files a link points to: a file and a sub-folder, with contents that differ.
+void MakeLinkedFolder(const std::wstring& folder)
+{
+    ASSERT_TRUE(ktest::MakeFolders(folder + L"\\下"));
+    ASSERT_TRUE(ktest::WriteBytes(folder + L"\\大事.txt", PatternBytes(5000, 7)));
+    ASSERT_TRUE(ktest::WriteBytes(folder + L"\\下\\b.bin", PatternBytes(3000, 11)));
+}
+
 class KeltoxLinksRecycle : public KeltoxListProcess {
 protected:
     static void Click(HWND dialog, int id)
@@ -136,6 +225,46 @@ TEST_F(KeltoxLinksRecycle, EachWayOutOfTheFolderQuestionDoesWhatItsButtonSays)
         RemoveTrashedEntry(trash, name);
         ASSERT_TRUE(program->WaitUntilReady(list));
     }
+}
+
+// A permanent delete of a folder that holds a link to a folder elsewhere deletes the link
+// at most, never the files it points to.
+TEST_F(KeltoxLinksRecycle, DeletingAFolderNeverDeletesWhatItsLinkPointsTo)
+{
+    TempFolder root(L"リンクの削除"), elsewhere(L"リンク先の削除");
+    ASSERT_NO_FATAL_FAILURE(MakeLinkedFolder(elsewhere.Path()));
+    const auto linked = LinkListing(elsewhere.Path());
+    ASSERT_TRUE(ktest::MakeFolders(root / L"束"));
+    ASSERT_TRUE(ktest::WriteBytes(root / L"束\\a.txt", "a"));
+    const std::wstring linkPath = root / L"束\\外";
+    FolderLink link(linkPath, elsewhere.Path());
+    if (!link.Made())
+        GTEST_SKIP() << "no folder link can be made here";
+    std::cout << "[ link ] " << link.Kind() << "\n";
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    CursorOnFirstEntry();
+    Key('D');
+    HWND question = Dialog(L"フォルダの削除");
+    ASSERT_NE(question, nullptr);
+    Click(question, IDOK);
+    HWND notEmpty = Dialog(L"フォルダの削除の確認");
+    ASSERT_NE(notEmpty, nullptr);
+    Click(notEmpty, IDOK);
+    // A system that cannot remove the link itself (Wine) says so; Ignore leaves it.
+    bool refused = false;
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] {
+            if (HWND box = BoxShowing(L"'" + linkPath + L"' を削除できません。")) {
+                refused = true;
+                Click(box, IDIGNORE);
+            }
+            return !ktest::Exists(root / L"束\\a.txt") && (refused || !ktest::Exists(root / L"束"));
+        },
+        "the folder's own file deleted"));
+    ASSERT_TRUE(WaitForBackgroundWork(*program, frame));
+    EXPECT_EQ(LinkListing(elsewhere.Path()), linked);
+    const std::vector<std::string> left = refused ? std::vector<std::string>{"束/", "束/外@"} : std::vector<std::string>{};
+    EXPECT_EQ(LinkListing(root.Path()), left);
 }
 
 }  // namespace
