@@ -267,4 +267,57 @@ TEST_F(KeltoxLinksRecycle, DeletingAFolderNeverDeletesWhatItsLinkPointsTo)
     EXPECT_EQ(LinkListing(root.Path()), left);
 }
 
+// A copy of a folder that holds a link to a folder elsewhere and a link to its own parent
+// never walks either: the count and the copy end, the linked files stay as they were, and
+// the copy holds the folder's own file and, where the system can make them, the links.
+TEST_F(KeltoxLinksRecycle, CopyingAFolderNeverWalksItsLinks)
+{
+    TempFolder root(L"リンクの複写"), elsewhere(L"リンク先の複写"), target(L"リンクの複写先");
+    ASSERT_NO_FATAL_FAILURE(MakeLinkedFolder(elsewhere.Path()));
+    const auto linked = LinkListing(elsewhere.Path());
+    ASSERT_TRUE(ktest::MakeFolders(root / L"束"));
+    ASSERT_TRUE(ktest::WriteBytes(root / L"束\\a.txt", "a"));
+    FolderLink outward(root / L"束\\外", elsewhere.Path());
+    FolderLink upward(root / L"束\\上", root / L"束");
+    if (!outward.Made() || !upward.Made())
+        GTEST_SKIP() << "no folder link can be made here";
+    std::cout << "[ link ] " << outward.Kind() << "\n";
+    // The count runs before the copy.
+    WriteNumber(L"FileCopy", L"AddSubItem", 1);
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    CursorOnFirstEntry();
+    Key('C');
+    HWND options = Dialog(L"ファイルの複写");
+    ASSERT_NE(options, nullptr);
+    HWND edit = GetWindow(GetDlgItem(options, kFolderCombo), GW_CHILD);
+    ASSERT_NE(edit, nullptr);
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
+    Click(options, IDOK);
+    HWND capacity = Dialog(L"ドライブ空き容量の確認");
+    ASSERT_NE(capacity, nullptr);
+    Click(capacity, IDOK);
+    // Links the system cannot copy (Wine) go through the copy's error prompt: skipped.
+    std::vector<std::wstring> refused;
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] {
+            if (HWND prompt = Showing(L"エラーメッセージ")) {
+                refused.push_back(ktest::WindowText(GetDlgItem(prompt, kErrorPath)));
+                Click(prompt, IDOK);
+                ktest::WaitFor([&] { return !IsWindow(prompt); }, "the prompt closed");
+            }
+            return ktest::Exists(target / L"束\\a.txt") && !BackgroundWorkShows(*program, frame);
+        },
+        "the copy done", 60000))
+        << ::testing::PrintToString(ProcessDialogs(program->Id()));
+    std::sort(refused.begin(), refused.end());
+    EXPECT_EQ(LinkListing(elsewhere.Path()), linked);
+    const auto copied = LinkListing(target.Path());
+    if (refused.empty()) {
+        EXPECT_EQ(copied, (std::vector<std::string>{"束/", "束/a.txt = a", "束/上@", "束/外@"}));
+    } else {
+        EXPECT_EQ(copied, (std::vector<std::string>{"束/", "束/a.txt = a"}));
+        EXPECT_EQ(refused, (std::vector<std::wstring>{target / L"束\\上", target / L"束\\外"}));
+    }
+}
+
 }  // namespace
