@@ -467,7 +467,8 @@ void ClearReadOnlyInTree(LPCWSTR folder, CElevatedFileOps* ops)
         CString path = base + found.cFileName;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
             FsSetFileAttributes(path, found.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY, -1, ops);
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !IsLinkRecord(found.dwFileAttributes, found.dwReserved0))
+        const bool link = IsLinkRecord(found.dwFileAttributes, found.dwReserved0);
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !link)
             ClearReadOnlyInTree(path, ops);
     } while (::FindNextFileW(find, &found));
     ::FindClose(find);

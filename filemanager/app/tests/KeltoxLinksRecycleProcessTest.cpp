@@ -21,6 +21,7 @@ using ktest::TempFolder;
 constexpr int kFolderCombo = 1079;
 constexpr int kRecycleButton = 1000;
 constexpr int kEntryName = 1043;
+constexpr int kDeleteText = 1526;
 constexpr int kErrorPath = 1043;
 
 bool IsReparsePoint(const std::wstring& path)
@@ -144,9 +145,10 @@ protected:
     }
 };
 
-// Each way out of the folder's confirmation does what its button says: the recycle button by
-// Return (it is the default), by a click and by its key sends the folder with its files to
-// the recycle bin; はい deletes it for good after the non-empty question; いいえ keeps it.
+// Each way out of the folder's confirmations does what its button says: the recycle button
+// by Return (it is the default), by a click and by its key sends the folder with its files
+// to the recycle bin; はい deletes it for good after the non-empty question; いいえ keeps it.
+// The single-folder question and the general one (RemoveFile\Dialog 1) alike.
 TEST_F(KeltoxLinksRecycle, EachWayOutOfTheFolderQuestionDoesWhatItsButtonSays)
 {
     const std::wstring trash = TrashFolder();
@@ -156,13 +158,16 @@ TEST_F(KeltoxLinksRecycle, EachWayOutOfTheFolderQuestionDoesWhatItsButtonSays)
     struct Case {
         Way way;
         const char* what;
-        bool recycled, kept;
+        bool general, recycled, kept;
     } cases[] = {
-        {kReturn, "Return on the default button", true, false},
-        {kClick, "a click on ごみ箱へ", true, false},
-        {kAltR, "Alt+R", true, false},
-        {kYes, "はい", false, false},
-        {kNo, "いいえ", false, true},
+        {kReturn, "Return on the default button", false, true, false},
+        {kClick, "a click on ごみ箱へ", false, true, false},
+        {kAltR, "Alt+R", false, true, false},
+        {kYes, "はい", false, false, false},
+        {kReturn, "Return in the general question", true, true, false},
+        {kYes, "はい in the general question", true, false, false},
+        // Kept: the last case, so that the next folder is always the first entry.
+        {kNo, "いいえ", false, false, true},
     };
     TempFolder root(L"フォルダのごみ箱");
     const std::wstring pid = std::to_wstring(GetCurrentProcessId());
@@ -177,11 +182,13 @@ TEST_F(KeltoxLinksRecycle, EachWayOutOfTheFolderQuestionDoesWhatItsButtonSays)
         SCOPED_TRACE(c.what);
         const std::wstring name = nameOf(c);
         // The folders done before are off the list: this one is the first entry.
+        WriteNumber(L"RemoveFile", L"Dialog", c.general ? 1 : 0);
         CursorOnFirstEntry();
         Key('D');
-        HWND question = Dialog(L"フォルダの削除");
+        HWND question = Dialog(c.general ? L"削除の確認" : L"フォルダの削除");
         ASSERT_NE(question, nullptr);
-        EXPECT_NE(ktest::WindowText(GetDlgItem(question, kEntryName)).find(name), std::wstring::npos);
+        const int nameLabel = c.general ? kDeleteText : kEntryName;
+        EXPECT_NE(ktest::WindowText(GetDlgItem(question, nameLabel)).find(name), std::wstring::npos);
         switch (c.way) {
         case kReturn:
             EXPECT_EQ(LOWORD(SendMessageW(question, DM_GETDEFID, 0, 0)), kRecycleButton);
