@@ -3,9 +3,11 @@
 #include "DlgCopyProg.h"
 
 #include "CopyNames.h"
+#include "CopyPrompts.h"
 #include "ErrorMessage.h"
 #include "FileOpsResource.h"
 #include "FolderCreation.h"
+#include "FolderDeletion.h"
 #include "FolderSizes.h"
 #include "Recycling.h"
 #include "FsWrappers.h"
@@ -14,6 +16,9 @@
 #include "PathNames.h"
 
 #include <shlwapi.h>
+#include <winioctl.h>
+
+#include <memory>
 
 namespace {
 
@@ -38,6 +43,55 @@ bool ReadTimeAndSize(LPCWSTR path, const WIN32_FIND_DATAW* found, FILETIME& time
     time = data.ftLastWriteTime;
     size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     return true;
+}
+
+struct OwnedHandle {
+    HANDLE handle;
+    ~OwnedHandle()
+    {
+        if (handle != INVALID_HANDLE_VALUE)
+            ::CloseHandle(handle);
+    }
+};
+
+// Makes target a folder link that points where the link source points (the same reparse
+// data, so a relative link stays relative). FALSE with the last error when the system can
+// neither read the link itself nor make one, as under Wine, which opens the link's target.
+BOOL CopyLinkItself(LPCWSTR source, LPCWSTR target)
+{
+    constexpr DWORD kLinkFlags = FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS;
+    OwnedHandle from{FsCreateFile(source, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, kLinkFlags)};
+    if (from.handle == INVALID_HANDLE_VALUE)
+        return FALSE;
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!::GetFileInformationByHandleEx(from.handle, FileAttributeTagInfo, &tag, sizeof tag))
+        return FALSE;
+    if (!(tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        ::SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    auto data = std::make_unique<BYTE[]>(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+    DWORD size = 0;
+    if (!::DeviceIoControl(from.handle, FSCTL_GET_REPARSE_POINT, nullptr, 0, data.get(),
+                           MAXIMUM_REPARSE_DATA_BUFFER_SIZE, &size, nullptr))
+        return FALSE;
+    if (!FsCreateDirectory(target, nullptr))
+        return FALSE;
+    DWORD error = 0;
+    {
+        OwnedHandle to{FsCreateFile(target, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, kLinkFlags)};
+        DWORD unused = 0;
+        if (to.handle == INVALID_HANDLE_VALUE ||
+            !::DeviceIoControl(to.handle, FSCTL_SET_REPARSE_POINT, data.get(), size, nullptr, 0, &unused, nullptr))
+            error = ::GetLastError();
+    }
+    if (error) {
+        FsRemoveDirectory(target);
+        ::SetLastError(error);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 CString LeafOf(LPCWSTR path)
@@ -129,6 +183,11 @@ int CDlgCopyProg::CopyFolder(LPCWSTR sourceFolder, LPCWSTR targetFolder)
         return 1;
     }
 
+    // A junction or folder link may lead anywhere, an ancestor too: it is never walked.
+    const DWORD sourceAttributes = FsGetFileAttributes(source);
+    if (sourceAttributes != INVALID_FILE_ATTRIBUTES && IsLinkEntry(source, sourceAttributes))
+        return CopyFolderLink(source, target);
+
     // The walk works with full paths only: the process's current folder is shared with
     // other threads and cannot hold a deep folder.
     int result = 1;
@@ -185,6 +244,32 @@ int CDlgCopyProg::CopyFolder(LPCWSTR sourceFolder, LPCWSTR targetFolder)
         FsRemoveDirectory(source, -1, m_pElevated);
     }
     return result;
+}
+
+int CDlgCopyProg::CopyFolderLink(LPCWSTR source, LPCWSTR target)
+{
+    ++m_nFilesSeen;
+    SetItemText(IDC_FO_FILE_NAME, LeafOf(source));
+    UpdateItemCounter();
+    while (!CopyLinkItself(source, target)) {
+        const int answer = ShowCopyError(target, ::GetLastError());
+        if (answer == kFileErrorSkip || answer == kFileErrorIgnoreAll) {
+            m_bLeftOut = TRUE;
+            return 1;
+        }
+        if (answer != kFileErrorRetry)
+            return 0;
+    }
+    if (!m_bMove || m_bMoveStructure)
+        return 1;
+    if (m_bRecycleMoved) {
+        m_movedSources.Add(source);
+        return 1;
+    }
+    // Only the moved link goes, never what it points to.
+    if (!RemoveLinkEntry(source, TRUE))
+        m_bLeftOut = TRUE;
+    return 1;
 }
 
 int CDlgCopyProg::PrepareTarget(LPCWSTR target)
@@ -382,7 +467,8 @@ void ClearReadOnlyInTree(LPCWSTR folder, CElevatedFileOps* ops)
         CString path = base + found.cFileName;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
             FsSetFileAttributes(path, found.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY, -1, ops);
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        const bool link = IsLinkRecord(found.dwFileAttributes, found.dwReserved0);
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !link)
             ClearReadOnlyInTree(path, ops);
     } while (::FindNextFileW(find, &found));
     ::FindClose(find);

@@ -1,5 +1,6 @@
 #include "CopySizeCount.h"
 
+#include "FolderDeletion.h"
 #include "FsWrappers.h"
 #include "PathForms.h"
 #include "ProgSize.h"
@@ -73,7 +74,9 @@ BOOL CountFolderSize(const CString& folder, ULONGLONG* bytes, ULONGLONG* files, 
     if (find == INVALID_HANDLE_VALUE)
         return FALSE;
     do {
-        if (found->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        // A link is copied as a link: one entry, never walked.
+        if ((found->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            !IsLinkRecord(found->dwFileAttributes, found->dwReserved0)) {
             if (lstrcmpW(found->cFileName, L".") == 0 || lstrcmpW(found->cFileName, L"..") == 0)
                 continue;
             ULONGLONG subBytes = *bytes, subFiles = *files;
@@ -82,7 +85,8 @@ BOOL CountFolderSize(const CString& folder, ULONGLONG* bytes, ULONGLONG* files, 
                 *files = subFiles;
             }
         } else {
-            *bytes += SizeOf(found->nFileSizeHigh, found->nFileSizeLow);
+            if (!(found->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                *bytes += SizeOf(found->nFileSizeHigh, found->nFileSizeLow);
             ++*files;
         }
         Refresh(window, *bytes);
@@ -101,10 +105,11 @@ BOOL CountCopySize(const CStringArray& paths, ULONGLONG* bytes, ULONGLONG* files
         WIN32_FILE_ATTRIBUTE_DATA data{};
         if (!FsGetFileAttributesEx(path, &data))
             continue;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !IsLinkEntry(path, data.dwFileAttributes)) {
             CountFolderItem(path, bytes, files, window);
         } else {
-            *bytes += SizeOf(data.nFileSizeHigh, data.nFileSizeLow);
+            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                *bytes += SizeOf(data.nFileSizeHigh, data.nFileSizeLow);
             ++*files;
             Refresh(window.Get(), *bytes);
         }

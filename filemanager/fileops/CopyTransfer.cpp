@@ -25,23 +25,33 @@ bool IsFolderPath(LPCWSTR path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The system's copy with copy flags, on the long forms of long paths; the test seam's
+// The system's copy to a new target, on the long forms of long paths; the test seam's
 // refusals apply as in the program's other file-system calls.
-BOOL CopyFileWithFlags(LPCWSTR source, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
-                       DWORD flags)
+BOOL CopyToNewFile(LPCWSTR source, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel)
 {
-    if (flags == 0)
-        return FsCopyFileEx(source, target, progress, data, cancel);
     CString from = source, to = target;
     if (NeedsLongPath(source))
         MakeLongPath(source, from);
     if (NeedsLongPath(target))
         MakeLongPath(target, to);
-    if (FsIsRefusedPath(from) || FsIsRefusedPath(to)) {
+    if (FsIsRefusedPath(from, FsRefuseCopy) || FsIsRefusedPath(to, FsRefuseCopy)) {
         ::SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    return ::CopyFileExW(from, to, progress, data, cancel, flags);
+    if (FsIsRefusedPath(from, FsCutCopy))
+        return FsCopyCutShort(from, to, TRUE);
+    return ::CopyFileExW(from, to, progress, data, cancel, COPY_FILE_FAIL_IF_EXISTS);
+}
+
+// A free name beside the target, for a copy that replaces the target only once it is whole.
+CString UnfinishedName(LPCWSTR target)
+{
+    for (unsigned n = 0;; ++n) {
+        CString name;
+        name.Format(L"%s.%u.copying", target, n);
+        if (FsGetFileAttributes(name) == INVALID_FILE_ATTRIBUTES || n == 9999)
+            return name;
+    }
 }
 
 // Attributes that the system lets a program set.
@@ -156,18 +166,27 @@ int CDlgCopyProg::CopyFileWithProgress(LPCWSTR source, LPCWSTR target, int* dele
         data.base = m_nDoneBytes;
         data.startTicks = ::GetTickCount();
         BOOL cancel = FALSE;
-        if (CopyFileWithFlags(source, target, &CopyProgressRoutine, &data, &cancel,
-                              mayReplace ? 0 : COPY_FILE_FAIL_IF_EXISTS)) {
+        // A file that is there keeps its contents until the new one is whole; a target that
+        // this copy made and could not finish (a full disk, a cancel) is removed.
+        const bool replacing = mayReplace && FsGetFileAttributes(target) != INVALID_FILE_ATTRIBUTES;
+        const CString writeTo = replacing ? UnfinishedName(target) : CString(target);
+        const bool wasThere = !replacing && FsGetFileAttributes(writeTo) != INVALID_FILE_ATTRIBUTES;
+        BOOL copied = CopyToNewFile(source, writeTo, &CopyProgressRoutine, &data, &cancel);
+        DWORD error = copied ? 0 : ::GetLastError();
+        if (copied && replacing && !FsMoveFileEx(writeTo, target, MOVEFILE_REPLACE_EXISTING, &error, m_pElevated))
+            copied = FALSE;
+        if (copied) {
             m_nDoneBytes = base + size;
             break;
         }
-        DWORD error = ::GetLastError();
+        if (!wasThere && FsGetFileAttributes(writeTo) != INVALID_FILE_ATTRIBUTES)
+            FsDeleteFile(writeTo, -1, m_pElevated);
         // Under User Account Control a refused copy goes to the elevated helper; a name
         // that must stay free is not handed over once it is taken.
         if (m_pElevated && error == ERROR_ACCESS_DENIED && (mayReplace || IsFreeName(target))) {
-            ULONGLONG copied = 0;
-            if (m_pElevated->CopyWithProgress(source, target, nullptr, nullptr, &copied)) {
-                m_nDoneBytes = base + copied;
+            ULONGLONG transferred = 0;
+            if (m_pElevated->CopyWithProgress(source, target, nullptr, nullptr, &transferred)) {
+                m_nDoneBytes = base + transferred;
                 break;
             }
             error = ::GetLastError();

@@ -396,6 +396,7 @@ BEGIN_MESSAGE_MAP(CDelSingleFolder, CDelSingleFile)
     ON_BN_CLICKED(IDC_FO_FILES_ONLY, &CDelSingleFolder::OnFilesOnlyClicked)
     ON_CBN_DROPDOWN(IDC_FO_INCLUDE, &CDelSingleFolder::OnFilterDropDown)
     ON_CBN_CLOSEUP(IDC_FO_INCLUDE, &CDelSingleFolder::OnFilterCloseUp)
+    ON_BN_CLICKED(IDC_FO_RECYCLE, &CDelSingleFolder::OnRecycleFolder)
 END_MESSAGE_MAP()
 
 CDelSingleFolder::CDelSingleFolder(CWnd* parent) : CDelSingleFile(IDD_DELETE_FOLDER, parent) {}
@@ -483,6 +484,19 @@ void CDelSingleFolder::OnFilterCloseUp()
     if (selected != CB_ERR && combo->GetCount() >= 2)
         combo->GetLBText(selected, filter);
     UpdateRecycleButton(filter);
+}
+
+// The recycle bin takes the whole folder: the filter and the files-only choice, which the
+// button is off for, are cleared so that no caller reads them as a partial deletion.
+void CDelSingleFolder::OnRecycleFolder()
+{
+    CString filter;
+    GetDlgItemText(IDC_FO_INCLUDE, filter);
+    if (!RecycleAllowed(IsDlgButtonChecked(IDC_FO_FILES_ONLY) == BST_CHECKED, filter))
+        return;
+    m_strFilter.Empty();
+    m_bFilesOnly = FALSE;
+    OnRecycle();
 }
 
 void CDelSingleFolder::OnOK()

@@ -96,6 +96,7 @@ protected:
     void OnFilesOnlyClicked();
     void OnFilterDropDown();
     void OnFilterCloseUp();
+    void OnRecycleFolder();
     DECLARE_MESSAGE_MAP()
 };
 

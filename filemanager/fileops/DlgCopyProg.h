@@ -102,6 +102,9 @@ public:
 
     // The steps, public for the engine's own tests.
     int CopyFolder(LPCWSTR sourceFolder, LPCWSTR targetFolder);
+    // A junction or folder link copied as a link, never walked; a link the system cannot
+    // copy goes through the copy's error prompt. 1 = go on, 0 = stop.
+    int CopyFolderLink(LPCWSTR source, LPCWSTR target);
     int CopyOneFile(LPCWSTR source, LPCWSTR target, const WIN32_FIND_DATAW* found);
     int AskOverwriteChoice(LPCWSTR source, LPCWSTR target);
     int TransferFile(LPCWSTR source, LPCWSTR target, int* deleteSource, BOOL mayReplace = TRUE);

@@ -5,6 +5,7 @@
 #include "ErrorMessage.h"
 #include "FileOpsHost.h"
 #include "FileOpsResource.h"
+#include "FolderDeletion.h"
 #include "SizeTexts.h"
 #include "FsWrappers.h"
 #include "PathForms.h"
@@ -130,6 +131,11 @@ BOOL CDlgDelProg::DeleteItems(CWnd* parentView, LPCWSTR folder, const CStringArr
             const BOOL last = i == count - 1;
             if (!QueryFolderDelete(path, entryAttributes, last, FALSE))
                 continue;
+            const DWORD current = FsGetFileAttributes(path);
+            if (current != INVALID_FILE_ATTRIBUTES && IsLinkEntry(path, current)) {
+                RemoveLink(path, current);
+                continue;
+            }
             if (!m_bSkipNotEmpty && !m_bFilesOnly) {
                 if (FsRemoveDirectory(path, -1, m_pElevated))
                     continue;
@@ -287,7 +293,11 @@ BOOL CDlgDelProg::DeleteFolderContents(CString& path)
             break;
         }
         CString child = base + found->cFileName;
-        if (found->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (IsLinkRecord(found->dwFileAttributes, found->dwReserved0) &&
+            (found->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            if (!RemoveLink(child, found->dwFileAttributes))
+                ++failures;
+        } else if (found->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             CString below = child;
             if (!DeleteFolderContents(below) || !RemoveFolder(child, found->dwFileAttributes))
                 ++failures;
@@ -300,6 +310,25 @@ BOOL CDlgDelProg::DeleteFolderContents(CString& path)
     ::FindClose(find);
     path = handedIn;
     return failures == 0;
+}
+
+BOOL CDlgDelProg::RemoveLink(LPCWSTR path, DWORD attributes)
+{
+    // A deletion of files only, or of matching files, keeps links as it keeps folders.
+    if (m_bFilesOnly || m_bUseMask)
+        return FALSE;
+    ShowProgress(path);
+    while (!RemoveLinkEntry(path, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
+        const DWORD error = ::GetLastError();
+        StopAnimation();
+        const int answer = ShowDeleteError(path, MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, error);
+        PlayAnimation();
+        if (answer == IDABORT)
+            m_bCancel = 1;
+        if (answer != IDRETRY)
+            return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL CDlgDelProg::RemoveFolder(LPCWSTR path, DWORD attributes)

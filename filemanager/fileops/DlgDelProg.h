@@ -47,6 +47,8 @@ public:
     BOOL DeleteOneFile(LPCWSTR path, DWORD attributes, LPCWSTR shortName);
     BOOL DeleteFolderContents(CString& path);
     BOOL RemoveFolder(LPCWSTR path, DWORD attributes);
+    // Removes a junction or folder link itself, never entering it; TRUE when it is gone.
+    BOOL RemoveLink(LPCWSTR path, DWORD attributes);
     BOOL ShowProgress(LPCWSTR path);
     BOOL MatchesFileMask(LPCWSTR path) const;
 

@@ -35,22 +35,6 @@ std::wstring CurrentFolder()
     return folder;
 }
 
-// A reparse point that names another entry (junction, symbolic link, or one whose tag the
-// system does not tell) as opposed to one that holds data of its own (cloud placeholders,
-// deduplicated files), which is emptied like any folder.
-bool IsLinkEntry(LPCWSTR path, DWORD attributes)
-{
-    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        return false;
-    WIN32_FIND_DATAW found = {};
-    HANDLE find = FsFindFirstFile(path, &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return true;
-    FindClose(find);
-    DWORD tag = found.dwReserved0;
-    return tag == 0 || IsReparseTagNameSurrogate(tag);
-}
-
 // false when the current folder could no longer be made the one the walk expects, so that
 // no bare name is deleted in another folder.
 BOOL DeleteEntry(LPCWSTR path, BOOL foldersOnly, bool& lostFolder)
@@ -101,6 +85,23 @@ BOOL DeleteEntry(LPCWSTR path, BOOL foldersOnly, bool& lostFolder)
 }
 
 }  // namespace
+
+BOOL IsLinkEntry(LPCWSTR path, DWORD attributes)
+{
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return FALSE;
+    WIN32_FIND_DATAW found = {};
+    HANDLE find = FsFindFirstFile(path, &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return TRUE;
+    FindClose(find);
+    return IsLinkRecord(attributes, found.dwReserved0);
+}
+
+BOOL IsLinkRecord(DWORD attributes, DWORD tag)
+{
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && (tag == 0 || IsReparseTagNameSurrogate(tag));
+}
 
 BOOL RemoveLinkEntry(LPCWSTR path, BOOL isFolder)
 {

@@ -98,7 +98,10 @@ BOOL FsCopyFile(LPCWSTR source, LPCWSTR target, BOOL failIfExists, CElevatedFile
 BOOL FsCopyFileEx(LPCWSTR source, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel)
 {
     CCallPath from(source), to(target);
-    if (Guarded(FsRefuseCopy, from, to, [&] { return ::CopyFileExW(from, to, progress, data, cancel, 0); }))
+    if (Guarded(FsRefuseCopy, from, to, [&] {
+            return FsIsRefusedPath(from, FsCutCopy) ? FsCopyCutShort(from, to, FALSE)
+                                                    : ::CopyFileExW(from, to, progress, data, cancel, 0);
+        }))
         return TRUE;
     return Fail(GetLastError());
 }

@@ -68,3 +68,28 @@ bool FsIsRefusedPath(LPCWSTR path, unsigned call)
 }
 
 int FsRefusedCallCount() { return g_refusals.load(); }
+
+BOOL FsCopyCutShort(LPCWSTR source, LPCWSTR target, BOOL failIfExists)
+{
+    HANDLE from = CreateFileW(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (from == INVALID_HANDLE_VALUE)
+        return FALSE;
+    HANDLE to = CreateFileW(target, GENERIC_WRITE, 0, nullptr, failIfExists ? CREATE_NEW : CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (to == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        CloseHandle(from);
+        SetLastError(error == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : error);
+        return FALSE;
+    }
+    LARGE_INTEGER size{};
+    GetFileSizeEx(from, &size);
+    std::vector<char> half(static_cast<size_t>(size.QuadPart / 2));
+    DWORD done = 0;
+    if (!half.empty() && ReadFile(from, half.data(), static_cast<DWORD>(half.size()), &done, nullptr))
+        WriteFile(to, half.data(), done, &done, nullptr);
+    CloseHandle(to);
+    CloseHandle(from);
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+}

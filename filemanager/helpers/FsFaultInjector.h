@@ -16,6 +16,9 @@ enum FsRefusedCalls : unsigned {
     FsRefuseCreateDirectory = 1u << 6,  // CreateDirectoryW
     FsRefuseOpen = 1u << 7,             // CreateFileW
     FsRefuseEncrypt = 1u << 8,          // EncryptFileW, DecryptFileW
+    // Not a refusal: a copy from the path writes half of the target, then fails as on a
+    // full disk (ERROR_DISK_FULL), as the system leaves a target it could not complete.
+    FsCutCopy = 1u << 9,
     FsRefuseAll = ~0u,
 };
 
@@ -26,3 +29,8 @@ void FsClearRefusedPaths();
 bool FsIsRefusedPath(LPCWSTR path, unsigned call = FsRefuseAll);
 // How many calls were refused since the last FsClearRefusedPaths.
 int FsRefusedCallCount();
+
+// The copy of a source marked FsCutCopy: the first half of its bytes go into the target
+// (an existing one is overwritten, or with failIfExists fails with ERROR_FILE_EXISTS), then
+// FALSE with ERROR_DISK_FULL.
+BOOL FsCopyCutShort(LPCWSTR source, LPCWSTR target, BOOL failIfExists);

@@ -245,7 +245,8 @@ BOOL CKeltoView::ConfirmDelete(int setting, DeleteChoice& choice)
             question.m_pszPath = text;
             if (question.DoModal() != IDOK)
                 return FALSE;
-            if (!question.m_bFilesOnly && question.m_strFilter.IsEmpty()) {
+            // The recycle button always means the whole folder into the recycle bin.
+            if (question.m_bRecycle || (!question.m_bFilesOnly && question.m_strFilter.IsEmpty())) {
                 choice.recycle = question.m_bRecycle;
             } else {
                 choice.mask = question.m_strFilter;

@@ -35,28 +35,12 @@ void FmFile(const std::wstring& path, const std::string& data, ULONGLONG time = 
     CloseHandle(file);
 }
 
-// The path as the Unix side names it.
-std::wstring FmUnixPath(const std::wstring& path)
-{
-    using ToUnix = char*(CDECL*)(LPCWSTR);
-    auto toUnix = reinterpret_cast<ToUnix>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
-    char* unix = toUnix ? toUnix(path.c_str()) : nullptr;
-    if (!unix)
-        return {};
-    const int chars = MultiByteToWideChar(CP_UTF8, 0, unix, -1, nullptr, 0);
-    std::wstring text(static_cast<size_t>(chars), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, unix, -1, text.data(), chars);
-    text.resize(static_cast<size_t>(chars - 1));
-    HeapFree(GetProcessHeap(), 0, unix);
-    return text;
-}
-
 // What diff -r reports between the trees (the independent tool of the system). Wine starts
 // the shell without a handle to wait on: the report appears under its name once whole.
 std::string FmDiff(const std::wstring& a, const std::wstring& b, const std::wstring& report)
 {
-    const std::wstring out = FmUnixPath(report);
-    ktest::RunAndWait(L"Z:\\bin\\sh", L"-c \"diff -r '" + FmUnixPath(a) + L"' '" + FmUnixPath(b) + L"' > '" + out +
+    const std::wstring out = UnixPathOf(report);
+    ktest::RunAndWait(L"Z:\\bin\\sh", L"-c \"diff -r '" + UnixPathOf(a) + L"' '" + UnixPathOf(b) + L"' > '" + out +
                                            L".part'; mv '" + out + L".part' '" + out + L"'\"");
     EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(report); }, "the report of diff"));
     return ktest::ReadBytes(report);

@@ -257,24 +257,27 @@ inline bool ToolRan(const std::wstring& tool, std::vector<std::wstring>& argumen
     return true;
 }
 
-// Waits until no dialog of the program lives on a thread other than its main window's: a
-// copy, move or delete that runs in the background keeps its progress window (hidden at the
-// end) until its work is done, and the document refuses to close while one runs.
-inline ::testing::AssertionResult WaitForBackgroundWork(const Program& program, HWND frame, DWORD ms = 60000)
+// Whether a dialog of the program lives on a thread other than its main window's: a copy,
+// move or delete that runs in the background keeps its progress window (hidden at the end)
+// until its work is done, and the document refuses to close while one runs.
+inline bool BackgroundWorkShows(const Program& program, HWND frame)
 {
     const DWORD mainThread = GetWindowThreadProcessId(frame, nullptr);
     ktest::WindowSpec spec;
     spec.className = L"#32770";
     spec.process = program.Id();
     spec.visible = false;
-    return ktest::WaitFor(
-        [&] {
-            for (HWND window : ktest::FindTopWindows(spec))
-                if (GetWindowThreadProcessId(window, nullptr) != mainThread)
-                    return false;
+    for (HWND window : ktest::FindTopWindows(spec))
+        if (GetWindowThreadProcessId(window, nullptr) != mainThread)
             return true;
-        },
-        "the program's background operations ended", ms);
+    return false;
+}
+
+// Waits until no such dialog is left.
+inline ::testing::AssertionResult WaitForBackgroundWork(const Program& program, HWND frame, DWORD ms = 60000)
+{
+    return ktest::WaitFor([&] { return !BackgroundWorkShows(program, frame); },
+                          "the program's background operations ended", ms);
 }
 
 // A process test on one folder: the program started on it, its frame and its idle file list;
@@ -429,6 +432,22 @@ inline std::wstring UnixPathOnZ(const std::string& unix)
         if (c == L'/')
             c = L'\\';
     return path;
+}
+
+// A path of the program as the Unix side names it; empty outside Wine.
+inline std::wstring UnixPathOf(const std::wstring& path)
+{
+    using ToUnix = char*(CDECL*)(LPCWSTR);
+    auto toUnix = reinterpret_cast<ToUnix>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+    char* unix = toUnix ? toUnix(path.c_str()) : nullptr;
+    if (!unix)
+        return {};
+    const int chars = MultiByteToWideChar(CP_UTF8, 0, unix, -1, nullptr, 0);
+    std::wstring text(static_cast<size_t>(chars), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, unix, -1, text.data(), chars);
+    text.resize(static_cast<size_t>(chars - 1));
+    HeapFree(GetProcessHeap(), 0, unix);
+    return text;
 }
 
 // The screen's colour at a point of a window's client area.

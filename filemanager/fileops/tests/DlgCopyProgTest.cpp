@@ -2,6 +2,7 @@
 
 #include "CopyPrompts.h"
 #include "ElevatedHelperFixture.h"
+#include "ErrorMessage.h"
 #include "FileOpsResource.h"
 #include "FileOpsTestSupport.h"
 
@@ -659,6 +660,39 @@ TEST_F(CopyEngineTest, TimesAndAttributesFollowTheCopy)
     EXPECT_EQ(CompareFileTime(&folder.ftLastWriteTime, &folderCopy.ftLastWriteTime), 0);
     EXPECT_FALSE(Attributes(m_target / L"clear\\ro.txt") & FILE_ATTRIBUTE_READONLY);
     SetFileAttributesW((m_source / L"ro.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A copy that stops partway (a full disk) leaves no half file that looks finished: a target
+// the copy made goes, a file that was there keeps its old contents, and the source stays.
+TEST_F(CopyProgressTest, ACopyCutShortLeavesNoHalfFileAndKeepsTheOldOne)
+{
+    std::string data(200, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>('a' + i % 23);
+    struct Case {
+        LPCWSTR name;
+        const char* before;  // nullptr: no target before the copy
+    } cases[] = {{L"new.bin", nullptr}, {L"old.bin", "the old contents"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ktest::Narrow(c.name));
+        WriteFile(m_source / c.name, data);
+        if (c.before)
+            WriteFile(m_target / c.name, c.before);
+        FsRefusePath((m_source / c.name).c_str(), FsCutCopy);
+        CString error;
+        ScopedErrorPrompt errors([&](HWND, LPCWSTR, LPCWSTR, LPCWSTR errorText) {
+            error = errorText;
+            return static_cast<int>(kFileErrorSkip);
+        });
+        int deleteSource = 1;
+        EXPECT_EQ(m_engine->TransferFile((m_source / c.name).c_str(), (m_target / c.name).c_str(), &deleteSource), 1);
+        FsClearRefusedPaths();
+        EXPECT_STREQ(error, GetSystemErrorText(ERROR_DISK_FULL));
+        EXPECT_EQ(deleteSource, 0);
+        EXPECT_EQ(ReadFile(m_source / c.name), data);
+        EXPECT_EQ(ReadFile(m_target / c.name), c.before ? c.before : "<missing>");
+    }
+    EXPECT_EQ(Listing(m_target.Path()), (std::vector<std::string>{"old.bin = the old contents"}));
 }
 
 }  // namespace

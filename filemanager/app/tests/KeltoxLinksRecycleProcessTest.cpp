@@ -1,0 +1,330 @@
+// Deleting and copying in the real program as a process where data can be lost: a folder sent
+// to the recycle bin by each way out of its confirmation, and a delete and a copy of a folder
+// that holds folder links, which must never reach the files the links point to.
+#include "KeltoxProgram.h"
+#include "Readiness.h"
+#include "TempFolder.h"
+#include "WindowSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace keltox_process;
+using ktest::TempFolder;
+
+constexpr int kFolderCombo = 1079;
+constexpr int kRecycleButton = 1000;
+constexpr int kEntryName = 1043;
+constexpr int kDeleteText = 1526;
+constexpr int kErrorPath = 1043;
+
+bool IsReparsePoint(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// A folder link made with the system's call, or else (Wine makes none) a Unix symbolic link
+// made by the host, which Wine lists as a folder with the reparse-point attribute. Removed
+// as a link before the folders around it go, so that no clean-up walks through it.
+class FolderLink {
+public:
+    FolderLink(const std::wstring& link, const std::wstring& target) : m_link(link)
+    {
+        constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+        if (CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | kUnprivileged) &&
+            IsReparsePoint(link)) {
+            m_kind = "symbolic link made by the system";
+            return;
+        }
+        const std::wstring unixLink = UnixPathOf(link), unixTarget = UnixPathOf(target);
+        if (unixLink.empty() || unixTarget.empty())
+            return;
+        ktest::RunAndWait(L"Z:\\bin\\sh", L"-c \"ln -s '" + unixTarget + L"' '" + unixLink + L"'\"");
+        if (ktest::WaitFor([&] { return IsReparsePoint(link); }, "the host's link"))
+            m_kind = "Unix symbolic link in the prefix's drive";
+    }
+    ~FolderLink()
+    {
+        if (m_kind.empty() || GetFileAttributesW(m_link.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return;
+        if (m_kind[0] == 's') {
+            RemoveDirectoryW(m_link.c_str());
+            return;
+        }
+        ktest::RunAndWait(L"Z:\\bin\\sh", L"-c \"rm -f '" + UnixPathOf(m_link) + L"'\"");
+        ktest::WaitFor([&] { return GetFileAttributesW(m_link.c_str()) == INVALID_FILE_ATTRIBUTES; }, "the link gone");
+    }
+    FolderLink(const FolderLink&) = delete;
+    FolderLink& operator=(const FolderLink&) = delete;
+
+    bool Made() const { return !m_kind.empty(); }
+    const std::string& Kind() const { return m_kind; }
+
+private:
+    std::wstring m_link;
+    std::string m_kind;
+};
+
+// Every entry below the folder with its contents ("name = bytes"), "name/" for folders and
+// "name@" for links, which are not entered; sorted.
+void LinkListInto(const std::wstring& folder, const std::wstring& prefix, std::vector<std::string>& out)
+{
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        const std::wstring path = folder + L"\\" + name;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            out.push_back(ktest::Narrow(prefix + name) + "@");
+        } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            out.push_back(ktest::Narrow(prefix + name) + "/");
+            LinkListInto(path, prefix + name + L"/", out);
+        } else {
+            out.push_back(ktest::Narrow(prefix + name) + " = " + ktest::ReadBytes(path));
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+std::vector<std::string> LinkListing(const std::wstring& folder)
+{
+    std::vector<std::string> out;
+    LinkListInto(folder, L"", out);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The files a link points to: a file and a sub-folder, with contents that differ.
+void MakeLinkedFolder(const std::wstring& folder)
+{
+    ASSERT_TRUE(ktest::MakeFolders(folder + L"\\下"));
+    ASSERT_TRUE(ktest::WriteBytes(folder + L"\\大事.txt", PatternBytes(5000, 7)));
+    ASSERT_TRUE(ktest::WriteBytes(folder + L"\\下\\b.bin", PatternBytes(3000, 11)));
+}
+
+class KeltoxLinksRecycle : public KeltoxListProcess {
+protected:
+    static void Click(HWND dialog, int id)
+    {
+        HWND button = GetDlgItem(dialog, id);
+        ASSERT_NE(button, nullptr) << id;
+        PostMessageW(button, BM_CLICK, 0, 0);
+    }
+
+    // A dialog of the program with this caption that shows now, or null.
+    HWND Showing(LPCWSTR caption) const
+    {
+        ktest::WindowSpec spec;
+        spec.className = L"#32770";
+        spec.caption = caption;
+        spec.process = program->Id();
+        return ktest::FindTopWindow(spec);
+    }
+
+    // A message box of the program whose text starts so, shown now, or null.
+    HWND BoxShowing(const std::wstring& start) const
+    {
+        ktest::WindowSpec spec;
+        spec.className = L"#32770";
+        spec.process = program->Id();
+        for (HWND window : ktest::FindTopWindows(spec))
+            if (ktest::WindowText(GetDlgItem(window, 0xFFFF)).rfind(start, 0) == 0)
+                return window;
+        return nullptr;
+    }
+};
+
+// Each way out of the folder's confirmations does what its button says: the recycle button
+// by Return (it is the default), by a click and by its key sends the folder with its files
+// to the recycle bin; はい deletes it for good after the non-empty question; いいえ keeps it.
+// The single-folder question and the general one (RemoveFile\Dialog 1) alike.
+TEST_F(KeltoxLinksRecycle, EachWayOutOfTheFolderQuestionDoesWhatItsButtonSays)
+{
+    const std::wstring trash = TrashFolder();
+    if (trash.empty())
+        GTEST_SKIP() << "no XDG_DATA_HOME";
+    enum Way { kReturn, kClick, kAltR, kYes, kNo };
+    struct Case {
+        Way way;
+        const char* what;
+        bool general, recycled, kept;
+    } cases[] = {
+        {kReturn, "Return on the default button", false, true, false},
+        {kClick, "a click on ごみ箱へ", false, true, false},
+        {kAltR, "Alt+R", false, true, false},
+        {kYes, "はい", false, false, false},
+        {kReturn, "Return in the general question", true, true, false},
+        {kYes, "はい in the general question", true, false, false},
+        // Kept: the last case, so that the next folder is always the first entry.
+        {kNo, "いいえ", false, false, true},
+    };
+    TempFolder root(L"フォルダのごみ箱");
+    const std::wstring pid = std::to_wstring(GetCurrentProcessId());
+    auto nameOf = [&](const Case& c) { return std::to_wstring(&c - cases) + L"捨てる" + pid; };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(ktest::MakeFolders(root / (nameOf(c) + L"\\中")));
+        ASSERT_TRUE(ktest::WriteBytes(root / (nameOf(c) + L"\\f.txt"), "contents"));
+        ASSERT_TRUE(ktest::WriteBytes(root / (nameOf(c) + L"\\中\\g.txt"), "inside"));
+    }
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring name = nameOf(c);
+        // The folders done before are off the list: this one is the first entry.
+        WriteNumber(L"RemoveFile", L"Dialog", c.general ? 1 : 0);
+        CursorOnFirstEntry();
+        Key('D');
+        HWND question = Dialog(c.general ? L"削除の確認" : L"フォルダの削除");
+        ASSERT_NE(question, nullptr);
+        const int nameLabel = c.general ? kDeleteText : kEntryName;
+        EXPECT_NE(ktest::WindowText(GetDlgItem(question, nameLabel)).find(name), std::wstring::npos);
+        switch (c.way) {
+        case kReturn:
+            EXPECT_EQ(LOWORD(SendMessageW(question, DM_GETDEFID, 0, 0)), kRecycleButton);
+            EXPECT_TRUE(SendKeys(question, {}, VK_RETURN));
+            break;
+        case kClick:
+            Click(question, kRecycleButton);
+            break;
+        case kAltR:
+            EXPECT_TRUE(SendKeys(question, {VK_MENU}, 'R'));
+            break;
+        case kYes:
+            Click(question, IDOK);
+            break;
+        case kNo:
+            Click(question, IDCANCEL);
+            break;
+        }
+        EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(question); }, "the question closed"));
+        const std::wstring folder = root / name;
+        const std::wstring trashed = TrashedEntry(trash, name);
+        bool askedNotEmpty = false;
+        ktest::WaitFor(
+            [&] {
+                if (HWND notEmpty = Showing(L"フォルダの削除の確認")) {
+                    askedNotEmpty = true;
+                    // はい for the permanent deletion, Cancel where the recycle bin was asked for.
+                    Click(notEmpty, c.way == kYes ? IDOK : IDCANCEL);
+                    ktest::WaitFor([&] { return !IsWindow(notEmpty); }, "the non-empty question closed");
+                }
+                return c.kept || !ktest::Exists(folder);
+            },
+            "the folder gone from its place");
+        EXPECT_EQ(askedNotEmpty, c.way == kYes);
+        EXPECT_EQ(ktest::Exists(folder), c.kept);
+        EXPECT_EQ(ktest::Exists(trashed), c.recycled);
+        if (c.recycled) {
+            EXPECT_EQ(ktest::ReadBytes(trashed + L"\\f.txt"), "contents");
+            EXPECT_EQ(ktest::ReadBytes(trashed + L"\\中\\g.txt"), "inside");
+        }
+        RemoveTrashedEntry(trash, name);
+        ASSERT_TRUE(program->WaitUntilReady(list));
+    }
+}
+
+// A permanent delete of a folder that holds a link to a folder elsewhere deletes the link
+// at most, never the files it points to.
+TEST_F(KeltoxLinksRecycle, DeletingAFolderNeverDeletesWhatItsLinkPointsTo)
+{
+    TempFolder root(L"リンクの削除"), elsewhere(L"リンク先の削除");
+    ASSERT_NO_FATAL_FAILURE(MakeLinkedFolder(elsewhere.Path()));
+    const auto linked = LinkListing(elsewhere.Path());
+    ASSERT_TRUE(ktest::MakeFolders(root / L"束"));
+    ASSERT_TRUE(ktest::WriteBytes(root / L"束\\a.txt", "a"));
+    const std::wstring linkPath = root / L"束\\外";
+    FolderLink link(linkPath, elsewhere.Path());
+    if (!link.Made())
+        GTEST_SKIP() << "no folder link can be made here";
+    std::cout << "[ link ] " << link.Kind() << "\n";
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    CursorOnFirstEntry();
+    Key('D');
+    HWND question = Dialog(L"フォルダの削除");
+    ASSERT_NE(question, nullptr);
+    Click(question, IDOK);
+    HWND notEmpty = Dialog(L"フォルダの削除の確認");
+    ASSERT_NE(notEmpty, nullptr);
+    Click(notEmpty, IDOK);
+    // A system that cannot remove the link itself (Wine) says so; Ignore leaves it.
+    bool refused = false;
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] {
+            if (HWND box = BoxShowing(L"'" + linkPath + L"' を削除できません。")) {
+                refused = true;
+                Click(box, IDIGNORE);
+            }
+            return !ktest::Exists(root / L"束\\a.txt") && (refused || !ktest::Exists(root / L"束"));
+        },
+        "the folder's own file deleted"));
+    ASSERT_TRUE(WaitForBackgroundWork(*program, frame));
+    EXPECT_EQ(LinkListing(elsewhere.Path()), linked);
+    const std::vector<std::string> left = refused ? std::vector<std::string>{"束/", "束/外@"} : std::vector<std::string>{};
+    EXPECT_EQ(LinkListing(root.Path()), left);
+}
+
+// A copy of a folder that holds a link to a folder elsewhere and a link to its own parent
+// never walks either: the count and the copy end, the linked files stay as they were, and
+// the copy holds the folder's own file and, where the system can make them, the links.
+TEST_F(KeltoxLinksRecycle, CopyingAFolderNeverWalksItsLinks)
+{
+    TempFolder root(L"リンクの複写"), elsewhere(L"リンク先の複写"), target(L"リンクの複写先");
+    ASSERT_NO_FATAL_FAILURE(MakeLinkedFolder(elsewhere.Path()));
+    const auto linked = LinkListing(elsewhere.Path());
+    ASSERT_TRUE(ktest::MakeFolders(root / L"束"));
+    ASSERT_TRUE(ktest::WriteBytes(root / L"束\\a.txt", "a"));
+    FolderLink outward(root / L"束\\外", elsewhere.Path());
+    FolderLink upward(root / L"束\\上", root / L"束");
+    if (!outward.Made() || !upward.Made())
+        GTEST_SKIP() << "no folder link can be made here";
+    std::cout << "[ link ] " << outward.Kind() << "\n";
+    // The count runs before the copy.
+    WriteNumber(L"FileCopy", L"AddSubItem", 1);
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    CursorOnFirstEntry();
+    Key('C');
+    HWND options = Dialog(L"ファイルの複写");
+    ASSERT_NE(options, nullptr);
+    HWND edit = GetWindow(GetDlgItem(options, kFolderCombo), GW_CHILD);
+    ASSERT_NE(edit, nullptr);
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
+    Click(options, IDOK);
+    HWND capacity = Dialog(L"ドライブ空き容量の確認");
+    ASSERT_NE(capacity, nullptr);
+    Click(capacity, IDOK);
+    // Links the system cannot copy (Wine) go through the copy's error prompt: skipped.
+    std::vector<std::wstring> refused;
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] {
+            if (HWND prompt = Showing(L"エラーメッセージ")) {
+                refused.push_back(ktest::WindowText(GetDlgItem(prompt, kErrorPath)));
+                Click(prompt, IDOK);
+                ktest::WaitFor([&] { return !IsWindow(prompt); }, "the prompt closed");
+            }
+            return ktest::Exists(target / L"束\\a.txt") && !BackgroundWorkShows(*program, frame);
+        },
+        "the copy done", 60000))
+        << ::testing::PrintToString(ProcessDialogs(program->Id()));
+    std::sort(refused.begin(), refused.end());
+    EXPECT_EQ(LinkListing(elsewhere.Path()), linked);
+    const auto copied = LinkListing(target.Path());
+    if (refused.empty()) {
+        EXPECT_EQ(copied, (std::vector<std::string>{"束/", "束/a.txt = a", "束/上@", "束/外@"}));
+    } else {
+        EXPECT_EQ(copied, (std::vector<std::string>{"束/", "束/a.txt = a"}));
+        EXPECT_EQ(refused, (std::vector<std::wstring>{target / L"束\\上", target / L"束\\外"}));
+    }
+}
+
+}  // namespace
