@@ -15,7 +15,8 @@
 
 namespace {
 
-// The digit of a main-row or keypad digit key, "0" counting as ten; 0 for other keys.
+// The digit of a main-row or keypad digit key, "0" counting as ten; 0 for other keys. Digit d
+// leads to quick-key slot d - 1, with Ctrl to slot d + 9.
 int DigitOfKey(UINT key)
 {
     if (key >= '0' && key <= '9')
@@ -61,11 +62,11 @@ void CKeltoView::OnKeyDown(UINT key, UINT repeat, UINT flags)
     BOOL ctrl = KeyHeld(VK_CONTROL);
     if (int digit = DigitOfKey(key)) {
         if (!shift && !ctrl) {
-            doc->GoToQuickKey(digit);
+            doc->GoToQuickKey(digit - 1);
             return;
         }
         if (ctrl && !shift) {
-            doc->GoToQuickKey(digit + 10);
+            doc->GoToQuickKey(digit + 9);
             return;
         }
         if (shift && !ctrl) {
