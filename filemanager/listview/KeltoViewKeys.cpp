@@ -4,6 +4,7 @@
 
 #include "AppProfile.h"
 #include "CursorKeys.h"
+#include "DlgSetQuickAccess.h"
 #include "DocumentHost.h"
 #include "KeyAssign.h"
 #include "KeyState.h"
@@ -27,6 +28,24 @@ int DigitOfKey(UINT key)
 }
 
 }  // namespace
+
+void CKeltoView::OnCustomizeKeys()
+{
+    // The dialog's tables replace the application's on OK, so the next key uses them.
+    if (CKeyAssign* keys = ListViewServices().GetKeyAssign())
+        keys->Customize(this);
+}
+
+void CKeltoView::OnQuickAccess()
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    CDlgSetQuickAccess dialog(this);
+    doc->LoadQuickKeys(dialog.m_slots);
+    if (dialog.DoModal() == IDOK)
+        doc->SaveQuickKeys(dialog.m_slots);
+}
 
 BOOL CKeltoView::TranslateDiamondKey(UINT& key, BOOL& shift, BOOL& ctrl)
 {
