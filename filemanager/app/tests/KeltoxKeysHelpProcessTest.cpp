@@ -375,10 +375,9 @@ TEST_F(KeltoxMenuWalk, EveryItemOfTheMainMenuHasAHandler)
     }
     EXPECT_EQ(blocks, std::size(mnemonics));
 
-    // Items that rightly have no command handler of their own.
-    const std::map<UINT, const char*> allowed = {
-        {0, "no command id"},
-    };
+    // Items that rightly have no command handler of their own, each with its reason; none
+    // today.
+    const std::map<UINT, const char*> allowed;
     std::set<UINT> seen, dead;
     std::wstring deadText, greyText;
     for (const MenuItem& item : ParseMenuLog(ReadLog())) {
