@@ -58,6 +58,8 @@ BEGIN_MESSAGE_MAP(CKeltoApp, CWinApp)
     ON_COMMAND(33186, &CKeltoApp::OnOnlineSupport)
     ON_COMMAND(33353, &CKeltoApp::OnDownload)
     ON_COMMAND(ID_WINDOW_NEW, &CKeltoApp::OnNewWindow)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW, &CKeltoApp::OnUpdateNewWindow)
+    ON_COMMAND(ID_HELP_FINDER, &CKeltoApp::OnHelpContents)
     ON_COMMAND(ID_APP_ABOUT, &CKeltoApp::OnAppAbout)
     ON_COMMAND(ID_OPTION_EXPORT_REGISTRY, &CKeltoApp::ExportSettings)
     ON_UPDATE_COMMAND_UI(ID_OPTION_EXPORT_REGISTRY, &CKeltoApp::OnUpdateExportSettings)
@@ -150,6 +152,7 @@ BOOL CKeltoApp::InitInstance()
     m_imeAutoDisable = GetProfileInt(kParameter, L"ImeAutoDisable", 0);
     theReadWare.SetActiveKind(static_cast<int>(GetProfileInt(kParameter, L"98Reader", 0)));
     m_keyAssign.Load();
+    UpgradeSectionFonts();
     CMainFrame::s_setMenuKeyText = [this](CCmdUI* ui) { ::SetMenuKeyText(ui, m_keyAssign); };
 
     AddDocTemplate(MakeKeltoDocTemplate());

@@ -105,6 +105,11 @@ public:
     void OnOnlineSupport();
     void OnDownload();
     void OnNewWindow();
+    void OnUpdateNewWindow(CCmdUI* cmdUI);
+    // Help contents of the help file beside the program; a message when it is missing.
+    void OnHelpContents();
+    // Gives the panes with an own font its wide form once, from an older profile's.
+    void UpgradeSectionFonts();
     void OnAppAbout();
     // Writes the settings branch as a registry script the user picks (Parameter RegFileName
     // proposes the last one).

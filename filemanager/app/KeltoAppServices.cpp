@@ -3,11 +3,14 @@
 #include "KeltoApp.h"
 
 #include "ExitChoice.h"
+#include "FsWrappers.h"
 #include "PathNames.h"
 #include "ShellIcons.h"
 #include "ShellResources.h"
 #include "SystemServices.h"
 #include "VersionTests.h"
+
+#include "KeyAssign.h"
 
 #include <shellapi.h>
 
@@ -256,6 +259,34 @@ void CKeltoApp::OnOnlineSupport()
 void CKeltoApp::OnDownload()
 {
     OpenWebPage(kHomePage);
+}
+
+void CKeltoApp::UpgradeSectionFonts()
+{
+    // The panes read the wide form: an old profile's ANSI font becomes one before they start.
+    for (LPCWSTR section : {L"ListView", L"InfoView"}) {
+        LOGFONTW font{};
+        GetSectionFont(section, &font);
+    }
+}
+
+void CKeltoApp::OnHelpContents()
+{
+    // The help file is the program's own path with ".CHM"; without it the user is told so
+    // rather than the help system showing nothing.
+    if (m_pszHelpFilePath && FsGetFileAttributes(m_pszHelpFilePath) != INVALID_FILE_ATTRIBUTES) {
+        OnHelpFinder();
+        return;
+    }
+    CString text;
+    text.Format(L"ヘルプ ファイル\n'%s'\nが見つかりません。", m_pszHelpFilePath ? m_pszHelpFilePath : L"");
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CKeltoApp::OnUpdateNewWindow(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(TRUE);
+    SetMenuKeyText(cmdUI, m_keyAssign);
 }
 
 void CKeltoApp::OnNewWindow()

@@ -106,7 +106,7 @@ BOOL CKeltoDoc::RenameMarked(CKeltoView* view)
             const CString text = GetSystemErrorText(error);
             if (text.IsEmpty())
                 break;
-            const int answer = AfxMessageBox(text, MB_ABORTRETRYIGNORE | MB_ICONSTOP);
+            const int answer = AfxMessageBox(text, MB_ABORTRETRYIGNORE | MB_ICONSTOP | MB_DEFBUTTON2);  // Retry by default
             if (answer == IDABORT) {
                 result = FALSE;
                 stop = true;

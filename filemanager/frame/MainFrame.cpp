@@ -550,8 +550,10 @@ BOOL CMainFrame::GetBarItemText(UINT id, CString& text)
 void CMainFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu)
 {
     CFrameWnd::OnInitMenuPopup(popup, index, sysMenu);
-    if (!sysMenu)
+    if (!sysMenu) {
         m_menuImages.OnInitMenuPopup(popup->GetSafeHmenu());
+        LogMenuPopup(popup);
+    }
 }
 
 void CMainFrame::OnMeasureItem(int id, LPMEASUREITEMSTRUCT item)

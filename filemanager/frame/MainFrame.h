@@ -42,6 +42,8 @@ public:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     int OnCreate(LPCREATESTRUCT cs);
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
+    // The process tests' record of a popup's items (only with KELTO_MENU_LOG set).
+    void LogMenuPopup(CMenu* popup);
     void OnMeasureItem(int id, LPMEASUREITEMSTRUCT item);
     void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
     // The menus' images, borrowed from the command bar and the shell.

@@ -268,6 +268,9 @@ public:
     void OnFormatDrive();
     void OnOpenFolder();
     void OnExplorer();
+    // The key-assignment dialog over the application's tables, and the quick-access slots.
+    void OnCustomizeKeys();
+    void OnQuickAccess();
     void OnContextMenu(CWnd* window, CPoint point);
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL systemMenu);
     void OnDrawItem(int id, LPDRAWITEMSTRUCT item);

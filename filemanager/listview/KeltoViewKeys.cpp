@@ -4,6 +4,7 @@
 
 #include "AppProfile.h"
 #include "CursorKeys.h"
+#include "DlgSetQuickAccess.h"
 #include "DocumentHost.h"
 #include "KeyAssign.h"
 #include "KeyState.h"
@@ -15,7 +16,8 @@
 
 namespace {
 
-// The digit of a main-row or keypad digit key, "0" counting as ten; 0 for other keys.
+// The digit of a main-row or keypad digit key, "0" counting as ten; 0 for other keys. Digit d
+// leads to quick-key slot d - 1, with Ctrl to slot d + 9.
 int DigitOfKey(UINT key)
 {
     if (key >= '0' && key <= '9')
@@ -26,6 +28,24 @@ int DigitOfKey(UINT key)
 }
 
 }  // namespace
+
+void CKeltoView::OnCustomizeKeys()
+{
+    // The dialog's tables replace the application's on OK, so the next key uses them.
+    if (CKeyAssign* keys = ListViewServices().GetKeyAssign())
+        keys->Customize(this);
+}
+
+void CKeltoView::OnQuickAccess()
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    CDlgSetQuickAccess dialog(this);
+    doc->LoadQuickKeys(dialog.m_slots);
+    if (dialog.DoModal() == IDOK)
+        doc->SaveQuickKeys(dialog.m_slots);
+}
 
 BOOL CKeltoView::TranslateDiamondKey(UINT& key, BOOL& shift, BOOL& ctrl)
 {
@@ -61,11 +81,11 @@ void CKeltoView::OnKeyDown(UINT key, UINT repeat, UINT flags)
     BOOL ctrl = KeyHeld(VK_CONTROL);
     if (int digit = DigitOfKey(key)) {
         if (!shift && !ctrl) {
-            doc->GoToQuickKey(digit);
+            doc->GoToQuickKey(digit - 1);
             return;
         }
         if (ctrl && !shift) {
-            doc->GoToQuickKey(digit + 10);
+            doc->GoToQuickKey(digit + 9);
             return;
         }
         if (shift && !ctrl) {
