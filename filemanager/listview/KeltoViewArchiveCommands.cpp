@@ -220,7 +220,9 @@ BOOL CKeltoView::PackSelection(BOOL move)
         doc->GetFolderPath(request.folder, FALSE);
     CString base;
     request.name = doc->GetSelectionBaseName(base);
-    doc->GetMarkedSummaryText(request.summary, FALSE, nullptr, nullptr);
+    // Like the copy dialog: with the counter setting on, the summary names the sizes too.
+    doc->GetMarkedSummaryText(request.summary, ArchiveCommandSetting(L"FileCopy", L"AddSubItem", 2) == 2, nullptr,
+                              nullptr);
     if (!PackPromptSlot()(this, request))
         return FALSE;
     request.type = request.type >= 0 && request.type < kArchiverTypeCount ? request.type : kArchiverLha;

@@ -233,6 +233,10 @@ BOOL CKeltoView::NavigateToFolder()
     }
     CString path;
     doc->GetFolderPath(path, FALSE);
+    // The box shows the list's folder as it changes, not only once a page reports itself
+    // complete (which a folder shown without a page renderer never does).
+    if (m_webAddressInUse && m_webAddressInUse->m_hWnd)
+        m_webAddressInUse->SetCurrentPath(path);
     return NavigateToUrl(path);
 }
 

@@ -185,6 +185,7 @@ protected:
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
     void OnMeasureItem(int id, LPMEASUREITEMSTRUCT item);
     void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
+    void OnCustomDraw(NMHDR* header, LRESULT* result);
 
     // Main-menu commands on the selected item while the pane is active.
     void OnOpenItem() { InvokeVerbOnSelection("open"); }

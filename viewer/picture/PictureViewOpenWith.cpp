@@ -44,6 +44,52 @@ LPCWSTR ArgumentExtension(const std::wstring& path)
     return path.c_str() + dot + 1;
 }
 
+// The member's bytes as a file of its own name in a new folder of the user's temporary
+// folder, so that the application gets the shown picture; empty when it cannot be written.
+std::wstring WriteMemberFile(const CString& member, HGLOBAL block, DWORD size)
+{
+    wchar_t temp[MAX_PATH] = {}, unique[MAX_PATH] = {};
+    if (!block || !::GetTempPathW(MAX_PATH, temp) || !::GetTempFileNameW(temp, L"pvx", 0, unique))
+        return {};
+    ::DeleteFileW(unique);
+    if (!::CreateDirectoryW(unique, nullptr))
+        return {};
+    // The member's last name only: no folder of the archive reaches outside the new folder.
+    std::wstring name = static_cast<LPCWSTR>(member);
+    const size_t slash = name.find_last_of(L"\\/:");
+    if (slash != std::wstring::npos)
+        name.erase(0, slash + 1);
+    if (name.empty() || name == L"." || name == L"..")
+        name = L"picture";
+    const std::wstring path = std::wstring(unique) + L"\\" + name;
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        ::RemoveDirectoryW(unique);
+        return {};
+    }
+    DWORD written = 0;
+    const void* bytes = ::GlobalLock(block);
+    const BOOL ok = bytes && ::WriteFile(file, bytes, size, &written, nullptr) && written == size;
+    ::GlobalUnlock(block);
+    ::CloseHandle(file);
+    if (!ok) {
+        ::DeleteFileW(path.c_str());
+        ::RemoveDirectoryW(unique);
+        return {};
+    }
+    return path;
+}
+
+bool IsFullFilePath(const CString& path)
+{
+    // A bare name would be looked for in the host's current folder, where another file of
+    // that name may lie.
+    const bool full = path.GetLength() >= 3 && ((path[1] == L':' && (path[2] == L'\\' || path[2] == L'/')) ||
+                                                (path[0] == L'\\' && path[1] == L'\\'));
+    const DWORD attributes = full ? ::GetFileAttributesW(path) : INVALID_FILE_ATTRIBUTES;
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 }  // namespace
 
 PictureLauncher SetPictureLauncher(PictureLauncher launcher)
@@ -55,12 +101,32 @@ PictureLauncher SetPictureLauncher(PictureLauncher launcher)
 
 void CPictureView::OpenInApplication()
 {
-    if (::GetFileAttributesW(m_strPath) == INVALID_FILE_ATTRIBUTES) {
+    // Only the shown picture is handed over: a member of an archive that this window opened
+    // goes out as a file of its own, a file on disk by its full path.
+    std::wstring shown;
+    if (!m_strArchivePath.IsEmpty() && m_nMemberIndex >= 0 && m_nMemberIndex < m_archiveMembers.GetSize()) {
+        DWORD size = 0;
+        HGLOBAL block = ExtractArchiveMember(this, m_strArchivePath, m_nMemberIndex, &size);
+        shown = WriteMemberFile(m_archiveMembers[m_nMemberIndex], block, size);
+        if (block)
+            ::GlobalFree(block);
+        if (shown.empty()) {
+            PictureViewBeep(MB_ICONEXCLAMATION);
+            return;
+        }
+    } else if (IsFullFilePath(m_strPath)) {
+        shown = static_cast<LPCWSTR>(m_strPath);
+    } else {
         const PictureHostCallbacks& host = GetPictureHostCallbacks();
         if (m_hOwner && ::IsWindow(m_hOwner) && m_nOwnerCommand)
             ::PostMessageW(m_hOwner, WM_COMMAND, m_nOwnerCommand, 0);
         else if (host.execute)
             host.execute(host.navigateContext, m_strPath);
+        else {
+            // A pasted picture with no one to take it: nothing to hand over, the window stays.
+            PictureViewBeep(MB_ICONEXCLAMATION);
+            return;
+        }
         DestroyWindow();
         return;
     }
@@ -68,12 +134,12 @@ void CPictureView::OpenInApplication()
     CWinApp* app = AfxGetApp();
     if (!app || app->GetProfileInt(L"Graphics", L"Argment ShortName", 1) != 0) {
         wchar_t shortPath[MAX_PATH] = {};
-        const DWORD length = ::GetShortPathNameW(m_strPath, shortPath, MAX_PATH);
+        const DWORD length = ::GetShortPathNameW(shown.c_str(), shortPath, MAX_PATH);
         if (length > 0 && length < MAX_PATH)
             argument = shortPath;
     }
     if (argument.empty())
-        argument = static_cast<LPCWSTR>(m_strPath);
+        argument = shown;
     const std::wstring folder = WorkingFolderOf(argument);
 
     CString viewer;

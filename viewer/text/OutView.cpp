@@ -147,9 +147,10 @@ int COutView::LoadSettings()
     m_nScrollWait = Setting(kParameter, L"ScrollWait", 30);
     m_bMultiThreadLoad = Setting(kParameter, L"Multi-thread Load", 1);
     m_bArchiveDirect = Setting(kParameter, L"Archive-Direct", 1);
-    m_nCodeSet = Setting(kParameter, L"CodePageSet", 0);
+    // A fresh profile detects the code set; most texts met today are not Shift-JIS.
+    m_nCodeSet = Setting(kParameter, L"CodePageSet", 3);
     if (m_nCodeSet < 0 || m_nCodeSet > 7)
-        m_nCodeSet = 0;
+        m_nCodeSet = 3;
     m_nMaxReadSize = Setting(kParameter, L"MaxReadSize", 10);
     m_bWheelMouse = Setting(kParameter, L"WheelMouse", 0);
     UINT wheel = 3;

@@ -10,7 +10,9 @@ namespace textreader {
 namespace {
 
 constexpr int kBlock = 16384;
-constexpr int kSample = 512;
+// The detection looks at the start of the file as far as the first read goes, so that a
+// long ASCII header does not hide the UTF-8 after it.
+constexpr int kSample = 65536;
 constexpr int kTestedSample = 256;
 constexpr uint8_t kCR = 13, kLF = 10, kEsc = 0x1B, kSO = 0x0E, kSI = 0x0F;
 
@@ -81,6 +83,10 @@ void TextReaderCore::Start(int locked)
     m_end = 0;
     m_locked = locked;
     m_bomSkipped = m_utf16Found = 0;
+    m_markSize = 0;
+    m_bigEndian = false;
+    m_shiftJisLeaning = false;
+    m_lineAsShiftJis = false;
     m_carryCount = m_carryPos = 0;
     m_pushBack = -1;
     m_cutLine = 0;
@@ -88,11 +94,74 @@ void TextReaderCore::Start(int locked)
     m_startOffset = 0;
     if (m_fileCode == kAuto || m_fileCode == kUtf16)
         Detect();
+    else if (m_fileCode == kUtf8)
+        SkipChosenMark();
+}
+
+void TextReaderCore::SkipMark(int size)
+{
+    m_bomSkipped = 1;
+    m_markSize = size;
+    m_startOffset = static_cast<uint64_t>(size);
+    m_source.SeekTo(m_startOffset);
+}
+
+// UTF-8 chosen by hand drops its mark as the detection does.
+void TextReaderCore::SkipChosenMark()
+{
+    uint8_t head[3] = {};
+    int n = 0;
+    for (int got; n < 3 && (got = m_source.Read(head + n, 3 - n)) > 0;)
+        n += got;
+    m_source.SeekTo(0);
+    if (n == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF)
+        SkipMark(3);
+}
+
+bool TextReaderCore::ValidShiftJis(const uint8_t* line, int n, bool cut) const
+{
+    for (int i = 0; i < n && !IsLineStop(line[i]); ++i) {
+        uint8_t b = line[i];
+        if (b < 0x80 || (b >= 0xA1 && b <= 0xDF))
+            continue;
+        if (!m_codePage.IsLeadByte(b))
+            return false;
+        if (i + 1 >= n)
+            return cut;
+        uint8_t t = line[++i];
+        if (t < 0x40 || t == 0x7F || t > 0xFC)
+            return false;
+    }
+    return true;
+}
+
+// Whether the sample reads as Shift-JIS as a whole: more of its lines hold a byte that EUC
+// has not (0x80-0x9F, bar the half-width katakana prefix) than lines that EUC reads. Lines of
+// half-width katakana or of level-2 kanji alone fit both, and in such a file they are
+// Shift-JIS; a mixed file with more EUC lines keeps converting them line by line.
+bool TextReaderCore::SampleLeansShiftJis(const uint8_t* sample, int n) const
+{
+    int shiftJisLines = 0, eucLines = 0;
+    for (int start = 0; start < n;) {
+        int end = start;
+        while (end < n && sample[end] != kLF && sample[end] != kCR)
+            ++end;
+        bool high = false, shiftJisOnly = false;
+        for (int i = start; i < end; ++i) {
+            high |= sample[i] > 0x7F;
+            shiftJisOnly |= sample[i] > 0x7F && sample[i] < 0xA0 && sample[i] != 0x8E;
+        }
+        shiftJisLines += shiftJisOnly;
+        eucLines += high && !shiftJisOnly;
+        start = end + 1;
+    }
+    return shiftJisLines > eucLines;
 }
 
 void TextReaderCore::Detect()
 {
-    uint8_t sample[kSample] = {};
+    std::vector<uint8_t> buffer(kSample, 0);
+    uint8_t* sample = buffer.data();
     int n = 0;
     while (n < kSample) {
         int got = m_source.Read(sample + n, kSample - n);
@@ -101,9 +170,17 @@ void TextReaderCore::Detect()
         n += got;
     }
     m_source.SeekTo(0);
+    // A big-endian mark tells its order; read as little-endian every character would swap.
+    if (n >= 2 && sample[0] == 0xFE && sample[1] == 0xFF) {
+        m_fileCode = m_lineCode = kUtf16;
+        m_utf16Found = 1;
+        m_bigEndian = true;
+        SkipMark(2);
+        return;
+    }
     int tested = std::min(n, kTestedSample);
     const uint8_t* start = sample;
-    bool mark = n >= 2 && ((sample[0] == 0xFF && sample[1] == 0xFE) || (sample[0] == 0xFE && sample[1] == 0xFF));
+    bool mark = n >= 2 && sample[0] == 0xFF && sample[1] == 0xFE;
     if (mark) {
         start += 2;
         tested -= 2;
@@ -111,50 +188,46 @@ void TextReaderCore::Detect()
     if (m_codePage.LooksLikeUtf16(start, std::max(tested, 0))) {
         m_fileCode = m_lineCode = kUtf16;
         m_utf16Found = 1;
-        if (mark) {
-            m_bomSkipped = 1;
-            m_startOffset = 2;
-            m_source.SeekTo(2);
-        }
+        if (mark)
+            SkipMark(2);
         return;
     }
     bool failed = false, seen = false;
+    auto isTail = [&](int k) { return sample[k] >= 0x80 && sample[k] <= 0xBF; };
     for (int i = 0; i < n && !failed; ++i) {
         uint8_t b = sample[i];
-        if (b >= 0xE0 && b <= 0xEF) {
-            i += 2;
+        int tails = b >= 0xC0 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
+        if (tails) {
+            i += tails;
             if (n <= i)
                 break;
-            if (sample[i - 1] < 0x80 || sample[i - 1] > 0xBF || sample[i] < 0x80 || sample[i] > 0xBF)
-                failed = true;
-            seen = true;
-        } else if (b >= 0xC0 && b <= 0xDF) {
-            i += 1;
-            if (n <= i)
-                break;
-            if (sample[i] < 0x80 || sample[i] > 0xBF)
-                failed = true;
+            for (int k = i - tails + 1; k <= i; ++k)
+                failed |= !isTail(k);
             seen = true;
         } else if (m_codePage.IsLeadByte(b)) {
             failed = true;
         }
     }
-    if (failed || !seen)
+    if (failed || !seen) {
+        if (m_fileCode == kUtf16) {
+            if (mark)
+                SkipMark(2);
+        } else {
+            m_shiftJisLeaning = SampleLeansShiftJis(sample, n);
+        }
         return;
+    }
     m_fileCode = m_lineCode = kUtf8;
     m_utf8Found = 1;
-    if (n >= 3 && sample[0] == 0xEF && sample[1] == 0xBB && sample[2] == 0xBF) {
-        m_bomSkipped = 1;
-        m_startOffset = 3;
-        m_source.SeekTo(3);
-    }
+    if (n >= 3 && sample[0] == 0xEF && sample[1] == 0xBB && sample[2] == 0xBF)
+        SkipMark(3);
 }
 
 uint64_t TextReaderCore::GetDataSize()
 {
     if (!m_dataSizeKnown) {
         uint64_t length = m_source.Length();
-        uint64_t mark = !m_bomSkipped ? 0 : m_utf16Found ? 2 : m_utf8Found ? 3 : 0;
+        uint64_t mark = static_cast<uint64_t>(m_markSize);
         m_dataSize = length > mark ? length - mark : 0;
         m_dataSizeKnown = true;
     }
@@ -291,11 +364,13 @@ int TextReaderCore::LinePiece(uint8_t* out, int capacity)
             m_lineClass = 2;
     }
 
+    if (!continued)
+        m_lineAsShiftJis = m_shiftJisLeaning && m_lineClass == 1 && ValidShiftJis(out, n, cut);
     int conversion = kNone;
     if (m_fileCode == kEuc || m_fileCode == kJis)
         conversion = (m_lineCode == kEuc || m_lineCode == kJis) ? m_lineCode : kNone;
     else
-        conversion = m_lineClass == 0 ? kJis : m_lineClass == 1 ? kEuc : kNone;
+        conversion = m_lineClass == 0 ? kJis : m_lineClass == 1 && !m_lineAsShiftJis ? kEuc : kNone;
     if (m_fileCode == kAuto)
         m_lineCode = conversion;
 
@@ -456,7 +531,7 @@ int TextReaderCore::Utf16Piece(uint8_t* out, int capacity)
         int high = TakeLineByte();
         if (high < 0)
             break;
-        units.push_back(static_cast<uint16_t>(low | (high << 8)));
+        units.push_back(static_cast<uint16_t>(m_bigEndian ? (low << 8) | high : low | (high << 8)));
     }
     int at = 0;
     AppendAnsi(m_codePage, units.data(), static_cast<int>(units.size()), out, at, capacity, true);
@@ -481,7 +556,11 @@ int TextReaderCore::Utf8Piece(uint8_t* out, int capacity)
     int at = 0;
     for (size_t i = 0; i < n && at < capacity;) {
         uint8_t b = data[i];
-        if (b >= 0xE0 && b <= 0xEF && isTail(i + 1) && isTail(i + 2)) {
+        if (b >= 0xF0 && b <= 0xF4 && isTail(i + 1) && isTail(i + 2) && isTail(i + 3)) {
+            // Code page 932 holds nothing beyond the 16-bit range: the replacement mark.
+            out[at++] = '?';
+            i += 4;
+        } else if (b >= 0xE0 && b <= 0xEF && isTail(i + 1) && isTail(i + 2)) {
             uint16_t unit = static_cast<uint16_t>(((b & 0x0F) << 12) | ((data[i + 1] & 0x3F) << 6) | (data[i + 2] & 0x3F));
             if (!AppendAnsi(m_codePage, &unit, 1, out, at, capacity, false))
                 break;

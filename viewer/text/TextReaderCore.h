@@ -87,6 +87,11 @@ private:
     int Utf8Piece(uint8_t* out, int capacity);
     int Utf7Piece(uint8_t* out, int capacity);
     void Detect();
+    void SkipMark(int size);
+    void SkipChosenMark();
+    // A line that code page 932 reads whole; cut: the line goes on in the next piece.
+    bool ValidShiftJis(const uint8_t* line, int n, bool cut) const;
+    bool SampleLeansShiftJis(const uint8_t* sample, int n) const;
 
     const CodePage& m_codePage;
     ByteSource& m_source;
@@ -117,6 +122,11 @@ private:
     int m_bomSkipped = 0;
     int m_utf16Found = 0;
     int m_utf8Found = 0;
+    int m_markSize = 0;
+    bool m_bigEndian = false;
+    // The sample reads as Shift-JIS: lines that fit both it and EUC stay Shift-JIS.
+    bool m_shiftJisLeaning = false;
+    bool m_lineAsShiftJis = false;
 };
 
 }  // namespace textreader

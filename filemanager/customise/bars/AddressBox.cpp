@@ -163,6 +163,9 @@ void CAddressBox::SetCurrentPath(LPCWSTR path)
     item.iItem = 0;
     item.pszText = text.data();
     InsertItem(&item);
+    // The shown folder is the last address: only a repeat of it is ignored, so that a folder
+    // typed again after browsing away by the list, the tree or the history is gone to.
+    m_lastAddress = text;
 }
 
 void CAddressBox::HandOver(const std::wstring& text)

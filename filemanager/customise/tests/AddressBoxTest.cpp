@@ -78,9 +78,9 @@ TEST_F(AddressBoxTest, AShownAddressInOtherLettersLeavesOneItemInTheNewerSpellin
     wchar_t edit[64] = {};
     m_box.GetEditCtrl()->GetWindowText(edit, 64);
     EXPECT_STREQ(edit, L"HTTP://Example.org/docs");
-    // Showing is not handing over.
+    // Showing is not handing over, but the shown address is the last one.
     EXPECT_TRUE(m_entered.empty());
-    EXPECT_TRUE(m_box.GetLastAddress().empty());
+    EXPECT_EQ(m_box.GetLastAddress(), L"HTTP://Example.org/docs");
 }
 
 TEST_F(AddressBoxTest, AChosenItemIsHandedOverOnlyWhenItDiffersFromTheLastOne)
@@ -93,6 +93,12 @@ TEST_F(AddressBoxTest, AChosenItemIsHandedOverOnlyWhenItDiffersFromTheLastOne)
     Choose(1);
     Choose(0);
     EXPECT_EQ(m_entered, (std::vector<std::wstring>{L"first", L"second", L"first"}));
+    // Browsed away to "second" by other means: "first" again is gone to, the shown folder not.
+    m_entered.clear();
+    m_box.SetCurrentPath(L"second");
+    Choose(0);
+    Choose(1);
+    EXPECT_EQ(m_entered, (std::vector<std::wstring>{L"first"}));
 }
 
 TEST_F(AddressBoxTest, TheEndEditFlagLeavesEnterAloneToHandOver)

@@ -185,6 +185,22 @@ TEST_F(PictureViewCommands, APictureThatIsNoFileGoesBackToItsOwner)
     ASSERT_EQ(ExecutedPaths().size(), 1u);
     EXPECT_EQ(ExecutedPaths()[0], L"member.bmp");
     EXPECT_EQ(CommandOwnerWindow::Commands().size(), 1u);
+
+    // With neither, a file of the same name in the current folder is not handed over instead:
+    // nothing goes out and the window stays.
+    ASSERT_TRUE(viewertest::WriteFileBytes(folder / L"member.bmp", SolidPicture(8, 4)));
+    wchar_t current[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, current);
+    ::SetCurrentDirectoryW(folder.Path().c_str());
+    view = new CPictureView;
+    window = view->OpenPicture(nullptr, L"member.bmp", block.handle(), block.size(), 0);
+    ASSERT_TRUE(window);
+    Settle(window);
+    Command(window, CPictureView::kOpenInAppCommand);
+    ::SetCurrentDirectoryW(current);
+    EXPECT_TRUE(RecordedLaunches().empty());
+    EXPECT_TRUE(::IsWindow(window));
+    ::DestroyWindow(window);
 }
 
 }  // namespace

@@ -213,6 +213,8 @@ TEST_F(TextViewer, OpensAnEmptyFileAndCapsALoadAtMaxReadSize)
     EXPECT_EQ(ktest::WindowText(reinterpret_cast<HWND>(handle)), L"Pavix2008 - 空.txt");
     empty->DestroyWindow();
 
+    // The bytes as they are (Shift-JIS chosen): the cap is the whole megabyte.
+    Set(L"CodePageSet", 0);
     Set(L"MaxReadSize", 1);
     std::string big = Lines(3 * 1024 * 1024 / 64, std::string(62, 'x') + "\r\n");
     ASSERT_TRUE(WriteFileBytes(folder / L"big.txt", big));
@@ -934,10 +936,11 @@ TEST_F(TextViewer, GoesToALineSwitchesTheCodeSetAndExecutesTheSelection)
             [&] { ::SendMessageW(w, WM_COMMAND, 32776, 0); });
         EXPECT_EQ(view->m_nTopLine + view->m_nCursorRow, line) << ktest::Narrow(typed);
     }
-    // A code set during a layout is ignored; otherwise it is stored and the place is kept.
+    // A code set during a layout is ignored (a fresh profile detects it); otherwise it is
+    // stored and the place is kept.
     view->m_bLayoutRunning = 1;
     ::SendMessageW(w, WM_COMMAND, 32832, 0);
-    EXPECT_EQ(view->m_nCodeSet, 0);
+    EXPECT_EQ(view->m_nCodeSet, 3);
     view->m_bLayoutRunning = 0;
     view->m_nTopLine = 30;
     view->m_nCursorRow = 0;
@@ -1115,6 +1118,7 @@ TEST_F(TextViewer, AnLhaArchiveIsListedByTheLibrarysOwnReaderWithArchiveDirect)
     view->DestroyWindow();
 
     Set(L"Archive-Direct", 0);
+    Set(L"CodePageSet", 0);
     view = Open(file);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(Shown(view), std::string(archive.begin(), archive.end()));
@@ -1463,7 +1467,7 @@ TEST_F(TextViewer, MenuCommandsFollowTheirUpdateRules)
                  {32820, false}, {32823, false}, {171, false},  {32930, false}, {32790, true}, {32826, true}};
     for (const Rule& r : plain)
         EXPECT_EQ(OutViewEnabled(w, r.id), r.enabled) << r.id;
-    EXPECT_TRUE(OutViewMenuState(w, 32826) & MF_CHECKED) << "the radio mark on Shift-JIS";
+    EXPECT_TRUE(OutViewMenuState(w, 32830) & MF_CHECKED) << "the radio mark on a fresh profile's automatic detection";
     EXPECT_FALSE(OutViewMenuState(w, 32824) & MF_CHECKED);
     wchar_t text[80] = {};
     ::GetMenuStringW(::GetMenu(w), 32775, text, 80, MF_BYCOMMAND);

@@ -193,6 +193,72 @@ TEST(TextReaderPeers, EveryCodeSetGivesTheBytesOfIconvToCp932)
     }
 }
 
+// Each form of one text, with and without marks, the lock on and off: what automatic
+// detection shows and reports, and what nkf guesses of the same bytes.
+TEST(TextReaderPeers, AutomaticDetectionOverTheCodeSets)
+{
+    std::string asciiHead;
+    while (asciiHead.size() < 1100)
+        asciiHead += ".TH MANUAL 1 \"plain ASCII markup before the text\"\n";
+    // Lines that fit both Shift-JIS and EUC: half-width katakana, and level-2 kanji whose
+    // trail bytes are 0xA0 and above (JIS row 0x60).
+    std::string level2;
+    for (int cell = 0x22; cell < 0x2A; ++cell) {
+        uint8_t lead, trail;
+        JisToShiftJis(0x60, cell, lead, trail);
+        level2 += static_cast<char>(lead);
+        level2 += static_cast<char>(trail);
+    }
+    const std::string kana = RunPeer("iconv -f UTF-8 -t CP932", "ｶﾀｶﾅﾉｷﾞｮｳ ﾃﾞｽ\r\n");
+    std::string sjisHead;
+    for (int i = 0; i < 6; ++i)
+        sjisHead += kana;
+    sjisHead += level2 + "\r\n";
+    const std::string sjis = RunPeer("iconv -f UTF-8 -t CP932", kJapanese);
+    const std::string sjisBody = sjis + "\r\n" + sjis + "\r\n";
+    const std::string emoji = "絵文字😀と𠮷も\r\n" + kJapanese;
+    const std::string emojiShown = RunPeer("iconv -f UTF-8 -t CP932", "絵文字?と?も\r\n" + kJapanese);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string shown;
+        int codeSet;
+        bool utf16;
+        int verdict;
+        const char* guess;
+    } cases[] = {
+        {"Shift-JIS", sjis, sjis, 3, false, 0, "Shift_JIS"},
+        {"Shift-JIS starting with lines that fit EUC", sjisHead + sjisBody, sjisHead + sjisBody, 3, false, 0,
+         "Shift_JIS"},
+        {"Shift-JIS with such lines after its kanji", sjisBody + sjisHead, sjisBody + sjisHead, 3, false, 0,
+         "Shift_JIS"},
+        {"EUC-JP", RunPeer("iconv -f UTF-8 -t EUC-JP", kJapanese), sjis, 3, false, 2, "EUC-JP"},
+        {"ISO-2022-JP", RunPeer("nkf -W -j -x", kJapanese), sjis, 3, false, 1, "ISO-2022-JP"},
+        {"UTF-8", kJapanese, sjis, 3, false, 6, "UTF-8"},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + kJapanese, sjis, 3, false, 6, "UTF-8"},
+        {"UTF-8 after a kilobyte of ASCII", asciiHead + kJapanese, asciiHead + sjis, 3, false, 6, "UTF-8"},
+        {"UTF-8 with four-byte characters", emoji, emojiShown, 3, false, 6, "UTF-8"},
+        {"UTF-8 chosen, with a mark", "\xEF\xBB\xBF" + kJapanese, sjis, 6, false, 4, "UTF-8"},
+        {"UTF-16LE with a mark", "\xFF\xFE" + RunPeer("iconv -f UTF-8 -t UTF-16LE", kJapanese), sjis, 3, true, 5,
+         "UTF-16 LE"},
+        {"UTF-16BE with a mark", "\xFE\xFF" + RunPeer("iconv -f UTF-8 -t UTF-16BE", kJapanese), sjis, 3, false, 5,
+         "UTF-16 BE"},
+        {"UTF-16BE with a mark, chosen", "\xFE\xFF" + RunPeer("iconv -f UTF-8 -t UTF-16BE", kJapanese), sjis, 5, true,
+         5, "UTF-16 BE"},
+        {"UTF-16LE with a mark, chosen, the system not agreeing",
+         "\xFF\xFE" + RunPeer("iconv -f UTF-8 -t UTF-16LE", kJapanese), sjis, 5, false, 4, "UTF-16 LE"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.bytes.empty()) << c.name;
+        EXPECT_EQ(RunPeer("nkf --guess", c.bytes).rfind(c.guess, 0), 0u) << c.name;
+        for (int locked : {0, 1}) {
+            Reading r = Read(c.bytes, c.codeSet, static_cast<int>(c.bytes.size()) + 2048, locked, c.utf16);
+            EXPECT_EQ(Hex(r.text), Hex(c.shown)) << c.name << ", locked " << locked;
+            EXPECT_EQ(r.verdict, c.verdict) << c.name << ", locked " << locked;
+        }
+    }
+}
+
 TEST(TextReaderPeers, TheFormulaEqualsIconvEucJpToShiftJisWhereverIconvMaps)
 {
     iconv_t cd = iconv_open("SHIFT_JIS", "EUC-JP");
@@ -296,14 +362,15 @@ TEST(TextReader, ElevenLinesOfEvidenceLockTheFile)
     std::string sjis;
     for (int i = 0; i < 11; ++i)
         sjis += "\x93\xFA\x96\x7B\r\n";
-    std::string tail = "\xC6\xFC\xCB\xDC\r\n\xC6\xFC\xCB\xDC\r\n";
+    // EUC lines that code page 932 cannot read (the last pair would need a trail byte).
+    std::string tail = "\xC6\xFC\xCB\xDC\xB8\xEC\r\n\xC6\xFC\xCB\xDC\xB8\xEC\r\n";
     Reading locked = Read(sjis + tail, 3, 7);
     EXPECT_EQ(Hex(locked.text), Hex(sjis + tail));
     EXPECT_EQ(locked.verdict, 0);
     ASSERT_GE(locked.sizes.size(), 13u);
     EXPECT_EQ(locked.sizes[11], 7);
     Reading multi = Read(sjis + tail, 3, 7, 1);
-    EXPECT_EQ(Hex(multi.text.substr(sjis.size())), Hex("\x93\xFA\x96\x7B\r\n\x93\xFA\x96\x7B\r\n"));
+    EXPECT_EQ(Hex(multi.text.substr(sjis.size())), Hex("\x93\xFA\x96\x7B\x8C\xEA\r\n\x93\xFA\x96\x7B\x8C\xEA\r\n"));
 
     // EUC: lines with kanji of more than 2 bytes; the 12th line converts as EUC although it
     // holds a byte below 0xA0.
