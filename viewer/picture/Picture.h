@@ -266,8 +266,21 @@ private:
     BOOL AdoptDecodedBlocks(HGLOBAL header, const void* pixels, SIZE_T pixelBytes);
     void FinishProgress();
     friend int PpmMedianCut(CPicture& picture);
-    bool PrepareResizeSource(bool keep32);
-    void InstallResized(int width, int height, BYTE* bits);
+    // The pixels a resize reads; blocks made for it are freed with it.
+    struct ResizeSource {
+        ResizeSource() = default;
+        ResizeSource(const ResizeSource&) = delete;
+        ResizeSource& operator=(const ResizeSource&) = delete;
+        ~ResizeSource();
+        void Made(HGLOBAL header, BYTE* bits);
+        HGLOBAL header = nullptr;
+        const BYTE* bits = nullptr;
+        bool original = false;
+        HGLOBAL madeHeader = nullptr;
+        BYTE* madeBits = nullptr;
+    };
+    bool PrepareResizeSource(bool keep32, ResizeSource& source) const;
+    bool InstallResized(ResizeSource& source, int width, int height, BYTE* bits);
     void ClearResources();
     // The whole picture stretched to the zoom, for one-to-one copies; FALSE when the zoom
     // needs none or it cannot be made.

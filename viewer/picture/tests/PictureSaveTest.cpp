@@ -388,6 +388,25 @@ TEST_F(PictureSave, AWriteThatFailsMidwayKeepsTheOldFile)
     EXPECT_EQ(missing.GetCount(), 1u);
 }
 
+TEST_F(PictureSave, ACodecOrGifFileThatIsNotWrittenIsTold)
+{
+    CPictureView* view = OpenBytes(Quadrants24());
+    ASSERT_NE(view, nullptr);
+    // A folder that has gone: each writer fails, and Save As says so, naming the file.
+    for (const DWORD entry : {4u, 5u, 6u, 7u}) {
+        SCOPED_TRACE(entry);
+        const std::wstring path = folder / (L"無い\\x" + std::to_wstring(entry));
+        CMessageBoxAnswers answers({IDOK});
+        SaveAs(view, path, entry);
+        ASSERT_EQ(answers.GetCount(), 1u);
+        const std::wstring text(answers.GetShown()[0].text);
+        EXPECT_NE(text.find(path), std::wstring::npos) << ktest::Narrow(text);
+        EXPECT_NE(text.find(L"保存できませんでした"), std::wstring::npos) << ktest::Narrow(text);
+        EXPECT_EQ(::GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    EXPECT_EQ(FilesIn(folder.Path()), 0);
+}
+
 TEST_F(PictureSave, APictureWithoutPixelsIsSavedFromItsBitmapUncompressed)
 {
     CPictureView* view = OpenBytes(Quadrants24());
