@@ -218,6 +218,9 @@ public:
     int m_nDisplayHeight = 0;
     int m_bIcon = 0;
     int m_bAlpha = 0;
+    // Alpha pictures of the codec formats: the pixels keep their straight colours, which the
+    // display bitmap alone takes premultiplied.
+    int m_bStraightAlpha = 0;
     int m_nSecondColor = -1;
     COLORREF m_crTransparent = static_cast<COLORREF>(-1);
     CString m_strFormatName;
