@@ -52,6 +52,9 @@ public:
     int DetectFormat(LPCWSTR path, HGLOBAL block, DWORD blockSize, BOOL byExtension);
     CDlgProgressMsg* OpenProgressDialog(HWND parent);
     int PumpMessages();
+    // Asked while a load runs (from a message its pump dispatched): the readers stop at their
+    // next pump and the load fails.
+    void CancelLoad();
 
     // Readers.
     BOOL LoadBmp(LPCWSTR path);
@@ -226,6 +229,7 @@ public:
     CString m_strFormatName;
     DWORD m_dwSusieOffset = 0;
     int m_nCancelCode = 0;
+    int m_bLoadCancelled = 0;
     int m_nLoadResult = 0;
     int m_bReduced = 0;
     int m_nReduction = 0;
