@@ -52,6 +52,9 @@ public:
     int DetectFormat(LPCWSTR path, HGLOBAL block, DWORD blockSize, BOOL byExtension);
     CDlgProgressMsg* OpenProgressDialog(HWND parent);
     int PumpMessages();
+    // Asked while a load runs (from a message its pump dispatched): the readers stop at their
+    // next pump and the load fails.
+    void CancelLoad();
 
     // Readers.
     BOOL LoadBmp(LPCWSTR path);
@@ -218,11 +221,15 @@ public:
     int m_nDisplayHeight = 0;
     int m_bIcon = 0;
     int m_bAlpha = 0;
+    // Alpha pictures of the codec formats: the pixels keep their straight colours, which the
+    // display bitmap alone takes premultiplied.
+    int m_bStraightAlpha = 0;
     int m_nSecondColor = -1;
     COLORREF m_crTransparent = static_cast<COLORREF>(-1);
     CString m_strFormatName;
     DWORD m_dwSusieOffset = 0;
     int m_nCancelCode = 0;
+    int m_bLoadCancelled = 0;
     int m_nLoadResult = 0;
     int m_bReduced = 0;
     int m_nReduction = 0;
@@ -266,8 +273,21 @@ private:
     BOOL AdoptDecodedBlocks(HGLOBAL header, const void* pixels, SIZE_T pixelBytes);
     void FinishProgress();
     friend int PpmMedianCut(CPicture& picture);
-    bool PrepareResizeSource(bool keep32);
-    void InstallResized(int width, int height, BYTE* bits);
+    // The pixels a resize reads; blocks made for it are freed with it.
+    struct ResizeSource {
+        ResizeSource() = default;
+        ResizeSource(const ResizeSource&) = delete;
+        ResizeSource& operator=(const ResizeSource&) = delete;
+        ~ResizeSource();
+        void Made(HGLOBAL header, BYTE* bits);
+        HGLOBAL header = nullptr;
+        const BYTE* bits = nullptr;
+        bool original = false;
+        HGLOBAL madeHeader = nullptr;
+        BYTE* madeBits = nullptr;
+    };
+    bool PrepareResizeSource(bool keep32, ResizeSource& source) const;
+    bool InstallResized(ResizeSource& source, int width, int height, BYTE* bits);
     void ClearResources();
     // The whole picture stretched to the zoom, for one-to-one copies; FALSE when the zoom
     // needs none or it cannot be made.

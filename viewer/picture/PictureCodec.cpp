@@ -1,11 +1,8 @@
 // Pictures decoded by a codec library, and the blocks that a library or a plug-in hands over
 // made into the record's header block and pixel buffer.
-#include "AlignedMemory.h"
-#include "AlphaComposite.h"
 #include "CodecPlugin.h"
 #include "DecodedDib.h"
 #include "DlgProgressMsg.h"
-#include "ImageFillCopy.h"
 #include "Picture.h"
 #include "PictureDisplay.h"
 #include "PictureLoad.h"
@@ -15,27 +12,6 @@
 #include <cstring>
 
 namespace {
-
-// Each colour byte times its pixel's alpha / 255, the alpha kept: the composition of the
-// pixels "in" an opaque white image.
-bool PremultiplyPictureAlpha(BYTE* bits, int width, int rows)
-{
-    const ImageSize roi{width, rows};
-    int32_t step = 0, copyStep = 0;
-    uint8_t* opaque = AllocImage8uC4(width, rows, &step);
-    uint8_t* copy = AllocImage8uC4(width, rows, &copyStep);
-    const int32_t stride = static_cast<int32_t>(DibStride(width, 32));
-    bool done = false;
-    if (opaque && copy) {
-        static const uint8_t white[4] = {255, 255, 255, 255};
-        done = FillImage8uC4(white, opaque, step, roi) == SimdOk &&
-               CopyImage8uC4(bits, stride, copy, copyStep, roi) == SimdOk &&
-               AlphaCompositeImage8uC4(copy, copyStep, opaque, step, bits, stride, roi, CompositeIn) == SimdOk;
-    }
-    FreeImage(opaque);
-    FreeImage(copy);
-    return done;
-}
 
 int CodecProfileInt(LPCWSTR name, int fallback)
 {
@@ -150,8 +126,7 @@ BOOL CPicture::LoadWithCodec(LPCWSTR path, int id, CodecPixelFixup fixup)
             m_crTransparent = static_cast<COLORREF>(request.transparent);
         if (request.secondColor != -1)
             m_nSecondColor = request.secondColor;
-        if (h->biCompression == BI_RGB && h->biBitCount == 32)
-            PremultiplyPictureAlpha(m_pBits, h->biWidth, DibRows(h));
+        m_bStraightAlpha = h->biCompression == BI_RGB && h->biBitCount == 32;
     }
     if (h->biCompression == BI_BITFIELDS) {
         BYTE* converted = nullptr;

@@ -1,6 +1,8 @@
 #include "PictureDisplay.h"
 
 #include "AlignedMemory.h"
+#include "AlphaComposite.h"
+#include "ImageFillCopy.h"
 #include "ColorConversion.h"
 #include "PixelPrep.h"
 #include "Picture.h"
@@ -20,6 +22,27 @@ BITMAPINFOHEADER* Header(HGLOBAL block)
 RGBQUAD* ColorTable(BITMAPINFOHEADER* h)
 {
     return reinterpret_cast<RGBQUAD*>(reinterpret_cast<BYTE*>(h) + h->biSize);
+}
+
+// The premultiplied copy that the alpha blend of the display takes: each colour byte times
+// its pixel's alpha / 255, the alpha kept (the pixels composed "in" an opaque white image).
+// The picture keeps its straight colours, which save, copy and the transforms work on.
+BYTE* PremultipliedCopy(const BYTE* bits, int width, int rows)
+{
+    const ImageSize roi{width, rows};
+    const int32_t stride = static_cast<int32_t>(DibStride(width, 32));
+    BYTE* out = NewZeroedPixels(static_cast<size_t>(stride) * rows + 4);
+    int32_t step = 0;
+    uint8_t* opaque = out ? AllocImage8uC4(width, rows, &step) : nullptr;
+    static const uint8_t white[4] = {255, 255, 255, 255};
+    const bool done = opaque && FillImage8uC4(white, opaque, step, roi) == SimdOk &&
+                      AlphaCompositeImage8uC4(bits, stride, opaque, step, out, stride, roi, CompositeIn) == SimdOk;
+    FreeImage(opaque);
+    if (!done) {
+        delete[] out;
+        return nullptr;
+    }
+    return out;
 }
 
 }  // namespace
@@ -206,19 +229,23 @@ HBITMAP CPicture::MakeDeviceBitmap()
     reinterpret_cast<BITMAPINFOHEADER*>(v5)->biSize = sizeof(v5);
 
     m_bAlpha = 0;
+    BYTE* premultiplied = nullptr;
     if (info->biCompression == BI_RGB && info->biBitCount == 32 && info->biHeight > 0) {
         const auto* px = reinterpret_cast<const DWORD*>(m_pBits);
         const size_t count = static_cast<size_t>(info->biWidth) * info->biHeight;
         m_bAlpha = std::any_of(px, px + count, [](DWORD p) { return p > 0xFFFFFF; });
+        if (m_bAlpha && m_bStraightAlpha)
+            premultiplied = PremultipliedCopy(m_pBits, info->biWidth, info->biHeight);
     }
+    const BYTE* shown = premultiplied ? premultiplied : m_pBits;
 
-    HBITMAP bitmap = ::CreateDIBitmap(dc, reinterpret_cast<BITMAPINFOHEADER*>(v5), CBM_INIT, m_pBits,
+    HBITMAP bitmap = ::CreateDIBitmap(dc, reinterpret_cast<BITMAPINFOHEADER*>(v5), CBM_INIT, shown,
                                       reinterpret_cast<BITMAPINFO*>(info), DIB_RGB_COLORS);
     if (!bitmap) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_NOT_ENOUGH_MEMORY) {
             bitmap = ::CreateCompatibleBitmap(dc, info->biWidth, DibRows(info));
-            if (bitmap && !::SetDIBits(dc, bitmap, 0, DibRows(info), m_pBits, reinterpret_cast<BITMAPINFO*>(info),
+            if (bitmap && !::SetDIBits(dc, bitmap, 0, DibRows(info), shown, reinterpret_cast<BITMAPINFO*>(info),
                                        DIB_RGB_COLORS)) {
                 ::DeleteObject(bitmap);
                 bitmap = nullptr;
@@ -231,6 +258,7 @@ HBITMAP CPicture::MakeDeviceBitmap()
             ::LocalFree(text);
         }
     }
+    delete[] premultiplied;
     if (m_bPaletteMade)
         ::SelectPalette(dc, previous, FALSE);
     ::ReleaseDC(nullptr, dc);

@@ -93,6 +93,9 @@ BOOL CPicture::Load(HWND owner, LPCWSTR path, HGLOBAL block, DWORD blockSize, in
                     int systemColors, int keepOriginal, int brightness)
 {
     m_nEffectiveZoom = 100;
+    // A close asked for before the load began: nothing is read.
+    if (m_bLoadCancelled)
+        return FALSE;
     const int id = DetectFormat(path, block, blockSize, TRUE);
     if (id == -1)
         return FALSE;
@@ -105,13 +108,14 @@ BOOL CPicture::Load(HWND owner, LPCWSTR path, HGLOBAL block, DWORD blockSize, in
     m_nDisplayWidth = m_nDisplayHeight = 0;
     m_crTransparent = static_cast<COLORREF>(-1);
     m_nSecondColor = -1;
+    m_bStraightAlpha = 0;
     m_hOwner = owner;
     m_hFileBlock = block;
     m_dwFileBlockSize = blockSize;
 
     BOOL loaded = FALSE;
-    if (Dispatch(*this, path, id, loaded) != Next::Retry)
-        return loaded;
+    if (Dispatch(*this, path, id, loaded) != Next::Retry || m_bLoadCancelled)
+        return loaded && !m_bLoadCancelled;
     const int again = DetectFormat(path, block, blockSize, FALSE);
     if (again == -1)
         return FALSE;
@@ -170,10 +174,17 @@ CDlgProgressMsg* CPicture::OpenProgressDialog(HWND parent)
     return progress;
 }
 
+void CPicture::CancelLoad()
+{
+    m_bLoadCancelled = 1;
+    if (m_pProgress)
+        m_pProgress->Cancel();
+}
+
 int CPicture::PumpMessages()
 {
     PumpThreadMessages(m_pProgress);
-    if (m_pProgress && m_pProgress->m_bCancel) {
+    if (m_bLoadCancelled || (m_pProgress && m_pProgress->m_bCancel)) {
         m_nCancelCode = 1;
         return 0;
     }

@@ -158,67 +158,82 @@ int CPicture::ExpandRle()
     return 1;
 }
 
-// The source of a resize: a saved original becomes the picture again, run-length data are
-// expanded, and every depth but the ones kept goes to 24 bits. False leaves the picture
-// with what was prepared so far.
-bool CPicture::PrepareResizeSource(bool keep32)
+CPicture::ResizeSource::~ResizeSource()
 {
-    if (m_hOriginalDib && m_pOriginalBits) {
-        ::GlobalFree(m_hDib);
-        delete[] m_pBits;
-        m_hDib = m_hOriginalDib;
-        m_pBits = m_pOriginalBits;
-        m_hOriginalDib = nullptr;
-        m_pOriginalBits = nullptr;
-        m_dwBitsSize = 0;
-    }
-    if (!m_hDib || !m_pBits)
+    if (madeHeader)
+        ::GlobalFree(madeHeader);
+    delete[] madeBits;
+}
+
+void CPicture::ResizeSource::Made(HGLOBAL header, BYTE* bits)
+{
+    if (madeHeader)
+        ::GlobalFree(madeHeader);
+    delete[] madeBits;
+    this->header = madeHeader = header;
+    this->bits = madeBits = bits;
+}
+
+// The source of a resize, read without changing the picture: a saved original in place of
+// the shown form, run-length data expanded, and every depth but the ones kept at 24 bits.
+bool CPicture::PrepareResizeSource(bool keep32, ResizeSource& source) const
+{
+    source.original = m_hOriginalDib && m_pOriginalBits;
+    source.header = source.original ? m_hOriginalDib : m_hDib;
+    source.bits = source.original ? m_pOriginalBits : m_pBits;
+    if (!source.header || !source.bits)
         return false;
-    BITMAPINFOHEADER* h = Header(m_hDib);
+    BITMAPINFOHEADER* h = Header(source.header);
     if (h->biCompression == BI_RLE4 || h->biCompression == BI_RLE8) {
         const bool four = h->biCompression == BI_RLE4;
         HGLOBAL header = nullptr;
         BYTE* bits = nullptr;
-        if (!DecodeRleDib(m_hDib, m_pBits, m_dwBitsSize, &header, &bits)) {
+        const DWORD held = source.original ? 0 : m_dwBitsSize;
+        if (!DecodeRleDib(source.header, source.bits, held, &header, &bits)) {
             if (four)
                 AfxMessageBox(L"Cannot Decode RLE-4", MB_OK);
             return false;
         }
-        ::GlobalFree(m_hDib);
-        delete[] m_pBits;
-        m_hDib = header;
-        m_pBits = bits;
-        h = Header(m_hDib);
+        source.Made(header, bits);
+        h = Header(source.header);
     }
     if (h->biBitCount == 24 || (keep32 && h->biBitCount == 32 && h->biCompression == BI_RGB))
         return true;
     HGLOBAL header = nullptr;
     BYTE* bits = nullptr;
-    if (!ExpandDibTo24Bit(m_hDib, m_pBits, &header, &bits))
+    if (!ExpandDibTo24Bit(source.header, source.bits, &header, &bits))
         return false;
-    ::GlobalFree(m_hDib);
-    delete[] m_pBits;
-    m_hDib = header;
-    m_pBits = bits;
+    source.Made(header, bits);
     return true;
 }
 
-void CPicture::InstallResized(int width, int height, BYTE* bits)
+// The resized pixels take the place of the shown form and of the original they came from.
+// False when the header cannot be had: the picture stays as it was.
+bool CPicture::InstallResized(ResizeSource& source, int width, int height, BYTE* bits)
 {
-    HGLOBAL header = Make24BitHeader(m_hDib, width, height);
-    if (header) {
-        static_cast<BITMAPINFOHEADER*>(header)->biBitCount = Header(m_hDib)->biBitCount;
-        static_cast<BITMAPINFOHEADER*>(header)->biSizeImage = DibStride(width, Header(m_hDib)->biBitCount) * height;
+    const BITMAPINFOHEADER* from = Header(source.header);
+    HGLOBAL header = Make24BitHeader(source.header, width, height);
+    if (!header)
+        return false;
+    static_cast<BITMAPINFOHEADER*>(header)->biBitCount = from->biBitCount;
+    static_cast<BITMAPINFOHEADER*>(header)->biSizeImage = DibStride(width, from->biBitCount) * height;
+    if (m_hDib)
         ::GlobalFree(m_hDib);
-        m_hDib = header;
-    }
     delete[] m_pBits;
+    if (source.original) {
+        ::GlobalFree(m_hOriginalDib);
+        delete[] m_pOriginalBits;
+        m_hOriginalDib = nullptr;
+        m_pOriginalBits = nullptr;
+    }
+    m_hDib = header;
     m_pBits = bits;
     m_dwBitsSize = static_cast<BITMAPINFOHEADER*>(m_hDib)->biSizeImage;
     m_nWidth = width;
     m_nHeight = height;
     m_nDisplayWidth = m_nDisplayHeight = 0;
     m_nZoom = m_nEffectiveZoom = 100;
+    return true;
 }
 
 namespace {
@@ -242,9 +257,10 @@ int CPicture::ResizePrecise(HWND window, int width, int height)
 {
     if (width <= 0 || height <= 0 || picture::DibRowStride(width, 24) * static_cast<ULONGLONG>(height) > 0x7FFFFF00ull)
         return 0;
-    if (!PrepareResizeSource(false))
+    ResizeSource source;
+    if (!PrepareResizeSource(false, source))
         return 0;
-    const BITMAPINFOHEADER* h = Header(m_hDib);
+    const BITMAPINFOHEADER* h = Header(source.header);
     const DWORD stride = DibStride(width, 24);
     BYTE* bits = NewZeroedPixels(static_cast<size_t>(stride) * height + 4);
     if (!bits)
@@ -254,15 +270,14 @@ int CPicture::ResizePrecise(HWND window, int width, int height)
     if (caption)
         caption->Begin(L"Resizing...");
     CaptionProgress progress(caption);
-    const bool ok = picture::ResizePrecise24(m_pBits, DibStride(h->biWidth, 24), h->biWidth, DibRows(h), bits, stride,
-                                             width, height, &progress);
+    const bool ok = picture::ResizePrecise24(source.bits, DibStride(h->biWidth, 24), h->biWidth, DibRows(h), bits,
+                                             stride, width, height, &progress);
     if (caption)
         caption->End();
-    if (!ok) {
+    if (!ok || !InstallResized(source, width, height, bits)) {
         delete[] bits;
         return 0;
     }
-    InstallResized(width, height, bits);
     return RecreateDisplayBitmap();
 }
 
@@ -270,9 +285,10 @@ int CPicture::ResizeFast(HWND, int width, int height, int option)
 {
     if (width <= 0 || height <= 0 || picture::DibRowStride(width, 32) * static_cast<ULONGLONG>(height) > 0x7FFFFF00ull)
         return 0;
-    if (!PrepareResizeSource(true))
+    ResizeSource source;
+    if (!PrepareResizeSource(true, source))
         return 0;
-    const BITMAPINFOHEADER* h = Header(m_hDib);
+    const BITMAPINFOHEADER* h = Header(source.header);
     const int bitCount = h->biBitCount, channels = bitCount / 8;
     const double xRatio = static_cast<double>(width) / h->biWidth, yRatio = static_cast<double>(height) / DibRows(h);
     const int code = picture::FastResizeCode(option, xRatio, yRatio);
@@ -280,13 +296,19 @@ int CPicture::ResizeFast(HWND, int width, int height, int option)
     BYTE* bits = NewZeroedPixels(static_cast<size_t>(stride) * height + 4);
     if (!bits)
         return 0;
-    const int status = picture::ResizeWithPrimitive(m_pBits, static_cast<int>(DibStride(h->biWidth, bitCount)),
-                                                    h->biWidth, DibRows(h), channels, bits, static_cast<int>(stride),
-                                                    width, height, code);
-    if (status < 0) {
+    int status = -1;
+    // Called from the window's command: a failed allocation is a failed resize, never an
+    // exception in the message handling.
+    try {
+        status = picture::ResizeWithPrimitive(source.bits, static_cast<int>(DibStride(h->biWidth, bitCount)),
+                                              h->biWidth, DibRows(h), channels, bits, static_cast<int>(stride), width,
+                                              height, code);
+    } catch (const std::bad_alloc&) {
+        status = -1;
+    }
+    if (status < 0 || !InstallResized(source, width, height, bits)) {
         delete[] bits;
         return 0;
     }
-    InstallResized(width, height, bits);
     return RecreateDisplayBitmap();
 }

@@ -185,12 +185,25 @@ BOOL CPicture::SaveBmp(LPCWSTR path, int mode)
     return image ? WriteBmpFile(path, h, m_pBits, image) : FALSE;
 }
 
+namespace {
+
+CCodecPlugin* SaveCodec(int codec)
+{
+    return codec == 0 ? &JpegCodecPlugin() : codec == 1 ? &PngCodecPlugin() : codec == 2 ? &TiffCodecPlugin() : nullptr;
+}
+
+}  // namespace
+
+BOOL CanSaveWithCodec(int codec)
+{
+    CCodecPlugin* plugin = SaveCodec(codec);
+    return plugin && plugin->CheckWriter();
+}
+
 int CPicture::SaveWithCodec(LPCWSTR path, int codec)
 {
     CWaitCursor wait;
-    CCodecPlugin* plugin = codec == 0 ? &JpegCodecPlugin() : codec == 1 ? &PngCodecPlugin()
-                           : codec == 2 ? &TiffCodecPlugin()
-                                        : nullptr;
+    CCodecPlugin* plugin = SaveCodec(codec);
     if (!plugin || !plugin->CheckWriter())
         return 0;
     HGLOBAL header = m_hOriginalDib && m_pOriginalBits ? m_hOriginalDib : m_hDib;

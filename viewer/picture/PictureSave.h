@@ -24,3 +24,7 @@ int SaveEntryToBits(int entry);
 // The wallpaper's file: "Pavix2008 Wallpaper.bmp" in the per-user data folder (made when
 // asked to); empty when there is no such folder.
 CString WallpaperFilePath(bool makeFolder);
+
+// The codec library of a Save As entry (0 JPEG, 1 PNG, 2 TIFF) loaded and able to write;
+// when it is not, the library's check has told the user.
+BOOL CanSaveWithCodec(int codec);

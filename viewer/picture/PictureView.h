@@ -108,6 +108,7 @@ public:
     CPicture m_picture;
     CPictureFolderList m_folderList;
     int m_bBusy = 0;
+    int m_bCloseWhenIdle = 0;
     UINT m_nOwnerCommand = 0;
     int m_bAnimating = 0;
     int m_nScrollType = 1;
@@ -161,6 +162,13 @@ public:
     // Esc, Backspace and Enter: beeps while busy, else closes the picture list, leaves full
     // screen or destroys the window, the first that applies.
     void CloseAction();
+    // The close box, Alt+F4, a double click, the close command and Q in another viewer: while
+    // a picture loads (its readers dispatch messages) the load is cancelled and the window
+    // closes once the load has returned; otherwise at once.
+    void RequestClose();
+    // The end of a load or a colour-depth change: true when a close was asked meanwhile and
+    // the window has now been destroyed, the object with it.
+    bool CloseIfAsked();
     // A character or a click during a slide show ends it and leaves full screen.
     void EndSlideShow();
     // Another picture is reachable: the host navigates, an archive is listed or the folder

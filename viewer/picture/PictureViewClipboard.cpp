@@ -123,4 +123,5 @@ void CPictureView::OnEditPaste()
     }
     ::CloseClipboard();
     m_bBusy = 0;
+    CloseIfAsked();
 }

@@ -58,10 +58,14 @@ void CPictureView::OnResizePicture()
     if (chosen != stored)
         DialogsWriteProfileInt(kDialogsGraphics, L"ResizeInterpolation", chosen);
     const int width = static_cast<int>(dialog.m_nWidth), height = static_cast<int>(dialog.m_nHeight);
-    if (chosen != 0)
-        m_picture.ResizeFast(m_hWnd, width, height, chosen);
-    else
-        m_picture.ResizePrecise(m_hWnd, width, height);
+    const int resized = chosen != 0 ? m_picture.ResizeFast(m_hWnd, width, height, chosen)
+                                    : m_picture.ResizePrecise(m_hWnd, width, height);
+    if (!resized) {
+        CString text;
+        text.Format(L"%u x %u に変更できませんでした。\n画像はそのままです。", dialog.m_nWidth, dialog.m_nHeight);
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     m_picture.SetZoom(100);
     m_picture.ClearSelection();
     if (m_bFitToScreen) {

@@ -245,6 +245,10 @@ BOOL CPictureView::OnEraseBkgnd(CDC* cdc)
 
 void CPictureView::OnClose()
 {
+    if (m_bBusy || m_bDepthChanging) {
+        RequestClose();
+        return;
+    }
     m_picture.Clear();
     CFrameWnd::OnClose();
 }

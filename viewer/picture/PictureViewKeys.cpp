@@ -52,6 +52,27 @@ void CPictureView::CloseAction()
     DestroyWindow();
 }
 
+void CPictureView::RequestClose()
+{
+    if (m_bBusy || m_bDepthChanging) {
+        LogViewerEvent("close waits for the load");
+        m_bCloseWhenIdle = 1;
+        m_picture.CancelLoad();
+        return;
+    }
+    DestroyWindow();
+}
+
+bool CPictureView::CloseIfAsked()
+{
+    if (!m_bCloseWhenIdle || m_bBusy || m_bDepthChanging)
+        return false;
+    m_bCloseWhenIdle = 0;
+    LogViewerEvent("closed after the load");
+    DestroyWindow();
+    return true;
+}
+
 void CPictureView::EndSlideShow()
 {
     m_nSlideShow = 0;
@@ -61,7 +82,7 @@ void CPictureView::EndSlideShow()
 
 void CPictureView::OnCloseCommand()
 {
-    DestroyWindow();
+    RequestClose();
 }
 
 void CPictureView::OnLButtonDblClk(UINT, CPoint)
@@ -69,7 +90,7 @@ void CPictureView::OnLButtonDblClk(UINT, CPoint)
     if (m_bFullScreen)
         PostMessage(WM_COMMAND, kFullScreenCommand, 0);
     else
-        DestroyWindow();
+        RequestClose();
 }
 
 void CPictureView::OnKeyDown(UINT key, UINT, UINT)
@@ -93,9 +114,13 @@ void CPictureView::OnKeyDown(UINT key, UINT, UINT)
             for (CPictureView* view : g_pictureViews)
                 if (view != this && view->m_hWnd)
                     others.push_back(view->m_hWnd);
+            // One that is loading closes when its load has returned.
             for (HWND other : others)
-                if (::IsWindow(other))
-                    ::DestroyWindow(other);
+                for (CPictureView* view : g_pictureViews)
+                    if (view->m_hWnd == other) {
+                        view->RequestClose();
+                        break;
+                    }
         }
         [[fallthrough]];
     case VK_RETURN:

@@ -32,6 +32,8 @@ void CPictureView::ShowListPicture(int index)
     // The members of an archive shown before do not name this picture.
     ForgetArchive();
     ReplacePicture(path, nullptr, 0);
-    if (::IsWindow(window))
+    if (::IsWindow(window)) {
         m_bBusy = 0;
+        CloseIfAsked();
+    }
 }

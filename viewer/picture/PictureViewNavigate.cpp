@@ -120,6 +120,7 @@ void CPictureView::Navigate(bool forward, int action)
     if (::GetFocus() != window)
         ::SetFocus(window);
     m_bBusy = 0;
+    CloseIfAsked();
 }
 
 BOOL CPictureView::ReplacePicture(LPCWSTR name, HGLOBAL block, DWORD size)

@@ -123,10 +123,14 @@ void CPictureView::SaveAs()
         m_picture.SetSelectionRect(selection);
     const int chosen = static_cast<int>(dialog.nFilterIndex), first = PictureSaveFirstCodecEntry(kind);
     if (chosen >= first) {
-        if (chosen - first == 3)
-            m_picture.SaveGif(m_hWnd, name);
-        else
-            m_picture.SaveWithCodec(name, chosen - first);
+        // A missing or old codec library says so itself; any other failure is told here.
+        const int codec = chosen - first;
+        const bool ready = codec == 3 || CanSaveWithCodec(codec);
+        if (ready && !(codec == 3 ? m_picture.SaveGif(m_hWnd, name) : m_picture.SaveWithCodec(name, codec))) {
+            CString text;
+            text.Format(L"%s\nに保存できませんでした。", name);
+            AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        }
     } else {
         if (sourceBits > 8 && chosen != 1) {
             m_picture.ChangeColorDepth(8, 1, 0);

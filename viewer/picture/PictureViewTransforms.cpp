@@ -90,6 +90,8 @@ void CPictureView::OnColorDepth(UINT id)
     m_bDepthChanging = 1;
     const int changed = m_picture.ChangeColorDepth(depth, 1, 1);
     m_bDepthChanging = 0;
+    if (CloseIfAsked())
+        return;
     if (changed)
         Invalidate(FALSE);
 }

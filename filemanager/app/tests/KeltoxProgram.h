@@ -534,6 +534,18 @@ inline HWND WaitForWindowTitled(const Program& program, const std::wstring& titl
     return found;
 }
 
+// Enter on the list's entry that many places above its last one, and the viewer it opens,
+// titled so, once ready; null otherwise.
+inline HWND OpenViewerFromEnd(KeltoxListProcess& process, int places, const std::wstring& title)
+{
+    process.Key(VK_END);
+    for (int i = 0; i < places; ++i)
+        process.Key(VK_UP);
+    PostMessageW(process.list, WM_KEYDOWN, VK_RETURN, 1);
+    HWND viewer = WaitForWindowTitled(*process.program, title);
+    return viewer && process.program->WaitUntilReady(viewer) ? viewer : nullptr;
+}
+
 // The session's trash (Wine moves deleted entries into $XDG_DATA_HOME/Trash), empty without
 // XDG_DATA_HOME.
 inline std::wstring TrashFolder()

@@ -80,14 +80,29 @@ std::vector<BYTE> CodecPicturePixels(const CPicture& picture)
     return out;
 }
 
-// The peer's straight pixels as the record keeps them: premultiplied when they have alpha.
-std::vector<BYTE> CodecPremultiplied(const std::vector<BYTE>& rgba, bool premultiply)
+// The peer's straight pixels as the display's alpha blend takes them: premultiplied.
+std::vector<BYTE> CodecPremultiplied(const std::vector<BYTE>& rgba)
 {
     std::vector<BYTE> out(rgba);
-    if (premultiply)
-        for (size_t i = 0; i + 3 < out.size(); i += 4)
-            for (int c = 0; c < 3; ++c)
-                out[i + c] = static_cast<BYTE>((rgba[i + c] * rgba[i + 3] + 127) / 255);
+    for (size_t i = 0; i + 3 < out.size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            out[i + c] = static_cast<BYTE>((rgba[i + c] * rgba[i + 3] + 127) / 255);
+    return out;
+}
+
+// The display bitmap's pixels as red, green, blue, alpha from the top row.
+std::vector<BYTE> CodecShownPixels(const CPicture& picture)
+{
+    BITMAPINFOHEADER info{sizeof info, picture.m_nWidth, -picture.m_nHeight, 1, 32, BI_RGB};
+    std::vector<BYTE> bgra(static_cast<size_t>(picture.m_nWidth) * picture.m_nHeight * 4), out;
+    HDC dc = ::GetDC(nullptr);
+    const int rows = ::GetDIBits(dc, picture.m_hBitmap, 0, picture.m_nHeight, bgra.data(),
+                                 reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, dc);
+    if (rows != picture.m_nHeight)
+        return out;
+    for (size_t i = 0; i + 3 < bgra.size(); i += 4)
+        out.insert(out.end(), {bgra[i + 2], bgra[i + 1], bgra[i], bgra[i + 3]});
     return out;
 }
 
@@ -161,13 +176,11 @@ TEST(PictureCodec, PngJpegAndTiffShowThePixelsThePeersRead)
         EXPECT_EQ(HeaderOf(picture)->biBitCount, c.bits) << c.name;
         EXPECT_STREQ(picture.m_strFormatName, Wide(c.format).c_str()) << c.name;
         EXPECT_TRUE(picture.m_hBitmap) << c.name;
-        EXPECT_LE(CodecLargestDifference(CodecPicturePixels(picture), CodecPremultiplied(e.rgba, c.bits == 32)),
-                  c.tolerance)
-            << c.name;
+        EXPECT_LE(CodecLargestDifference(CodecPicturePixels(picture), e.rgba), c.tolerance) << c.name;
     }
 }
 
-TEST(PictureCodec, AlphaIsPremultipliedOnlyForTheAlphaFormats)
+TEST(PictureCodec, AlphaPicturesKeepStraightColoursAndArePremultipliedForTheDisplayOnly)
 {
     TestApp app;
     CodecLocation location;
@@ -175,10 +188,15 @@ TEST(PictureCodec, AlphaIsPremultipliedOnlyForTheAlphaFormats)
     ASSERT_TRUE(CodecLoadFile(picture, CodecFixture("rgba.png")));
     const std::vector<BYTE> px = CodecPicturePixels(picture);
     ASSERT_GE(px.size(), 12u);
-    EXPECT_EQ(std::vector<BYTE>(px.begin(), px.begin() + 4), (std::vector<BYTE>{100, 50, 25, 128}));
+    EXPECT_EQ(std::vector<BYTE>(px.begin(), px.begin() + 4), (std::vector<BYTE>{200, 100, 50, 128}));
     EXPECT_EQ(std::vector<BYTE>(px.begin() + 4, px.begin() + 8), (std::vector<BYTE>{200, 100, 50, 255}));
-    EXPECT_EQ(std::vector<BYTE>(px.begin() + 8, px.begin() + 12), (std::vector<BYTE>{0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<BYTE>(px.begin() + 8, px.begin() + 12), (std::vector<BYTE>{200, 100, 50, 0}));
     EXPECT_TRUE(picture.m_bAlpha);
+    const std::vector<BYTE> shown = CodecShownPixels(picture);
+    ASSERT_GE(shown.size(), 12u);
+    EXPECT_EQ(std::vector<BYTE>(shown.begin(), shown.begin() + 4), (std::vector<BYTE>{100, 50, 25, 128}));
+    EXPECT_EQ(std::vector<BYTE>(shown.begin() + 8, shown.begin() + 12), (std::vector<BYTE>{0, 0, 0, 0}));
+    EXPECT_LE(CodecLargestDifference(shown, CodecPremultiplied(CodecExpectedPixels("rgba.png").rgba)), 1);
 
     // The same file named as a JPEG 2000 picture goes to that library, which is not there.
     EXPECT_FALSE(Jpeg2000CodecPlugin().Load());

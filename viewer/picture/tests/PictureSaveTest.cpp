@@ -388,6 +388,79 @@ TEST_F(PictureSave, AWriteThatFailsMidwayKeepsTheOldFile)
     EXPECT_EQ(missing.GetCount(), 1u);
 }
 
+// A BMP file's pixels as red, green, blue, alpha from the top row (32 bits only).
+std::vector<BYTE> Bmp32Pixels(const std::string& file, int width, int height)
+{
+    std::vector<BYTE> out;
+    if (file.size() < 54 || static_cast<BYTE>(file[28]) != 32)
+        return out;
+    const size_t offset = bmptest::Read32At(file, 10), stride = static_cast<size_t>(width) * 4;
+    if (file.size() < offset + stride * height)
+        return out;
+    for (int y = 0; y < height; ++y) {
+        const char* row = file.data() + offset + stride * (height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            const char* p = row + 4 * x;
+            out.insert(out.end(), {static_cast<BYTE>(p[2]), static_cast<BYTE>(p[1]), static_cast<BYTE>(p[0]),
+                                   static_cast<BYTE>(p[3])});
+        }
+    }
+    return out;
+}
+
+TEST_F(PictureSave, APictureWithPartialAlphaIsSavedWithTheSameColours)
+{
+    // Straight colours under an alpha gradient, as python3-pil wrote and decodes them.
+    const std::string fixture = KELTO_CODEC_FIXTURES "/rgba.png";
+    const std::string png = FileBytes(picturetest::Wide(fixture)), expectedFile = FileBytes(picturetest::Wide(fixture + ".rgba"));
+    ASSERT_GT(png.size(), 8u);
+    ASSERT_EQ(expectedFile.size(), 8u + 13 * 7 * 4);
+    const std::vector<BYTE> expected(expectedFile.begin() + 8, expectedFile.end());
+    CPictureView* view = OpenFileIn(folder / L"半透明.png", png);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->m_picture.m_bAlpha);
+    const int kind = view->m_picture.GetSaveKind(), first = PictureSaveFirstCodecEntry(kind);
+    SaveAs(view, folder / L"again.bmp", 1);
+    EXPECT_EQ(Bmp32Pixels(FileBytes(folder / L"again.bmp"), 13, 7), expected);
+    SaveAs(view, folder / L"again.png", first + 1);
+    HandToPeer(folder / L"半透明.png", "alpha-original.png", "PNG 13 7 0 alpha-original.png");
+    HandToPeer(folder / L"again.png", "alpha-again.png", "PNG 13 7 0 alpha-original.png");
+    HandToPeer(folder / L"again.bmp", "alpha-again.bmp", "BMP 13 7 32 alpha-original.png");
+    // Copied to the clipboard, the same straight colours.
+    Command(view->m_hWnd, CPictureView::kCopyCommand);
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    HGLOBAL dib = ::GetClipboardData(CF_DIB);
+    std::string copied;
+    if (const auto* h = dib ? static_cast<const BITMAPINFOHEADER*>(::GlobalLock(dib)) : nullptr) {
+        EXPECT_EQ(h->biBitCount, 32);
+        copied.assign(14, '\0');
+        copied.replace(10, 4, std::string{static_cast<char>(14 + h->biSize + (h->biCompression == BI_BITFIELDS ? 12 : 0)), 0, 0, 0});
+        copied.append(reinterpret_cast<const char*>(h), ::GlobalSize(dib));
+        ::GlobalUnlock(dib);
+    }
+    ::CloseClipboard();
+    EXPECT_EQ(Bmp32Pixels(copied, 13, 7), expected);
+}
+
+TEST_F(PictureSave, ACodecOrGifFileThatIsNotWrittenIsTold)
+{
+    CPictureView* view = OpenBytes(Quadrants24());
+    ASSERT_NE(view, nullptr);
+    // A folder that has gone: each writer fails, and Save As says so, naming the file.
+    for (const DWORD entry : {4u, 5u, 6u, 7u}) {
+        SCOPED_TRACE(entry);
+        const std::wstring path = folder / (L"無い\\x" + std::to_wstring(entry));
+        CMessageBoxAnswers answers({IDOK});
+        SaveAs(view, path, entry);
+        ASSERT_EQ(answers.GetCount(), 1u);
+        const std::wstring text(answers.GetShown()[0].text);
+        EXPECT_NE(text.find(path), std::wstring::npos) << ktest::Narrow(text);
+        EXPECT_NE(text.find(L"保存できませんでした"), std::wstring::npos) << ktest::Narrow(text);
+        EXPECT_EQ(::GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    EXPECT_EQ(FilesIn(folder.Path()), 0);
+}
+
 TEST_F(PictureSave, APictureWithoutPixelsIsSavedFromItsBitmapUncompressed)
 {
     CPictureView* view = OpenBytes(Quadrants24());

@@ -45,6 +45,25 @@ TEST_F(PictureViewDialogs, ResizeShowsTheNewSizeAtFullScaleAndStoresTheInterpola
     EXPECT_EQ(ReadRegistryNumber(kDialogsGraphicsKey, L"ResizeInterpolation"), 2u);
 }
 
+TEST_F(PictureViewDialogs, AResizeThatCannotBeDoneIsToldAndKeepsThePicture)
+{
+    // Too large for a picture: the dialog's question answered Yes, then the resize fails.
+    for (const wchar_t* interpolation : {L"4", L"0"}) {
+        WriteRegistryNumber(kDialogsGraphicsKey, L"ResizeInterpolation", interpolation[0] - L'0');
+        CMessageBoxAnswers answers({IDYES, IDOK});
+        CommandWithDialog(CPictureView::kResizeCommand, [&](HWND d) {
+            ::SetDlgItemTextW(d, IDC_RESIZE_WIDTH, L"40000");
+            ::SetDlgItemTextW(d, IDC_RESIZE_HEIGHT, L"40000");
+            ::SendMessageW(d, WM_COMMAND, IDOK, 0);
+        });
+        ASSERT_EQ(answers.GetCount(), 2u) << interpolation;
+        EXPECT_NE(std::wstring(answers.GetShown()[1].text).find(L"変更できませんでした"), std::wstring::npos);
+        EXPECT_EQ(view->m_picture.m_nWidth, 100);
+        EXPECT_EQ(view->m_picture.m_nHeight, 80);
+        EXPECT_EQ(Title(), L"Pavix2008 - a.bmp (100x80)");
+    }
+}
+
 TEST_F(PictureViewDialogs, ResizeAtHalfSizeAsksForTheShownSizeAndShowsTheResultAtFullSize)
 {
     Command(CPictureView::kFixedZoomFirst + 1);

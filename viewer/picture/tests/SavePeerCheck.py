@@ -42,6 +42,16 @@ def check(folder, name, fmt, w, h, depth, pattern):
         colours = len(im.palette.getdata()[1]) // 3
         if colours != depth:
             return 'colour table of %d' % colours
+    if pattern.endswith('.png'):
+        # The same red, green, blue and alpha as the named original, pixel by pixel.
+        # python3-pil reads a 32-bit BMP without its fourth byte: its colours alone.
+        mode = 'RGB' if fmt == 'BMP' else 'RGBA'
+        want = list(Image.open(os.path.join(folder, pattern)).convert(mode).getdata())
+        got = list(im.convert(mode).getdata())
+        if got != want:
+            first = next(i for i, (g, v) in enumerate(zip(got, want)) if g != v) if len(got) == len(want) else 0
+            return 'pixel %d: %s, not %s' % (first, got[first:first + 1], want[first:first + 1])
+        return None
     pixels = expected(pattern, w, h)
     # A reduction to a palette may round a channel by a few steps.
     if pixels is not None:

@@ -3,7 +3,6 @@
 // repeat its first column or row, cells after it its last.
 #include <cstddef>
 #include <type_traits>
-#include <vector>
 
 #include "ResizeStore.h"
 #include "ResizeSuperSampling.h"
@@ -219,9 +218,22 @@ struct SuperDriver {
         }
     }
 
-    // The general walk when the whole work row fits and there are no edges: the columns'
-    // coverage is walked once for all rows, every row sum is one flat pass, and pixels read
-    // their cells directly. The sums keep the order of RunGeneral, so the bytes are the same.
+    // The columns' coverage, kept in the work buffer behind the row sums when it has room
+    // (null otherwise: each row walks the chain again, which gives the same covers).
+    Cover* SpareCovers() const
+    {
+        const int64_t rowBytes = (static_cast<int64_t>(srcCols) * k * static_cast<int64_t>(sizeof(S)) + 15) & ~int64_t{15};
+        const int64_t spare = static_cast<int64_t>(workSlots) * static_cast<int64_t>(sizeof(S)) - rowBytes;
+        if (spare < static_cast<int64_t>(dstWidth) * static_cast<int64_t>(sizeof(Cover))) {
+            return nullptr;
+        }
+        return reinterpret_cast<Cover*>(reinterpret_cast<uint8_t*>(work) + rowBytes);
+    }
+
+    // The general walk when the whole work row fits and there are no edges: every row sum is
+    // one flat pass and pixels read their cells directly. It allocates nothing: the columns'
+    // coverage lives in the work buffer or is walked per row. The sums keep the order of
+    // RunGeneral, so the bytes are the same.
     bool RunGeneralFlat() const
     {
         if constexpr (Whole) {
@@ -231,13 +243,16 @@ struct SuperDriver {
                 static_cast<int64_t>(srcCols) + 2 > workSlots / k) {
                 return false;
             }
-            std::vector<Cover> covers(static_cast<size_t>(dstWidth));
-            CoverChain cols(xRatio, firstColWeight);
-            for (Cover& c : covers) {
-                c = cols.Next();
+            Cover* covers = SpareCovers();
+            CoverChain check(xRatio, firstColWeight);
+            for (int32_t x = 0; x < dstWidth; ++x) {
+                const Cover c = check.Next();
                 // Cells past the image repeat its last column, as in the windowed walk.
                 if (c.whole + c.n + (c.trailWeight > 0.0 ? 1 : 0) > srcCols) {
                     return false;
+                }
+                if (covers != nullptr) {
+                    covers[x] = c;
                 }
             }
             CoverChain rows(yRatio, firstRowWeight);
@@ -254,8 +269,9 @@ struct SuperDriver {
                     AddFlatRow(Row(rc.whole + rc.n), srcCols, rc.trailWeight, true);
                 }
                 T* out = DstRow(y);
+                CoverChain cols(xRatio, firstColWeight);
                 for (int32_t x = 0; x < dstWidth; ++x) {
-                    const Cover& cc = covers[static_cast<size_t>(x)];
+                    const Cover cc = covers != nullptr ? covers[x] : cols.Next();
                     float sums[E];
                     if (cc.leadWeight > 0.0) {
                         const float* v = work + cc.lead * E;

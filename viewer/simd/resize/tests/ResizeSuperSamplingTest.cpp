@@ -297,10 +297,13 @@ TEST(ResizeSuperSampling, GeneralWalkInOnePieceAndInWindowsAgree)
             const int dh = static_cast<int>((srcRows - 1) / g.ratio);
             TestImage<uint8_t> src(srcCols, srcRows, layout.stride);
             src.FillRandom(static_cast<uint32_t>(g.ratio * 100 + layout.stride));
-            std::vector<float> work(4 * (srcCols + 16));
+            // Room for the row and the columns' coverage; the row alone; a few cells.
+            const int32_t rowOnly = 4 * (srcCols + 16);
+            std::vector<float> work(rowOnly + 64 * srcCols);
             const double scale = 1.0 / (g.ratio * g.ratio);
             auto run = [&](int32_t slots) {
                 TestImage<uint8_t> out(dw, dh, layout.stride);
+                const AllocationWatch allocations;
                 if (layout.channels == 1) {
                     simd_ref::ResizeSuper8uC1(src.Origin(), out.Origin(), src.StepBytes(), out.StepBytes(), srcCols,
                                               dw, dh, 0, 0, 0, 0, g.firstWeight, g.firstWeight, g.ratio, g.ratio,
@@ -314,12 +317,16 @@ TEST(ResizeSuperSampling, GeneralWalkInOnePieceAndInWindowsAgree)
                                               dw, dh, 0, 0, 0, 0, g.firstWeight, g.firstWeight, g.ratio, g.ratio,
                                               scale, layout.stride, work.data(), srcRows, slots);
                 }
+                EXPECT_EQ(allocations.Count(), 0) << slots << " slots";
                 return out;
             };
             const TestImage<uint8_t> whole = run(static_cast<int32_t>(work.size()));
+            const TestImage<uint8_t> row = run(rowOnly);
             const TestImage<uint8_t> windows = run(5 * layout.stride);
-            EXPECT_TRUE(whole.SameBytes(windows)) << g.ratio << " " << g.firstWeight << " " << layout.channels << "/"
-                                                  << layout.stride << ": " << whole.FirstDifference(windows);
+            SCOPED_TRACE(testing::Message() << g.ratio << " " << g.firstWeight << " " << layout.channels << "/"
+                                            << layout.stride);
+            EXPECT_TRUE(whole.SameBytes(windows)) << whole.FirstDifference(windows);
+            EXPECT_TRUE(row.SameBytes(windows)) << row.FirstDifference(windows);
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "AllocationWatch.h"
 #include "CpuDispatch.h"
 #include "ResizeBufferSize.h"
 #include "ResizeCheckAndSetup.h"
@@ -194,9 +195,11 @@ SimdStatus RunFastPath(FastPathFn fastPath, const TestImage<T>& src, TestImage<T
     EXPECT_EQ(GetResizeBufferSizeImpl(r.srcRoi, r.dstRoi, channels, r.code, &bytes), SimdOk);
     WorkBuffer work(bytes, misalign);
     const ImageRect& d = setup.dstRect;
+    const AllocationWatch allocations;
     fastPath(src.Origin(), size, src.StepBytes(), dst.Origin(), dst.StepBytes(), d.x, d.y, d.width, d.height,
              setup.invXFactor, setup.invYFactor, setup.xOffset, setup.yOffset, setup.areaScale, setup.code,
              work.Data(), src.Stride(), channels, TypeCode<T>(), 0);
+    EXPECT_EQ(allocations.Count(), 0) << "the fast path allocated";
     EXPECT_TRUE(work.GuardsIntact()) << "work buffer overrun";
     return SimdOk;
 }
