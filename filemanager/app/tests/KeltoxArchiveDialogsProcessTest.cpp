@@ -37,6 +37,19 @@ struct KeltoxArchiveDialogs : KeltoxArchiveRecording {
             PostMessageW(dialog, WM_COMMAND, button, 0);
         return ktest::WaitFor([&] { return !IsWindow(dialog); }, "the dialog to close");
     }
+    // The message that the loaded LHA library makes no self-extractors, not a bare code.
+    static void ExpectNoSelfExtractorsBox(const CopiedProgram& program, LPCWSTR picture)
+    {
+        HWND failure = program.Box(L"自己解凍書庫の作成");
+        ASSERT_NE(failure, nullptr);
+        SaveWindowPicture(failure, picture);
+        const std::wstring text = ktest::ItemText(failure, 0xFFFF);
+        EXPECT_NE(text.find(L"(QELLHA64.DLL) は自己解凍書庫を作成できません。"), std::wstring::npos)
+            << ktest::Narrow(text);
+        EXPECT_NE(text.find(L"はそのまま残っています。"), std::wstring::npos) << ktest::Narrow(text);
+        EXPECT_EQ(text.find(L"エラーコード"), std::wstring::npos) << ktest::Narrow(text);
+        EXPECT_TRUE(Closed(failure));
+    }
 };
 
 // The archives packed here for the independent tester, and their manifest.
@@ -152,16 +165,16 @@ TEST_F(KeltoxArchiveDialogs, LhaPackAndPackMoveWithTheOptionDialogGiveArchivesTh
     ASSERT_TRUE(Closed(pack, IDOK, 2));
     EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(packed + L"\\lh7.lzh").size() > 40; }, "the archive"));
     EXPECT_TRUE(ktest::Exists(browsed / L"データ.txt"));
-    // The self-extractor asked for follows on the new archive; the library refuses it.
+    // The self-extractor asked for follows on the new archive; the own library has no
+    // self-extractor command, which the user is told plainly, and the archive stays.
     HWND sfx = program.Box(L"自己解凍書庫の作成");
     ASSERT_NE(sfx, nullptr);
     EXPECT_EQ(ktest::ItemText(sfx, 1043), L"lh7.lzh");
+    const std::string plain = ktest::ReadBytes(packed + L"\\lh7.lzh");
     ASSERT_TRUE(Closed(sfx));
-    HWND failure = program.Box(L"自己解凍書庫の作成");
-    ASSERT_NE(failure, nullptr);
-    EXPECT_NE(ktest::ItemText(failure, 0xFFFF).find(L"エラーコード: -1"), std::wstring::npos);
-    ASSERT_TRUE(Closed(failure));
+    ExpectNoSelfExtractorsBox(program, L"archive-dialogs-pack-self-extract-refused");
     EXPECT_FALSE(ktest::Exists(packed + L"\\lh7.exe"));
+    EXPECT_EQ(ktest::ReadBytes(packed + L"\\lh7.lzh"), plain) << "the plain archive intact";
 
     program.Close();
 
@@ -343,15 +356,12 @@ TEST_F(KeltoxArchiveDialogs, SelfExtractorListsThePeerArchiveAndReportsTheLibrar
     SaveWindowPicture(list, L"archive-dialogs-archive-list");
     ASSERT_TRUE(Closed(list));
 
-    // The library makes no self-extractor: the failure is told with its code, no program left.
+    // The library makes no self-extractor: the user learns that this library cannot, no
+    // program is left and the archive is as it was.
     ASSERT_TRUE(Closed(sfx));
-    HWND failure = program.Box(L"自己解凍書庫の作成");
-    ASSERT_NE(failure, nullptr);
-    ASSERT_NE(failure, sfx);
-    SaveWindowPicture(failure, L"archive-dialogs-self-extract-failure");
-    PostMessageW(failure, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(failure); }, "the failure box closed"));
+    ExpectNoSelfExtractorsBox(program, L"archive-dialogs-self-extract-failure");
     EXPECT_FALSE(ktest::Exists(browsed / L"相手.exe"));
+    EXPECT_EQ(ktest::ReadBytes(browsed / L"相手.lzh"), ktest::ReadBytes(peerMade));
     program.Close();
 }
 
