@@ -265,6 +265,9 @@ public:
     BOOL AddToArchive(CWnd* owner, LPCWSTR archive, LPCWSTR baseFolder, LPCWSTR subFolder, int type, BOOL move,
                       BOOL elevate, BOOL selfExtract);
     BOOL ArchiveEachItem(CWnd* owner, LPCWSTR targetFolder, int type, BOOL move);
+    // After a command that made an archive: what a move left of its sources, and the
+    // archive's time when asked for.
+    void FinishArchive(HWND owner, int type, LPCWSTR archive, BOOL move, const CStringArray& sources, bool stamp);
     BOOL StampArchiveTime(int type, LPCWSTR archive);
     BOOL ExtractArchive(LPCWSTR archive, LPCWSTR targetFolder, BOOL ignoreTime, BOOL keepFolders, BOOL noConfirmation,
                         BOOL acceptWarnings, BOOL elevate);

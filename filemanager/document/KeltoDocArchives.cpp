@@ -191,6 +191,47 @@ void WipeText(CString& text)
     text.Empty();
 }
 
+// What one run of compress commands takes from the options, whether it makes one archive or
+// one per entry: the 7-Zip password must be one a command line can carry and serves this
+// run only; the zip library's exclusions go on its lines and are used up.
+class ArchiveRunOptions {
+public:
+    explicit ArchiveRunOptions(tagArchiveOptions& options) : m_options(options) {}
+    ~ArchiveRunOptions()
+    {
+        WipeText(m_options.Password);
+        m_options.Exclusions.Empty();
+    }
+    ArchiveRunOptions(const ArchiveRunOptions&) = delete;
+    ArchiveRunOptions& operator=(const ArchiveRunOptions&) = delete;
+
+    // FALSE, the user told, when the password would break the command line.
+    bool Accepts(HWND owner, int type) const
+    {
+        if (type != kArchiverSevenZip || m_options.Password.IsEmpty() || IsUsablePassword(m_options.Password))
+            return true;
+        ShowArchiveMessage(owner, kBadPasswordText, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    // Only the zip library's exclusions dialog sets them; to the others they would be names.
+    void AppendExclusions(CString& line, int type) const
+    {
+        if (type == kArchiverQelZip && !m_options.Exclusions.IsEmpty())
+            line += L" -x " + m_options.Exclusions;
+    }
+
+private:
+    tagArchiveOptions& m_options;
+};
+
+// One compress command; the line, which may hold the password, is wiped after it.
+BOOL RunArchiveLine(CArchiverDll& dll, HWND owner, CString& line, BOOL elevate)
+{
+    BOOL done = dll.Command(owner, line, TRUE, FALSE, elevate);
+    WipeText(line);
+    return done;
+}
+
 bool WriteListBytes(LPCWSTR path, const std::string& bytes)
 {
     HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
@@ -429,19 +470,11 @@ BOOL CKeltoDoc::AddToArchive(CWnd* owner, LPCWSTR archive, LPCWSTR baseFolder, L
                              BOOL move, BOOL elevate, BOOL selfExtract)
 {
     HWND ownerWindow = ArchiveOwnerWindow(owner);
-    CArchiverDll dll;
-    if (!dll.Load(type))
-        return FALSE;
     tagArchiveOptions& o = m_archiveOptions;
-    // The password serves this one command.
-    struct PasswordWipe {
-        CString& password;
-        ~PasswordWipe() { WipeText(password); }
-    } wipe{o.Password};
-    if (type == kArchiverSevenZip && !o.Password.IsEmpty() && !IsUsablePassword(o.Password)) {
-        ShowArchiveMessage(ownerWindow, kBadPasswordText, MB_OK | MB_ICONERROR);
+    ArchiveRunOptions run(o);
+    CArchiverDll dll;
+    if (!dll.Load(type) || !run.Accepts(ownerWindow, type))
         return FALSE;
-    }
     wchar_t switches[256] = {};
     BuildArchiveSwitches(type, move, switches, 256);
 
@@ -488,24 +521,23 @@ BOOL CKeltoDoc::AddToArchive(CWnd* owner, LPCWSTR archive, LPCWSTR baseFolder, L
             line += L" " + MakePathArgument(argument, base, TRUE);
         line += L" @" + MakePathArgument(argument, listPath, FALSE);
     }
-    // Only the zip library's exclusions dialog sets them; to the others they would be names.
-    if (!o.Exclusions.IsEmpty()) {
-        if (type == kArchiverQelZip)
-            line += L" -x " + o.Exclusions;
-        o.Exclusions.Empty();
-    }
-    BOOL done = dll.Command(ownerWindow, line, TRUE, FALSE, elevate);
-    WipeText(line);
+    run.AppendExclusions(line, type);
+    BOOL done = RunArchiveLine(dll, ownerWindow, line, elevate);
     dll.Unload();
     if (!listPath.IsEmpty() && !DeleteFileW(listPath))
         ShowArchiveMessage(ownerWindow, CString(kListFileNotDeletedText) + L"\n" + listPath, MB_OK | MB_ICONWARNING);
-    if (!done)
-        return FALSE;
+    if (done)
+        FinishArchive(ownerWindow, type, archive, move, sources, stamp);
+    return done;
+}
+
+void CKeltoDoc::FinishArchive(HWND owner, int type, LPCWSTR archive, BOOL move, const CStringArray& sources,
+                              bool stamp)
+{
     if (move)
-        RemoveMovedSources(ownerWindow, type, archive, sources);
+        RemoveMovedSources(owner, type, archive, sources);
     if (stamp)
         StampArchiveTime(type, archive);
-    return TRUE;
 }
 
 BOOL CKeltoDoc::ArchiveEachItem(CWnd* owner, LPCWSTR targetFolder, int type, BOOL move)
@@ -532,6 +564,10 @@ BOOL CKeltoDoc::ArchiveEachItem(CWnd* owner, LPCWSTR targetFolder, int type, BOO
     case kArchiverSevenZip: extension = L".7z"; break;
     default: break;
     }
+    ArchiveRunOptions run(m_archiveOptions);
+    if (!run.Accepts(ownerWindow, type))
+        return FALSE;
+    const bool stamp = (type == kArchiverSevenZip || type == kArchiverTar) && m_archiveOptions.UseTimeStump;
     wchar_t switches[256] = {};
     BuildArchiveSwitches(type, move, switches, 256);
     CStringArray names;
@@ -556,19 +592,21 @@ BOOL CKeltoDoc::ArchiveEachItem(CWnd* owner, LPCWSTR targetFolder, int type, BOO
         }
         CString archive = folder + name + extension;
         CString line = CString(switches) + L" " + ArchiveQuoted(archive) + L" " + ArchiveQuoted(MakeEntryArgument(name));
+        run.AppendExclusions(line, type);
         CArchiverDll dll;
-        if (!dll.Load(type))
+        if (!dll.Load(type)) {
+            WipeText(line);
             break;
-        result = dll.Command(ownerWindow, line, TRUE, FALSE, FALSE);
+        }
+        result = RunArchiveLine(dll, ownerWindow, line, FALSE);
         dll.Unload();
         if (!result)
             break;
-        if (move) {
-            CStringArray one;
-            one.Add(name);
-            RemoveMovedSources(ownerWindow, type, archive, one);
-        }
+        CStringArray one;
+        one.Add(name);
+        FinishArchive(ownerWindow, type, archive, move, one, stamp);
     }
+    SecureZeroMemory(switches, sizeof switches);
     if (InterlockedDecrement(&m_busyCount) < 0)
         InterlockedExchange(&m_busyCount, 0);
     m_cursor = cursor;

@@ -149,6 +149,23 @@ CString SelfExtractorOutputPath(const CString& archive, const CString& folder)
     return ArchivePathInFolder(folder, name + L".exe");
 }
 
+// Why no self-extractor came. An LHA library that answers -1 has no self-extractor command
+// (the own one knows no "s"); another library may have one, so the road stays and the
+// refusal is told as such. The archive itself was never touched.
+CString SelfExtractorFailureText(int type, const CString& archive, int code)
+{
+    CString text;
+    if (type == kArchiverLha && code == -1) {
+        const ArchiverTypeInfo* info = GetArchiverTypeInfo(type);
+        text.Format(L"このアーカイバー ライブラリ (%s) は自己解凍書庫を作成できません。\n\n"
+                    L"書庫 '%s' はそのまま残っています。",
+                    info ? info->libraryName : L"", static_cast<LPCWSTR>(archive));
+        return text;
+    }
+    text.Format(L"自己解凍書庫を作成できませんでした。\n%s\n\nエラーコード: %d", static_cast<LPCWSTR>(archive), code);
+    return text;
+}
+
 CKeltoView::PackPrompt& PackPromptSlot()
 {
     static CKeltoView::PackPrompt prompt = DefaultPackPrompt;
@@ -323,10 +340,8 @@ BOOL CKeltoView::MakeSelfExtracting(int type, LPCWSTR archive, LPCWSTR outputFol
         // What a failed library left of the program goes, and the user learns why.
         if (!made.IsEmpty())
             ::DeleteFileW(made);
-        CString text;
-        text.Format(L"自己解凍書庫を作成できませんでした。\n%s\n\nエラーコード: %d", static_cast<LPCWSTR>(archivePath),
-                    GetLastArchiverCommandCode());
-        ::MessageBoxW(MainWindow(), text, L"自己解凍書庫の作成", MB_OK | MB_ICONERROR);
+        ::MessageBoxW(MainWindow(), SelfExtractorFailureText(type, archivePath, GetLastArchiverCommandCode()),
+                      L"自己解凍書庫の作成", MB_OK | MB_ICONERROR);
     }
     PostToMain(ID_RELOAD);
     return done;

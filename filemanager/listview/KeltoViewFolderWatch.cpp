@@ -115,9 +115,10 @@ void CKeltoView::OnTimer(UINT_PTR id)
 
 void CKeltoView::OnWatchTimer()
 {
-    // The timer keeps running while the document is busy: the change is noticed later.
+    // The timer keeps running while the document is busy: the change is noticed later. The
+    // browser shows no list to reload: a reload would send it back to the folder.
     CKeltoDoc* doc = GetDocument();
-    if (doc && doc->m_busyCount != 0)
+    if ((doc && doc->m_busyCount != 0) || m_webMode)
         return;
     KillTimer(kFolderWatchTimer);
     m_watchTimerRunning = FALSE;

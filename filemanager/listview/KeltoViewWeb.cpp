@@ -111,6 +111,8 @@ BOOL CKeltoView::EnterWebMode()
     }
     LayOutWebViewer();
     m_webHost.ShowWindow(SW_SHOW);
+    // The folder's list is not shown: no watch reloads it under the browser.
+    StopFolderWatch();
     return TRUE;
 }
 
@@ -174,6 +176,7 @@ void CKeltoView::ToggleWebViewer()
             // A browser that cannot show anything is no viewer: back to the list as it was.
             WebViewerFrame().ShowExplorerBar(GetParentFrame(), FALSE);
             EndWebWindows(TRUE);
+            StartFolderWatch();
             AfxMessageBox(kWebUnavailableText, MB_OK | MB_ICONINFORMATION);
             return;
         }
@@ -207,7 +210,9 @@ void CKeltoView::LeaveWebMode()
             Relayout();
             UpdatePages();
             Invalidate(TRUE);
+            StartFolderWatch();
         } else {
+            // The reload's update watches the folder again.
             PostToMain(ID_RELOAD);
         }
         doc->SetTitle(doc->GetPathName());

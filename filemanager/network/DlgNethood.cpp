@@ -234,6 +234,31 @@ void CDlgNethood::OnOK()
 
 CNetWorkComputer::CNetWorkComputer(CWnd* parent) : CNetBrowseDialog(IDD_NET_WORK_COMPUTER, parent) {}
 
+namespace {
+
+LPITEMIDLIST ShellNetworkFolder(HWND owner)
+{
+    LPITEMIDLIST network = nullptr;
+    if (FAILED(::SHGetFolderLocation(owner, CSIDL_NETWORK, nullptr, 0, &network)))
+        return nullptr;
+    return network;
+}
+
+CNetWorkComputer::RootSource& TheRootSource()
+{
+    static CNetWorkComputer::RootSource source = ShellNetworkFolder;
+    return source;
+}
+
+}  // namespace
+
+CNetWorkComputer::RootSource CNetWorkComputer::SetRootSource(RootSource source)
+{
+    RootSource previous = TheRootSource();
+    TheRootSource() = source ? std::move(source) : RootSource(ShellNetworkFolder);
+    return previous;
+}
+
 tagNetBrowseItem* CNetWorkComputer::Record(HTREEITEM item) const
 {
     return item ? reinterpret_cast<tagNetBrowseItem*>(m_tree.GetItemData(item)) : nullptr;
@@ -267,10 +292,10 @@ BOOL CNetWorkComputer::OnInitDialog()
     // Nothing is chosen until a file-system item is selected.
     if (CWnd* ok = GetDlgItem(IDOK))
         ok->EnableWindow(FALSE);
-    LPITEMIDLIST network = nullptr;
+    LPITEMIDLIST network = TheRootSource()(m_hWnd);
     IShellFolder* desktop = nullptr;
     IShellFolder* folder = nullptr;
-    if (FAILED(::SHGetFolderLocation(m_hWnd, CSIDL_NETWORK, nullptr, 0, &network)) || !network)
+    if (!network)
         return TRUE;
     if (FAILED(::SHGetDesktopFolder(&desktop)) || !desktop ||
         FAILED(desktop->BindToObject(network, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&folder)))) {

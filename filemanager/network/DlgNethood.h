@@ -8,6 +8,8 @@
 
 #include <shlobj.h>
 
+#include <functional>
+
 // The members both pickers have.
 class CNetBrowseDialog : public CDialog {
     DECLARE_DYNAMIC(CNetBrowseDialog)
@@ -61,6 +63,11 @@ public:
 
     // The small system icon of an absolute list (open or not); 0 on failure.
     int GetIcon(LPCITEMIDLIST absolute, BOOL open);
+
+    // The folder the tree starts from, an absolute list the dialog frees: the shell's network
+    // folder; tests put a folder laid out as one in its place. Returns the previous source.
+    using RootSource = std::function<LPITEMIDLIST(HWND owner)>;
+    static RootSource SetRootSource(RootSource source);
 
 protected:
     BOOL OnInitDialog() override;

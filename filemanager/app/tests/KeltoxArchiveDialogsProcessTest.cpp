@@ -15,7 +15,8 @@ using namespace keltox_process;
 namespace {
 
 // Controls of the compress dialog and the option dialogs.
-constexpr int kPackName = 1143, kPackFolder = 1151, kPackKind = 1149, kPackOptions = 1153, kPackSelf = 1478;
+constexpr int kPackName = 1143, kPackFolder = 1151, kPackKind = 1149, kPackOptions = 1153, kPackSelf = 1478,
+              kPackPerEntry = 1437;
 constexpr int kLhaMethod7 = 1154, kLhaLevel2 = 1164;
 constexpr wchar_t kPackCaption[] = L"ファイルの圧縮";
 
@@ -36,6 +37,19 @@ struct KeltoxArchiveDialogs : KeltoxArchiveRecording {
         for (int i = 0; i < presses; ++i)
             PostMessageW(dialog, WM_COMMAND, button, 0);
         return ktest::WaitFor([&] { return !IsWindow(dialog); }, "the dialog to close");
+    }
+    // The message that the loaded LHA library makes no self-extractors, not a bare code.
+    static void ExpectNoSelfExtractorsBox(const CopiedProgram& program, LPCWSTR picture)
+    {
+        HWND failure = program.Box(L"自己解凍書庫の作成");
+        ASSERT_NE(failure, nullptr);
+        SaveWindowPicture(failure, picture);
+        const std::wstring text = ktest::ItemText(failure, 0xFFFF);
+        EXPECT_NE(text.find(L"(QELLHA64.DLL) は自己解凍書庫を作成できません。"), std::wstring::npos)
+            << ktest::Narrow(text);
+        EXPECT_NE(text.find(L"はそのまま残っています。"), std::wstring::npos) << ktest::Narrow(text);
+        EXPECT_EQ(text.find(L"エラーコード"), std::wstring::npos) << ktest::Narrow(text);
+        EXPECT_TRUE(Closed(failure));
     }
 };
 
@@ -152,16 +166,16 @@ TEST_F(KeltoxArchiveDialogs, LhaPackAndPackMoveWithTheOptionDialogGiveArchivesTh
     ASSERT_TRUE(Closed(pack, IDOK, 2));
     EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(packed + L"\\lh7.lzh").size() > 40; }, "the archive"));
     EXPECT_TRUE(ktest::Exists(browsed / L"データ.txt"));
-    // The self-extractor asked for follows on the new archive; the library refuses it.
+    // The self-extractor asked for follows on the new archive; the own library has no
+    // self-extractor command, which the user is told plainly, and the archive stays.
     HWND sfx = program.Box(L"自己解凍書庫の作成");
     ASSERT_NE(sfx, nullptr);
     EXPECT_EQ(ktest::ItemText(sfx, 1043), L"lh7.lzh");
+    const std::string plain = ktest::ReadBytes(packed + L"\\lh7.lzh");
     ASSERT_TRUE(Closed(sfx));
-    HWND failure = program.Box(L"自己解凍書庫の作成");
-    ASSERT_NE(failure, nullptr);
-    EXPECT_NE(ktest::ItemText(failure, 0xFFFF).find(L"エラーコード: -1"), std::wstring::npos);
-    ASSERT_TRUE(Closed(failure));
+    ExpectNoSelfExtractorsBox(program, L"archive-dialogs-pack-self-extract-refused");
     EXPECT_FALSE(ktest::Exists(packed + L"\\lh7.exe"));
+    EXPECT_EQ(ktest::ReadBytes(packed + L"\\lh7.lzh"), plain) << "the plain archive intact";
 
     program.Close();
 
@@ -225,6 +239,87 @@ TEST_F(KeltoxArchiveDialogs, EachKindsOptionDialogReachesItsCommandLine)
         ASSERT_TRUE(Closed(pack, IDOK, 2));
         EXPECT_TRUE(LogHas(c.logged)) << ktest::Narrow(Log());
     }
+    program.Close();
+}
+
+// One archive per entry (check 1437) with 7-Zip: a password that would break the command
+// line is refused before anything is made, a good one goes on the line of every entry's
+// archive and serves that run alone.
+TEST_F(KeltoxArchiveDialogs, PerEntryArchivesCheckThePasswordAndForgetItAfterTheRun)
+{
+    ProgramFolderCopy copy({});
+    ktest::TempFolder browsed(L"単位");
+    ASSERT_TRUE(ktest::WriteBytes(browsed / L"報告.txt", "report"));
+    ASSERT_TRUE(ktest::MakeFolders(browsed / L"資料"));
+    ASSERT_TRUE(ktest::WriteBytes(browsed / L"資料\\中身.txt", "inner"));
+    ktest::TempFolder target(L"単位先");
+    const std::wstring folderArchive = target / L"資料.7z", fileArchive = target / L"報告.txt.7z";
+    CopiedProgram program(copy, browsed.Path());
+    ASSERT_NE(program.list, nullptr);
+    // Every entry marked, for all the runs: the marks stay after each.
+    program.Command(ID_EDIT_SELECT_ALL_OBJECTS);
+    // Packs every entry one by one, with the password typed in the 7-Zip options (none: the
+    // option dialog is not opened); returns where the log stood before.
+    auto packEach = [&](const wchar_t* password) {
+        const size_t logged = Log().size();
+        program.Command(ID_TOOL_COMPRESS);
+        HWND pack = program.Box(kPackCaption);
+        EXPECT_NE(pack, nullptr);
+        if (!pack)
+            return logged;
+        SendDlgItemMessageW(pack, kPackFolder, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.Path().c_str()));
+        ktest::ChooseItem(pack, kPackKind, 5);
+        if (password) {
+            HWND options = OpenedBy(program, pack, kPackOptions, L"7-ZIP ファイルの作成");
+            EXPECT_NE(options, nullptr);
+            if (options) {
+                SendDlgItemMessageW(options, 1387, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password));
+                EXPECT_TRUE(Closed(options));
+            }
+        }
+        ktest::ClickButton(pack, kPackPerEntry);
+        EXPECT_FALSE(ktest::IsItemEnabled(pack, kPackName));
+        EXPECT_TRUE(Closed(pack, IDOK, 2));
+        return logged;
+    };
+    // The line of one entry's archive in the log since `from`.
+    auto lineOf = [&](size_t from, const std::wstring& archive, const std::wstring& entry) {
+        const std::wstring run = Log().substr(from);
+        const size_t at = run.find(L"\\" + archive + L"\" \"" + entry + L"\"");
+        if (at == std::wstring::npos)
+            return std::wstring();
+        const size_t start = run.rfind(L'\n', at);
+        const size_t end = run.find(L'\n', at);
+        return run.substr(start == std::wstring::npos ? 0 : start + 1, end == std::wstring::npos ? end : end - start);
+    };
+
+    // A '"' would end the quoted password early: refused with a message, nothing packed.
+    size_t from = packEach(L"say \"hi");
+    HWND refused = program.Box(L"Keltox");
+    ASSERT_NE(refused, nullptr);
+    SaveWindowPicture(refused, L"archive-dialogs-per-entry-bad-password");
+    EXPECT_NE(ktest::ItemText(refused, 0xFFFF).find(L"パスワードに使えない文字"), std::wstring::npos);
+    ASSERT_TRUE(Closed(refused));
+    ASSERT_EQ(WaitForInputIdle(program.Handle(), 10000), 0u);
+    EXPECT_EQ(Log().find(L".7z\"", from), std::wstring::npos) << ktest::Narrow(Log().substr(from));
+    EXPECT_FALSE(ktest::Exists(fileArchive));
+
+    // A good password: one archive an entry, each line carrying it.
+    from = packEach(L"pw1");
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(folderArchive) && ktest::Exists(fileArchive); },
+                               "an archive of each entry"));
+    ASSERT_EQ(WaitForInputIdle(program.Handle(), 10000), 0u);
+    for (const std::wstring& line : {lineOf(from, L"資料.7z", L"資料"), lineOf(from, L"報告.txt.7z", L"報告.txt")})
+        EXPECT_NE(line.find(L" -p\"pw1\""), std::wstring::npos) << ktest::Narrow(Log().substr(from));
+
+    // The next run, its options not opened, has no password in force.
+    ASSERT_TRUE(DeleteFileW(folderArchive.c_str()));
+    from = packEach(nullptr);
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(folderArchive); }, "the archive made again"));
+    ASSERT_EQ(WaitForInputIdle(program.Handle(), 10000), 0u);
+    const std::wstring line = lineOf(from, L"資料.7z", L"資料");
+    ASSERT_FALSE(line.empty()) << ktest::Narrow(Log().substr(from));
+    EXPECT_EQ(line.find(L" -p"), std::wstring::npos) << ktest::Narrow(line);
     program.Close();
 }
 
@@ -343,15 +438,12 @@ TEST_F(KeltoxArchiveDialogs, SelfExtractorListsThePeerArchiveAndReportsTheLibrar
     SaveWindowPicture(list, L"archive-dialogs-archive-list");
     ASSERT_TRUE(Closed(list));
 
-    // The library makes no self-extractor: the failure is told with its code, no program left.
+    // The library makes no self-extractor: the user learns that this library cannot, no
+    // program is left and the archive is as it was.
     ASSERT_TRUE(Closed(sfx));
-    HWND failure = program.Box(L"自己解凍書庫の作成");
-    ASSERT_NE(failure, nullptr);
-    ASSERT_NE(failure, sfx);
-    SaveWindowPicture(failure, L"archive-dialogs-self-extract-failure");
-    PostMessageW(failure, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(failure); }, "the failure box closed"));
+    ExpectNoSelfExtractorsBox(program, L"archive-dialogs-self-extract-failure");
     EXPECT_FALSE(ktest::Exists(browsed / L"相手.exe"));
+    EXPECT_EQ(ktest::ReadBytes(browsed / L"相手.lzh"), ktest::ReadBytes(peerMade));
     program.Close();
 }
 

@@ -1,6 +1,7 @@
 // The web viewer of the running program: F12 on the file list either shows the folder in
 // the browser with the explorer bar and its address band, or, where no browser can be had,
 // says so once and leaves the list exactly as it was, F12 usable again.
+#include "CommandIds.h"
 #include "KeltoxProgram.h"
 #include "Readiness.h"
 #include "TempFolder.h"
@@ -155,6 +156,66 @@ TEST_F(KeltoxWebViewer, F12ShowsTheFolderInTheBrowserOrSaysOnceThatItCannot)
     EXPECT_FALSE(IsWindowVisible(bar));
     EXPECT_TRUE(ktest::WaitFor([&] { return !webChecked(); }, "the web viewer button unchecked"));
     EXPECT_NE(GetWindowLongPtrW(list, GWL_STYLE) & WS_HSCROLL, 0) << "the list's scroll bar is back";
+}
+
+// The band's edit field while the mode is on.
+HWND WebBandEdit(HWND frame)
+{
+    HWND band = FindChildById(GetDlgItem(frame, AFX_IDW_REBAR), kWebAddressBandId);
+    HWND edit = band ? FindWindowExW(band, nullptr, nullptr, nullptr) : nullptr;
+    while (edit && ktest::WindowClass(edit) != L"Edit")
+        edit = FindWindowExW(edit, nullptr, nullptr, nullptr);
+    return edit;
+}
+
+// Whether the list's last entry is this one (its name copied by the list's command).
+bool WebListShowsLast(HWND list, const std::wstring& name)
+{
+    PostMessageW(list, WM_KEYDOWN, VK_END, 1);
+    PostMessageW(list, WM_KEYUP, VK_END, 0xC0000001);
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(list, WM_COMMAND, ID_EDIT_COPY_FILE_INFO, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    return ClipboardText().find(name) != std::wstring::npos;
+}
+
+// While the browser covers the list no folder watch runs: a change in the folder neither
+// reloads it nor sends the browser back from where the user took it (seen where the browser
+// reports where it is; this prefix has no page engine, so it shows nothing and says
+// nothing). Back in the list, the change shows and the watch brings in the next one.
+TEST_F(KeltoxWebViewer, AChangeInTheFolderLeavesTheBrowserWhereItIsAndTheListWatchesAgainAfterwards)
+{
+    constexpr DWORD kInterval = 300;
+    WriteNumber(L"ListView", L"WatchIntervalLocal", kInterval);
+    StartOnWebFolder();
+    HWND viewer = nullptr, message = nullptr;
+    PressWebViewerKey(viewer, message);
+    if (message) {
+        CloseMessage(message);
+        GTEST_SKIP() << "no browser can be had here";
+    }
+    HWND edit = WebBandEdit(frame);
+    ASSERT_NE(edit, nullptr);
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"about:blank"));
+    PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(edit, WM_CHAR, VK_RETURN, 1);
+    ASSERT_EQ(WaitForInputIdle(program->Handle(), 10000), 0u);
+    // The band shows what the browser reports having shown.
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    auto bandShowsBlank = [&] { return ktest::WindowText(edit).find(L"about:blank") != std::wstring::npos; };
+    const bool reports = ktest::WaitFor(bandShowsBlank, "the browser at the typed address", 5000);
+
+    ASSERT_TRUE(ktest::WriteBytes(root / L"zz-見ている間.txt", "new"));
+    // A reload would send the browser back within the interval and a margin.
+    if (reports)
+        EXPECT_FALSE(ktest::WaitFor([&] { return !bandShowsBlank(); }, "no reload", kInterval + 3000))
+            << ktest::Narrow(ktest::WindowText(edit));
+    SaveWindowPicture(frame, L"keltox-web-viewer-folder-changed");
+
+    Key(VK_F12);
+    ASSERT_TRUE(ktest::WaitFor([&] { return FindChildById(list, kWebViewerWindowId) == nullptr; }, "the browser gone"));
+    EXPECT_TRUE(ktest::WaitFor([&] { return WebListShowsLast(list, L"zz-見ている間.txt"); }, "the change in the list"));
+    ASSERT_TRUE(ktest::WriteBytes(root / L"zzz-その後.txt", "later"));
+    EXPECT_TRUE(ktest::WaitFor([&] { return WebListShowsLast(list, L"zzz-その後.txt"); }, "the watch again"));
 }
 
 // Without the system's control host (its library kept from the program by the prefix's

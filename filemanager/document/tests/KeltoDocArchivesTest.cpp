@@ -268,6 +268,43 @@ TEST_F(ArchiveDocument, SevenZipPasswordsServeOneCommandAndMustBeQuotable)
     EXPECT_TRUE(document.m_archiveOptions.Password.IsEmpty()) << "wiped after the command";
 }
 
+// One archive per entry takes the same road: the password checked first and used up by the
+// run, the zip library's exclusions on each of its lines and then gone.
+TEST_F(ArchiveDocument, PerEntryArchivesCheckAndUseUpThePasswordAndTheExclusions)
+{
+    CKeltoDoc& document = Browse(MakeSources(), {L"一.txt", L"フォルダ"});
+    const std::wstring target = m_folder.MakeFolders(L"先");
+    document.m_archiveOptions.Password = L"say \"hi\"";
+    EXPECT_FALSE(document.ArchiveEachItem(nullptr, target.c_str(), kArchiverSevenZip, FALSE));
+    EXPECT_EQ(m_messages.size(), 1u);
+    EXPECT_TRUE(document.m_archiveOptions.Password.IsEmpty());
+    EXPECT_EQ(LinesOf("7-ZIP32.DLL"), std::vector<std::string>{});
+
+    document.m_archiveOptions.Password = L"pw";
+    ASSERT_TRUE(document.ArchiveEachItem(nullptr, target.c_str(), kArchiverSevenZip, FALSE));
+    std::vector<std::string> lines = LinesOf("7-ZIP32.DLL");
+    for (LPCWSTR name : {L"一.txt", L"フォルダ"}) {
+        const std::string line = "SevenZipW u -t7z -ms=off -p\"pw\" -r -- \"" + Utf8(target + L"\\" + name + L".7z") +
+                                 "\" \"" + Utf8(name) + "\"";
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    }
+    EXPECT_TRUE(document.m_archiveOptions.Password.IsEmpty()) << "wiped after the run";
+
+    document.m_archiveOptions.Exclusions = L"*.bak";
+    ASSERT_TRUE(document.ArchiveEachItem(nullptr, target.c_str(), kArchiverQelZip, FALSE));
+    lines = LinesOf("QELZIP64.DLL");
+    size_t packs = 0;
+    for (const std::string& line : lines) {
+        if (line.find(".zip\" ") == std::string::npos)
+            continue;
+        ++packs;
+        const std::string excluded = " -x *.bak";
+        EXPECT_EQ(line.substr(line.size() - std::min(line.size(), excluded.size())), excluded) << line;
+    }
+    EXPECT_EQ(packs, 2u);
+    EXPECT_TRUE(document.m_archiveOptions.Exclusions.IsEmpty());
+}
+
 TEST_F(ArchiveDocument, StampedArchivesTakeTheirNewestFilesTime)
 {
     const std::wstring source = MakeSources();

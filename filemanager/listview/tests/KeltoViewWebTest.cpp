@@ -262,6 +262,40 @@ TEST_F(ListWebViewer, TogglingShowsTheFolderInTheBrowserAndBringsTheListBackRelo
     }, "the folder read again"));
 }
 
+// The browser covers the list: no watch runs under it, so a change in the folder neither
+// reloads it nor sends the browser back there; the list watches again once it is back.
+TEST_F(ListWebViewer, NoFolderWatchRunsUnderTheBrowserAndItStartsAgainAfterwards)
+{
+    places.AddFile(L"a.txt");
+    MakeView();
+    Open(places.Path());
+    ASSERT_TRUE(view->IsWatchTimerRunning());
+
+    view->ToggleWebViewer();
+    ASSERT_TRUE(view->IsWebMode());
+    EXPECT_FALSE(view->IsWatching());
+    EXPECT_FALSE(view->IsWatchTimerRunning());
+    // A tick that still comes after the system has seen the change is let pass.
+    HANDLE own = FindFirstChangeNotificationW(places.Path().c_str(), FALSE, 0x1F);
+    ASSERT_NE(own, INVALID_HANDLE_VALUE);
+    places.AddFile(L"b.txt");
+    EXPECT_TRUE(ktest::WaitFor([&] { return WaitForSingleObject(own, 0) == WAIT_OBJECT_0; }, "the change seen"));
+    FindCloseChangeNotification(own);
+    view->SendMessage(WM_TIMER, kFolderWatchTimer, 0);
+    PumpMessages();
+    EXPECT_EQ(browser.navigations.size(), 1u) << "the browser stays where it is";
+    EXPECT_LT(IndexOf(L"b.txt"), 0) << "the folder is not read under the browser";
+
+    view->ToggleWebViewer();
+    ASSERT_FALSE(view->IsWebMode());
+    EXPECT_TRUE(ktest::WaitFor([&] {
+        PumpMessages();
+        return IndexOf(L"b.txt") >= 0;
+    }, "the folder read again"));
+    EXPECT_TRUE(view->IsWatching());
+    EXPECT_TRUE(view->IsWatchTimerRunning());
+}
+
 TEST_F(ListWebViewer, AFailedEntryOrNavigationLeavesTheListAsItWasAndSaysSoOnce)
 {
     places.AddFile(L"a.txt");
