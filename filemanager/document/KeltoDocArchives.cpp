@@ -567,7 +567,6 @@ BOOL CKeltoDoc::ArchiveEachItem(CWnd* owner, LPCWSTR targetFolder, int type, BOO
     ArchiveRunOptions run(m_archiveOptions);
     if (!run.Accepts(ownerWindow, type))
         return FALSE;
-    const bool stamp = (type == kArchiverSevenZip || type == kArchiverTar) && m_archiveOptions.UseTimeStump;
     wchar_t switches[256] = {};
     BuildArchiveSwitches(type, move, switches, 256);
     CStringArray names;
@@ -604,7 +603,8 @@ BOOL CKeltoDoc::ArchiveEachItem(CWnd* owner, LPCWSTR targetFolder, int type, BOO
             break;
         CStringArray one;
         one.Add(name);
-        FinishArchive(ownerWindow, type, archive, move, one, stamp);
+        // Archives made one per entry keep the time the archiver gives them.
+        FinishArchive(ownerWindow, type, archive, move, one, false);
     }
     SecureZeroMemory(switches, sizeof switches);
     if (InterlockedDecrement(&m_busyCount) < 0)
