@@ -1,5 +1,7 @@
 #include "TextDecodeCore.h"
 
+#include "JisShiftJis.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -680,10 +682,10 @@ std::string PercentDecoded(const std::string& text)
 
 void PushJisAsShiftJis(int row, int cell, std::string& out)
 {
-    const int k = row * 94 + cell - 3135;
-    const int q = k / 188, r = k % 188;
-    out.push_back(static_cast<char>(q + 0x81 <= 0x9F ? q + 0x81 : q + 0xC1));
-    out.push_back(static_cast<char>(r + 0x40 <= 0x7E ? r + 0x40 : r + 0x41));
+    uint8_t lead = 0, trail = 0;
+    textcodes::JisToShiftJis(row, cell, lead, trail);
+    out.push_back(static_cast<char>(lead));
+    out.push_back(static_cast<char>(trail));
 }
 
 bool IsJisByte(int c)

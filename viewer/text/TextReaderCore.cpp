@@ -59,14 +59,6 @@ bool AppendAnsi(const CodePage& codePage, const uint16_t* units, int count, uint
 
 }  // namespace
 
-void JisToShiftJis(int row, int cell, uint8_t& lead, uint8_t& trail)
-{
-    int k = row * 94 + cell - 3135;
-    int q = k / 188, r = k % 188;
-    lead = static_cast<uint8_t>(q + 0x81 <= 0x9F ? q + 0x81 : q + 0xC1);
-    trail = static_cast<uint8_t>(r + 0x40 <= 0x7E ? r + 0x40 : r + 0x41);
-}
-
 void TextReaderCore::SetCodeSet(int index)
 {
     static constexpr int kCodes[] = {kShiftJis, kJis, kEuc, kAuto, -1, kUtf16, kUtf8, kUtf7};

@@ -2,6 +2,8 @@
 // Unicode decoders, JIS, EUC and automatic line pieces with carry bytes, the evidence, the
 // lock and the verdict. The system's code page and the file come in through two interfaces.
 #pragma once
+#include "JisShiftJis.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -45,7 +47,7 @@ public:
 };
 
 // JIS X 0208 row and cell (0x21-0x7E each) to a Shift-JIS pair.
-void JisToShiftJis(int row, int cell, uint8_t& lead, uint8_t& trail);
+using textcodes::JisToShiftJis;
 
 class TextReaderCore {
 public:
