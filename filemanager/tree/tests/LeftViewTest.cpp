@@ -285,24 +285,29 @@ TEST_F(TreePane, OnlyOpenDrivesAreWatched)
     // The user closes the drive with its button: its watch ends, and with nothing open
     // the polling stops. The test folder's parent may hold many other folders (tests run
     // side by side), so the drive's row can be scrolled out of the pane: bring it in first.
-    Tree().EnsureVisible(drive);
-    CRect text;
-    ASSERT_TRUE(Tree().GetItemRect(drive, &text, TRUE));
-    CPoint button(text.left, text.CenterPoint().y);
-    UINT flags = 0;
-    while (button.x > 0 && (Tree().HitTest(button, &flags), !(flags & TVHT_ONITEMBUTTON)))
-        --button.x;
-    ASSERT_TRUE(flags & TVHT_ONITEMBUTTON);
-    Tree().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.x, button.y));
-    Tree().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(button.x, button.y));
+    // A press off the button starts the control's own drag tracking, which waits for a
+    // release that a sent message cannot give: the button is found anew before each click,
+    // since closing the drive scrolls the rows.
+    auto clickButton = [&] {
+        Tree().EnsureVisible(drive);
+        CRect text;
+        ASSERT_TRUE(Tree().GetItemRect(drive, &text, TRUE));
+        CPoint button(text.left, text.CenterPoint().y);
+        UINT flags = 0;
+        while (button.x > 0 && (Tree().HitTest(button, &flags), !(flags & TVHT_ONITEMBUTTON)))
+            --button.x;
+        ASSERT_TRUE(flags & TVHT_ONITEMBUTTON);
+        Tree().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.x, button.y));
+        Tree().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(button.x, button.y));
+    };
+    clickButton();
     EXPECT_FALSE(IsExpanded(drive));
     EXPECT_EQ(pane->m_hDriveWatch[2], nullptr);
     EXPECT_EQ(pane->PollDriveWatches(), -1);
     EXPECT_FALSE(pane->m_bWatchTimer);
 
     // Opened again, the drive is polled again: its next poll arms its notification.
-    Tree().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.x, button.y));
-    Tree().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(button.x, button.y));
+    clickButton();
     ASSERT_TRUE(IsExpanded(drive));
     EXPECT_TRUE(pane->m_bWatchTimer);
     EXPECT_EQ(pane->PollDriveWatches(), -1);
