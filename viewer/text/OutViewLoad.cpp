@@ -87,6 +87,12 @@ ULONGLONG FileLength(HANDLE file)
     return ::GetFileSizeEx(file, &size) ? static_cast<ULONGLONG>(size.QuadPart) : 0;
 }
 
+// The megabytes read of a file that the cap cut, 0 for a file read whole.
+DWORD CutMegabytes(ULONGLONG size, ULONGLONG length)
+{
+    return size < length ? static_cast<DWORD>(std::max<ULONGLONG>(size >> 20, 1)) : 0;
+}
+
 void Finish(LoadJob& job, bool failed)
 {
     if (failed)
@@ -111,7 +117,9 @@ UINT __cdecl COutView::RawLoaderThread(LPVOID param)
         Finish(job, true);
         return 0;
     }
-    ULONGLONG size = CappedSize(FileLength(file), job.readCap, 0);
+    const ULONGLONG length = FileLength(file);
+    ULONGLONG size = CappedSize(length, job.readCap, 0);
+    job.cut->store(CutMegabytes(size, length), std::memory_order_relaxed);
     if (size == 0) {
         ::CloseHandle(file);
         job.size->store(0);
@@ -158,6 +166,7 @@ UINT __cdecl COutView::ReaderLoaderThread(LPVOID param)
         return 0;
     }
     ULONGLONG size = CappedSize(reader.GetDataSize(), job.readCap, 2048);
+    job.cut->store(CutMegabytes(size, reader.GetDataSize()), std::memory_order_relaxed);
     if (size == 0) {
         reader.Close();
         job.size->store(0);
@@ -184,7 +193,12 @@ UINT __cdecl COutView::ReaderLoaderThread(LPVOID param)
             AtSeam(total);
             if (job.cancel->load(std::memory_order_acquire))
                 break;
-            int n = reader.ReadPiece(text + total, static_cast<int>(capacity - total));
+            // Copied bytes come in pieces of a raw load's size: a piece of the whole rest would
+            // hold back the first page until the last byte is read.
+            int room = static_cast<int>(capacity - total);
+            if (reader.CopiesBytes())
+                room = std::min(room, kRawPiece);
+            int n = reader.ReadPiece(text + total, room);
             if (n < 0)
                 break;
             total += static_cast<DWORD>(n);
@@ -219,6 +233,7 @@ void COutView::FillJob(LPCWSTR path)
     m_load.loaded = &m_nLoaded;
     m_load.done = &m_bLoadDone;
     m_load.cancel = &m_bCancelLoad;
+    m_load.cut = &m_nReadCut;
     m_load.codeSet = m_nCodeSet;
     m_load.readCap = static_cast<DWORD>(std::max(m_nMaxReadSize, 0));
     m_load.earlyPieces = static_cast<int>(m_nLinesPerPage + 2);
@@ -333,7 +348,9 @@ BOOL COutView::LoadFileDirect(LPCWSTR path)
         return FALSE;
     }
     CWaitCursor wait;
-    ULONGLONG size = CappedSize(FileLength(file), static_cast<DWORD>(std::max(m_nMaxReadSize, 0)), 0);
+    const ULONGLONG length = FileLength(file);
+    ULONGLONG size = CappedSize(length, static_cast<DWORD>(std::max(m_nMaxReadSize, 0)), 0);
+    m_nReadCut = CutMegabytes(size, length);
     BOOL whole = TRUE;
     if (size > 0) {
         BYTE* text = AllocateText(size + 1);
@@ -364,6 +381,7 @@ BOOL COutView::LoadWithReaderDirect(LPCWSTR path)
     }
     DWORD cap = static_cast<DWORD>(std::max(m_nMaxReadSize, 0));
     ULONGLONG size = CappedSize(reader.GetDataSize(), cap, 2048);
+    m_nReadCut = CutMegabytes(size, reader.GetDataSize());
     if (size < reader.GetDataSize())
         reader.SetReadLimit(size);
     if (cap)
