@@ -198,10 +198,12 @@ int COutView::LayoutText()
     // A window narrower than 4 columns sizes the tables as if it had 4.
     ULONGLONG estimate = m_nTextSize.load() / std::max(m_nColumns / 4, 1);
     if (estimate > 0) {
+        // Room reserved, not filled: filling tables for the whole text would hold back the
+        // first page by the time it takes.
         INT_PTR entries = static_cast<INT_PTR>(std::min<ULONGLONG>(estimate, kMaxLines));
-        m_arLineStart.SetSize(entries);
-        m_arLineLength.SetSize(entries);
-        m_arLineColumn.SetSize(entries);
+        m_arLineStart.SetSize(0, entries);
+        m_arLineLength.SetSize(0, entries);
+        m_arLineColumn.SetSize(0, entries + 1);
     }
     m_arLineColumn.SetAtGrow(0, 0);
     m_nNextCheckpoint = 0;

@@ -33,13 +33,28 @@ ULONGLONG CappedSize(ULONGLONG length, DWORD capMegabytes, ULONGLONG room)
     return size;
 }
 
-BYTE* AllocateText(ULONGLONG bytes)
+int32_t TextRoom(ULONGLONG bytes)
 {
-    int32_t size = static_cast<int32_t>((bytes & ~3ULL) + 4);
+    return static_cast<int32_t>((bytes & ~3ULL) + 4);
+}
+
+// The buffer zero-filled, or only allocated for a loader that fills it itself.
+BYTE* AllocateText(ULONGLONG bytes, bool fill = true)
+{
+    int32_t size = TextRoom(bytes);
     auto* text = static_cast<BYTE*>(AlignedMalloc32(size));
-    if (text)
+    if (text && fill)
         FillBytes8u(0, text, size);
     return text;
+}
+
+// A loader zero-fills its buffer behind the text it first published (or at its end):
+// filling a big buffer before reading would hold back the first page by the time it takes.
+void ZeroBehind(BYTE* text, DWORD total, ULONGLONG bytes, bool& zeroed)
+{
+    if (!zeroed)
+        FillBytes8u(0, text + total, TextRoom(bytes) - static_cast<int32_t>(total));
+    zeroed = true;
 }
 
 // The caption gains "  Loading..." for a big file and is restored at the end.
@@ -126,7 +141,7 @@ UINT __cdecl COutView::RawLoaderThread(LPVOID param)
         Finish(job, false);
         return 0;
     }
-    BYTE* text = AllocateText(size);
+    BYTE* text = AllocateText(size, false);
     if (!text) {
         ::CloseHandle(file);
         Finish(job, true);
@@ -137,6 +152,7 @@ UINT __cdecl COutView::RawLoaderThread(LPVOID param)
         job.text->store(text, std::memory_order_release);
         job.size->store(static_cast<DWORD>(size), std::memory_order_release);
         DWORD total = 0;
+        bool zeroed = false;
         while (total < size && !job.cancel->load(std::memory_order_acquire)) {
             AtSeam(total);
             if (job.cancel->load(std::memory_order_acquire))
@@ -146,7 +162,9 @@ UINT __cdecl COutView::RawLoaderThread(LPVOID param)
                 break;
             total += read;
             job.loaded->store(total, std::memory_order_release);
+            ZeroBehind(text, total, size, zeroed);
         }
+        ZeroBehind(text, total, size, zeroed);
         ::CloseHandle(file);
         if (total < size)
             job.size->store(total, std::memory_order_release);
@@ -177,7 +195,7 @@ UINT __cdecl COutView::ReaderLoaderThread(LPVOID param)
     if (job.readCap)
         reader.SetReadLimit(static_cast<ULONGLONG>(job.readCap) << 20);
     DWORD capacity = static_cast<DWORD>(size + 2048);
-    BYTE* text = AllocateText(capacity);
+    BYTE* text = AllocateText(capacity, false);
     if (!text) {
         reader.Close();
         Finish(job, true);
@@ -189,6 +207,7 @@ UINT __cdecl COutView::ReaderLoaderThread(LPVOID param)
         job.text->store(text, std::memory_order_release);
         job.size->store(static_cast<DWORD>(size), std::memory_order_release);
         DWORD threshold = kPublishStep;
+        bool zeroed = false;
         for (int piece = 0; total < capacity; ++piece) {
             AtSeam(total);
             if (job.cancel->load(std::memory_order_acquire))
@@ -204,10 +223,12 @@ UINT __cdecl COutView::ReaderLoaderThread(LPVOID param)
             total += static_cast<DWORD>(n);
             if (piece == job.earlyPieces || total >= threshold) {
                 job.loaded->store(total, std::memory_order_release);
+                ZeroBehind(text, total, capacity, zeroed);
                 while (threshold <= total)
                     threshold += kPublishStep;
             }
         }
+        ZeroBehind(text, total, capacity, zeroed);
         reader.Close();
         // The decoded text is shorter than the file: the size first, then the count.
         job.size->store(total, std::memory_order_release);
