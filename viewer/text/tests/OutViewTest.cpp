@@ -1667,6 +1667,9 @@ TEST_F(TextViewer, AFileTheReadCapCutsSaysSoInItsTitleLine)
     std::string big = Lines(3 * 1024 * 1024 / 64, std::string(62, 'x') + "\r\n");
     ASSERT_TRUE(WriteFileBytes(folder / L"cut.txt", big));
     ASSERT_TRUE(WriteFileBytes(folder / L"whole.txt", big.substr(0, 1024 * 1024)));
+    // A name too long for the title line is shortened before its bracket and the part read.
+    const std::wstring longName = L"a log of the server with a name far too long for the title line.txt";
+    ASSERT_TRUE(WriteFileBytes(folder / longName, big));
     struct Case {
         DWORD threaded, codeSet, language;
         LPCWSTR file, title;
@@ -1678,6 +1681,7 @@ TEST_F(TextViewer, AFileTheReadCapCutsSaysSoInItsTitleLine)
         {1, 0, 1, L"cut.txt", L" View file [cut.txt] first 1 MB "},
         {1, 0, 0, L"whole.txt", L" ファイルの表示 [whole.txt] "},
         {1, 3, 0, L"whole.txt", L" ファイルの表示 [whole.txt] "},
+        {1, 0, 0, longName.c_str(), L" ファイルの表示 [a log of the server with a name far too long for the title line.txt] 先頭 1 MB "},
     };
     for (const Case& c : cases) {
         Set(L"Multi-thread Load", c.threaded);
@@ -1689,9 +1693,9 @@ TEST_F(TextViewer, AFileTheReadCapCutsSaysSoInItsTitleLine)
         EXPECT_EQ(std::wstring(view->TitleLineText()), c.title) << name;
         // The count is of the lines read.
         EXPECT_NEAR(static_cast<double>(view->m_nTextLines), 1024.0 * 1024 / 64, 1) << name;
-        if (c.threaded && c.codeSet == 0 && c.language == 0 && c.file == std::wstring(L"cut.txt")) {
+        if (c.threaded && c.codeSet == 0 && c.language == 0 && c.file != std::wstring(L"whole.txt")) {
             ASSERT_TRUE(ktest::PumpUntil([&] { return view->m_bPainted != 0; }, 10000));
-            SaveWindowPicture(view->m_hWnd, L"text-viewer-read-cap");
+            SaveWindowPicture(view->m_hWnd, c.file == longName ? L"text-viewer-read-cap-long" : L"text-viewer-read-cap");
         }
         view->DestroyWindow();
     }
