@@ -126,6 +126,7 @@ void COutView::FreeText()
     AlignedFree32(text);
     m_nTextSize = 0;
     m_nLoaded = 0;
+    m_nReadCut = 0;
 }
 
 int COutView::LoadSettings()

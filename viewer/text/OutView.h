@@ -27,6 +27,7 @@ struct LoadJob {
     std::atomic<DWORD>* loaded = nullptr;
     std::atomic<int>* done = nullptr;
     std::atomic<int>* cancel = nullptr;
+    std::atomic<DWORD>* cut = nullptr;
     int codeSet = 0;
     DWORD readCap = 0;
     int earlyPieces = 0;
@@ -118,6 +119,8 @@ public:
     HDC BackBuffer();
     void PresentBackBuffer(const RECT* rect = nullptr);
     HGDIOBJ SelectViewFont(HDC dc);
+    // The title line as drawn: the file's name and, for a file the read cap cut, the part read.
+    CString TitleLineText() const;
     textline::LineRules LineRules() const;
     textline::LineBytes LineAt(LONGLONG line) const;
     int TextRows() const { return static_cast<int>(m_nLinesPerPage + 1); }
@@ -190,6 +193,8 @@ public:
     std::atomic<DWORD> m_nLoaded{0};
     std::atomic<int> m_bLoadDone{1};
     std::atomic<int> m_bCancelLoad{0};
+    // The read cap cut the file: the megabytes read from its start (0: read whole).
+    std::atomic<DWORD> m_nReadCut{0};
     int m_nDetectedCodeSet = 0;
     int m_nPendingChar = 0;
     RECT m_rcWindow{};
@@ -257,6 +262,8 @@ public:
     int m_bWrapped = 0;
     int m_bHasControlCodes = 0;
     int m_bLayoutRunning = 0;
+    // The tick before which a checkpoint only counts its lines.
+    ULONGLONG m_nNextCheckpoint = 0;
     ULONGLONG m_nRestoreOffset = 0;
     int m_bVScrollEnabled = 1;
     SCROLLINFO m_scrollInfo{sizeof(SCROLLINFO)};

@@ -13,6 +13,7 @@ namespace {
 
 constexpr LONGLONG kMaxLines = 9999999;
 constexpr BYTE kTab = 9, kCR = 13, kLF = 10, kCtrlZ = 26;
+constexpr ULONGLONG kCheckpointSlice = 20;
 
 bool IsTrailByte(BYTE b)
 {
@@ -153,6 +154,16 @@ int COutView::CheckpointMessage(MSG& msg)
 void COutView::Checkpoint(LONGLONG lines, int& countdown)
 {
     m_nTextLines = m_nLineCount = lines;
+    // Each pass through the queue and each drawn position costs round trips to the system:
+    // after the first they are made once a time slice, which the eye and the keys cannot tell
+    // from every hundred lines.
+    const ULONGLONG now = ::GetTickCount64();
+    if (now < m_nNextCheckpoint) {
+        if (lines == m_nLinesPerPage + 1 && !m_bPainted)
+            ::InvalidateRect(m_hWnd, nullptr, TRUE);
+        return;
+    }
+    m_nNextCheckpoint = now + kCheckpointSlice;
     if (countdown-- == 0) {
         UpdateScrollBar();
         countdown = 10;
@@ -187,12 +198,20 @@ int COutView::LayoutText()
     // A window narrower than 4 columns sizes the tables as if it had 4.
     ULONGLONG estimate = m_nTextSize.load() / std::max(m_nColumns / 4, 1);
     if (estimate > 0) {
+        // Room reserved, not filled: filling tables for the whole text would hold back the
+        // first page by the time it takes.
         INT_PTR entries = static_cast<INT_PTR>(std::min<ULONGLONG>(estimate, kMaxLines));
-        m_arLineStart.SetSize(entries);
-        m_arLineLength.SetSize(entries);
-        m_arLineColumn.SetSize(entries);
+        m_arLineStart.SetSize(0, entries);
+        m_arLineLength.SetSize(0, entries);
+        m_arLineColumn.SetSize(0, entries + 1);
     }
     m_arLineColumn.SetAtGrow(0, 0);
+    m_nNextCheckpoint = 0;
+    // The lead bytes of the code page, asked once instead of for every byte.
+    bool leadBytes[256] = {};
+    if (m_nCodeSet != 4)
+        for (int b = 0x80; b < 256; ++b)
+            leadBytes[b] = ::IsDBCSLeadByte(static_cast<BYTE>(b)) != FALSE;
     if (m_hWnd)
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
 
@@ -218,13 +237,23 @@ int COutView::LayoutText()
     // The end of the text is tested again after every wait: a decoded load ends shorter
     // than the size it announced.
     auto atEnd = [&](ULONGLONG index) { return index >= m_nTextSize.load(std::memory_order_acquire); };
+    // Bytes below `ready` are delivered and final: they need no wait. The window can only
+    // go, and a cancel only come, while messages are handled: in a wait or a checkpoint,
+    // which test for both.
+    ULONGLONG ready = 0;
     auto available = [&](ULONGLONG index) {
+        if (index < ready)
+            return 1;
         if (!WaitForLoaded(index) || m_bCancelLoad || (m_hWnd && !::IsWindow(m_hWnd)))
             return -1;
-        return atEnd(index) ? 0 : 1;
+        if (atEnd(index))
+            return 0;
+        ready = m_bLoadDone.load(std::memory_order_acquire) ? m_nTextSize.load(std::memory_order_acquire)
+                                                             : m_nLoaded.load(std::memory_order_acquire);
+        return 1;
     };
     while (text && !stopped) {
-        if (atEnd(k)) {
+        if (k >= ready && atEnd(k)) {
             if (k > start)
                 store(k - start, 0);
             break;
@@ -278,7 +307,7 @@ int COutView::LayoutText()
         BYTE b = text[k];
         bool isTrail = trail;
         trail = false;
-        if (!isTrail && m_nCodeSet != 4 && ::IsDBCSLeadByte(b)) {
+        if (!isTrail && leadBytes[b]) {
             int next = available(k + 1);
             if (next < 0) {
                 stopped = true;

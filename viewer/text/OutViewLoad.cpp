@@ -33,13 +33,28 @@ ULONGLONG CappedSize(ULONGLONG length, DWORD capMegabytes, ULONGLONG room)
     return size;
 }
 
-BYTE* AllocateText(ULONGLONG bytes)
+int32_t TextRoom(ULONGLONG bytes)
 {
-    int32_t size = static_cast<int32_t>((bytes & ~3ULL) + 4);
+    return static_cast<int32_t>((bytes & ~3ULL) + 4);
+}
+
+// The buffer zero-filled, or only allocated for a loader that fills it itself.
+BYTE* AllocateText(ULONGLONG bytes, bool fill = true)
+{
+    int32_t size = TextRoom(bytes);
     auto* text = static_cast<BYTE*>(AlignedMalloc32(size));
-    if (text)
+    if (text && fill)
         FillBytes8u(0, text, size);
     return text;
+}
+
+// A loader zero-fills its buffer behind the text it first published (or at its end):
+// filling a big buffer before reading would hold back the first page by the time it takes.
+void ZeroBehind(BYTE* text, DWORD total, ULONGLONG bytes, bool& zeroed)
+{
+    if (!zeroed)
+        FillBytes8u(0, text + total, TextRoom(bytes) - static_cast<int32_t>(total));
+    zeroed = true;
 }
 
 // The caption gains "  Loading..." for a big file and is restored at the end.
@@ -87,6 +102,12 @@ ULONGLONG FileLength(HANDLE file)
     return ::GetFileSizeEx(file, &size) ? static_cast<ULONGLONG>(size.QuadPart) : 0;
 }
 
+// The megabytes read of a file that the cap cut, 0 for a file read whole.
+DWORD CutMegabytes(ULONGLONG size, ULONGLONG length)
+{
+    return size < length ? static_cast<DWORD>(std::max<ULONGLONG>(size >> 20, 1)) : 0;
+}
+
 void Finish(LoadJob& job, bool failed)
 {
     if (failed)
@@ -111,14 +132,16 @@ UINT __cdecl COutView::RawLoaderThread(LPVOID param)
         Finish(job, true);
         return 0;
     }
-    ULONGLONG size = CappedSize(FileLength(file), job.readCap, 0);
+    const ULONGLONG length = FileLength(file);
+    ULONGLONG size = CappedSize(length, job.readCap, 0);
+    job.cut->store(CutMegabytes(size, length), std::memory_order_relaxed);
     if (size == 0) {
         ::CloseHandle(file);
         job.size->store(0);
         Finish(job, false);
         return 0;
     }
-    BYTE* text = AllocateText(size);
+    BYTE* text = AllocateText(size, false);
     if (!text) {
         ::CloseHandle(file);
         Finish(job, true);
@@ -129,6 +152,7 @@ UINT __cdecl COutView::RawLoaderThread(LPVOID param)
         job.text->store(text, std::memory_order_release);
         job.size->store(static_cast<DWORD>(size), std::memory_order_release);
         DWORD total = 0;
+        bool zeroed = false;
         while (total < size && !job.cancel->load(std::memory_order_acquire)) {
             AtSeam(total);
             if (job.cancel->load(std::memory_order_acquire))
@@ -138,7 +162,9 @@ UINT __cdecl COutView::RawLoaderThread(LPVOID param)
                 break;
             total += read;
             job.loaded->store(total, std::memory_order_release);
+            ZeroBehind(text, total, size, zeroed);
         }
+        ZeroBehind(text, total, size, zeroed);
         ::CloseHandle(file);
         if (total < size)
             job.size->store(total, std::memory_order_release);
@@ -158,6 +184,7 @@ UINT __cdecl COutView::ReaderLoaderThread(LPVOID param)
         return 0;
     }
     ULONGLONG size = CappedSize(reader.GetDataSize(), job.readCap, 2048);
+    job.cut->store(CutMegabytes(size, reader.GetDataSize()), std::memory_order_relaxed);
     if (size == 0) {
         reader.Close();
         job.size->store(0);
@@ -168,7 +195,7 @@ UINT __cdecl COutView::ReaderLoaderThread(LPVOID param)
     if (job.readCap)
         reader.SetReadLimit(static_cast<ULONGLONG>(job.readCap) << 20);
     DWORD capacity = static_cast<DWORD>(size + 2048);
-    BYTE* text = AllocateText(capacity);
+    BYTE* text = AllocateText(capacity, false);
     if (!text) {
         reader.Close();
         Finish(job, true);
@@ -180,20 +207,28 @@ UINT __cdecl COutView::ReaderLoaderThread(LPVOID param)
         job.text->store(text, std::memory_order_release);
         job.size->store(static_cast<DWORD>(size), std::memory_order_release);
         DWORD threshold = kPublishStep;
+        bool zeroed = false;
         for (int piece = 0; total < capacity; ++piece) {
             AtSeam(total);
             if (job.cancel->load(std::memory_order_acquire))
                 break;
-            int n = reader.ReadPiece(text + total, static_cast<int>(capacity - total));
+            // Copied bytes come in pieces of a raw load's size: a piece of the whole rest would
+            // hold back the first page until the last byte is read.
+            int room = static_cast<int>(capacity - total);
+            if (reader.CopiesBytes())
+                room = std::min(room, kRawPiece);
+            int n = reader.ReadPiece(text + total, room);
             if (n < 0)
                 break;
             total += static_cast<DWORD>(n);
             if (piece == job.earlyPieces || total >= threshold) {
                 job.loaded->store(total, std::memory_order_release);
+                ZeroBehind(text, total, capacity, zeroed);
                 while (threshold <= total)
                     threshold += kPublishStep;
             }
         }
+        ZeroBehind(text, total, capacity, zeroed);
         reader.Close();
         // The decoded text is shorter than the file: the size first, then the count.
         job.size->store(total, std::memory_order_release);
@@ -219,6 +254,7 @@ void COutView::FillJob(LPCWSTR path)
     m_load.loaded = &m_nLoaded;
     m_load.done = &m_bLoadDone;
     m_load.cancel = &m_bCancelLoad;
+    m_load.cut = &m_nReadCut;
     m_load.codeSet = m_nCodeSet;
     m_load.readCap = static_cast<DWORD>(std::max(m_nMaxReadSize, 0));
     m_load.earlyPieces = static_cast<int>(m_nLinesPerPage + 2);
@@ -333,7 +369,9 @@ BOOL COutView::LoadFileDirect(LPCWSTR path)
         return FALSE;
     }
     CWaitCursor wait;
-    ULONGLONG size = CappedSize(FileLength(file), static_cast<DWORD>(std::max(m_nMaxReadSize, 0)), 0);
+    const ULONGLONG length = FileLength(file);
+    ULONGLONG size = CappedSize(length, static_cast<DWORD>(std::max(m_nMaxReadSize, 0)), 0);
+    m_nReadCut = CutMegabytes(size, length);
     BOOL whole = TRUE;
     if (size > 0) {
         BYTE* text = AllocateText(size + 1);
@@ -364,6 +402,7 @@ BOOL COutView::LoadWithReaderDirect(LPCWSTR path)
     }
     DWORD cap = static_cast<DWORD>(std::max(m_nMaxReadSize, 0));
     ULONGLONG size = CappedSize(reader.GetDataSize(), cap, 2048);
+    m_nReadCut = CutMegabytes(size, reader.GetDataSize());
     if (size < reader.GetDataSize())
         reader.SetReadLimit(size);
     if (cap)

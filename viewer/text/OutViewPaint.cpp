@@ -130,6 +130,16 @@ textline::LineBytes COutView::LineAt(LONGLONG line) const
     return bytes;
 }
 
+CString COutView::TitleLineText() const
+{
+    const DWORD cut = m_nReadCut.load(std::memory_order_relaxed);
+    if (!cut)
+        return m_strTitleLine;
+    CString part;
+    part.Format(m_nLanguage == 1 ? L"first %u MB " : L"先頭 %u MB ", cut);
+    return m_strTitleLine + part;
+}
+
 HGDIOBJ COutView::SelectViewFont(HDC dc)
 {
     return ::SelectObject(dc, m_bFontEnable && m_font.m_hObject ? static_cast<HGDIOBJ>(static_cast<HFONT>(m_font))
@@ -542,8 +552,12 @@ void COutView::DrawFrame(HDC dc, const RECT* area)
     ::SetTextColor(dc, m_crTitle);
     if (title) {
         const int avail = m_xClock - 4 * m_cxChar;
-        SIZE extent{};
-        ::GetTextExtentPoint32W(dc, m_strTitleLine, m_strTitleLine.GetLength(), &extent);
+        const CString line = TitleLineText();
+        // The part read of a cut file stays whole after the name's closing bracket.
+        const CString close = L"] " + line.Mid(m_strTitleLine.GetLength());
+        SIZE extent{}, closeExtent{};
+        ::GetTextExtentPoint32W(dc, line, line.GetLength(), &extent);
+        ::GetTextExtentPoint32W(dc, close, close.GetLength(), &closeExtent);
         RECT rect{2 * m_cxChar, 0, 2 * m_cxChar + std::max(avail, 0), m_cyLine};
         if (m_bTransParency)
             FillBackground(dc, RECT{rect.left, 0, rect.left + std::min<int>(extent.cx, avail), m_cyLine}, ::GetBkColor(dc));
@@ -553,11 +567,12 @@ void COutView::DrawFrame(HDC dc, const RECT* area)
             ::DrawTextW(dc, head, head.GetLength(), &measure,
                         DT_SINGLELINE | DT_NOPREFIX | DT_WORD_ELLIPSIS | DT_CALCRECT | DT_MODIFYSTRING);
             RECT drawn = rect;
-            drawn.right = std::min(rect.right - 2 * m_cxChar, static_cast<LONG>(rect.right));
+            const LONG room = close.GetLength() > 2 ? closeExtent.cx : 2 * m_cxChar;
+            drawn.right = std::min(rect.right - room, static_cast<LONG>(rect.right));
             ::DrawTextW(dc, head, head.GetLength(), &drawn, DT_SINGLELINE | DT_NOPREFIX | DT_WORD_ELLIPSIS);
-            ::TextOutW(dc, drawn.right, 0, L"] ", 2);
+            ::TextOutW(dc, drawn.right, 0, close, close.GetLength());
         } else {
-            ::DrawTextW(dc, m_strTitleLine, m_strTitleLine.GetLength(), &rect, DT_SINGLELINE | DT_NOPREFIX);
+            ::DrawTextW(dc, line, line.GetLength(), &rect, DT_SINGLELINE | DT_NOPREFIX);
         }
         if (m_nCodeSet == 3) {
             LPCWSTR tag = CodeSetTag(m_nDetectedCodeSet);

@@ -30,6 +30,13 @@ public:
     // The next piece, a zero after it; -1 once the data had ended.
     int ReadPiece(LPBYTE out, int capacity) { return m_core.ReadPiece(out, capacity); }
     int GetDetectedCodeSet() const { return m_core.GetDetectedCodeSet(); }
+    // The pieces are the file's bytes as they stand, so any piece size cuts them alike.
+    bool CopiesBytes() const
+    {
+        const int code = m_core.FileCode();
+        return code != textreader::kUtf16 && code != textreader::kUtf8 && code != textreader::kUtf7 &&
+               code != textreader::kEuc && code != textreader::kJis && code != textreader::kAuto;
+    }
     void GetEvidence(DWORD& euc, DWORD& jis, DWORD& shiftJisDouble) const;
     void Close() override;
 

@@ -1620,3 +1620,83 @@ TEST_F(TextViewer, ABareEditorNameStartsTheSystemFoldersProgramNotTheBrowsedFold
     ::DeleteFileW((trusted + L".log").c_str());
     ::DeleteFileW(trusted.c_str());
 }
+
+namespace {
+
+// Lets the held loader go on once the viewer has painted text, noting whether it did so
+// before the loader had delivered the whole file.
+void ReleaseOncePainted(COutView* view, const HeldLoader& held, bool& early, int tries = 2000)
+{
+    if ((view->m_bPainted && view->m_nTextLines > 0) || tries == 0) {
+        early = view->m_bPainted && view->m_nTextLines > 0 && view->m_nLoaded.load() < view->m_nTextSize.load();
+        held.Release();
+        return;
+    }
+    ktest::Later([=, &held, &early] { ReleaseOncePainted(view, held, early, tries - 1); }, 10);
+}
+
+}  // namespace
+
+TEST_F(TextViewer, AShiftJisLogFoundByTheDetectionShowsItsFirstPageWhileTheRestLoads)
+{
+    // Double-byte lines lock the detection on Shift-JIS after a few lines; the rest is copied
+    // in pieces, so the first page comes before the last byte.
+    std::string log;
+    for (int i = 0; log.size() < 2 * 1024 * 1024; ++i)
+        log += Ansi(L"2026-12-17 接続 開始 ") + std::to_string(i) + " request OK\r\n";
+    ASSERT_TRUE(WriteFileBytes(folder / L"log.txt", log));
+    Set(L"CodePageSet", 3);
+    HeldLoader held(5 * 65536);
+    bool early = false;
+    ktest::WhenShown painted(ktest::OfThisThread(L"Pavix2008 - log.txt  Loading..."), [&](HWND window) {
+        EXPECT_TRUE(held.Reached()) << "the loader never reached the middle of the file";
+        ReleaseOncePainted(static_cast<COutView*>(CWnd::FromHandlePermanent(window)), held, early);
+    });
+    COutView* view = Open(folder / L"log.txt");
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(painted.Ran());
+    EXPECT_TRUE(early) << "the first page waited for the whole file";
+    EXPECT_EQ(view->m_nTextSize.load(), log.size());
+    EXPECT_EQ(view->m_nDetectedCodeSet, 0);
+    view->DestroyWindow();
+}
+
+TEST_F(TextViewer, AFileTheReadCapCutsSaysSoInItsTitleLine)
+{
+    Set(L"MaxReadSize", 1);
+    std::string big = Lines(3 * 1024 * 1024 / 64, std::string(62, 'x') + "\r\n");
+    ASSERT_TRUE(WriteFileBytes(folder / L"cut.txt", big));
+    ASSERT_TRUE(WriteFileBytes(folder / L"whole.txt", big.substr(0, 1024 * 1024)));
+    // A name too long for the title line is shortened before its bracket and the part read.
+    const std::wstring longName = L"a log of the server with a name far too long for the title line.txt";
+    ASSERT_TRUE(WriteFileBytes(folder / longName, big));
+    struct Case {
+        DWORD threaded, codeSet, language;
+        LPCWSTR file, title;
+    } cases[] = {
+        {1, 0, 0, L"cut.txt", L" ファイルの表示 [cut.txt] 先頭 1 MB "},
+        {0, 0, 0, L"cut.txt", L" ファイルの表示 [cut.txt] 先頭 1 MB "},
+        {1, 3, 0, L"cut.txt", L" ファイルの表示 [cut.txt] 先頭 1 MB "},
+        {0, 3, 0, L"cut.txt", L" ファイルの表示 [cut.txt] 先頭 1 MB "},
+        {1, 0, 1, L"cut.txt", L" View file [cut.txt] first 1 MB "},
+        {1, 0, 0, L"whole.txt", L" ファイルの表示 [whole.txt] "},
+        {1, 3, 0, L"whole.txt", L" ファイルの表示 [whole.txt] "},
+        {1, 0, 0, longName.c_str(), L" ファイルの表示 [a log of the server with a name far too long for the title line.txt] 先頭 1 MB "},
+    };
+    for (const Case& c : cases) {
+        Set(L"Multi-thread Load", c.threaded);
+        Set(L"CodePageSet", c.codeSet);
+        Set(L"Language", c.language);
+        COutView* view = Open(folder / c.file);
+        const std::string name = ktest::Narrow(c.title);
+        ASSERT_NE(view, nullptr) << name;
+        EXPECT_EQ(std::wstring(view->TitleLineText()), c.title) << name;
+        // The count is of the lines read.
+        EXPECT_NEAR(static_cast<double>(view->m_nTextLines), 1024.0 * 1024 / 64, 1) << name;
+        if (c.threaded && c.codeSet == 0 && c.language == 0 && c.file != std::wstring(L"whole.txt")) {
+            ASSERT_TRUE(ktest::PumpUntil([&] { return view->m_bPainted != 0; }, 10000));
+            SaveWindowPicture(view->m_hWnd, c.file == longName ? L"text-viewer-read-cap-long" : L"text-viewer-read-cap");
+        }
+        view->DestroyWindow();
+    }
+}
