@@ -14,6 +14,11 @@ namespace {
 thread_local COleMessageFilter* t_filter = nullptr;
 thread_local bool t_oleStarted = false;
 
+}  // namespace
+
+// The classes' interfaces derive from it, so it needs their linkage: a named namespace.
+namespace ole_detail {
+
 // A COM object that lives as long as its owner; the counts only follow the system's calls.
 template <class I>
 struct Unknown : I {
@@ -31,6 +36,10 @@ struct Unknown : I {
     STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
     STDMETHODIMP_(ULONG) Release() override { return --refs; }
 };
+
+}  // namespace ole_detail
+
+namespace {
 
 CPoint ClientPoint(HWND window, POINTL screen)
 {
@@ -161,7 +170,7 @@ BOOL COleDataObject::GetNextFormat(LPFORMATETC formatEtc)
     return TRUE;
 }
 
-struct COleDropTarget::Interface final : Unknown<IDropTarget> {
+struct COleDropTarget::Interface final : ole_detail::Unknown<IDropTarget> {
     COleDropTarget* owner;
     explicit Interface(COleDropTarget* o) : owner(o) {}
 
@@ -301,7 +310,7 @@ DROPEFFECT COleDropTarget::OnDragScroll(CWnd* wnd, DWORD keyState, CPoint point)
     return view ? view->OnDragScroll(keyState, point) : DROPEFFECT_NONE;
 }
 
-struct COleDropSource::Interface final : Unknown<IDropSource> {
+struct COleDropSource::Interface final : ole_detail::Unknown<IDropSource> {
     COleDropSource* owner;
     explicit Interface(COleDropSource* o) : owner(o) {}
     STDMETHODIMP QueryContinueDrag(BOOL escape, DWORD keyState) override
@@ -375,7 +384,7 @@ SCODE COleDropSource::GiveFeedback(DROPEFFECT)
     return DRAGDROP_S_USEDEFAULTCURSORS;
 }
 
-struct COleMessageFilter::Interface final : Unknown<IMessageFilter> {
+struct COleMessageFilter::Interface final : ole_detail::Unknown<IMessageFilter> {
     COleMessageFilter* owner;
     explicit Interface(COleMessageFilter* o) : owner(o) {}
     STDMETHODIMP_(DWORD) HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO) override { return SERVERCALL_ISHANDLED; }

@@ -7,7 +7,10 @@ set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 ROOT=${KELTO_BUILD_ROOT:-$SRC/build}
 if [ "${KELTO_NO_BUILD:-0}" != 1 ]; then
+  # As in test.sh: a locale the set-up generates needs a shell started after it.
+  fresh=$(locale -a 2>/dev/null | grep -ix 'ja_JP.utf8' >/dev/null || echo 1)
   "$SRC/tools/setup.sh"
+  [ -z "$fresh" ] || [ -n "${KELTO_SET_UP:-}" ] || KELTO_SET_UP=1 exec "$SRC/tools/run.sh" "$@"
   "$SRC/tools/build.sh"
 fi
 

@@ -13,7 +13,11 @@ SRC=$(cd "$(dirname "$0")/.." && pwd)
 ROOT=${KELTO_BUILD_ROOT:-$SRC/build}
 JOBS=${KELTO_JOBS:-$(nproc)}
 STRESS=${KELTO_STRESS:-0}
+# A shell started before the set-up generated the tests' locale cannot switch to it (the C
+# library looked for its locale archive once, at the start): the run goes on in a new one.
+fresh=$(locale -a 2>/dev/null | grep -ix 'ja_JP.utf8' >/dev/null || echo 1)
 "$SRC/tools/setup.sh"
+[ -z "$fresh" ] || [ -n "${KELTO_SET_UP:-}" ] || KELTO_SET_UP=1 exec "$SRC/tools/test.sh" "$@"
 [ "${KELTO_NO_BUILD:-0}" = 1 ] || "$SRC/tools/build.sh"
 
 CTEST_EXTRA=()

@@ -130,7 +130,12 @@ bool ReadStandinArchive(const std::wstring& path, std::vector<std::string>& line
     lines = SplitLines(bytes);
     if (lines.empty() || lines[0].compare(0, 8, "STANDIN ") != 0)
         return false;
+    // GCC 12 reports an overlapping copy inside the string library for this concatenation
+    // (a known false positive of that compiler).
+    #pragma GCC diagnostic push
+    #pragma GCC diagnostic ignored "-Wrestrict"
     std::string accepted = " " + lines[0].substr(8) + " ";
+    #pragma GCC diagnostic pop
     return accepted.find(" * ") != std::string::npos ||
            accepted.find(" " STANDIN_LIBRARY " ") != std::string::npos;
 }

@@ -19,6 +19,11 @@ std::wstring TempFolderWithBlank()
     return folder;
 }
 
+// GCC 12 cannot see the length of L"" through the inline wmemcpy of the C library and
+// reports a copy past it (a known false positive); it places the report at the function end.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
 TEST(ConsoleLine, JoinsArgumentsAndQuotesOnlyExistingPathsWithBlanks)
 {
     const std::wstring existing = TempFolderWithBlank();
@@ -39,6 +44,7 @@ TEST(ConsoleLine, JoinsArgumentsAndQuotesOnlyExistingPathsWithBlanks)
         EXPECT_EQ(konsit::BuildConsoleLine(c.args), c.line);
     RemoveDirectoryW(existing.c_str());
 }
+#pragma GCC diagnostic pop
 
 struct RunResult {
     DWORD exitCode = 0xFFFFFFFF;
@@ -188,7 +194,13 @@ TEST_P(ConsoleRunner, OneEncodedLineKeepsNamesWithTheProcessorsCharactersWhole)
 
 TEST_P(ConsoleRunner, WithoutArgumentsRunsNothingAndDoesNotWait)
 {
+    // GCC 12 cannot see the length of L"" through the inline wmemcpy of the C library and
+    // reports a copy past it (a known false positive).
+    #pragma GCC diagnostic push
+    #pragma GCC diagnostic ignored "-Warray-bounds"
+    #pragma GCC diagnostic ignored "-Wstringop-overread"
     RunResult r = RunKonsit(L"", false);
+    #pragma GCC diagnostic pop
     EXPECT_EQ(r.exitCode, 0u);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");

@@ -40,8 +40,6 @@ protected:
     std::wstring m_saved;
 };
 
-}  // namespace
-
 TEST(KelutilLastErrorResult, SystemErrorsBecomeWin32Hresults)
 {
     SetLastError(ERROR_ACCESS_DENIED);
@@ -248,3 +246,5 @@ TEST_F(KZExtApiTest, CompressionAnswersWithTheControlsResult)
     hr = m_api->KZNtfsCompress(B(m_folder.Path()), TRUE, FALSE);
     EXPECT_TRUE(hr == S_OK || HRESULT_FACILITY(hr) == FACILITY_WIN32) << std::hex << hr;
 }
+
+}  // namespace

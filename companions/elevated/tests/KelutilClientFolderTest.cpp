@@ -34,8 +34,6 @@ protected:
     std::wstring m_saved;
 };
 
-}  // namespace
-
 TEST(KelutilClientFolderForms, FullyQualifiedForms)
 {
     for (const wchar_t* path : {L"C:\\x", L"z:/x", L"\\\\server\\share\\x", L"\\\\?\\C:\\x", L"\\\\?\\UNC\\s\\h\\x"})
@@ -91,3 +89,5 @@ TEST_F(KelutilClientFolderTest, RelativePathsWithoutAUsableFolderAreRefused)
     EXPECT_TRUE(FAILED(scope.Result()));
     EXPECT_EQ(lstrcmpiW(Current().c_str(), SystemFolder().c_str()), 0);
 }
+
+}  // namespace

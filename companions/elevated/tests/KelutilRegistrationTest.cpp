@@ -65,8 +65,6 @@ protected:
     std::wstring m_exe;
 };
 
-}  // namespace
-
 TEST_F(KelutilRegistrationTest, RegServerWritesTheMachinesClassesAndTheTypeLibrary)
 {
     ASSERT_EQ(RunAndWait(m_exe, L"/RegServer"), 0u);
@@ -113,3 +111,5 @@ TEST_F(KelutilRegistrationTest, PerUserSwitchesWriteTheUsersClasses)
     ASSERT_EQ(RunAndWait(m_exe, L"/UnregServerPerUser"), 0u);
     ExpectUnregistered(HKEY_CURRENT_USER, L"Software\\Classes");
 }
+
+}  // namespace

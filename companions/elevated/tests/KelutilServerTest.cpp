@@ -56,8 +56,6 @@ std::string Narrow(const std::wstring& text)
     return result;
 }
 
-}  // namespace
-
 TEST_F(KelutilServerTest, EveryMethodWorksAcrossTheProcessBoundary)
 {
     ComRef<IKZExtApi> api = Create();
@@ -201,3 +199,5 @@ TEST_F(KelutilServerTest, EndsAfterItsIdleTimeWhenTheLastObjectGoes)
               static_cast<LONGLONG>(KelutilServer::kIdleMilliseconds))
         << "ended before its idle time";
 }
+
+}  // namespace

@@ -234,8 +234,9 @@ TEST_F(KeltoxArchiveDialogs, EachKindsOptionDialogReachesItsCommandLine)
         c.change(options);
         SaveWindowPicture(options, c.picture);
         ASSERT_TRUE(Closed(options));
-        if (c.kind == 6)
+        if (c.kind == 6) {
             EXPECT_EQ(ktest::ItemText(pack, kPackName), L"報告.tar.gz");
+        }
         ASSERT_TRUE(Closed(pack, IDOK, 2));
         EXPECT_TRUE(LogHas(c.logged)) << ktest::Narrow(Log());
     }

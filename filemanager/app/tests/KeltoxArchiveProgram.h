@@ -30,8 +30,9 @@ struct ProgramFolderCopy {
             bool skip = false;
             for (LPCWSTR out : leftOut)
                 skip = skip || lstrcmpiW(out, file) == 0;
-            if (!skip)
+            if (!skip) {
                 EXPECT_TRUE(CopyFileW((standins + L"\\" + file).c_str(), (folder / file).c_str(), FALSE));
+            }
         }
     }
     std::wstring Program() const { return folder / L"Keltox64.exe"; }

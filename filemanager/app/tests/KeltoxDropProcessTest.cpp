@@ -180,8 +180,9 @@ TEST_F(KeltoxDrop, ADropOnTheListGoesToTheShellAndTheListReloads)
     bool copied = ktest::Exists(target / L"dropped.txt") && ktest::Exists(source / L"dropped.txt");
     bool left = !ktest::Exists(target / L"dropped.txt") && ktest::Exists(source / L"dropped.txt");
     EXPECT_TRUE(moved || copied || left) << "the file is lost";
-    if (ktest::Exists(target / L"dropped.txt"))
+    if (ktest::Exists(target / L"dropped.txt")) {
         EXPECT_NE(std::find(listed.begin(), listed.end(), L"dropped.txt"), listed.end());
+    }
 }
 
 // The centre of a button of a tool bar of the program, by its index; the buttons of these

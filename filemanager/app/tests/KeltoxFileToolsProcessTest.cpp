@@ -59,8 +59,9 @@ protected:
     HWND WaitForDialog(const std::function<bool(HWND)>& matches, const std::string& what)
     {
         HWND found = WaitForProgramDialog(*program, matches, what);
-        if (found)
+        if (found) {
             EXPECT_TRUE(program->WaitUntilReady(found));
+        }
         return found;
     }
     HWND DialogWith(int control, LPCWSTR what)
@@ -71,8 +72,9 @@ protected:
     HWND MessageStarting(const std::wstring& start)
     {
         HWND found = MessageBoxStarting(*program, start);
-        if (found)
+        if (found) {
             EXPECT_TRUE(program->WaitUntilReady(found));
+        }
         return found;
     }
     static void Click(HWND dialog, int id) { PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
@@ -185,8 +187,9 @@ TEST_F(KeltoxFileTools, EncodedFilesDecodeWithTheSystemsToolsInEitherForm)
             const std::string second = text.substr(firstEnd + 2, text.find("\r\n", firstEnd + 2) - firstEnd - 2);
             if (pass.base64) {
                 EXPECT_EQ(text.substr(text.size() - 6), "====\r\n");
-                if (source->size >= 57)
+                if (source->size >= 57) {
                     EXPECT_EQ(second.size(), 76u);
+                }
             } else {
                 EXPECT_EQ(text.substr(text.size() - 8), "`\r\nend\r\n");
                 if (source->size >= 45) {

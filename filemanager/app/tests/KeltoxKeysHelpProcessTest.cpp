@@ -384,8 +384,9 @@ TEST_F(KeltoxMenuWalk, EveryItemOfTheMainMenuHasAHandler)
         if (!seen.insert(item.id).second)
             continue;
         // The new-window item shows its letter key (Shift+W by default).
-        if (item.id == ID_WINDOW_NEW)
+        if (item.id == ID_WINDOW_NEW) {
             EXPECT_EQ(item.text, L"新しい Kelto2008 を開く(&N)\tShift+W");
+        }
         if (item.grey)
             greyText += std::to_wstring(item.id) + L" " + item.text + L"\n";
         if (!item.handled && !allowed.count(item.id)) {

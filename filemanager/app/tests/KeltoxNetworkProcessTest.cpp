@@ -153,8 +153,9 @@ TEST_F(KeltoxProcess, TheListsNetworkBrowsersOpenAndCancelLeavesTheFolder)
         HWND dialog = WaitForProcessWindow(program, c.caption);
         ASSERT_NE(dialog, nullptr) << ktest::Narrow(c.caption);
         // Nothing on the network to choose.
-        if (c.okOff)
+        if (c.okOff) {
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK))) << ktest::Narrow(c.caption);
+        }
         SaveWindowPicture(dialog, c.picture);
         CloseDialog(dialog);
         EXPECT_EQ(WindowTitle(frame), title);

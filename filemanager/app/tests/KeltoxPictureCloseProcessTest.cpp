@@ -112,8 +112,9 @@ TEST_F(KeltoxPictureClose, EveryCloseDuringALoadWaitsForTheLoadAndTheProgramLive
                 break;
             }
             ASSERT_TRUE(Gone(viewer, "the viewer to close after its load"));
-            if (other)
+            if (other) {
                 ASSERT_TRUE(Gone(other, "the viewer of Q to close"));
+            }
             ASSERT_EQ(program->ExitCode(), static_cast<DWORD>(STILL_ACTIVE)) << "the program ended";
             ASSERT_TRUE(program->WaitUntilReady(list));
             expected.insert(expected.end(), {"close waits for the load", "closed after the load"});

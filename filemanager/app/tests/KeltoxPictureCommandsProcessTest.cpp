@@ -369,8 +369,9 @@ TEST_F(KeltoxPictureCommands, HostileClipboardBitmapsAreRefusedOrPadded)
         if (c.title)
             title = c.title;
         EXPECT_EQ(WaitForTitle(viewer, title), title);
-        if (!c.title && title == L"Pavix2008 - quarters.bmp (120x60)")
+        if (!c.title && title == L"Pavix2008 - quarters.bmp (120x60)") {
             EXPECT_TRUE(ShowsPictureColour(viewer, SIZE{120, 60}, POINT{90, 10}, kBlue, 8)) << "the picture stays";
+        }
     }
     // No message stays: a load's progress window may still be closing when the title shows.
     std::vector<std::wstring> dialogs;

@@ -336,9 +336,10 @@ TEST_F(KeltoxPictures, FitToScreenScalesTheLargePicturesKeepingTheirProportions)
                                       static_cast<double>(client.cy) / large.height);
         EXPECT_EQ(title, prefix + std::to_wstring(static_cast<int>(scale * 100 + 0.5)) + L"%)");
         // The wide one's window was made for the scaled picture.
-        if (large.width > large.height)
+        if (large.width > large.height) {
             EXPECT_NEAR(static_cast<double>(client.cx) * large.height / large.width, client.cy, 1.0)
                 << client.cx << "x" << client.cy;
+        }
         SaveWindowPicture(viewer, large.width > large.height ? L"keltox-picture-fit-wide" : L"keltox-picture-fit-tall");
         viewers.push_back(viewer);
     }

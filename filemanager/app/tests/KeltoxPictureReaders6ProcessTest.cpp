@@ -94,8 +94,9 @@ TEST_F(KeltoxPictureReaders6, EnterOnAnIconACamAPcdAndAnXpmShowsEach)
         ASSERT_NE(viewer, nullptr) << ktest::Narrow(p.name);
         EXPECT_TRUE(ShowsPictureColour(viewer, p.size, p.at, p.want, p.tolerance)) << ktest::Narrow(p.name);
         // The icon's transparent corner shows the background through the mask.
-        if (i == 0)
+        if (i == 0) {
             EXPECT_TRUE(ShowsPictureColour(viewer, p.size, {4, 4}, RGB(0, 0, 0), 2));
+        }
         SaveWindowPicture(viewer, p.shot);
         PostMessageW(viewer, WM_CLOSE, 0, 0);
         EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close"));

@@ -104,8 +104,9 @@ struct SplitJoinProgram : ktest::Process {
                 return found != nullptr;
             },
             "the dialog " + ktest::Narrow(caption)));
-        if (found)
+        if (found) {
             EXPECT_TRUE(WaitUntilReady(found));
+        }
         return found;
     }
     // A message box of the program whose text holds the words; answered with the button.

@@ -206,9 +206,10 @@ TEST_F(KeltoxWebViewer, AChangeInTheFolderLeavesTheBrowserWhereItIsAndTheListWat
 
     ASSERT_TRUE(ktest::WriteBytes(root / L"zz-見ている間.txt", "new"));
     // A reload would send the browser back within the interval and a margin.
-    if (reports)
+    if (reports) {
         EXPECT_FALSE(ktest::WaitFor([&] { return !bandShowsBlank(); }, "no reload", kInterval + 3000))
             << ktest::Narrow(ktest::WindowText(edit));
+    }
     SaveWindowPicture(frame, L"keltox-web-viewer-folder-changed");
 
     Key(VK_F12);

@@ -50,8 +50,9 @@ TEST(SplashBitmap, OnlySoundFilesAreAccepted)
         SplashBitmapLayout layout;
         bool accepted = CheckSplashBitmap(reinterpret_cast<const BYTE*>(c.file.data()), c.file.size(), layout);
         EXPECT_EQ(accepted, c.accepted) << c.what;
-        if (accepted)
+        if (accepted) {
             EXPECT_EQ(layout.colours, c.colours) << c.what;
+        }
     }
 
     // Crafted headers: a huge width whose row size would wrap, another header form,

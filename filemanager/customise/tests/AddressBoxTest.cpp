@@ -161,6 +161,12 @@ TEST_F(AddressBoxTest, SixtyLinesLoadAndTheEditTextWithFortyNineItemsAreWritten)
     EXPECT_EQ(bare(kept[49]), "item48");
 }
 
+// GCC 12 reports a copy past the end inside the string library for a concatenation of the
+// cases (a known false positive of that compiler); it places the report at the function end.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
 TEST_F(AddressBoxTest, HostileHistoryFilesLoadWithoutHarm)
 {
     struct Case {
@@ -183,3 +189,4 @@ TEST_F(AddressBoxTest, HostileHistoryFilesLoadWithoutHarm)
         m_box.DestroyWindow();
     }
 }
+#pragma GCC diagnostic pop

@@ -64,6 +64,11 @@ std::vector<BYTE> Bytes(const std::wstring& text, bool terminated = true)
     std::memcpy(bytes.data(), text.c_str(), bytes.size());
     return bytes;
 }
+// GCC 12 cannot see the length of L"" through the inline wmemcpy of the C library and
+// reports a copy past it (a known false positive); it places the report at the function end.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
 
 // One value of every kind the export must carry, with names the script has to escape.
 std::vector<Value> SampleValues()
@@ -84,6 +89,7 @@ std::vector<Value> SampleValues()
         {L"Lines", REG_SZ, Bytes(L"a\r\nb")},
     };
 }
+#pragma GCC diagnostic pop
 
 class SettingsExportTest : public ::testing::Test {
 protected:

@@ -411,10 +411,6 @@ TEST_F(ArchiveDocument, SelfExtractorsOfCabBgaAndYz1Archives)
     EXPECT_FALSE(document.MakeSelfExtractor(cab.c_str(), nullptr, 0, FALSE, kArchiverSevenZip, FALSE, FALSE));
 }
 
-}  // namespace
-
-namespace {
-
 std::wstring ArchiveTestWindowsPath(const std::string& unix)
 {
     std::wstring path = L"Z:" + Wide(unix);
@@ -433,8 +429,6 @@ void WriteLhaTree(const std::wstring& root)
     ktest::WriteBytes(root + L"\\フォルダ\\三.txt", "three");
     ktest::WriteBytes(root + L"\\フォルダ\\深い\\四.txt", std::string(5000, '4'));
 }
-
-}  // namespace
 
 // The archives go to the peer folder with a manifest (archive, entry count, the tree it must
 // give back); a check on the build machine tests and unpacks them with lhasa.
@@ -530,3 +524,5 @@ TEST_F(ArchiveDocument, LhaPacksOfJapaneseNamesForTheIndependentTester)
                                           FALSE, FALSE));
     EXPECT_TRUE(ktest::WriteBytes(peer + L"\\manifest.txt", manifest));
 }
+
+}  // namespace

@@ -66,8 +66,9 @@ TEST(DriveChooser, ATypedLetterChoosesAtOnceAndAnUnlistedOneIsPutBack)
         ASSERT_EQ(chooser.m_keys.size(), 3u);
         EXPECT_STREQ(chooser.m_keys[0], L"C:\\");
         EXPECT_STREQ(preselected, chooser.m_texts[0]) << "current drive -1 preselects C";
-        if (c.result == IDCANCEL)
+        if (c.result == IDCANCEL) {
             EXPECT_STREQ(afterTyping, chooser.m_texts[0]) << "a drive outside the mask puts C back";
+        }
     }
 }
 

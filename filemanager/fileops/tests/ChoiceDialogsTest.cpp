@@ -194,8 +194,9 @@ TEST(DlgSelBaseFolder, TheSelectedItemSplitsThePath)
         ASSERT_EQ(dialog.DoModal(), IDOK);
         EXPECT_EQ(std::wstring(dialog.m_szBaseFolder), c.base);
         EXPECT_EQ(std::wstring(dialog.m_szRemainder), c.remainder);
-        if (!c.select.size())
+        if (!c.select.size()) {
             EXPECT_EQ(selected, L"c");
+        }
     }
 }
 

@@ -95,8 +95,9 @@ TEST(CopyPrompts, TheExtendedFileErrorDialogReadsTheErrorCodeAndOffersDeletionAt
         });
         EXPECT_EQ(box.DoModal(), CDlgFileOpenError::kDeleteAtRestart);
         EXPECT_EQ(reason.IsEmpty(), !c.textExpected) << static_cast<LPCWSTR>(reason);
-        if (c.textExpected)
+        if (c.textExpected) {
             EXPECT_STREQ(reason, GetSystemErrorText(c.error));
+        }
     }
 }
 

@@ -40,8 +40,6 @@ FILETIME Time(int year)
     return ft;
 }
 
-}  // namespace
-
 TEST(ElevatedFileOpsNoUac, WithoutUacNoRequestReachesTheHelper)
 {
     ElevatedTestSeam::Enable(false);
@@ -188,3 +186,5 @@ TEST_F(ElevatedFileOpsTest, AFailedConnectionIsTriedAgainAtTheNextRequest)
     EXPECT_TRUE(Exists(folder));
     EXPECT_EQ(ElevatedTestSeam::Activations(), before + 2) << "the prompt shows again";
 }
+
+}  // namespace

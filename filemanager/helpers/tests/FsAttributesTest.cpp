@@ -12,8 +12,6 @@ using Requested = std::vector<std::wstring>;
 
 class FsAttributesTest : public ElevatedSeamTest {};
 
-}  // namespace
-
 TEST_F(FsAttributesTest, LongPathsReadAndSetAttributes)
 {
     ElevatedTestSeam::Enable(false);
@@ -83,3 +81,5 @@ TEST_F(FsAttributesTest, OtherErrorsNeverReachTheHelper)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_TRUE(Requests().empty());
 }
+
+}  // namespace

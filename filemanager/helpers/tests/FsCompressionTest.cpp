@@ -12,8 +12,6 @@ using Requested = std::vector<std::wstring>;
 
 class FsCompressionTest : public ElevatedSeamTest {};
 
-}  // namespace
-
 TEST_F(FsCompressionTest, CompressionAnswersWithTheSystemsResult)
 {
     const std::wstring file = m_folder / L"c.txt";
@@ -63,3 +61,5 @@ TEST_F(FsCompressionTest, EncryptionKeepsTheLastWriteTimeOfAFile)
     EXPECT_EQ(CompareFileTime(&data.ftLastWriteTime, &write), 0);
     EXPECT_FALSE(FsSetEncryption((file + L".none").c_str(), TRUE));
 }
+
+}  // namespace

@@ -19,8 +19,6 @@ DWORD CALLBACK CountProgress(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_
 
 class FsCopyMoveTest : public ElevatedSeamTest {};
 
-}  // namespace
-
 TEST_F(FsCopyMoveTest, LongPathsCopyAndMove)
 {
     ElevatedTestSeam::Enable(false);
@@ -152,3 +150,5 @@ TEST_F(FsCopyMoveTest, ReplacingARefusingTargetKeepsOneOfTheTwoFiles)
     if (find != INVALID_HANDLE_VALUE)
         FindClose(find);
 }
+
+}  // namespace

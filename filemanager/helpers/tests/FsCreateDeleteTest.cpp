@@ -14,8 +14,6 @@ class FsCreateDeleteTest : public ElevatedSeamTest {};
 
 bool IsLongForm(const std::wstring& path) { return path.rfind(L"\\\\?\\", 0) == 0; }
 
-}  // namespace
-
 TEST_F(FsCreateDeleteTest, LongPathsCreateAndDelete)
 {
     ElevatedTestSeam::Enable(false);
@@ -114,3 +112,5 @@ TEST_F(FsCreateDeleteTest, ARefusedOpenIsRefused)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_TRUE(Requests().empty()) << "opening has no elevated retry";
 }
+
+}  // namespace

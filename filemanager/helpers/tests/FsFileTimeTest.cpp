@@ -32,8 +32,6 @@ DWORD Attributes(const std::wstring& path) { return GetFileAttributesW(PathTestF
 
 class FsFileTimeTest : public ElevatedSeamTest {};
 
-}  // namespace
-
 TEST_F(FsFileTimeTest, ReadOnlyFilesAndLongPathsGetTheirTimes)
 {
     ElevatedTestSeam::Enable(false);
@@ -94,3 +92,5 @@ TEST_F(FsFileTimeTest, FailuresShowTheSystemsText)
         EXPECT_EQ(boxes.GetCount(), 1u);
     }
 }
+
+}  // namespace

@@ -12,8 +12,6 @@ using Requested = std::vector<std::wstring>;
 
 class FsHardLinkTest : public ElevatedSeamTest {};
 
-}  // namespace
-
 TEST_F(FsHardLinkTest, ARefusedLinkIsMadeByTheHelperOnce)
 {
     const std::wstring existing = DeepPath(m_folder, 300, L"existing.txt"), link = m_folder / L"link.txt";
@@ -56,3 +54,5 @@ TEST_F(FsHardLinkTest, AHelperThatCannotBeHadFailsWithItsError)
     EXPECT_EQ(error, static_cast<DWORD>(REGDB_E_CLASSNOTREG));
     EXPECT_FALSE(Exists(link));
 }
+
+}  // namespace

@@ -125,7 +125,12 @@ std::string BatchRemark(const std::string& ansiText)
 
 std::string BatchQuote(const std::string& ansiName)
 {
+    // GCC 12 reports an overlapping copy inside the string library for this concatenation
+    // (a known false positive of that compiler).
+    #pragma GCC diagnostic push
+    #pragma GCC diagnostic ignored "-Wrestrict"
     return "\"" + BatchRemark(ansiName) + "\"";
+    #pragma GCC diagnostic pop
 }
 
 size_t JoinLineLength(const BatchFacts& facts)
@@ -153,8 +158,14 @@ std::string BuildBatchText(const BatchFacts& facts, const BatchTexts& texts)
     if (!facts.parts.empty()) {
         if (JoinLineLength(facts) < kSingleLineLimit) {
             text += "copy /b " + BatchQuote(facts.parts[0]);
-            for (size_t i = 1; i < facts.parts.size(); ++i)
+            for (size_t i = 1; i < facts.parts.size(); ++i) {
+                // GCC 12 reports an overlapping copy inside the string library for this
+                // concatenation (a known false positive of that compiler).
+                #pragma GCC diagnostic push
+                #pragma GCC diagnostic ignored "-Wrestrict"
                 text += "+" + BatchQuote(facts.parts[i]);
+                #pragma GCC diagnostic pop
+            }
             text += " " + source + eol;
         } else {
             text += "copy " + BatchQuote(facts.parts[0]) + " " + source + eol;

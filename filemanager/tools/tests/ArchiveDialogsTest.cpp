@@ -73,8 +73,6 @@ std::wstring ArchiveComboItems(HWND dialog, int id)
     return items;
 }
 
-}  // namespace
-
 TEST(ArchiveDialogRules, ExtensionReplacedOnlyWhenItIsTheOldKinds)
 {
     struct Case {
@@ -467,3 +465,5 @@ TEST_F(ArchiveRunAsMenu, PackDialogClosesAskingForTheElevatedRun)
     EXPECT_EQ(dialog.m_bRunElevated, 1);
     EXPECT_EQ(std::wstring(dialog.m_strText), L"report.lzh");
 }
+
+}  // namespace

@@ -522,8 +522,9 @@ TEST(TreeWndDrives, CaptionsAndImagesFollowTheDriveKind)
         probe.floppy = c.floppy;
         CString caption;
         EXPECT_EQ(tree->GetDriveImageAndCaption(L"A:\\", caption, c.probed), c.image) << c.type << " " << c.floppy;
-        if (c.caption)
+        if (c.caption) {
             EXPECT_STREQ(caption, c.caption);
+        }
     }
     delete tree;
     SetTreeDriveProbe(previous);

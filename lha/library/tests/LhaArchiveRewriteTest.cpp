@@ -105,8 +105,6 @@ protected:
     std::vector<char> m_before;
 };
 
-}  // namespace
-
 TEST_F(LhaArchiveRewrite, FailedMoveKeepsTheArchiveAndTheSources)
 {
     for (auto fault : {&DenyMove, &PretendMove}) {
@@ -142,3 +140,5 @@ TEST_F(LhaArchiveRewrite, AcrossVolumesTheNewArchiveIsCopiedBesideTheOldOne)
     EXPECT_EQ(FlhFiles(m_folder), 0);
     EXPECT_EQ(FlhFiles(m_folder / "work"), 0);
 }
+
+}  // namespace

@@ -58,8 +58,6 @@ protected:
     std::filesystem::path m_saved;
 };
 
-}  // namespace
-
 TEST(LhaCommandLineTokenizer, BlanksQuotesAndGluedText)
 {
     EXPECT_EQ(Tokenize(L"x  arc.lzh   out\\ *.txt "), (Tokens{L"x", L"arc.lzh", L"out\\", L"*.txt"}));
@@ -114,6 +112,15 @@ TEST_F(TokenizerFiles, ResponseFilesThatNameThemselvesEnd)
     Write("other", "@self\r\nother\r\n");
     EXPECT_EQ(Tokenize(L"x @self", 0), (Tokens{L"x", L"once", L"other"}));
     // Long lines arrive in pieces of 511 bytes, each a line of its own.
+    // GCC 12 reports a copy past the end inside the string library for this concatenation
+    // (a known false positive of that compiler).
+    #pragma GCC diagnostic push
+    #pragma GCC diagnostic ignored "-Warray-bounds"
+    #pragma GCC diagnostic ignored "-Wstringop-overflow"
+    #pragma GCC diagnostic ignored "-Wstringop-overread"
     Write("long", std::string(511, 'a') + "bc");
+    #pragma GCC diagnostic pop
     EXPECT_EQ(Tokenize(L"x @long", 0), (Tokens{L"x", std::wstring(511, L'a'), L"bc"}));
 }
+
+}  // namespace

@@ -137,8 +137,6 @@ TEST_F(PavixExports, PictureExportsFailCleanlyWhileNoReaderKnowsTheFormat)
     EXPECT_FALSE(OpenGViewDirect(nullptr, L"a.bmp", "BM", 2, 0));
 }
 
-}  // namespace
-
 TEST_F(PavixExports, IsPicture2LooksAtTheDecodableMembersOfAnLhaArchive)
 {
     CPavixApp app(L"Pavix64Tests");
@@ -162,3 +160,5 @@ TEST_F(PavixExports, IsPicture2LooksAtTheDecodableMembersOfAnLhaArchive)
     }
     app.ExitInstance();
 }
+
+}  // namespace

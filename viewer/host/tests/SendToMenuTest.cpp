@@ -67,8 +67,6 @@ struct SendToMenuTest : ::testing::Test {
     CFrameWnd* frame = new CFrameWnd;
 };
 
-}  // namespace
-
 TEST_F(SendToMenuTest, ListsTheFolderInNameOrderThenTheRemovableDriveAndSendsToTheChosenItem)
 {
     MakeItem(L"zz 送り先 b.txt");
@@ -201,3 +199,5 @@ TEST_F(SendToMenuTest, BeforeVistaTheMenuDrawsEachItemsIconFromItsImageList)
     EXPECT_GT(inside, 0) << "the icon is drawn";
     EXPECT_EQ(outside, 0);
 }
+
+}  // namespace

@@ -73,7 +73,13 @@ bool WriteType3Jpeg(const uint8_t* block, size_t available, std::vector<uint8_t>
     const uint8_t* chroma = luma + 64;
     const uint8_t* scan = chroma + 64;
     out.clear();
+    // GCC 12 reports an overflow inside the vector library for this insert into the cleared
+    // vector (a known false positive of that compiler).
+    #pragma GCC diagnostic push
+    #pragma GCC diagnostic ignored "-Warray-bounds"
+    #pragma GCC diagnostic ignored "-Wstringop-overflow"
     Put(out, {0xFF, 0xD8});
+    #pragma GCC diagnostic pop
     Put(out, {0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x01, 0x01, 0x2C, 0x01, 0x2C, 0x00,
               0x00});
     Put(out, {0xFF, 0xDB, 0x00, 0x43, 0x00});

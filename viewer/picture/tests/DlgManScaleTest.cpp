@@ -33,8 +33,9 @@ TEST(DlgManScale, TheSpinStopsAtTenButTypingTakesFiveToAThousand)
         Outcome outcome = TypeAndConfirm(dialog, {{IDC_SCALE_PERCENT, c.typed}});
         EXPECT_EQ(outcome.result, c.result);
         EXPECT_EQ(outcome.shown, c.shown);
-        if (c.result == IDOK)
+        if (c.result == IDOK) {
             EXPECT_EQ(dialog.m_nPercent, c.percent);
+        }
     }
 }
 
@@ -88,8 +89,9 @@ TEST(DlgSlideShow, TakesZeroToThirtySecondsAsADecimal)
         Outcome outcome = TypeAndConfirm(dialog, {{IDC_SLIDE_SECONDS, c.typed}});
         EXPECT_EQ(outcome.result, c.result);
         EXPECT_EQ(outcome.shown, c.shown);
-        if (c.result == IDOK)
+        if (c.result == IDOK) {
             EXPECT_EQ(SlideIntervalOfSeconds(dialog.m_dSeconds), c.interval);
+        }
     }
 }
 

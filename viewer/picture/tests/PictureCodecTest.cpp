@@ -486,10 +486,12 @@ TEST(PictureCodec, TheWritersEncodeWithTheirOptionsAndTheFilesReadBack)
         EXPECT_LE(CodecLargestDifference(CodecPicturePixels(back), CodecPicturePixels(source)), c.tolerance)
             << ktest::Narrow(c.name);
         const std::string bytes = CodecFileBytes(path);
-        if (c.tiffCompression)
+        if (c.tiffCompression) {
             EXPECT_EQ(CodecTiffCompression(bytes), c.tiffCompression) << ktest::Narrow(c.name);
-        if (c.codec == PngCodecPlugin)
+        }
+        if (c.codec == PngCodecPlugin) {
             EXPECT_EQ(bytes.size() > 28 ? bytes[28] : -1, 1) << "interlaced";
+        }
     }
     EXPECT_TRUE(CodecFolderHoldsOnly(folder.Path(), std::size(cases)));
 }

@@ -167,8 +167,9 @@ TEST(PictureDisplay, ClearingAnAnimationFreesEachFrameOnce)
         EXPECT_EQ(::GetObjectType(f), 0u);
     EXPECT_FALSE(picture.m_hBitmap);
     EXPECT_EQ(picture.m_frameBitmaps.GetSize(), 0);
-    if (before)
+    if (before) {
         EXPECT_EQ(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), before - 3);
+    }
     // A bitmap made after the clear is not taken by a second delete of a frame.
     HBITMAP other = ::CreateBitmap(4, 4, 1, 32, nullptr);
     picture.Clear();

@@ -77,7 +77,14 @@ std::vector<std::string> Frames(const CPicture& picture)
 TEST(PictureGif, PeerAnimationsShowTheFramesDelaysAndLoopsThePeerReads)
 {
     TestApp app;
+    // GCC 12 reports a copy past the end inside the string library for a concatenation of
+    // PeerGifs inlined here (a known false positive of that compiler).
+    #pragma GCC diagnostic push
+    #pragma GCC diagnostic ignored "-Warray-bounds"
+    #pragma GCC diagnostic ignored "-Wstringop-overflow"
+    #pragma GCC diagnostic ignored "-Wstringop-overread"
     const std::vector<std::string> gifs = PeerGifs();
+    #pragma GCC diagnostic pop
     ASSERT_GE(gifs.size(), 10u);
     for (const std::string& gif : gifs) {
         SCOPED_TRACE(gif);
@@ -113,7 +120,14 @@ TEST(PictureGif, AnimationOfSeveralTablesOnAPaletteScreenSharesOnePalette)
     TestApp app;
     ScreenDepth screen(8);
     CPicture picture;
+    // GCC 12 reports a copy past the end inside the string library for this concatenation
+    // (a known false positive of that compiler).
+    #pragma GCC diagnostic push
+    #pragma GCC diagnostic ignored "-Warray-bounds"
+    #pragma GCC diagnostic ignored "-Wstringop-overflow"
+    #pragma GCC diagnostic ignored "-Wstringop-overread"
     const std::wstring path = Wide(std::string(KELTO_GIF_FIXTURES) + "/pil-anim.gif");
+    #pragma GCC diagnostic pop
     ASSERT_TRUE(picture.Load(nullptr, path.c_str(), nullptr, 0, 1, 236, 1, 1, 0));
     EXPECT_EQ(picture.m_frameBitmaps.GetSize(), 3);
     EXPECT_EQ(HeaderOf(picture)->biBitCount, 8);

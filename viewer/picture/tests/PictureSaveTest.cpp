@@ -502,8 +502,9 @@ TEST_F(PictureSave, ASelectionSavesOnlyItsRangeAndIsEmptyAfterwards)
         ASSERT_TRUE(read.Load(nullptr, path.c_str(), nullptr, 0, 2, 236, 1, 1, 0));
         EXPECT_EQ(read.m_nWidth, 4);
         EXPECT_EQ(read.m_nHeight, 3);
-        if (c.entry != 4)
+        if (c.entry != 4) {
             EXPECT_TRUE(Near(picturetest::DisplayPixels(read.m_hBitmap, 4, 3), QuadrantPixels(3, 2, 4, 3)));
+        }
         HandToPeer(path, c.name, std::string(c.entry == 1 ? "BMP" : c.entry == 4 ? "JPEG" : "GIF") + " 4 3 0 " +
                                      (c.entry == 4 ? "any" : "range"));
     }
@@ -522,12 +523,14 @@ TEST_F(PictureSave, GifFromEveryDepth)
         EXPECT_EQ(gif.substr(0, 6), "GIF87a");
         // The global table's size: the picture's own 2 or 16 colours, not 256.
         const int tableColours = 2 << (static_cast<BYTE>(gif[10]) & 7);
-        if (bits < 8)
+        if (bits < 8) {
             EXPECT_EQ(tableColours, 1 << bits);
+        }
         CPicture read;
         ASSERT_TRUE(read.Load(nullptr, path.c_str(), nullptr, 0, 2, 236, 1, 1, 0));
-        if (bits != 1)
+        if (bits != 1) {
             EXPECT_TRUE(Near(picturetest::DisplayPixels(read.m_hBitmap, 8, 6), QuadrantPixels(0, 0, 8, 6)));
+        }
         HandToPeer(path, "depth" + std::to_string(bits) + ".gif",
                    "GIF 8 6 " + std::to_string(bits < 8 ? tableColours : 0) + (bits == 1 ? " two" : " quadrants"));
         view->DestroyWindow();

@@ -115,10 +115,12 @@ TEST(PictureDraw, CentresFitsAndStretchesOnAMemoryDC)
         const RECT& s = c.shown;
         EXPECT_EQ(canvas.At(s.left, s.top), 0xC02010u);
         EXPECT_EQ(canvas.At(s.right - 1, s.bottom - 1), 0xC02010u);
-        if (s.top > 0)
+        if (s.top > 0) {
             EXPECT_EQ(canvas.At(s.left, s.top - 1), kMagenta);
-        if (s.bottom < c.canvasHeight)
+        }
+        if (s.bottom < c.canvasHeight) {
             EXPECT_EQ(canvas.At(s.left, s.bottom), kMagenta);
+        }
         RECT rect{};
         picture.GetShownRect(canvas.client(), &rect, c.fit);
         EXPECT_TRUE(::EqualRect(&rect, &c.shown));
@@ -300,8 +302,9 @@ TEST_F(PictureViews, OpensSizedTitledAndCascadedAndTheLastCloseStoresTheCorner)
     ::UpdateWindow(first);
     HDC dc = ::GetDC(first);
     const int margin = (client.right - 100) / 2;
-    if (margin > 0)
+    if (margin > 0) {
         EXPECT_EQ(::GetPixel(dc, margin - 1, 40), static_cast<COLORREF>(0x400000));
+    }
     EXPECT_EQ(::GetPixel(dc, margin, 40), RGB(0xD0, 0x80, 0x30));
     ::ReleaseDC(first, dc);
     // The title's forms: a zoom, and the name alone without "Display Size".

@@ -224,7 +224,14 @@ TEST(LhaListingHeaderTest, EveryLevelGivesTheSameNamesAndDataInFrontIsSkipped)
 
 TEST(LhaListingHeaderTest, ALongLevelZeroPathPassesItsChecksum)
 {
+    // GCC 12 reports a copy past the end inside the string library for this concatenation
+    // (a known false positive of that compiler).
+    #pragma GCC diagnostic push
+    #pragma GCC diagnostic ignored "-Warray-bounds"
+    #pragma GCC diagnostic ignored "-Wstringop-overflow"
+    #pragma GCC diagnostic ignored "-Wstringop-overread"
     RawHeader h = ListingRaw(0, std::string(120, 'd') + "\\", "name.txt");
+    #pragma GCC diagnostic pop
     EXPECT_EQ(1u, ListingNames(ListingJoin({StoredMember(h, Bytes("x")), {0}})).size());
 }
 

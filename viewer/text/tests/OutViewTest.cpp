@@ -146,8 +146,6 @@ Laid Layout(const std::string& text, int columns, int tab = 4, int codeSet = 0)
     return laid;
 }
 
-}  // namespace
-
 TEST(TextFileReaderOnWine, PinsTheStatisticalUnicodeTestAndReadsTheFixtures)
 {
     TempFolder folder(L"読み手");
@@ -507,8 +505,6 @@ TEST_F(TextViewer, AQuitPostedWhileAFileLoadsStaysForTheProgramsLoop)
         view->DestroyWindow();
 }
 
-namespace {
-
 std::wstring ArchiverFolder()
 {
     wchar_t path[MAX_PATH] = {};
@@ -543,8 +539,6 @@ struct ArchiversOnPath {
     ~ArchiversOnPath() { ::SetEnvironmentVariableW(L"PATH", saved.c_str()); }
     std::wstring saved;
 };
-
-}  // namespace
 
 TEST_F(TextViewer, ArchivesAreListedThroughTheirLibrariesFoundOnThePath)
 {
@@ -613,8 +607,6 @@ TEST_F(TextViewer, AnArchiverPlantedInTheBrowsedFolderNeverLoads)
 
 // Painting, keys, search and commands of an open viewer.
 
-namespace {
-
 std::string NumberedLines(int count)
 {
     std::string text;
@@ -670,8 +662,6 @@ void PutClipboard(const std::string& bytes)
     ::SetClipboardData(CF_TEXT, block);
     ::CloseClipboard();
 }
-
-}  // namespace
 
 TEST_F(TextViewer, PaintsTheTitleTheClockThePositionTheKeyGuideAndJapaneseText)
 {
@@ -1083,8 +1073,6 @@ TEST_F(TextViewer, TheKeyGuideButtonsActOnAReleaseInsideAndF1AsksForHelp)
     EXPECT_FALSE(::IsWindow(w));
 }
 
-namespace {
-
 // An LHA archive made by the project's encoder: a text packed with -lh5- and a stored
 // member in a folder.
 std::vector<uint8_t> OutViewLhaArchive(const std::vector<uint8_t>& big)
@@ -1098,8 +1086,6 @@ bool OutViewWriteBytes(const std::wstring& path, const std::vector<uint8_t>& byt
 {
     return WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
 }
-
-}  // namespace
 
 TEST_F(TextViewer, AnLhaArchiveIsListedByTheLibrarysOwnReaderWithArchiveDirect)
 {
@@ -1185,8 +1171,6 @@ TEST_F(TextViewer, AMemberDecodesIntoABlockAndEscAtAProgressPointCancelsButDownD
     frame->DestroyWindow();
 }
 
-namespace {
-
 // A 24-bit BMP of 8 x 8 pixels in one colour.
 std::string OutViewOptionsBmp()
 {
@@ -1215,8 +1199,6 @@ struct OutViewOptionPages {
     CPagePavixStyle style{1, &last};
     CPagePavixOther other{2, &last, &style.m_bBackImage};
 };
-
-}  // namespace
 
 TEST_F(TextViewer, OptionsAfterOkAreWrittenAndAppliedWithTheirMappings)
 {
@@ -1391,8 +1373,6 @@ TEST_F(TextViewer, TheSettingsPageRefusesWheelLinesOutsideOneToAHundred)
 
 // Menu 129, the context menu, the keys that depend on a layout and the decode command.
 
-namespace {
-
 // The state of a command in the menu bar once every popup has been opened.
 UINT OutViewMenuState(HWND w, UINT id)
 {
@@ -1447,8 +1427,6 @@ std::vector<std::wstring> ContextMenuItems(HWND w, POINT screen)
     ::SendMessageW(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w), MAKELPARAM(screen.x, screen.y));
     return items;
 }
-
-}  // namespace
 
 TEST_F(TextViewer, MenuCommandsFollowTheirUpdateRules)
 {
@@ -1700,3 +1678,5 @@ TEST_F(TextViewer, AFileTheReadCapCutsSaysSoInItsTitleLine)
         view->DestroyWindow();
     }
 }
+
+}  // namespace

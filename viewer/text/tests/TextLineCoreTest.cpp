@@ -103,7 +103,14 @@ TEST(TextLineBuilders, DumpRowsShowOffsetsHexAndCharacters)
     BuildDumpLine(bytes, text.size(), 1, Rules(), out);
     EXPECT_EQ(std::string(out, 80), "00000010  93 FA 0A 01" + std::string(38, ' ') + "| \x93\xFA ." + std::string(13, ' ') + "| ");
     // A pair across two rows shows at column 60 of the second.
+    // GCC 12 reports a copy past the end inside the string library for this concatenation
+    // (a known false positive of that compiler).
+    #pragma GCC diagnostic push
+    #pragma GCC diagnostic ignored "-Warray-bounds"
+    #pragma GCC diagnostic ignored "-Wstringop-overflow"
+    #pragma GCC diagnostic ignored "-Wstringop-overread"
     std::string split = std::string(15, 'a') + "\x93\xFA" + "b";
+    #pragma GCC diagnostic pop
     auto* s = reinterpret_cast<const uint8_t*>(split.data());
     BuildDumpLine(s, split.size(), 0, Rules(), out);
     EXPECT_EQ(out[76], ' ');

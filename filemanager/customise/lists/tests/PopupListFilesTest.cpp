@@ -122,7 +122,14 @@ TEST(PopupListFiles, HostileBytesLoadWithoutShiftingSlots)
 {
     ListDataFiles files;
     // No mark, a bare LF, invalid UTF-8, a zero byte and a missing final line end.
+    // GCC 12 reports a copy past the end inside the string library for this concatenation
+    // (a known false positive of that compiler).
+    #pragma GCC diagnostic push
+    #pragma GCC diagnostic ignored "-Warray-bounds"
+    #pragma GCC diagnostic ignored "-Wstringop-overflow"
+    #pragma GCC diagnostic ignored "-Wstringop-overread"
     std::string bytes = std::string("a\n\xFF\xFE bad\r\n") + std::string("zero\0byte", 9) + "\r\nlast";
+    #pragma GCC diagnostic pop
     ASSERT_TRUE(ktest::WriteBytes(files.Path(L".JMP"), bytes));
     const std::vector<std::wstring> slots = LoadListFile(files.Path(L".JMP").c_str(), kJumpSlotChars);
     EXPECT_EQ(slots[0], L"a");

@@ -40,6 +40,11 @@ TEST(PopupListSlots, LongLineStaysInOneSlotCutToTheLimit)
     }
 }
 
+// GCC 12 cannot see the length of L"" through the inline wmemcpy of the C library and
+// reports a copy past it (a known false positive); it places the report at the function end.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
 TEST(PopupListSlots, ShortOrOddTextsGiveEmptySlots)
 {
     struct Case {
@@ -63,6 +68,7 @@ TEST(PopupListSlots, ShortOrOddTextsGiveEmptySlots)
     EXPECT_EQ(SplitListSlots(PopupTextLines(120, L"n"), kRuleLookupChars, 0).size(), 120u);
     EXPECT_EQ(SplitListSlots(L"a\n\nb", kRuleLookupChars, 0), (std::vector<std::wstring>{L"a", L"", L"b"}));
 }
+#pragma GCC diagnostic pop
 
 TEST(PopupListSlots, LineBreaksInsideASlotAreNotWrittenAsLines)
 {
@@ -198,6 +204,11 @@ TEST(PopupListLines, RulesAndMacrosSplitAtTheirCommas)
     EXPECT_EQ(command, L"\"n.exe\" $C,x");
 }
 
+// GCC 12 cannot see the length of L"" through the inline wmemcpy of the C library and
+// reports a copy past it (a known false positive); it places the report at the function end.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
 TEST(PopupListLines, EditorsRefuseWhatTheListOrTheRunnerCannotKeepWhole)
 {
     const std::wstring x255(255, L'x');
@@ -224,6 +235,7 @@ TEST(PopupListLines, EditorsRefuseWhatTheListOrTheRunnerCannotKeepWhole)
             EXPECT_EQ(refusal.rfind(c.refusal, 0), 0u) << c.first.size() << "+" << c.command.size();
     }
 }
+#pragma GCC diagnostic pop
 
 TEST(PopupListHelp, RuleEditorHas41LinesAndMacroEditor42)
 {

@@ -118,8 +118,9 @@ TEST_F(PopupListWindows, JumpKeysHandOverReachableFoldersAndClose)
         list->HandleKey(c.key, c.shift, false);
         ktest::Pump();
         EXPECT_EQ(::IsWindow(window) == FALSE, c.closes) << c.key;
-        if (::IsWindow(window))
+        if (::IsWindow(window)) {
             EXPECT_EQ(list->m_nCursor, c.cursor) << c.key;
+        }
         EXPECT_EQ(handed.calls, c.handed.empty() ? 0 : 1) << c.key;
         EXPECT_EQ(_wcsicmp(handed.text.c_str(), c.handed.c_str()), 0) << c.key << " " << ktest::Narrow(handed.text);
         ClosePopupList(window);
@@ -335,8 +336,9 @@ TEST_F(PopupListWindows, SecondOpeningBringsTheOpenWindowForwardForTheNewOpener)
         EXPECT_EQ(CPopupListWnd::OpenList(section), c.first);
         EXPECT_EQ(c.first->m_nCursor, 5);  // the same window, as the user left it
         if (c.choose) {
-            if (auto* jump = dynamic_cast<CJumpFolderWnd*>(c.first))
+            if (auto* jump = dynamic_cast<CJumpFolderWnd*>(c.first)) {
                 EXPECT_STREQ(jump->m_strStartFolder, L"C:\\二度目");
+            }
             c.first->HandleKey(c.choose, false, false);
             ktest::Pump();
             EXPECT_FALSE(::IsWindow(window));

@@ -5,6 +5,11 @@
 namespace {
 
 // C:\Work\ with three entries; the cursor on "read me.txt".
+// GCC 12 cannot see the length of L"" through the inline wmemcpy of the C library and
+// reports a copy past it (a known false positive); it places the report at the function end.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
 MacroFolder SampleFolder()
 {
     MacroFolder folder;
@@ -20,6 +25,7 @@ MacroFolder SampleFolder()
     folder.time = {2013, 4, 7, 9, 5, 3};
     return folder;
 }
+#pragma GCC diagnostic pop
 
 MacroFolder MarkedFolder()
 {

@@ -155,9 +155,23 @@ TEST(SplitJoinBatch, TheLengthRuleCountsTheQuotedFormAndLongNamesAppend)
     EXPECT_EQ(JoinLineLength(facts), 115u);
     EXPECT_NE(BuildBatchText(facts, SplitJoinTexts()).find("copy /b \"pppp"), std::string::npos);
     // 50% doubles to 50%%: the quoted part grows past the limit.
+    // GCC 12 reports a copy past the end inside the string library for this concatenation
+    // (a known false positive of that compiler).
+    #pragma GCC diagnostic push
+    #pragma GCC diagnostic ignored "-Warray-bounds"
+    #pragma GCC diagnostic ignored "-Wstringop-overflow"
+    #pragma GCC diagnostic ignored "-Wstringop-overread"
     facts.parts[3] = std::string(17, 'p') + "50%";
+    #pragma GCC diagnostic pop
     EXPECT_EQ(JoinLineLength(facts), 116u);
+    // GCC 12 reports a copy past the end inside the string library for this concatenation
+    // (a known false positive of that compiler).
+    #pragma GCC diagnostic push
+    #pragma GCC diagnostic ignored "-Warray-bounds"
+    #pragma GCC diagnostic ignored "-Wstringop-overflow"
+    #pragma GCC diagnostic ignored "-Wstringop-overread"
     facts.parts[3] = std::string(16, 'p') + "%%%%";
+    #pragma GCC diagnostic pop
     EXPECT_EQ(JoinLineLength(facts), 119u);
     const std::string text = BuildBatchText(facts, SplitJoinTexts());
     const std::string x = "\"" + std::string(20, 'x') + "\"";

@@ -4,6 +4,11 @@
 
 using picture::QuoteCommandLineArgument;
 
+// GCC 12 cannot see the length of L"" through the inline wmemcpy of the C library and
+// reports a copy past it (a known false positive); it places the report at the function end.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
 TEST(CommandLineQuote, ArgumentsComeBackWhole)
 {
     const struct {
@@ -19,3 +24,4 @@ TEST(CommandLineQuote, ArgumentsComeBackWhole)
     for (const auto& c : cases)
         EXPECT_EQ(QuoteCommandLineArgument(c.in), c.out);
 }
+#pragma GCC diagnostic pop

@@ -59,8 +59,9 @@ TEST(DecodedDib, AcceptsWhatTheBlockHoldsAndRefusesWhatItClaimsBeyond)
         std::vector<uint8_t> block = DecodedDibBlock(c.header, c.extra);
         DecodedDibNeed need;
         EXPECT_EQ(CheckDecodedDib(block.data(), block.size(), need), c.ok) << c.what;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(need.pixelBytes, c.pixels) << c.what;
+        }
     }
     DibHeader big = DecodedDibHeader(4, 4, 24);
     big.size = 124;
