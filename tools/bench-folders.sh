@@ -11,14 +11,8 @@ RUNS=1
 if [ "${1:-}" = --runs ]; then RUNS=$2; shift 2; fi
 SIZES=("$@")
 [ ${#SIZES[@]} -gt 0 ] || SIZES=(25000 50000 100000)
-"$SRC/tools/setup.sh"
-if [ "${KELTO_NO_BUILD:-0}" != 1 ]; then
-  "$SRC/tools/build.sh" >/dev/null
-  cmake --build "$ROOT/x64" --target folder_bench >/dev/null
-fi
-. "$SRC/tools/wine-session.sh"
-trap wine_session_stop EXIT
-wine_session_start
+. "$SRC/tools/bench-session.sh"
+bench_session_start folder_bench
 FOLDERS=()
 for n in "${SIZES[@]}"; do
   dir="$WINEPREFIX/drive_c/kbench/$n"

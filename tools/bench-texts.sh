@@ -10,14 +10,8 @@ SRC=$(cd "$(dirname "$0")/.." && pwd)
 ROOT=${KELTO_BUILD_ROOT:-$SRC/build}
 RUNS=1
 if [ "${1:-}" = --runs ]; then RUNS=$2; shift 2; fi
-"$SRC/tools/setup.sh"
-if [ "${KELTO_NO_BUILD:-0}" != 1 ]; then
-  "$SRC/tools/build.sh" >/dev/null
-  cmake --build "$ROOT/x64" --target text_bench >/dev/null
-fi
-. "$SRC/tools/wine-session.sh"
-trap wine_session_stop EXIT
-wine_session_start
+. "$SRC/tools/bench-session.sh"
+bench_session_start text_bench
 dir="$WINEPREFIX/drive_c/ktext"
 mkdir -p "$dir"
 for size in 2048 10485760 104857600; do

@@ -4,9 +4,7 @@
 // floor of reading the same folder with FindFirstFileW and FindNextFileW. A program of its
 // own, never a test (tools/bench-folders.sh makes the folders and runs it):
 //   folder_bench.exe [--runs N] folder...
-#include "FrameworkIds.h"
-#include "Processes.h"
-#include "Readiness.h"
+#include "KeltoxProgram.h"
 
 #include "CommandIds.h"
 
@@ -21,7 +19,9 @@
 
 namespace {
 
-constexpr wchar_t kSettings[] = L"Software\\Vendrel\\Keltox64";
+using keltox_process::FileList;
+using keltox_process::kSettings;
+using keltox_process::ReadSetting;
 constexpr DWORD kPatience = 300000;
 
 using Clock = std::chrono::steady_clock;
@@ -44,16 +44,6 @@ double ReadFloor(const std::wstring& folder, size_t& entries)
         FindClose(find);
     }
     return Since(start);
-}
-
-std::wstring ReadSetting(LPCWSTR section, LPCWSTR value)
-{
-    wchar_t text[512] = {};
-    DWORD size = sizeof text;
-    const std::wstring key = std::wstring(kSettings) + L"\\" + section;
-    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS)
-        return L"";
-    return text;
 }
 
 std::wstring Title(HWND window)
@@ -125,9 +115,7 @@ int wmain(int argc, wchar_t** argv)
         for (int run = 0; run < runs; ++run) {
             Best(best[0], ReadFloor(folder, entries));
             RegDeleteTreeW(HKEY_CURRENT_USER, kSettings);
-            DWORD noSplash = 0;
-            RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\InitOption").c_str(), L"SplashScreen",
-                            REG_DWORD, &noSplash, sizeof noSplash);
+            keltox_process::NoSplash();
             const auto start = Clock::now();
             ktest::Process program(std::wstring(), L"\"" + ktest::Deliverable(L"Keltox64.exe") + L"\" \"" + folder + L"\"");
             HWND frame = nullptr, list = nullptr;
@@ -139,10 +127,8 @@ int wmain(int argc, wchar_t** argv)
                 frame = nullptr;
                 Sleep(5);
             }
-            if (frame) {
-                HWND splitter = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
-                list = splitter ? GetDlgItem(splitter, AFX_IDW_PANE_FIRST + 1) : nullptr;
-            }
+            if (frame)
+                list = FileList(frame);
             if (!list || !Answers(frame)) {
                 std::fprintf(stderr, "%ls: no window\n", folder.c_str());
                 return 1;
