@@ -82,10 +82,6 @@ double Key(HWND list, UINT key)
     return Since(start);
 }
 
-struct Figures {
-    std::vector<double> values;
-};
-
 void Best(double& best, double value)
 {
     if (value >= 0 && (best < 0 || value < best))
