@@ -288,7 +288,9 @@ void COutView::ComputeKeyRects()
     HDC dc = ::GetDC(m_hWnd);
     HGDIOBJ old = ::SelectObject(dc, m_bFontEnable ? static_cast<HGDIOBJ>(static_cast<HFONT>(m_font))
                                                    : ::GetStockObject(SYSTEM_FIXED_FONT));
-    int top = m_cyLine * static_cast<int>(m_nLinesPerPage + 2);
+    // On the key-guide line as it is painted, at the client's bottom: the rows above it end
+    // higher when the client height is no whole number of lines.
+    int top = m_rcClient.bottom - m_cyLine;
     for (int i = 0; i < 6; ++i) {
         SIZE name{}, label{};
         const KeyGuideEntry& entry = KeyGuide(language, i);

@@ -56,10 +56,11 @@ bool NextDragMessage(HWND window, HWND filter, MSG& msg)
             continue;
         }
         // These peeks too handled the messages sent meanwhile; one sent after this look
-        // wakes the wait.
+        // wakes the wait. Posted mouse messages (synthetic input) wake it too: the mouse
+        // flags alone stand for the hardware's, and a release posted now would never end the drag.
         if (!::IsWindow(window) || ::GetCapture() != window)
             return false;
-        ::MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_MOUSE | QS_PAINT | QS_SENDMESSAGE, 0);
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_MOUSE | QS_PAINT | QS_SENDMESSAGE | QS_POSTMESSAGE, 0);
     }
 }
 
@@ -106,7 +107,7 @@ void COutView::TrackKeyButton(int button)
     int blank = label.Find(L' ');
     if (blank >= 0)
         label = label.Left(blank);
-    const int x = entry.keyColumn * m_cxChar, y = m_cyLine * static_cast<int>(m_nLinesPerPage + 2);
+    const int x = entry.keyColumn * m_cxChar, y = m_rcKeys[button].top;
     const int nameLength = lstrlenW(entry.name);
     auto look = [&](bool pressed) {
         ClientDraw draw(this);

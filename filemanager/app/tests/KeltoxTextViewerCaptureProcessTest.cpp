@@ -76,6 +76,32 @@ HWND CaptureOf(HWND window)
     return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndCapture : nullptr;
 }
 
+// The Esc of the key guide once it has stayed at one place, in a window of one size, for a
+// tenth of a second: the window may still take its size and draw its rows after it shows,
+// and under load two looks in a row can both come before that.
+bool SettledEsc(HWND viewer, POINT& esc)
+{
+    POINT last{-1, -1};
+    RECT lastClient{};
+    int same = 0;
+    return ktest::WaitFor(
+        [&] {
+            POINT now{};
+            RECT client{};
+            GetClientRect(viewer, &client);
+            if (!EscOnTheKeyGuide(viewer, now)) {
+                same = 0;
+                return false;
+            }
+            same = now.x == last.x && now.y == last.y && EqualRect(&client, &lastClient) ? same + 1 : 0;
+            last = now;
+            lastClient = client;
+            esc = now;
+            return same >= 5;
+        },
+        "the key guide shown where it stays");
+}
+
 void PressKey(HWND window, WPARAM key)
 {
     PostMessageW(window, WM_KEYDOWN, key, 1);
@@ -96,16 +122,8 @@ TEST_F(KeltoxListProcess, TextViewerDragEndsWhenItsCaptureIsTakenAway)
     Key('V');
     HWND viewer = WaitForProcessWindow(*program, L"Pavix2008 - a.txt", 20000);
     ASSERT_NE(viewer, nullptr);
-    // Found twice at one place: the window may still take its size when it first shows.
-    POINT esc{-1, -1};
-    ASSERT_TRUE(ktest::WaitFor(
-        [&] {
-            POINT now{};
-            const bool same = EscOnTheKeyGuide(viewer, now) && now.x == esc.x && now.y == esc.y;
-            esc = now;
-            return same;
-        },
-        "the key guide shown where it stays"));
+    POINT esc{};
+    ASSERT_TRUE(SettledEsc(viewer, esc));
     RECT client{};
     GetClientRect(viewer, &client);
     const LPARAM onText = MAKELPARAM(40, client.bottom / 3);
@@ -142,8 +160,15 @@ TEST_F(KeltoxListProcess, TextViewerDragEndsWhenItsCaptureIsTakenAway)
         // The cancelled press on Esc ran nothing.
         EXPECT_TRUE(IsWindow(viewer)) << c.what;
     }
-    // The place pressed on was the Esc button: pressed and released there, it closes.
+    // The pressed look is drawn on the key-guide line itself: Esc is found where it was.
+    POINT escNow{};
+    ASSERT_TRUE(SettledEsc(viewer, escNow));
+    EXPECT_TRUE(escNow.x == esc.x && escNow.y == esc.y)
+        << "Esc was at " << esc.x << "," << esc.y << ", now at " << escNow.x << "," << escNow.y;
+    // The place pressed on was the Esc button: pressed, and released there once the press
+    // holds the capture (a release that comes while the drag waits), it closes.
     PostMessageW(viewer, WM_LBUTTONDOWN, MK_LBUTTON, onEsc);
+    ASSERT_TRUE(ktest::WaitFor([&] { return CaptureOf(viewer) == viewer; }, "the press's capture"));
     PostMessageW(viewer, WM_LBUTTONUP, 0, onEsc);
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "Esc on the key guide closes the viewer"));
 }
