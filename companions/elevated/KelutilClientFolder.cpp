@@ -17,6 +17,22 @@ void EnterSystemFolder()
         SetCurrentDirectoryW(system);
 }
 
+// The system keeps the current folder with its final backslash in fewer than MAX_PATH
+// characters and refuses a longer one; Wine copies any length, over the helper's command
+// line and environment.
+bool EnterFolder(LPCWSTR path)
+{
+    wchar_t full[MAX_PATH + 1];
+    DWORD length = GetFullPathNameW(path, MAX_PATH + 1, full, nullptr);
+    if (length == 0)
+        return false;
+    if (length > MAX_PATH || length + (full[length - 1] == L'\\' ? 0 : 1) >= MAX_PATH) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    return SetCurrentDirectoryW(path) != FALSE;
+}
+
 std::wstring CurrentFolder()
 {
     DWORD n = GetCurrentDirectoryW(0, nullptr);
@@ -52,7 +68,7 @@ HRESULT Set(LPCWSTR path)
         return FolderErrorResult(code);
     }
     HRESULT hr = S_OK;
-    if (SetCurrentDirectoryW(path))
+    if (EnterFolder(path))
         g_folder = CurrentFolder();
     else
         hr = FolderErrorResult(GetLastError());

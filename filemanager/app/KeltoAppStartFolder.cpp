@@ -52,7 +52,7 @@ bool KeepRecentFolder(LPCWSTR candidate)
     case DRIVE_REMOTE: {
         wchar_t previous[kFullPathChars] = {};
         GetCurrentDirectoryW(kFullPathChars, previous);
-        if (SetCurrentDirectoryW(candidate)) {
+        if (FsSetCurrentDirectoryAsIs(candidate)) {
             SetCurrentDirectoryW(previous);
             return true;
         }

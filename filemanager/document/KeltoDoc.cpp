@@ -180,7 +180,7 @@ BOOL CKeltoDoc::OpenDocumentFolder(LPCWSTR path)
         if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
             return FALSE;
     }
-    if (!SetCurrentDirectoryW(path))
+    if (!FsSetCurrentDirectoryAsIs(path))
         return FALSE;
     wchar_t current[kFullPathChars];
     DWORD length = GetCurrentDirectoryW(kFullPathChars, current);

@@ -18,17 +18,35 @@ HANDLE FsFindFirstFile(LPCWSTR path, WIN32_FIND_DATAW* found)
     return ::FindFirstFileW(longPath, found);
 }
 
+BOOL FsSetCurrentDirectoryAsIs(LPCWSTR path)
+{
+    if (!path || !*path)
+        return Fail(ERROR_INVALID_PARAMETER);
+    // The system keeps the current folder with its final backslash in MAX_PATH characters
+    // and refuses a longer one; Wine copies it whatever its length, over the program's
+    // command line and environment that lie behind that buffer.
+    wchar_t full[MAX_PATH + 1];
+    DWORD length = GetFullPathNameW(path, MAX_PATH + 1, full, nullptr);
+    if (length == 0)
+        return FALSE;
+    if (length > MAX_PATH || length + (full[length - 1] == L'\\' ? 0 : 1) >= MAX_PATH)
+        return Fail(ERROR_FILENAME_EXCED_RANGE);
+    return ::SetCurrentDirectoryW(path);
+}
+
 BOOL FsSetCurrentDirectory(LPCWSTR path)
 {
-    if (::SetCurrentDirectoryW(path))
+    if (FsSetCurrentDirectoryAsIs(path))
         return TRUE;
     DWORD code = GetLastError();
     DWORD attributes = FsGetFileAttributes(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) && !IsUncPath(path)) {
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return Fail(code == ERROR_FILENAME_EXCED_RANGE ? GetLastError() : code);
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !IsUncPath(path)) {
         wchar_t shortPath[kShortPathChars];
         DWORD n = FsGetShortPathName(path, shortPath, kShortPathChars);
         if (n > 0 && n < kShortPathChars)
-            return ::SetCurrentDirectoryW(shortPath);
+            return FsSetCurrentDirectoryAsIs(shortPath);
     }
     return Fail(code);
 }

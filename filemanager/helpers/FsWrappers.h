@@ -23,6 +23,9 @@ BOOL FsMoveFileEx(LPCWSTR source, LPCWSTR target, DWORD flags, DWORD* error = nu
 HANDLE FsFindFirstFile(LPCWSTR path, WIN32_FIND_DATAW* found);
 // SetCurrentDirectoryW, retried with the 8.3 form of an existing local folder.
 BOOL FsSetCurrentDirectory(LPCWSTR path);
+// SetCurrentDirectoryW for a folder whose full path, with its final backslash, has fewer
+// than MAX_PATH characters; a longer one fails with ERROR_FILENAME_EXCED_RANGE.
+BOOL FsSetCurrentDirectoryAsIs(LPCWSTR path);
 // GetFileAttributesW, retried in long form for a long path that is not UNC.
 DWORD FsGetFileAttributes(LPCWSTR path, int length = -1);
 BOOL FsGetFileAttributesEx(LPCWSTR path, WIN32_FILE_ATTRIBUTE_DATA* data);

@@ -4,6 +4,7 @@
 
 #include "CommandIds.h"
 #include "ComRef.h"
+#include "FsWrappers.h"
 #include "PathForms.h"
 #include "ShellMenu.h"
 
@@ -71,7 +72,7 @@ int CLeftView::InvokeVerbOnSelection(LPCSTR verb)
     DWORD beforeLength = 0;
     if (IsFullPath(path)) {
         beforeLength = ::GetCurrentDirectoryW(kFullPathChars, before);
-        ::SetCurrentDirectoryW(path + L"\\..");
+        FsSetCurrentDirectoryAsIs(path + L"\\..");
     }
     int result = m_pShellMenu->InvokeVerb(m_hWnd, verb);
     ReleaseItemMenu();

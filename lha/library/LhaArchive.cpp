@@ -190,6 +190,13 @@ bool CLhaArchive::EnterBaseDirectory(int& result)
         text.Format(L"基準ディレクトリでエラー発生\n\n\"%s\"", m_strBaseDir.c_str());
         ReportSystemError(code, text, MB_ICONEXCLAMATION);
     };
+    // The full path with its final backslash, which becomes the current folder: the system keeps
+    // fewer than MAX_PATH characters of one, and Wine writes a longer one over the environment.
+    if (m_strBaseDir.size() >= MAX_PATH) {
+        report(ERROR_FILENAME_EXCED_RANGE);
+        result = LhaCode::kMkdirFailed;
+        return false;
+    }
     const DWORD attributes = GetFileAttributesW(m_strBaseDir.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();

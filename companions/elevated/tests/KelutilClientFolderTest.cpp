@@ -75,6 +75,21 @@ TEST_F(KelutilClientFolderTest, MissingFolderKeepsTheOneBefore)
     EXPECT_EQ(KelutilClientFolder::Set(L""), HRESULT_FROM_WIN32(ERROR_INVALID_PARAMETER));
 }
 
+// The system keeps fewer than MAX_PATH characters of a current folder; under Wine a longer
+// one would be written over the helper's command line.
+TEST_F(KelutilClientFolderTest, AFolderTooLongToBeCurrentIsRefused)
+{
+    const std::wstring relative = std::wstring(150, L'a') + L"\\" + std::wstring(150, L'b');
+    const std::wstring deep = m_folder.MakeFolders(relative);
+    const std::wstring line = GetCommandLineW();
+    ASSERT_EQ(KelutilClientFolder::Set(m_folder.Path().c_str()), S_OK);
+    for (const std::wstring& path : {deep, relative}) {
+        EXPECT_EQ(KelutilClientFolder::Set(path.c_str()), HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE));
+        EXPECT_EQ(lstrcmpiW(KelutilClientFolder::Get().c_str(), m_folder.Path().c_str()), 0);
+    }
+    EXPECT_EQ(GetCommandLineW(), line);
+}
+
 TEST_F(KelutilClientFolderTest, RelativePathsWithoutAUsableFolderAreRefused)
 {
     {
