@@ -4,6 +4,7 @@
 // another viewer each cancel the load and close the window once the load has returned (the
 // viewer's log says so); the program lives on, many times over.
 #include "KeltoxProgram.h"
+#include "PictureViewIds.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,6 @@
 namespace {
 
 using namespace keltox_process;
-
-constexpr UINT kPictureCloseNext = 32794;
-constexpr UINT kPictureCloseCommand = 32783;
 
 // A pixmap of that size, a gradient, in binary form.
 std::string LargePixmap(int width, int height)
@@ -82,7 +80,7 @@ TEST_F(KeltoxPictureClose, EveryCloseDuringALoadWaitsForTheLoadAndTheProgramLive
     // Left alone, the next picture is the large one.
     HWND first = OpenViewerFromEnd(*this, 2, L"Pavix2008 - a.bmp (9x5)");
     ASSERT_NE(first, nullptr);
-    PostMessageW(first, WM_COMMAND, kPictureCloseNext, 0);
+    PostMessageW(first, WM_COMMAND, PictureViewIds::kNextCommand, 0);
     ASSERT_NE(WaitForWindowTitled(*program, L"Pavix2008 - b-large.ppm (1600x1200)"), nullptr);
     PostMessageW(first, WM_SYSCOMMAND, SC_CLOSE, 0);
     ASSERT_TRUE(Gone(first, "the viewer of the large picture to close"));
@@ -100,12 +98,12 @@ TEST_F(KeltoxPictureClose, EveryCloseDuringALoadWaitsForTheLoadAndTheProgramLive
             HWND viewer = OpenViewerFromEnd(*this, 2, L"Pavix2008 - a.bmp (9x5)");
             ASSERT_NE(viewer, nullptr);
             // The load runs from the command; its reader's pump finds the close behind it.
-            PostMessageW(viewer, WM_COMMAND, kPictureCloseNext, 0);
+            PostMessageW(viewer, WM_COMMAND, PictureViewIds::kNextCommand, 0);
             switch (kind.how) {
             case Close::Box: PostMessageW(viewer, WM_SYSCOMMAND, SC_CLOSE, 0); break;
             case Close::AltF4: PostMessageW(viewer, WM_SYSKEYDOWN, VK_F4, 0x20000001); break;
             case Close::DoubleClick: PostMessageW(viewer, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 3)); break;
-            case Close::Command: PostMessageW(viewer, WM_COMMAND, kPictureCloseCommand, 0); break;
+            case Close::Command: PostMessageW(viewer, WM_COMMAND, PictureViewIds::kCloseCommand, 0); break;
             case Close::QInAnother:
                 PostMessageW(other, WM_KEYDOWN, 'Q', 1);
                 PostMessageW(other, WM_KEYUP, 'Q', 0xC0000001);

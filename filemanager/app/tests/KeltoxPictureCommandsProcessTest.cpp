@@ -5,6 +5,7 @@
 // viewer with the picture's name as one argument.
 #include "BmpTestFiles.h"
 #include "KeltoxProgram.h"
+#include "PictureViewIds.h"
 #include "WindowPicture.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,7 @@ namespace {
 
 using namespace keltox_process;
 
-constexpr UINT kCommandsAbout = 32782;
-constexpr UINT kCommandsDragSelect = 32784;
-constexpr UINT kCommandsZoom50 = 32806;
-constexpr UINT kCommandsSelectionSize = 32938;
-constexpr UINT kCommandsPaste = 57637;
+constexpr UINT kCommandsZoom50 = PictureViewIds::kFixedZoomFirst + 1;  // 50 %
 constexpr int kCommandsWidth = 1017;
 constexpr int kCommandsHeight = 1018;
 
@@ -287,8 +284,8 @@ TEST_F(KeltoxPictureCommands, ASelectionAtHalfSizeIsCopiedAtItsPictureSize)
     ASSERT_NE(viewer, nullptr);
     ViewerCommand(viewer, kCommandsZoom50);
     EXPECT_EQ(WaitForTitle(viewer, L"Pavix2008 - quarters.bmp (50%)"), L"Pavix2008 - quarters.bmp (50%)");
-    ViewerCommand(viewer, kCommandsDragSelect);
-    PostMessageW(viewer, WM_COMMAND, kCommandsSelectionSize, 0);
+    ViewerCommand(viewer, PictureViewIds::kDragSelectCommand);
+    PostMessageW(viewer, WM_COMMAND, PictureViewIds::kSelectionSizeCommand, 0);
     HWND dialog = Dialog(L"選択範囲のサイズ");
     ASSERT_NE(dialog, nullptr);
     SendMessageW(FindChildById(dialog, kCommandsWidth), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"40"));
@@ -310,7 +307,7 @@ TEST_F(KeltoxPictureCommands, ASelectionAtHalfSizeIsCopiedAtItsPictureSize)
     EXPECT_EQ(h.biHeight, 20);
 
     // The menu's About item opens the library's About box over the viewer.
-    PostMessageW(viewer, WM_COMMAND, kCommandsAbout, 0);
+    PostMessageW(viewer, WM_COMMAND, PictureViewIds::kAboutCommand, 0);
     HWND about = Dialog(L"About Pavix2008");
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(GetWindow(about, GW_OWNER), viewer);
@@ -364,7 +361,7 @@ TEST_F(KeltoxPictureCommands, HostileClipboardBitmapsAreRefusedOrPadded)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(PutClipboardDib(c.block));
-        ViewerCommand(viewer, kCommandsPaste);
+        ViewerCommand(viewer, PictureViewIds::kPasteCommand);
         ASSERT_TRUE(IsWindow(viewer)) << "the viewer survived";
         if (c.title)
             title = c.title;

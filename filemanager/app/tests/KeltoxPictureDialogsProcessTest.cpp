@@ -5,6 +5,7 @@
 #include "DlgSetBkImage.h"
 #include "Histories.h"
 #include "KeltoxProgram.h"
+#include "PictureViewIds.h"
 #include "CustomiseStylePagesResource.h"
 #include "Readiness.h"
 #include "WindowPicture.h"
@@ -21,8 +22,6 @@ namespace {
 
 using namespace keltox_process;
 
-constexpr UINT kPictureDialogsListCommand = 32796;
-constexpr UINT kPictureDialogsResizeCommand = 32801;
 constexpr int kPictureDialogsList = 1045;
 constexpr int kPictureDialogsWidth = 1017;
 constexpr int kPictureDialogsHeight = 1018;
@@ -96,7 +95,7 @@ TEST_F(KeltoxPictureDialogs, ThePictureListShowsThePictureOfItsLineAndEscClosesO
 {
     HWND viewer = OpenLastPicture();
     ASSERT_NE(viewer, nullptr);
-    PostMessageW(viewer, WM_COMMAND, kPictureDialogsListCommand, 0);
+    PostMessageW(viewer, WM_COMMAND, PictureViewIds::kPictureListCommand, 0);
     HWND pictures = WaitForProcessWindow(*program, L"画像の選択");
     ASSERT_NE(pictures, nullptr);
     HWND lines = FindChildById(pictures, kPictureDialogsList);
@@ -120,7 +119,7 @@ TEST_F(KeltoxPictureDialogs, TheResizeDialogGivesThePictureItsSize)
 {
     HWND viewer = OpenLastPicture();
     ASSERT_NE(viewer, nullptr);
-    PostMessageW(viewer, WM_COMMAND, kPictureDialogsResizeCommand, 0);
+    PostMessageW(viewer, WM_COMMAND, PictureViewIds::kResizeCommand, 0);
     HWND resize = WaitForProcessWindow(*program, L"サイズ変更");
     ASSERT_NE(resize, nullptr);
     HWND width = FindChildById(resize, kPictureDialogsWidth);

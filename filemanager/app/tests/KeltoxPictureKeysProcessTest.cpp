@@ -2,6 +2,7 @@
 // commands that their rules refuse leave an animation as it is, Esc and Q close, Ctrl+Tab
 // moves between viewers and S resizes through the resize dialog.
 #include "KeltoxProgram.h"
+#include "PictureViewIds.h"
 #include "WindowPicture.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,6 @@ namespace {
 
 using namespace keltox_process;
 
-constexpr UINT kPictureKeysAbout = 32782;
-constexpr UINT kPictureKeysDragScroll = 32785;
-constexpr UINT kPictureKeysList = 32796;
-constexpr UINT kPictureKeysSaveAs = 57604;
-constexpr UINT kPictureKeysCopy = 57634;
 constexpr int kPictureKeysWidth = 1017;
 constexpr int kPictureKeysHeight = 1018;
 
@@ -139,10 +135,10 @@ TEST_F(KeltoxPictureKeys, RefusedCommandsLeaveAnAnimationAsItIs)
     PressOn(viewer, 'S');
     for (wchar_t c : {L'R', L'L', L'N', L'G', L'1', L'4', L'8'})
         PostMessageW(viewer, WM_CHAR, c, 1);
-    for (UINT id : {kPictureKeysSaveAs, kPictureKeysCopy, kPictureKeysDragScroll})
+    for (UINT id : {PictureViewIds::kSaveAsCommand, PictureViewIds::kCopyCommand, PictureViewIds::kDragScrollCommand})
         PostMessageW(viewer, WM_COMMAND, id, 0);
     // The About box, posted last, opens once everything before it has run.
-    PostMessageW(viewer, WM_COMMAND, kPictureKeysAbout, 0);
+    PostMessageW(viewer, WM_COMMAND, PictureViewIds::kAboutCommand, 0);
     HWND about = Dialog(L"About Pavix2008");
     ASSERT_NE(about, nullptr);
     std::vector<std::wstring> dialogs = ProcessDialogs(program->Id());
@@ -173,7 +169,7 @@ TEST_F(KeltoxPictureKeys, EscWithThePictureListOpenClosesOnlyTheList)
 {
     HWND viewer = OpenFromEnd(1, L"Pavix2008 - c.bmp (9x5)");
     ASSERT_NE(viewer, nullptr);
-    PostMessageW(viewer, WM_COMMAND, kPictureKeysList, 0);
+    PostMessageW(viewer, WM_COMMAND, PictureViewIds::kPictureListCommand, 0);
     HWND pictures = Dialog(L"画像の選択");
     ASSERT_NE(pictures, nullptr);
     PressOn(viewer, VK_ESCAPE);

@@ -4,6 +4,7 @@
 // log, never timed); a video in the media window; the list's background picture.
 #include "CommandIds.h"
 #include "KeltoxProgram.h"
+#include "PictureViewIds.h"
 #include "WindowPicture.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@ namespace {
 
 using namespace keltox_process;
 
-constexpr UINT kNavigateNext = 32794;
-constexpr UINT kNavigatePrevious = 32795;
 constexpr int kNavigateSlideSeconds = 1020;
 
 // The viewer's log of timers and beeps, one line each.
@@ -119,8 +118,8 @@ TEST_F(KeltoxPictureNavigate, TheKeysStepThroughTheListsPicturesAndMoveItsCursor
         const wchar_t* title;
     } steps[] = {
         {VK_DOWN, 0, L"Pavix2008 - d.bmp (9x5)"},
-        {0, kNavigateNext, L"Pavix2008 - e.bmp (9x5)"},
-        {0, kNavigatePrevious, L"Pavix2008 - d.bmp (9x5)"},
+        {0, PictureViewIds::kNextCommand, L"Pavix2008 - e.bmp (9x5)"},
+        {0, PictureViewIds::kPreviousCommand, L"Pavix2008 - d.bmp (9x5)"},
         // A column back from the list's second column start: the first picture.
         {VK_LEFT, 0, L"Pavix2008 - a.bmp (9x5)"},
     };

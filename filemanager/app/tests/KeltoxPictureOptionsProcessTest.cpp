@@ -2,8 +2,10 @@
 // opens it on 一般 and a viewer's オプション(&O)... on the page shown last; Cancel writes
 // nothing, OK writes what the pages show, a new Susie folder makes its plug-in's pictures
 // open, and browsing for the folder leaves the program's current folder where it was.
+#include "CommandIds.h"
 #include "ControlReaders.h"
 #include "KeltoxProgram.h"
+#include "PictureViewIds.h"
 #include "WindowPicture.h"
 
 #include <commctrl.h>
@@ -20,8 +22,6 @@ namespace {
 
 using namespace keltox_process;
 
-constexpr UINT kOptionsFromList = 33407;
-constexpr UINT kOptionsFromViewer = 32787;
 constexpr wchar_t kSheetCaption[] = L"オプション - 画像 ビューア";
 enum { kGeneral, kColours, kJpeg, kTiff, kGif, kPng, kPhotoCd, kDecoders, kMedia };
 
@@ -137,7 +137,7 @@ TEST_F(KeltoxPictureOptions, TheListOpensTheSheetOnGeneralAViewerReopensItOnTheL
                     &noLzw, sizeof noLzw);
     Start(root.Path());
     // 画像 ビューア(&G)... of the list: the first sheet opens on 一般.
-    Command(kOptionsFromList);
+    Command(ID_OPTION_IMAGE_VIEWER);
     HWND sheet = Dialog(kSheetCaption);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(ShownPage(sheet), kGeneral);
@@ -163,7 +163,7 @@ TEST_F(KeltoxPictureOptions, TheListOpensTheSheetOnGeneralAViewerReopensItOnTheL
     Key(VK_RETURN);
     HWND viewer = WaitForWindowTitled(*program, L"Pavix2008 - a.bmp (9x5)");
     ASSERT_NE(viewer, nullptr);
-    PostMessageW(viewer, WM_COMMAND, kOptionsFromViewer, 0);
+    PostMessageW(viewer, WM_COMMAND, PictureViewIds::kOptionsCommand, 0);
     sheet = Dialog(kSheetCaption);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(ShownPage(sheet), kPng);
@@ -223,7 +223,7 @@ TEST_F(KeltoxPictureOptions, TheListOpensTheSheetOnGeneralAViewerReopensItOnTheL
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(art); }, "the TGA viewer to close"));
 
     // A sheet reopened by the list shows what was stored: なし ticked again.
-    Command(kOptionsFromList);
+    Command(ID_OPTION_IMAGE_VIEWER);
     sheet = Dialog(kSheetCaption);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(ShownPage(sheet), kGeneral);
@@ -236,7 +236,7 @@ TEST_F(KeltoxPictureOptions, TheMediaPageListsTheSystemsExtensionsAndWritesThemO
     // Wine's list of media extensions is empty: the test gives it one of its own.
     WriteProfileStringW(L"MCI Extensions", L"kvq", L"mpegvideo");
     Start(root.Path());
-    Command(kOptionsFromList);
+    Command(ID_OPTION_IMAGE_VIEWER);
     HWND sheet = Dialog(kSheetCaption);
     ASSERT_NE(sheet, nullptr);
     HWND media = Show(sheet, kMedia);
@@ -253,7 +253,7 @@ TEST_F(KeltoxPictureOptions, BrowsingForTheSusieFolderStartsThereAndLeavesThePro
 {
     Start(root.Path());
     const std::wstring current = CurrentDirectoryOf(program->Handle());
-    Command(kOptionsFromList);
+    Command(ID_OPTION_IMAGE_VIEWER);
     HWND sheet = Dialog(kSheetCaption);
     ASSERT_NE(sheet, nullptr);
     HWND general = Show(sheet, kGeneral);

@@ -3,6 +3,7 @@
 // tiled then centred wallpaper into the per-user data folder, and an animation refused.
 #include "BmpTestFiles.h"
 #include "KeltoxProgram.h"
+#include "PictureViewIds.h"
 #include "WindowPicture.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,6 @@
 namespace {
 
 using namespace keltox_process;
-
-constexpr UINT kSaveAbout = 32782;
-constexpr UINT kSaveAs = 57604;
-constexpr UINT kWallpaperCentre = 32798;
-constexpr UINT kWallpaperTile = 32799;
 
 // 12 × 8 of 24 bits: red on the left, blue on the right.
 std::string HalvesPicture()
@@ -140,7 +136,7 @@ TEST_F(KeltoxPictureSave, CtrlSSavesThroughTheSaveDialogAndNoKeepsTheFile)
 
     // Again onto the same name: No to the question writes nothing.
     ASSERT_TRUE(ktest::WriteBytes(target, "old bytes"));
-    PostMessageW(viewer, WM_COMMAND, kSaveAs, 0);
+    PostMessageW(viewer, WM_COMMAND, PictureViewIds::kSaveAsCommand, 0);
     dialog = WaitForProgramDialog(
         *program, [](HWND w) { return SaveDialogNameBox(w) != nullptr; }, "the save dialog again");
     ASSERT_NE(dialog, nullptr);
@@ -160,13 +156,13 @@ TEST_F(KeltoxPictureSave, TiledThenCentredWallpaperInThePerUserFolder)
 {
     HWND viewer = Open(0, L"Pavix2008 - halves.bmp (12x8)");
     ASSERT_NE(viewer, nullptr);
-    PostMessageW(viewer, WM_COMMAND, kWallpaperTile, 0);
+    PostMessageW(viewer, WM_COMMAND, PictureViewIds::kWallpaperTileCommand, 0);
     ASSERT_TRUE(ktest::WaitFor([&] { return DesktopValue(L"TileWallpaper") == L"1"; }, "TileWallpaper 1"));
     EXPECT_EQ(DesktopValue(L"Wallpaper"), WallpaperFile());
     EXPECT_EQ(ktest::ReadBytes(WallpaperFile()), HalvesPicture());
     // Centred: the file is written again.
     ASSERT_TRUE(ktest::WriteBytes(WallpaperFile(), "stale"));
-    PostMessageW(viewer, WM_COMMAND, kWallpaperCentre, 0);
+    PostMessageW(viewer, WM_COMMAND, PictureViewIds::kWallpaperCentreCommand, 0);
     ASSERT_TRUE(ktest::WaitFor([&] { return DesktopValue(L"TileWallpaper") == L"0"; }, "TileWallpaper 0"));
     EXPECT_EQ(ktest::ReadBytes(WallpaperFile()), HalvesPicture());
     EXPECT_EQ(DesktopValue(L"Wallpaper"), WallpaperFile());
@@ -181,10 +177,10 @@ TEST_F(KeltoxPictureSave, AnAnimationIsNoWallpaper)
     HWND viewer = Open(1, L"Pavix2008 - two.gif (2x2)");
     ASSERT_NE(viewer, nullptr);
     SetDesktopValue(L"TileWallpaper", L"5");
-    for (UINT id : {kWallpaperTile, kWallpaperCentre})
+    for (UINT id : {PictureViewIds::kWallpaperTileCommand, PictureViewIds::kWallpaperCentreCommand})
         PostMessageW(viewer, WM_COMMAND, id, 0);
     // The About box, posted last, opens once the refused commands have been taken.
-    PostMessageW(viewer, WM_COMMAND, kSaveAbout, 0);
+    PostMessageW(viewer, WM_COMMAND, PictureViewIds::kAboutCommand, 0);
     HWND about = Dialog(L"About Pavix2008");
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(DesktopValue(L"TileWallpaper"), L"5");

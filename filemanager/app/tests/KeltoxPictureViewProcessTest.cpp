@@ -1,6 +1,7 @@
 // The picture viewer window reached from the real program's file list: the picture viewer
 // command on an LHA archive shows its first picture member, and a picture that the viewer
 // refuses is not shown as text instead.
+#include "CommandIds.h"
 #include "KeltoxProgram.h"
 #include "WindowPicture.h"
 
@@ -12,8 +13,6 @@
 namespace {
 
 using namespace keltox_process;
-
-constexpr UINT kPictureViewProcessCommand = 33233;
 
 // The folder in list order: the archive (a text member, then one.bmp of 40 x 30 red and
 // two.bmp), a bitmap file that is none, and a picture of 9 x 5.
@@ -76,7 +75,7 @@ struct KeltoxPictureView : KeltoxProcess {
 TEST_F(KeltoxPictureView, ThePictureViewerCommandOnAnArchiveShowsItsFirstPictureMember)
 {
     Select(0);
-    PostMessageW(list, WM_COMMAND, kPictureViewProcessCommand, 0);
+    PostMessageW(list, WM_COMMAND, ID_TOOL_IMAGE_VIEWER, 0);
     HWND viewer = WaitForWindowTitled(*program, L"Pavix2008 - one.bmp (40x30)");
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(ktest::WindowClass(viewer).rfind(L"Fw:", 0), 0u);
