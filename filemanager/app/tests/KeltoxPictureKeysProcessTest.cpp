@@ -1,9 +1,8 @@
 // The picture viewer's keys in the real program, on viewers opened by Enter in the file list:
 // commands that their rules refuse leave an animation as it is, Esc and Q close, Ctrl+Tab
 // moves between viewers and S resizes through the resize dialog.
-#include "KeltoxProgram.h"
+#include "KeltoxViewerProcess.h"
 #include "PictureViewIds.h"
-#include "WindowPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -75,21 +74,16 @@ std::string PictureKeysAnimation(bool localTables = false)
 
 // A folder of the animation of local tables 0-local.gif, three pictures of 9 × 5, a.bmp, b.bmp
 // and c.bmp, and the animation d-anim.gif, in this order in the list.
-struct KeltoxPictureKeys : KeltoxListProcess {
+struct KeltoxPictureKeys : KeltoxViewerProcess {
+    KeltoxPictureKeys() : KeltoxViewerProcess(L"画像の鍵") {}
     void SetUp() override
     {
-        KeltoxListProcess::SetUp();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+        KeltoxViewerProcess::SetUp();
         for (LPCWSTR name : {L"a.bmp", L"b.bmp", L"c.bmp"})
-            ASSERT_TRUE(CopyFileW(KELTO_PICTURE_FIXTURES_W L"/pil-24bit.bmp", (root / name).c_str(), FALSE));
+            ASSERT_TRUE(CopyIn(KELTO_PICTURE_FIXTURES_W L"/pil-24bit.bmp", name));
         ASSERT_TRUE(ktest::WriteBytes(root / L"d-anim.gif", PictureKeysAnimation()));
         ASSERT_TRUE(ktest::WriteBytes(root / L"0-local.gif", PictureKeysAnimation(true)));
-        Start(root.Path());
-    }
-    void TearDown() override
-    {
-        KeltoxListProcess::TearDown();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+        Start();
     }
     // Enter on the entry that many places above the list's last one, and its viewer.
     HWND OpenFromEnd(int places, const std::wstring& title)
@@ -112,16 +106,6 @@ struct KeltoxPictureKeys : KeltoxListProcess {
                 found.push_back(w);
         return found;
     }
-    static void PressOn(HWND window, WPARAM key)
-    {
-        PostMessageW(window, WM_KEYDOWN, key, 1);
-        PostMessageW(window, WM_KEYUP, key, 0xC0000001);
-    }
-    static bool Gone(HWND window, const char* what)
-    {
-        return ktest::WaitFor([&] { return !IsWindow(window); }, what);
-    }
-    ktest::TempFolder root{L"画像の鍵"};
 };
 
 TEST_F(KeltoxPictureKeys, RefusedCommandsLeaveAnAnimationAsItIs)

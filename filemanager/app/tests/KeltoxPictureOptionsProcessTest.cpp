@@ -4,9 +4,8 @@
 // open, and browsing for the folder leaves the program's current folder where it was.
 #include "CommandIds.h"
 #include "ControlReaders.h"
-#include "KeltoxProgram.h"
+#include "KeltoxViewerProcess.h"
 #include "PictureViewIds.h"
-#include "WindowPicture.h"
 
 #include <commctrl.h>
 #include <prsht.h>
@@ -91,21 +90,15 @@ std::wstring CurrentDirectoryOf(HANDLE process)
     return text;
 }
 
-struct KeltoxPictureOptions : KeltoxListProcess {
+struct KeltoxPictureOptions : KeltoxViewerProcess {
+    KeltoxPictureOptions() : KeltoxViewerProcess(L"画像の設定") {}
     void SetUp() override
     {
-        KeltoxListProcess::SetUp();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
-        ASSERT_TRUE(CopyFileW(KELTO_PICTURE_FIXTURES_W L"/pil-24bit.bmp", (root / L"a.bmp").c_str(), FALSE));
-        ASSERT_TRUE(CopyFileW(UnixPathOnZ(KELTO_CODEC_FIXTURES "/show.tga").c_str(), (root / L"b-art.tga").c_str(),
-                              FALSE));
+        KeltoxViewerProcess::SetUp();
+        ASSERT_TRUE(CopyIn(KELTO_PICTURE_FIXTURES_W L"/pil-24bit.bmp", L"a.bmp"));
+        ASSERT_TRUE(CopyIn(UnixPathOnZ(KELTO_CODEC_FIXTURES "/show.tga"), L"b-art.tga"));
         ASSERT_TRUE(CopyFileW((UnixPathOnZ(KELTO_SUSIE_FOLDER) + L"\\TgaSusie.spi").c_str(),
                               (plugins / L"TgaSusie.spi").c_str(), FALSE));
-    }
-    void TearDown() override
-    {
-        KeltoxListProcess::TearDown();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
     }
     // The sheet's shown page, its window, once the program is idle again.
     HWND Show(HWND sheet, int page)
@@ -126,7 +119,6 @@ struct KeltoxPictureOptions : KeltoxListProcess {
         PostMessageW(sheet, PSM_PRESSBUTTON, static_cast<WPARAM>(button), 0);
         EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(sheet); }, "the options sheet to close"));
     }
-    ktest::TempFolder root{L"画像の設定"};
     ktest::TempFolder plugins{L"設定のプラグイン"};
 };
 
@@ -135,7 +127,7 @@ TEST_F(KeltoxPictureOptions, TheListOpensTheSheetOnGeneralAViewerReopensItOnTheL
     const DWORD noLzw = 0;
     RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kViewerKey) + L"\\TIFF").c_str(), L"Enable LZW Encode", REG_DWORD,
                     &noLzw, sizeof noLzw);
-    Start(root.Path());
+    Start();
     // 画像 ビューア(&G)... of the list: the first sheet opens on 一般.
     Command(ID_OPTION_IMAGE_VIEWER);
     HWND sheet = Dialog(kSheetCaption);
@@ -210,8 +202,7 @@ TEST_F(KeltoxPictureOptions, TheListOpensTheSheetOnGeneralAViewerReopensItOnTheL
     EXPECT_EQ(ViewerNumber(L"Graphics", L"RefSysPalette"), 1u);
     EXPECT_EQ(ViewerNumber(L"Graphics", L"Scroll Type"), 0u);
     EXPECT_EQ(ViewerText(L"Graphics", L"Plug-in Folder"), plugins.Path());
-    PostMessageW(viewer, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close"));
+    CloseViewer(viewer);
 
     // The plug-in of the new folder shows the TGA.
     Key(VK_END);
@@ -235,7 +226,7 @@ TEST_F(KeltoxPictureOptions, TheMediaPageListsTheSystemsExtensionsAndWritesThemO
 {
     // Wine's list of media extensions is empty: the test gives it one of its own.
     WriteProfileStringW(L"MCI Extensions", L"kvq", L"mpegvideo");
-    Start(root.Path());
+    Start();
     Command(ID_OPTION_IMAGE_VIEWER);
     HWND sheet = Dialog(kSheetCaption);
     ASSERT_NE(sheet, nullptr);
@@ -251,7 +242,7 @@ TEST_F(KeltoxPictureOptions, TheMediaPageListsTheSystemsExtensionsAndWritesThemO
 
 TEST_F(KeltoxPictureOptions, BrowsingForTheSusieFolderStartsThereAndLeavesTheProgramsCurrentFolder)
 {
-    Start(root.Path());
+    Start();
     const std::wstring current = CurrentDirectoryOf(program->Handle());
     Command(ID_OPTION_IMAGE_VIEWER);
     HWND sheet = Dialog(kSheetCaption);

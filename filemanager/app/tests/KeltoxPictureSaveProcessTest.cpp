@@ -2,9 +2,8 @@
 // file list: Ctrl+S through the system's save dialog, the overwrite question answered No,
 // tiled then centred wallpaper into the per-user data folder, and an animation refused.
 #include "BmpTestFiles.h"
-#include "KeltoxProgram.h"
+#include "KeltoxViewerProcess.h"
 #include "PictureViewIds.h"
-#include "WindowPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -79,43 +78,30 @@ DWORD ViewerGraphicsNumber(LPCWSTR name)
 }
 
 // A folder of halves.bmp and two.gif; the desktop's values put back afterwards.
-struct KeltoxPictureSave : KeltoxListProcess {
+struct KeltoxPictureSave : KeltoxViewerProcess {
+    KeltoxPictureSave() : KeltoxViewerProcess(L"画像の保存") {}
     void SetUp() override
     {
-        KeltoxListProcess::SetUp();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+        KeltoxViewerProcess::SetUp();
         m_tile = DesktopValue(L"TileWallpaper");
         m_wallpaper = DesktopValue(L"Wallpaper");
         ASSERT_TRUE(ktest::WriteBytes(root / L"halves.bmp", HalvesPicture()));
         ASSERT_TRUE(ktest::WriteBytes(root / L"two.gif", TwoFrames()));
-        Start(root.Path());
+        Start();
     }
     void TearDown() override
     {
-        KeltoxListProcess::TearDown();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+        KeltoxViewerProcess::TearDown();
         SetDesktopValue(L"TileWallpaper", m_tile);
         SetDesktopValue(L"Wallpaper", m_wallpaper);
     }
-    // Enter on the list's entry of that index (0 the first after "..").
-    HWND Open(int index, const std::wstring& title)
-    {
-        CursorOnFirstEntry();
-        for (int i = 0; i < index; ++i)
-            Key(VK_DOWN);
-        PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
-        HWND viewer = WaitForWindowTitled(*program, title);
-        EXPECT_TRUE(viewer && program->WaitUntilReady(viewer)) << ktest::Narrow(title);
-        return viewer;
-    }
     std::wstring WallpaperFile() const { return dataFolder + L"\\Pavix2008 Wallpaper.bmp"; }
-    ktest::TempFolder root{L"画像の保存"};
     std::wstring m_tile, m_wallpaper;
 };
 
 TEST_F(KeltoxPictureSave, CtrlSSavesThroughTheSaveDialogAndNoKeepsTheFile)
 {
-    HWND viewer = Open(0, L"Pavix2008 - halves.bmp (12x8)");
+    HWND viewer = OpenAt(0, L"Pavix2008 - halves.bmp (12x8)");
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(SendKeys(viewer, {VK_CONTROL}, 'S'));
     HWND dialog = WaitForProgramDialog(
@@ -154,7 +140,7 @@ TEST_F(KeltoxPictureSave, CtrlSSavesThroughTheSaveDialogAndNoKeepsTheFile)
 
 TEST_F(KeltoxPictureSave, TiledThenCentredWallpaperInThePerUserFolder)
 {
-    HWND viewer = Open(0, L"Pavix2008 - halves.bmp (12x8)");
+    HWND viewer = OpenAt(0, L"Pavix2008 - halves.bmp (12x8)");
     ASSERT_NE(viewer, nullptr);
     PostMessageW(viewer, WM_COMMAND, PictureViewIds::kWallpaperTileCommand, 0);
     ASSERT_TRUE(ktest::WaitFor([&] { return DesktopValue(L"TileWallpaper") == L"1"; }, "TileWallpaper 1"));
@@ -174,7 +160,7 @@ TEST_F(KeltoxPictureSave, TiledThenCentredWallpaperInThePerUserFolder)
 
 TEST_F(KeltoxPictureSave, AnAnimationIsNoWallpaper)
 {
-    HWND viewer = Open(1, L"Pavix2008 - two.gif (2x2)");
+    HWND viewer = OpenAt(1, L"Pavix2008 - two.gif (2x2)");
     ASSERT_NE(viewer, nullptr);
     SetDesktopValue(L"TileWallpaper", L"5");
     for (UINT id : {PictureViewIds::kWallpaperTileCommand, PictureViewIds::kWallpaperCentreCommand})
