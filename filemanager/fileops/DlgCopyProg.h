@@ -115,6 +115,10 @@ public:
     BOOL CheckTargetSpace(LPCWSTR source, LPCWSTR target);
     int PumpMessages();
     void UpdateItemCounter();
+    // An entry's two folders, each with its trailing backslash, shown in the window.
+    void ShowFolderPair(CString& source, CString& target);
+    // "number / count" of the entry's items.
+    void ShowItemNumber(int number, int count);
     void ShowCurrentFile(LPCWSTR source, LPCWSTR target);
     ULONGLONG ShowTargetFreeSpace(LPCWSTR path);
     void UpdateTotalRemaining();
