@@ -7,6 +7,9 @@
 #       One GoogleTest program, one CTest entry. GUI tests share the desktop.
 #   kelto_deliverable(<target> [OUTPUT_NAME n] [SUFFIX s])
 #       Puts a deliverable under its own file name into KELTO_OUTPUT_DIR.
+#   kelto_bench_folder(<optimisation>)
+#       A benchmark's folder: its targets leave out the native build's sanitizers and take
+#       the optimisation given (-O2, -O3).
 #
 # Every library's headers are also compiled alone (target header_check), so that a unity batch
 # cannot hide an include that a header lacks; KELTO_HEADER_CHECK=OFF leaves it out.
@@ -152,6 +155,15 @@ function(kelto_deliverable target)
   if(A_SUFFIX)
     set_target_properties(${target} PROPERTIES SUFFIX ${A_SUFFIX})
   endif()
+endfunction()
+
+function(kelto_bench_folder optimisation)
+  foreach(_property COMPILE_OPTIONS LINK_OPTIONS)
+    get_directory_property(_options ${_property})
+    list(FILTER _options EXCLUDE REGEX "sanitize")
+    set_directory_properties(PROPERTIES ${_property} "${_options}")
+  endforeach()
+  add_compile_options(${optimisation})
 endfunction()
 
 # The header check: one generated unit per header, which includes it twice (so it also needs

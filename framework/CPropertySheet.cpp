@@ -27,6 +27,22 @@ int CALLBACK SheetCallback(HWND window, UINT message, LPARAM)
     return 0;
 }
 
+// The sheet's record of a page: the page's own, with the framework's dialog procedure,
+// callback and caption.
+PROPSHEETPAGEW SheetPageOf(CPropertyPage* page)
+{
+    PROPSHEETPAGEW psp = page->m_psp;
+    psp.dwSize = sizeof psp;
+    psp.dwFlags |= PSP_USECALLBACK | (page->m_strCaption.IsEmpty() ? 0 : PSP_USETITLE);
+    psp.hInstance = AfxGetResourceHandle();
+    psp.pszTemplate = page->m_lpszTemplateName;
+    psp.pfnDlgProc = &AfxDlgProc;
+    psp.lParam = reinterpret_cast<LPARAM>(page);
+    psp.pfnCallback = &PageCallback;
+    psp.pszTitle = page->m_strCaption;
+    return psp;
+}
+
 }  // namespace
 
 CPropertyPage::CPropertyPage(UINT templateId, UINT captionId) : CDialog(templateId)
@@ -117,15 +133,7 @@ void CPropertySheet::AddPage(CPropertyPage* page)
     m_pages.push_back(page);
     page->m_pSheet = this;
     if (m_hWnd) {
-        PROPSHEETPAGEW psp = page->m_psp;
-        psp.dwSize = sizeof psp;
-        psp.dwFlags |= PSP_USECALLBACK | (page->m_strCaption.IsEmpty() ? 0 : PSP_USETITLE);
-        psp.hInstance = AfxGetResourceHandle();
-        psp.pszTemplate = page->m_lpszTemplateName;
-        psp.pfnDlgProc = &AfxDlgProc;
-        psp.lParam = reinterpret_cast<LPARAM>(page);
-        psp.pfnCallback = &PageCallback;
-        psp.pszTitle = page->m_strCaption;
+        PROPSHEETPAGEW psp = SheetPageOf(page);
         PropSheet_AddPage(m_hWnd, ::CreatePropertySheetPageW(&psp));
     }
 }
@@ -189,16 +197,7 @@ INT_PTR CPropertySheet::DoModal()
     std::vector<PROPSHEETPAGEW> pages(m_pages.size());
     for (size_t i = 0; i < m_pages.size(); ++i) {
         CPropertyPage* page = m_pages[i];
-        PROPSHEETPAGEW& psp = pages[i];
-        psp = page->m_psp;
-        psp.dwSize = sizeof psp;
-        psp.dwFlags |= PSP_USECALLBACK | (page->m_strCaption.IsEmpty() ? 0 : PSP_USETITLE);
-        psp.hInstance = AfxGetResourceHandle();
-        psp.pszTemplate = page->m_lpszTemplateName;
-        psp.pfnDlgProc = &AfxDlgProc;
-        psp.lParam = reinterpret_cast<LPARAM>(page);
-        psp.pfnCallback = &PageCallback;
-        psp.pszTitle = page->m_strCaption;
+        pages[i] = SheetPageOf(page);
         page->m_bFirstSetActive = TRUE;
     }
     HWND ownerWindow = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : fw::MainWindowHandle();

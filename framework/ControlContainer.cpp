@@ -44,6 +44,26 @@ bool HasClientSite(IUnknown* control)
     return has;
 }
 
+// A call on the source's connection point of that interface; FALSE without a source, without
+// the point or when the call fails.
+template <class Call>
+BOOL OnConnectionPoint(IUnknown* source, REFIID iid, Call call)
+{
+    if (!source)
+        return FALSE;
+    IConnectionPointContainer* container = nullptr;
+    if (FAILED(source->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container))))
+        return FALSE;
+    IConnectionPoint* point = nullptr;
+    HRESULT hr = container->FindConnectionPoint(iid, &point);
+    container->Release();
+    if (FAILED(hr))
+        return FALSE;
+    hr = call(*point);
+    point->Release();
+    return SUCCEEDED(hr);
+}
+
 }  // namespace
 
 BOOL AfxEnableControlContainer()
@@ -85,34 +105,12 @@ IUnknown* CWnd::GetControlUnknown()
 
 BOOL AfxConnectionAdvise(IUnknown* source, REFIID iid, IUnknown* sink, BOOL, DWORD* cookie)
 {
-    if (!source || !sink || !cookie)
+    if (!sink || !cookie)
         return FALSE;
-    IConnectionPointContainer* container = nullptr;
-    if (FAILED(source->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container))))
-        return FALSE;
-    IConnectionPoint* point = nullptr;
-    HRESULT hr = container->FindConnectionPoint(iid, &point);
-    container->Release();
-    if (FAILED(hr))
-        return FALSE;
-    hr = point->Advise(sink, cookie);
-    point->Release();
-    return SUCCEEDED(hr);
+    return OnConnectionPoint(source, iid, [&](IConnectionPoint& point) { return point.Advise(sink, cookie); });
 }
 
 BOOL AfxConnectionUnadvise(IUnknown* source, REFIID iid, IUnknown*, BOOL, DWORD cookie)
 {
-    if (!source)
-        return FALSE;
-    IConnectionPointContainer* container = nullptr;
-    if (FAILED(source->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container))))
-        return FALSE;
-    IConnectionPoint* point = nullptr;
-    HRESULT hr = container->FindConnectionPoint(iid, &point);
-    container->Release();
-    if (FAILED(hr))
-        return FALSE;
-    hr = point->Unadvise(cookie);
-    point->Release();
-    return SUCCEEDED(hr);
+    return OnConnectionPoint(source, iid, [&](IConnectionPoint& point) { return point.Unadvise(cookie); });
 }

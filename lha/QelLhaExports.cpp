@@ -6,7 +6,6 @@
 #include "LhaTime.h"
 
 #include <cstring>
-#include <ctime>
 #include <mutex>
 #include <new>
 #include <set>
@@ -79,15 +78,8 @@ __time64_t LocalUnixTime(uint64_t value)
     SYSTEMTIME parts;
     if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &parts) || parts.wYear < 1900)
         return 0;
-    std::tm tm{};
-    tm.tm_year = parts.wYear - 1900;
-    tm.tm_mon = parts.wMonth - 1;
-    tm.tm_mday = parts.wDay;
-    tm.tm_hour = parts.wHour;
-    tm.tm_min = parts.wMinute;
-    tm.tm_sec = parts.wSecond;
-    tm.tm_isdst = -1;
-    const __time64_t t = _mktime64(&tm);
+    const int64_t t = LocalFieldsToUnixTime(parts.wYear, parts.wMonth, parts.wDay, parts.wHour, parts.wMinute,
+                                            parts.wSecond);
     return t == -1 ? 0 : t;
 }
 
@@ -115,7 +107,72 @@ int CopyName(const std::wstring& name, wchar_t* buffer, int size)
     return 0;
 }
 
+
+constexpr DWORD kNoValue = static_cast<DWORD>(-1);
+
+// A call on a handle of UnlhaOpenArchive: the busy flag held for its duration, the body's
+// answer, or failure for a handle that is not open.
+template <class Result, class Body>
+Result OnArchive(HANDLE handle, Result failure, Body body)
+{
+    CBusy busy;
+    CLhaArchive* archive = Lookup(handle);
+    return archive ? static_cast<Result>(body(*archive)) : failure;
+}
+
+// The same for a read of what the open archive holds already: it only clears the busy flag.
+template <class Result, class Body>
+Result ReadArchive(HANDLE handle, Result failure, Body body)
+{
+    g_bBusy = 0;
+    CLhaArchive* archive = Lookup(handle);
+    return archive ? static_cast<Result>(body(*archive)) : failure;
+}
+
+// The body of an Ex or 64 form: the value stored where the caller asked for it, and TRUE.
+template <class Out, class Get>
+auto StoreInto(Out* out, Get get)
+{
+    return [out, get](CLhaArchive& archive) {
+        if (out)
+            *out = get(archive);
+        return TRUE;
+    };
+}
+
+// The narrow form of a call on a path: the path widened, the wide form's answer.
+template <class Wide, class... Args>
+auto Widened(Wide wide, LPCSTR path, Args... args)
+{
+    const std::wstring text = AnsiToWide(path);
+    return wide(text.c_str(), args...);
+}
+
 }  // namespace
+
+// The size of an archive or entry: the low 32 bits (all ones for a handle that is not open)
+// and the Ex form with all 64.
+#define LHA_SIZE_EXPORTS(name, nameEx, value)                                                         \
+    DWORD WINAPI name(HANDLE handle)                                                                  \
+    {                                                                                                 \
+        return ReadArchive(handle, kNoValue, [](CLhaArchive& a) { return a.value; });                 \
+    }                                                                                                 \
+    BOOL WINAPI nameEx(HANDLE handle, ULONGLONG* size)                                                \
+    {                                                                                                 \
+        return ReadArchive(handle, FALSE, StoreInto(size, [](CLhaArchive& a) { return a.value; }));   \
+    }
+
+// An entry's time as a FILETIME (Ex) and as local seconds since 1970 (64); run is how the Ex
+// form treats the busy flag.
+#define LHA_TIME_EXPORTS(nameEx, name64, run, field)                                                  \
+    BOOL WINAPI nameEx(HANDLE handle, FILETIME* time)                                                 \
+    {                                                                                                 \
+        return run(handle, FALSE, StoreInto(time, [](CLhaArchive& a) { return ToFileTime(a.field); })); \
+    }                                                                                                 \
+    BOOL WINAPI name64(HANDLE handle, __time64_t* time)                                               \
+    {                                                                                                 \
+        return OnArchive(handle, FALSE, StoreInto(time, [](CLhaArchive& a) { return LocalUnixTime(a.field); })); \
+    }
 
 extern "C" {
 
@@ -150,8 +207,7 @@ BOOL WINAPI UnlhaCheckArchiveW(LPCWSTR path, int mode)
 
 BOOL WINAPI UnlhaCheckArchive(LPCSTR path, int mode)
 {
-    const std::wstring wide = AnsiToWide(path);
-    return UnlhaCheckArchiveW(wide.c_str(), mode);
+    return Widened(UnlhaCheckArchiveW, path, mode);
 }
 
 int WINAPI UnlhaGetFileCountW(LPCWSTR path)
@@ -161,8 +217,7 @@ int WINAPI UnlhaGetFileCountW(LPCWSTR path)
 
 int WINAPI UnlhaGetFileCount(LPCSTR path)
 {
-    const std::wstring wide = AnsiToWide(path);
-    return UnlhaGetFileCountW(wide.c_str());
+    return Widened(UnlhaGetFileCountW, path);
 }
 
 WORD WINAPI UnlhaGetVersion()
@@ -248,294 +303,119 @@ int WINAPI UnlhaCloseArchive(HANDLE handle)
 
 int WINAPI UnlhaFindFirst(HANDLE handle, LPCSTR spec, tagArchiveEntryInfo* info)
 {
-    CBusy busy;
-    CLhaArchive* archive = Lookup(handle);
-    return archive ? archive->FindFirstA(spec, info) : -1;
+    return OnArchive(handle, -1, [&](CLhaArchive& a) { return a.FindFirstA(spec, info); });
 }
 
 int WINAPI UnlhaFindFirstW(HANDLE handle, LPCWSTR spec, tagArchiveEntryInfoW* info)
 {
-    CBusy busy;
-    CLhaArchive* archive = Lookup(handle);
-    return archive ? archive->FindFirstW(spec, info) : -1;
+    return OnArchive(handle, -1, [&](CLhaArchive& a) { return a.FindFirstW(spec, info); });
 }
 
 int WINAPI UnlhaFindNext(HANDLE handle, void* info)
 {
-    CBusy busy;
-    CLhaArchive* archive = Lookup(handle);
-    return archive ? archive->FindNext(info) : -1;
+    return OnArchive(handle, -1, [&](CLhaArchive& a) { return a.FindNext(info); });
 }
 
 int WINAPI UnlhaGetArcFileName(HANDLE handle, LPSTR buffer, int size)
 {
-    CBusy busy;
-    CLhaArchive* archive = Lookup(handle);
-    if (!archive || archive->m_strArcName.empty())
-        return -1;
-    return CopyName(WideToAnsi(archive->m_strArcName), buffer, size);
+    return OnArchive(handle, -1, [&](CLhaArchive& a) {
+        return a.m_strArcName.empty() ? -1 : CopyName(WideToAnsi(a.m_strArcName), buffer, size);
+    });
 }
 
 int WINAPI UnlhaGetArcFileNameW(HANDLE handle, LPWSTR buffer, int size)
 {
-    CBusy busy;
-    CLhaArchive* archive = Lookup(handle);
-    if (!archive || archive->m_strArcName.empty())
-        return -1;
-    return CopyName(archive->m_strArcName, buffer, size);
+    return OnArchive(handle, -1, [&](CLhaArchive& a) {
+        return a.m_strArcName.empty() ? -1 : CopyName(a.m_strArcName, buffer, size);
+    });
 }
 
-DWORD WINAPI UnlhaGetArcFileSize(HANDLE handle)
-{
-    g_bBusy = 0;
-    CLhaArchive* archive = Lookup(handle);
-    return archive ? static_cast<DWORD>(archive->m_nArcSize) : static_cast<DWORD>(-1);
-}
-
-BOOL WINAPI UnlhaGetArcFileSizeEx(HANDLE handle, ULONGLONG* size)
-{
-    g_bBusy = 0;
-    CLhaArchive* archive = Lookup(handle);
-    if (!archive)
-        return FALSE;
-    if (size)
-        *size = archive->m_nArcSize;
-    return TRUE;
-}
-
-DWORD WINAPI UnlhaGetArcOriginalSize(HANDLE handle)
-{
-    g_bBusy = 0;
-    CLhaArchive* archive = Lookup(handle);
-    return archive ? static_cast<DWORD>(archive->m_nTotalOriginal) : static_cast<DWORD>(-1);
-}
-
-BOOL WINAPI UnlhaGetArcOriginalSizeEx(HANDLE handle, ULONGLONG* size)
-{
-    g_bBusy = 0;
-    CLhaArchive* archive = Lookup(handle);
-    if (!archive)
-        return FALSE;
-    if (size)
-        *size = archive->m_nTotalOriginal;
-    return TRUE;
-}
-
-DWORD WINAPI UnlhaGetArcCompressedSize(HANDLE handle)
-{
-    g_bBusy = 0;
-    CLhaArchive* archive = Lookup(handle);
-    return archive ? static_cast<DWORD>(archive->m_nTotalPacked) : static_cast<DWORD>(-1);
-}
-
-BOOL WINAPI UnlhaGetArcCompressedSizeEx(HANDLE handle, ULONGLONG* size)
-{
-    g_bBusy = 0;
-    CLhaArchive* archive = Lookup(handle);
-    if (!archive)
-        return FALSE;
-    if (size)
-        *size = archive->m_nTotalPacked;
-    return TRUE;
-}
+LHA_SIZE_EXPORTS(UnlhaGetArcFileSize, UnlhaGetArcFileSizeEx, m_nArcSize)
+LHA_SIZE_EXPORTS(UnlhaGetArcOriginalSize, UnlhaGetArcOriginalSizeEx, m_nTotalOriginal)
+LHA_SIZE_EXPORTS(UnlhaGetArcCompressedSize, UnlhaGetArcCompressedSizeEx, m_nTotalPacked)
+LHA_SIZE_EXPORTS(UnlhaGetOriginalSize, UnlhaGetOriginalSizeEx, m_header.m_nOriginalSize)
+LHA_SIZE_EXPORTS(UnlhaGetCompressedSize, UnlhaGetCompressedSizeEx, m_header.m_nPackedSize)
 
 WORD WINAPI UnlhaGetArcRatio(HANDLE handle)
 {
-    g_bBusy = 0;
-    CLhaArchive* archive = Lookup(handle);
-    return archive ? Ratio(archive->m_nTotalPacked, archive->m_nTotalOriginal) : 0xFFFF;
-}
-
-int WINAPI UnlhaGetFileName(HANDLE handle, LPSTR buffer, int size)
-{
-    CBusy busy;
-    CLhaArchive* archive = Lookup(handle);
-    return archive ? CopyName(archive->m_strEntryNameA, buffer, size) : -1;
-}
-
-int WINAPI UnlhaGetFileNameW(HANDLE handle, LPWSTR buffer, int size)
-{
-    CBusy busy;
-    CLhaArchive* archive = Lookup(handle);
-    return archive ? CopyName(archive->m_strEntryNameW, buffer, size) : -1;
-}
-
-DWORD WINAPI UnlhaGetOriginalSize(HANDLE handle)
-{
-    g_bBusy = 0;
-    CLhaArchive* archive = Lookup(handle);
-    return archive ? static_cast<DWORD>(archive->m_header.m_nOriginalSize) : static_cast<DWORD>(-1);
-}
-
-BOOL WINAPI UnlhaGetOriginalSizeEx(HANDLE handle, ULONGLONG* size)
-{
-    g_bBusy = 0;
-    CLhaArchive* archive = Lookup(handle);
-    if (!archive)
-        return FALSE;
-    if (size)
-        *size = archive->m_header.m_nOriginalSize;
-    return TRUE;
-}
-
-DWORD WINAPI UnlhaGetCompressedSize(HANDLE handle)
-{
-    g_bBusy = 0;
-    CLhaArchive* archive = Lookup(handle);
-    return archive ? static_cast<DWORD>(archive->m_header.m_nPackedSize) : static_cast<DWORD>(-1);
-}
-
-BOOL WINAPI UnlhaGetCompressedSizeEx(HANDLE handle, ULONGLONG* size)
-{
-    g_bBusy = 0;
-    CLhaArchive* archive = Lookup(handle);
-    if (!archive)
-        return FALSE;
-    if (size)
-        *size = archive->m_header.m_nPackedSize;
-    return TRUE;
+    return ReadArchive(handle, WORD{0xFFFF},
+                       [](CLhaArchive& a) { return Ratio(a.m_nTotalPacked, a.m_nTotalOriginal); });
 }
 
 WORD WINAPI UnlhaGetRatio(HANDLE handle)
 {
-    g_bBusy = 0;
-    CLhaArchive* archive = Lookup(handle);
-    return archive ? Ratio(archive->m_header.m_nPackedSize, archive->m_header.m_nOriginalSize) : 0xFFFF;
+    return ReadArchive(handle, WORD{0xFFFF},
+                       [](CLhaArchive& a) { return Ratio(a.m_header.m_nPackedSize, a.m_header.m_nOriginalSize); });
+}
+
+int WINAPI UnlhaGetFileName(HANDLE handle, LPSTR buffer, int size)
+{
+    return OnArchive(handle, -1, [&](CLhaArchive& a) { return CopyName(a.m_strEntryNameA, buffer, size); });
+}
+
+int WINAPI UnlhaGetFileNameW(HANDLE handle, LPWSTR buffer, int size)
+{
+    return OnArchive(handle, -1, [&](CLhaArchive& a) { return CopyName(a.m_strEntryNameW, buffer, size); });
 }
 
 WORD WINAPI UnlhaGetDate(HANDLE handle)
 {
-    CBusy busy;
-    CLhaArchive* archive = Lookup(handle);
-    return archive ? static_cast<WORD>(archive->EntryDosDateTime() >> 16) : 0xFFFF;
+    return OnArchive(handle, WORD{0xFFFF}, [](CLhaArchive& a) { return a.EntryDosDateTime() >> 16; });
 }
 
 WORD WINAPI UnlhaGetTime(HANDLE handle)
 {
-    CBusy busy;
-    CLhaArchive* archive = Lookup(handle);
-    return archive ? static_cast<WORD>(archive->EntryDosDateTime()) : 0xFFFF;
+    return OnArchive(handle, WORD{0xFFFF}, [](CLhaArchive& a) { return a.EntryDosDateTime(); });
 }
 
 DWORD WINAPI UnlhaGetWriteTime(HANDLE handle)
 {
-    g_bBusy = 0;
-    CLhaArchive* archive = Lookup(handle);
-    return archive ? static_cast<DWORD>(archive->m_header.m_tEntryTime) : static_cast<DWORD>(-1);
-}
-
-BOOL WINAPI UnlhaGetWriteTimeEx(HANDLE handle, FILETIME* time)
-{
-    g_bBusy = 0;
-    CLhaArchive* archive = Lookup(handle);
-    if (!archive)
-        return FALSE;
-    if (time)
-        *time = ToFileTime(archive->m_header.m_ftWrite);
-    return TRUE;
-}
-
-BOOL WINAPI UnlhaGetWriteTime64(HANDLE handle, __time64_t* time)
-{
-    CBusy busy;
-    CLhaArchive* archive = Lookup(handle);
-    if (!archive)
-        return FALSE;
-    if (time)
-        *time = LocalUnixTime(archive->m_header.m_ftWrite);
-    return TRUE;
+    return ReadArchive(handle, kNoValue, [](CLhaArchive& a) { return a.m_header.m_tEntryTime; });
 }
 
 DWORD WINAPI UnlhaGetCreateTime(HANDLE handle)
 {
-    CBusy busy;
-    CLhaArchive* archive = Lookup(handle);
-    return archive ? static_cast<DWORD>(LocalUnixTime(archive->m_header.m_ftCreation)) : static_cast<DWORD>(-1);
-}
-
-BOOL WINAPI UnlhaGetCreateTimeEx(HANDLE handle, FILETIME* time)
-{
-    CBusy busy;
-    CLhaArchive* archive = Lookup(handle);
-    if (!archive)
-        return FALSE;
-    if (time)
-        *time = ToFileTime(archive->m_header.m_ftCreation);
-    return TRUE;
-}
-
-BOOL WINAPI UnlhaGetCreateTime64(HANDLE handle, __time64_t* time)
-{
-    CBusy busy;
-    CLhaArchive* archive = Lookup(handle);
-    if (!archive)
-        return FALSE;
-    if (time)
-        *time = LocalUnixTime(archive->m_header.m_ftCreation);
-    return TRUE;
+    return OnArchive(handle, kNoValue, [](CLhaArchive& a) { return LocalUnixTime(a.m_header.m_ftCreation); });
 }
 
 DWORD WINAPI UnlhaGetAccessTime(HANDLE handle)
 {
-    CBusy busy;
-    CLhaArchive* archive = Lookup(handle);
-    return archive ? static_cast<DWORD>(LocalUnixTime(archive->m_header.m_ftAccess)) : static_cast<DWORD>(-1);
+    return OnArchive(handle, kNoValue, [](CLhaArchive& a) { return LocalUnixTime(a.m_header.m_ftAccess); });
 }
 
-BOOL WINAPI UnlhaGetAccessTimeEx(HANDLE handle, FILETIME* time)
-{
-    CBusy busy;
-    CLhaArchive* archive = Lookup(handle);
-    if (!archive)
-        return FALSE;
-    if (time)
-        *time = ToFileTime(archive->m_header.m_ftAccess);
-    return TRUE;
-}
-
-BOOL WINAPI UnlhaGetAccessTime64(HANDLE handle, __time64_t* time)
-{
-    CBusy busy;
-    CLhaArchive* archive = Lookup(handle);
-    if (!archive)
-        return FALSE;
-    if (time)
-        *time = LocalUnixTime(archive->m_header.m_ftAccess);
-    return TRUE;
-}
+LHA_TIME_EXPORTS(UnlhaGetWriteTimeEx, UnlhaGetWriteTime64, ReadArchive, m_header.m_ftWrite)
+LHA_TIME_EXPORTS(UnlhaGetCreateTimeEx, UnlhaGetCreateTime64, OnArchive, m_header.m_ftCreation)
+LHA_TIME_EXPORTS(UnlhaGetAccessTimeEx, UnlhaGetAccessTime64, OnArchive, m_header.m_ftAccess)
 
 DWORD WINAPI UnlhaGetCRC(HANDLE handle)
 {
-    g_bBusy = 0;
-    CLhaArchive* archive = Lookup(handle);
-    return archive ? archive->m_header.m_wFileCrc : static_cast<DWORD>(-1);
+    return ReadArchive(handle, kNoValue, [](CLhaArchive& a) { return a.m_header.m_wFileCrc; });
 }
 
 int WINAPI UnlhaGetAttribute(HANDLE handle)
 {
-    g_bBusy = 0;
-    CLhaArchive* archive = Lookup(handle);
-    return archive ? static_cast<int>(archive->m_header.m_dwAttributes) : -1;
+    return ReadArchive(handle, -1, [](CLhaArchive& a) { return a.m_header.m_dwAttributes; });
 }
 
 UINT WINAPI UnlhaGetOSType(HANDLE handle)
 {
-    g_bBusy = 0;
-    CLhaArchive* archive = Lookup(handle);
-    return archive ? static_cast<UINT>(archive->GetOsType()) : static_cast<UINT>(-1);
+    return ReadArchive(handle, static_cast<UINT>(-1), [](CLhaArchive& a) { return a.GetOsType(); });
 }
 
 int WINAPI UnlhaGetMethod(HANDLE handle, LPSTR buffer, int size)
 {
-    CBusy busy;
-    CLhaArchive* archive = Lookup(handle);
-    if (!archive || !buffer || size <= 0)
-        return -1;
-    const std::size_t length = strnlen(archive->m_header.m_szMethod, 5);
-    const std::size_t copied = std::min<std::size_t>(length, static_cast<std::size_t>(size - 1));
-    std::memcpy(buffer, archive->m_header.m_szMethod, copied);
-    buffer[copied] = '\0';
-    return copied == length ? 0 : 1;
+    return OnArchive(handle, -1, [&](CLhaArchive& a) {
+        if (!buffer || size <= 0)
+            return -1;
+        const std::size_t length = strnlen(a.m_header.m_szMethod, 5);
+        const std::size_t copied = std::min<std::size_t>(length, static_cast<std::size_t>(size - 1));
+        std::memcpy(buffer, a.m_header.m_szMethod, copied);
+        buffer[copied] = '\0';
+        return copied == length ? 0 : 1;
+    });
 }
 
 }  // extern "C"
+
+#undef LHA_SIZE_EXPORTS
+#undef LHA_TIME_EXPORTS

@@ -36,6 +36,25 @@ bool ReadFontValue(CWinApp& app, LPCWSTR section, LPCWSTR entry, void* out, UINT
     return ok;
 }
 
+// A folder's display name as a menu item, with its access letter when it has one; empty when
+// the folder has no name. The item id list is freed.
+CString FolderMenuText(LPITEMIDLIST pidl, wchar_t letter)
+{
+    CString text;
+    SHFILEINFOW info{};
+    if (SHGetFileInfoW(reinterpret_cast<LPCWSTR>(pidl), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_DISPLAYNAME) &&
+        info.szDisplayName[0]) {
+        text = info.szDisplayName;
+        if (letter) {
+            text += L"(&";
+            text += CString(letter);
+            text += L")";
+        }
+    }
+    CoTaskMemFree(pidl);
+    return text;
+}
+
 HWND MainWindowOf(CWinApp& app)
 {
     return app.m_pMainWnd ? app.m_pMainWnd->GetSafeHwnd() : nullptr;
@@ -192,19 +211,8 @@ LPCWSTR CKeltoApp::GetSpecialFolderMenuText(int folder, wchar_t letter)
         return found->second;
     CString text;
     LPITEMIDLIST pidl = nullptr;
-    if (SUCCEEDED(SHGetSpecialFolderLocation(MainWindowOf(*this), folder, &pidl)) && pidl) {
-        SHFILEINFOW info{};
-        if (SHGetFileInfoW(reinterpret_cast<LPCWSTR>(pidl), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_DISPLAYNAME) &&
-            info.szDisplayName[0]) {
-            text = info.szDisplayName;
-            if (letter) {
-                text += L"(&";
-                text += CString(letter);
-                text += L")";
-            }
-        }
-        CoTaskMemFree(pidl);
-    }
+    if (SUCCEEDED(SHGetSpecialFolderLocation(MainWindowOf(*this), folder, &pidl)) && pidl)
+        text = FolderMenuText(pidl, letter);
     return m_specialFolderTexts[folder] = text;
 }
 
@@ -225,19 +233,8 @@ LPCWSTR CKeltoApp::GetKnownFolderMenuText(REFGUID folder, wchar_t letter)
         return shell ? reinterpret_cast<GetKnownFolderIDList>(GetProcAddress(shell, "SHGetKnownFolderIDList")) : nullptr;
     }();
     LPITEMIDLIST pidl = nullptr;
-    if (IsWindowsVistaOrLater() && getIdList && SUCCEEDED(getIdList(folder, 0, nullptr, &pidl)) && pidl) {
-        SHFILEINFOW info{};
-        if (SHGetFileInfoW(reinterpret_cast<LPCWSTR>(pidl), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_DISPLAYNAME) &&
-            info.szDisplayName[0]) {
-            text = info.szDisplayName;
-            if (letter) {
-                text += L"(&";
-                text += CString(letter);
-                text += L")";
-            }
-        }
-        CoTaskMemFree(pidl);
-    }
+    if (IsWindowsVistaOrLater() && getIdList && SUCCEEDED(getIdList(folder, 0, nullptr, &pidl)) && pidl)
+        text = FolderMenuText(pidl, letter);
     return m_knownFolderTexts[index] = text;
 }
 

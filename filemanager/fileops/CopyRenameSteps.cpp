@@ -21,6 +21,16 @@ CString FolderOf(LPCWSTR path)
     return folder;
 }
 
+// The name prompt for path, made in the folder of target.
+CopyNamePrompt NamePrompt(CWnd* owner, LPCWSTR path, LPCWSTR target)
+{
+    CopyNamePrompt prompt;
+    prompt.owner = owner;
+    prompt.path = path;
+    prompt.folder = FolderOf(target);
+    return prompt;
+}
+
 CString Join(const CString& folder, const CString& name)
 {
     CString path = folder;
@@ -55,42 +65,37 @@ int CDlgCopyProg::AskOverwriteChoice(LPCWSTR source, LPCWSTR target)
     return dialog.m_nChoice;
 }
 
-int CDlgCopyProg::AskNameForItem(LPCWSTR source, CString& target)
+int CDlgCopyProg::AskCopyName(CopyNamePrompt& prompt)
 {
-    CopyNamePrompt prompt;
-    prompt.owner = this;
-    prompt.path = source;
-    prompt.folder = FolderOf(target);
     StopAnimation();
-    INT_PTR answer = RunCopyNamePrompt(prompt);
+    const INT_PTR answer = RunCopyNamePrompt(prompt);
     StartAnimation();
     if (answer != IDOK)
         return 0;
-    if (prompt.skip)
-        return 2;
-    target = Join(prompt.folder, prompt.name);
-    return 1;
+    return prompt.skip ? 2 : 1;
+}
+
+int CDlgCopyProg::AskNameForItem(LPCWSTR source, CString& target)
+{
+    CopyNamePrompt prompt = NamePrompt(this, source, target);
+    const int answer = AskCopyName(prompt);
+    if (answer == 1)
+        target = Join(prompt.folder, prompt.name);
+    return answer;
 }
 
 int CDlgCopyProg::CopyUnderNewName(LPCWSTR source, LPCWSTR target, int* deleteSource)
 {
     *deleteSource = 1;
-    CopyNamePrompt prompt;
-    prompt.owner = this;
-    prompt.path = source;
-    prompt.folder = FolderOf(target);
+    CopyNamePrompt prompt = NamePrompt(this, source, target);
     prompt.proposeAutoName =
         IsSamePath(source, target, FALSE) && FileOpsHost().GetProfileInt(L"FileCopy", L"AutoName", 1) != 0;
     CString newPath;
     BOOL replace = FALSE;
     for (;;) {
-        StopAnimation();
-        INT_PTR answer = RunCopyNamePrompt(prompt);
-        StartAnimation();
-        if (answer != IDOK)
-            return 0;
-        if (prompt.skip)
-            return 2;
+        const int answer = AskCopyName(prompt);
+        if (answer != 1)
+            return answer;
         newPath = Join(prompt.folder, prompt.name);
         if (IsSamePath(newPath, source, FALSE))
             continue;
@@ -116,17 +121,10 @@ int CDlgCopyProg::CopyUnderNewName(LPCWSTR source, LPCWSTR target, int* deleteSo
 
 int CDlgCopyProg::RenameExistingTarget(LPCWSTR target)
 {
-    CopyNamePrompt prompt;
-    prompt.owner = this;
-    prompt.path = target;
-    prompt.folder = FolderOf(target);
-    StopAnimation();
-    INT_PTR answer = RunCopyNamePrompt(prompt);
-    StartAnimation();
-    if (answer != IDOK)
-        return 0;
-    if (prompt.skip)
-        return 2;
+    CopyNamePrompt prompt = NamePrompt(this, target, target);
+    const int answer = AskCopyName(prompt);
+    if (answer != 1)
+        return answer;
     if (!FsMoveFile(target, Join(prompt.folder, prompt.name), m_pElevated)) {
         CString text;
         text.Format(L"'%s' の名前を変更できません。", target);
@@ -138,15 +136,9 @@ int CDlgCopyProg::RenameExistingTarget(LPCWSTR target)
 
 int CDlgCopyProg::RenameFolderTarget(LPCWSTR sourceFolder, CString& target)
 {
-    CopyNamePrompt prompt;
-    prompt.owner = this;
-    prompt.path = sourceFolder;
-    prompt.folder = FolderOf(target);
+    CopyNamePrompt prompt = NamePrompt(this, sourceFolder, target);
     prompt.testCollision = TRUE;
-    StopAnimation();
-    INT_PTR answer = RunCopyNamePrompt(prompt);
-    StartAnimation();
-    if (answer != IDOK || prompt.skip)
+    if (AskCopyName(prompt) != 1)
         return 0;
     target = Join(prompt.folder, prompt.name);
     return 1;

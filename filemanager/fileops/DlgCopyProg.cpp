@@ -254,17 +254,29 @@ int CDlgCopyProg::EndEntry(CWnd* parent, Entry entry, const CStringArray& topLev
     return result;
 }
 
+void CDlgCopyProg::ShowFolderPair(CString& source, CString& target)
+{
+    AddTrailingBackslash(source);
+    AddTrailingBackslash(target);
+    m_bSameVolume = IsSameVolume(source, target);
+    SetItemText(IDC_FO_SOURCE_FOLDER, ShownFolder(source));
+    SetItemText(IDC_FO_TARGET_FOLDER, ShownFolder(target));
+}
+
+void CDlgCopyProg::ShowItemNumber(int number, int count)
+{
+    CString counter;
+    counter.Format(L"%d / %d", number, count);
+    SetItemText(IDC_FO_ITEM_COUNTER, counter);
+}
+
 int CDlgCopyProg::CopyFolderItems(CWnd* parent, LPCWSTR sourceFolder, LPCWSTR targetFolder, const CStringArray& names,
                                   const CDWordArray& attributes)
 {
     if (!BeginEntry(parent, Entry::Items, targetFolder))
         return 0;
     CString source = sourceFolder, target = targetFolder;
-    AddTrailingBackslash(source);
-    AddTrailingBackslash(target);
-    m_bSameVolume = IsSameVolume(source, target);
-    SetItemText(IDC_FO_SOURCE_FOLDER, ShownFolder(source));
-    SetItemText(IDC_FO_TARGET_FOLDER, ShownFolder(target));
+    ShowFolderPair(source, target);
 
     int step = 1;
     if (m_bMove && m_bSameVolume && IsFolderAccessible(target, FALSE) != 1) {
@@ -278,11 +290,8 @@ int CDlgCopyProg::CopyFolderItems(CWnd* parent, LPCWSTR sourceFolder, LPCWSTR ta
     CStringArray topLevel;
     const INT_PTR count = names.GetSize();
     for (INT_PTR i = 0; step > 0 && i < count && !m_bCancel; ++i) {
-        if (!m_nTotalFiles) {
-            CString counter;
-            counter.Format(L"%d / %d", static_cast<int>(i + 1), static_cast<int>(count));
-            SetItemText(IDC_FO_ITEM_COUNTER, counter);
-        }
+        if (!m_nTotalFiles)
+            ShowItemNumber(static_cast<int>(i + 1), static_cast<int>(count));
         CString itemSource = source + names[i];
         CString itemTarget = target + names[i];
         if (m_bAskName && AskNameForItem(itemSource, itemTarget) == 2)
@@ -307,11 +316,8 @@ int CDlgCopyProg::CopyPathList(CWnd* parent, const CStringArray& paths, LPCWSTR 
     CStringArray topLevel;
     const INT_PTR count = paths.GetSize();
     for (INT_PTR i = 0; step && i < count && !m_bCancel; ++i) {
-        if (!m_nTotalFiles) {
-            CString counter;
-            counter.Format(L"%d / %d", static_cast<int>(i + 1), static_cast<int>(count));
-            SetItemText(IDC_FO_ITEM_COUNTER, counter);
-        }
+        if (!m_nTotalFiles)
+            ShowItemNumber(static_cast<int>(i + 1), static_cast<int>(count));
         CString path = paths[i];
         RemoveTrailingBackslash(path);
         LPCWSTR separator = FindLastSeparator(path);
@@ -341,18 +347,12 @@ int CDlgCopyProg::CopyMirrorItems(CWnd* parent, LPCWSTR sourceFolder, LPCWSTR ta
     if (!BeginEntry(parent, Entry::Mirror, targetFolder))
         return 0;
     CString source = sourceFolder, target = targetFolder;
-    AddTrailingBackslash(source);
-    AddTrailingBackslash(target);
-    m_bSameVolume = IsSameVolume(source, target);
-    SetItemText(IDC_FO_SOURCE_FOLDER, ShownFolder(source));
-    SetItemText(IDC_FO_TARGET_FOLDER, ShownFolder(target));
+    ShowFolderPair(source, target);
 
     int step = 1;
     const size_t count = items.size();
     for (size_t i = 0; step && i < count && !m_bCancel; ++i) {
-        CString counter;
-        counter.Format(L"%d / %d", static_cast<int>(i + 1), static_cast<int>(count));
-        SetItemText(IDC_FO_ITEM_COUNTER, counter);
+        ShowItemNumber(static_cast<int>(i + 1), static_cast<int>(count));
         const tagMirrorItem& item = items[i];
         if (!IsConfinedRelativePath(item.relativePath))
             continue;

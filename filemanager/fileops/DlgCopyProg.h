@@ -7,6 +7,8 @@
 
 #include <vector>
 
+struct CopyNamePrompt;
+
 // One entry of a mirror copy's update list, as the folder comparison finds it: the path
 // relative to both folders and both sides' attributes, sizes and times. Target attributes
 // 0xFFFFFFFF mean the target has no such entry; its other fields then mean nothing.
@@ -113,11 +115,18 @@ public:
     BOOL CheckTargetSpace(LPCWSTR source, LPCWSTR target);
     int PumpMessages();
     void UpdateItemCounter();
+    // An entry's two folders, each with its trailing backslash, shown in the window.
+    void ShowFolderPair(CString& source, CString& target);
+    // "number / count" of the entry's items.
+    void ShowItemNumber(int number, int count);
     void ShowCurrentFile(LPCWSTR source, LPCWSTR target);
     ULONGLONG ShowTargetFreeSpace(LPCWSTR path);
     void UpdateTotalRemaining();
     DWORD OnCopyProgress(CopyProgressData& data, ULONGLONG total, ULONGLONG transferred);
 
+    // The name prompt with the animation paused: 0 when it is cancelled, 2 when the item is
+    // skipped, 1 with the folder and the name in the prompt.
+    int AskCopyName(CopyNamePrompt& prompt);
     int AskNameForItem(LPCWSTR source, CString& target);
     int CopyUnderNewName(LPCWSTR source, LPCWSTR target, int* deleteSource);
     int RenameExistingTarget(LPCWSTR target);

@@ -250,14 +250,7 @@ BOOL CDlgDelProg::DeleteOneFile(LPCWSTR path, DWORD attributes, LPCWSTR shortNam
             error = ::GetLastError();
     }
     while (!deleted) {
-        StopAnimation();
-        int answer = ShowDeleteError(path, MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, error);
-        PlayAnimation();
-        if (answer == IDABORT) {
-            m_bCancel = 1;
-            return FALSE;
-        }
-        if (answer != IDRETRY)
+        if (AskAfterDeleteError(path, error) != IDRETRY)
             return FALSE;
         deleted = FsDeleteFile(path, -1, m_pElevated);
         if (!deleted)
@@ -319,13 +312,7 @@ BOOL CDlgDelProg::RemoveLink(LPCWSTR path, DWORD attributes)
         return FALSE;
     ShowProgress(path);
     while (!RemoveLinkEntry(path, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
-        const DWORD error = ::GetLastError();
-        StopAnimation();
-        const int answer = ShowDeleteError(path, MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, error);
-        PlayAnimation();
-        if (answer == IDABORT)
-            m_bCancel = 1;
-        if (answer != IDRETRY)
+        if (AskAfterDeleteError(path, ::GetLastError()) != IDRETRY)
             return FALSE;
     }
     return TRUE;
@@ -364,17 +351,23 @@ BOOL CDlgDelProg::RemoveFolder(LPCWSTR path, DWORD attributes)
                 return TRUE;
             error = scheduleError;
         }
-        StopAnimation();
-        int answer = ShowDeleteError(path, MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, error);
-        PlayAnimation();
-        if (answer == IDABORT) {
-            // Abort ends the run, as it does for files.
-            m_bCancel = 1;
+        // Abort ends the run, as it does for files.
+        const int answer = AskAfterDeleteError(path, error);
+        if (answer == IDABORT)
             return FALSE;
-        }
         if (answer != IDRETRY)
             return TRUE;
     }
+}
+
+int CDlgDelProg::AskAfterDeleteError(LPCWSTR path, DWORD error)
+{
+    StopAnimation();
+    const int answer = ShowDeleteError(path, MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, error);
+    PlayAnimation();
+    if (answer == IDABORT)
+        m_bCancel = 1;
+    return answer;
 }
 
 BOOL CDlgDelProg::ShowProgress(LPCWSTR path)

@@ -61,6 +61,9 @@ private:
     void OpenAnimation();
     void PlayAnimation();
     void StopAnimation();
+    // The error box of a failed deletion, with the animation paused: its answer (abort, retry
+    // or ignore); abort cancels the run.
+    int AskAfterDeleteError(LPCWSTR path, DWORD error);
 
     int m_bAnimOpen = 0;
     int m_bAnimPlaying = 0;

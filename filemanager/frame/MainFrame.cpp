@@ -33,6 +33,21 @@ CRect PrimaryWorkArea()
     return area;
 }
 
+// A band's least and ideal sizes for its bar: the first button's width, the height given,
+// the buttons' whole width.
+void SetBandChildSizes(REBARBANDINFOW& info, CToolBar* bar, int height)
+{
+    int count = bar->GetCount();
+    CRect first, last;
+    if (count > 0) {
+        bar->GetItemRect(0, &first);
+        bar->GetItemRect(count - 1, &last);
+    }
+    info.cxMinChild = static_cast<UINT>(first.Width());
+    info.cyMinChild = static_cast<UINT>(height);
+    info.cxIdeal = static_cast<UINT>(count > 0 ? last.right + 4 - first.left : 0);
+}
+
 }  // namespace
 
 CRect ComputeMainWindowRect(const MainFramePlacement& placement, int instance)
@@ -333,15 +348,7 @@ BOOL CMainFrame::LayOutBands()
         info.fMask |= RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_IDEALSIZE;
         info.fStyle &= ~RBBS_HIDDEN;
         info.hwndChild = bar->m_hWnd;
-        int count = bar->GetCount();
-        CRect first, last;
-        if (count > 0) {
-            bar->GetItemRect(0, &first);
-            bar->GetItemRect(count - 1, &last);
-        }
-        info.cxMinChild = static_cast<UINT>(first.Width());
-        info.cyMinChild = static_cast<UINT>(m_nBandHeight);
-        info.cxIdeal = static_cast<UINT>(count > 0 ? last.right + 4 - first.left : 0);
+        SetBandChildSizes(info, bar, m_nBandHeight);
         if (chevrons)
             info.fStyle |= RBBS_USECHEVRON;
         if (!bands.InsertBand(static_cast<UINT>(position), &info))
@@ -405,15 +412,7 @@ void CMainFrame::SetBandSizes(int band, CToolBar* bar, int height)
     REBARBANDINFOW info{};
     info.cbSize = sizeof info;
     info.fMask = RBBIM_CHILDSIZE | RBBIM_IDEALSIZE | RBBIM_SIZE;
-    int count = bar->GetCount();
-    CRect first, last;
-    if (count > 0) {
-        bar->GetItemRect(0, &first);
-        bar->GetItemRect(count - 1, &last);
-    }
-    info.cxMinChild = static_cast<UINT>(first.Width());
-    info.cyMinChild = static_cast<UINT>(height);
-    info.cxIdeal = static_cast<UINT>(count > 0 ? last.right + 4 - first.left : 0);
+    SetBandChildSizes(info, bar, height);
     info.cx = info.cxIdeal + 14;
     m_wndReBar.GetReBarCtrl().SetBandInfo(static_cast<UINT>(band), &info);
 }

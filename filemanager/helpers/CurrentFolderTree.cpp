@@ -79,3 +79,14 @@ void RestoreCurrentFolder(LPWSTR* savedFolder)
     delete[] *savedFolder;
     *savedFolder = nullptr;
 }
+
+std::wstring ProcessCurrentFolder()
+{
+    DWORD needed = GetCurrentDirectoryW(0, nullptr);
+    if (needed == 0)
+        return {};
+    std::wstring folder(needed, L'\0');
+    DWORD length = GetCurrentDirectoryW(needed, folder.data());
+    folder.resize(length < needed ? length : 0);
+    return folder;
+}

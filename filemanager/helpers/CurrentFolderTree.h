@@ -4,6 +4,11 @@
 #pragma once
 #include "Framework.h"
 
+#include <string>
+
+// The process's current folder, of any length; empty when it cannot be read.
+std::wstring ProcessCurrentFolder();
+
 // Creates each missing level of `path` ('/' read as '\', the root's separators skipped),
 // then makes it the current folder. `*savedFolder` always receives a new[] buffer with the
 // previous current folder (at least 264 characters), also on failure. FALSE when a level

@@ -1,5 +1,6 @@
 #include "FolderDeletion.h"
 
+#include "CurrentFolderTree.h"
 #include "FsWrappers.h"
 
 #include <string>
@@ -23,17 +24,6 @@ struct HandleCloser {
             CloseHandle(handle);
     }
 };
-
-std::wstring CurrentFolder()
-{
-    DWORD needed = GetCurrentDirectoryW(0, nullptr);
-    if (needed == 0)
-        return {};
-    std::wstring folder(needed, L'\0');
-    DWORD length = GetCurrentDirectoryW(needed, folder.data());
-    folder.resize(length < needed ? length : 0);
-    return folder;
-}
 
 // false when the current folder could no longer be made the one the walk expects, so that
 // no bare name is deleted in another folder.
@@ -60,7 +50,7 @@ BOOL DeleteEntry(LPCWSTR path, BOOL foldersOnly, bool& lostFolder)
     if (!isFolder)
         return FsDeleteFile(path);
 
-    std::wstring saved = CurrentFolder();
+    std::wstring saved = ProcessCurrentFolder();
     if (saved.empty() || !FsSetCurrentDirectory(path))
         return FALSE;
     {

@@ -53,13 +53,7 @@ BOOL FsSetFileAttributes(LPCWSTR path, DWORD attributes, int length, CElevatedFi
     }
     if (Guarded(FsRefuseSetAttributes, path, [&] { return ::SetFileAttributesW(path, attributes); }))
         return TRUE;
-    DWORD code = GetLastError();
-    if (code != ERROR_ACCESS_DENIED)
-        return Fail(code);
-    CElevatedFileOps* helper = ChooseConnection(ops);
-    if (!helper)
-        return Fail(ERROR_ACCESS_DENIED);
-    return helper->SetFileAttributes(path, attributes);
+    return RetryElevated(ops, [&](CElevatedFileOps& helper) { return helper.SetFileAttributes(path, attributes); });
 }
 
 BOOL IsDirectoryByFind(LPCWSTR path)

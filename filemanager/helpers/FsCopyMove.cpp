@@ -86,13 +86,7 @@ BOOL FsCopyFile(LPCWSTR source, LPCWSTR target, BOOL failIfExists, CElevatedFile
     CCallPath from(source), to(target);
     if (Guarded(FsRefuseCopy, from, to, [&] { return ::CopyFileW(from, to, failIfExists); }))
         return TRUE;
-    DWORD code = GetLastError();
-    if (code != ERROR_ACCESS_DENIED)
-        return Fail(code);
-    CElevatedFileOps* helper = ChooseConnection(ops);
-    if (!helper)
-        return Fail(ERROR_ACCESS_DENIED);
-    return helper->CopyFile(from, to, failIfExists);
+    return RetryElevated(ops, [&](CElevatedFileOps& helper) { return helper.CopyFile(from, to, failIfExists); });
 }
 
 BOOL FsCopyFileEx(LPCWSTR source, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel)
@@ -111,15 +105,11 @@ BOOL FsMoveFile(LPCWSTR source, LPCWSTR target, CElevatedFileOps* ops)
     CCallPath from(source), to(target);
     if (Guarded(FsRefuseMove, from, to, [&] { return ::MoveFileW(from, to); }))
         return TRUE;
-    DWORD code = GetLastError();
-    if (code != ERROR_ACCESS_DENIED)
-        return Fail(code);
-    CElevatedFileOps* helper = ChooseConnection(ops);
-    if (!helper)
-        return Fail(ERROR_ACCESS_DENIED);
-    if (EitherRelative(source, target) && helper->Connect())
-        SendCurrentFolder(helper, 261);
-    return helper->MoveFile(from, to);
+    return RetryElevated(ops, [&](CElevatedFileOps& helper) {
+        if (EitherRelative(source, target) && helper.Connect())
+            SendCurrentFolder(&helper, 261);
+        return helper.MoveFile(from, to);
+    });
 }
 
 BOOL FsMoveFileEx(LPCWSTR source, LPCWSTR target, DWORD flags, DWORD* error, CElevatedFileOps* ops)

@@ -17,13 +17,7 @@ BOOL FsDeleteFile(LPCWSTR path, int length, CElevatedFileOps* ops)
     CCallPath callPath(path, length, kLongPathThreshold, true);
     if (Guarded(FsRefuseDelete, callPath, [&] { return ::DeleteFileW(callPath); }))
         return TRUE;
-    DWORD code = GetLastError();
-    if (code != ERROR_ACCESS_DENIED)
-        return Fail(code);
-    CElevatedFileOps* helper = ChooseConnection(ops);
-    if (!helper)
-        return Fail(ERROR_ACCESS_DENIED);
-    return helper->DeleteFile(callPath);
+    return RetryElevated(ops, [&](CElevatedFileOps& helper) { return helper.DeleteFile(callPath); });
 }
 
 BOOL FsRemoveDirectory(LPCWSTR path, int length, CElevatedFileOps* ops)
@@ -31,13 +25,7 @@ BOOL FsRemoveDirectory(LPCWSTR path, int length, CElevatedFileOps* ops)
     CCallPath callPath(path, length, kLongPathThreshold, true);
     if (Guarded(FsRefuseRemoveDirectory, callPath, [&] { return ::RemoveDirectoryW(callPath); }))
         return TRUE;
-    DWORD code = GetLastError();
-    if (code != ERROR_ACCESS_DENIED)
-        return Fail(code);
-    CElevatedFileOps* helper = ChooseConnection(ops);
-    if (!helper)
-        return Fail(ERROR_ACCESS_DENIED);
-    return helper->RemoveDirectory(callPath);
+    return RetryElevated(ops, [&](CElevatedFileOps& helper) { return helper.RemoveDirectory(callPath); });
 }
 
 BOOL FsCreateDirectory(LPCWSTR path, LPSECURITY_ATTRIBUTES security)
@@ -45,13 +33,7 @@ BOOL FsCreateDirectory(LPCWSTR path, LPSECURITY_ATTRIBUTES security)
     CCallPath callPath(path, -1, kCreateDirectoryThreshold);
     if (Guarded(FsRefuseCreateDirectory, callPath, [&] { return ::CreateDirectoryW(callPath, security); }))
         return TRUE;
-    DWORD code = GetLastError();
-    if (code != ERROR_ACCESS_DENIED)
-        return Fail(code);
-    CElevatedFileOps* helper = GetElevatedFileOpsIfUac();
-    if (!helper)
-        return Fail(ERROR_ACCESS_DENIED);
-    return helper->CreateDirectory(callPath);
+    return RetryElevated(nullptr, [&](CElevatedFileOps& helper) { return helper.CreateDirectory(callPath); });
 }
 
 HANDLE FsCreateFile(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,

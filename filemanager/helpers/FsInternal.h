@@ -57,6 +57,20 @@ inline BOOL Fail(DWORD code)
     return FALSE;
 }
 
+// After a failed call: its error stands unless access was denied; then the elevated
+// connection (ChooseConnection's) answers through retry, or access stays denied without one.
+template <class Retry>
+BOOL RetryElevated(CElevatedFileOps* ops, Retry retry)
+{
+    const DWORD code = GetLastError();
+    if (code != ERROR_ACCESS_DENIED)
+        return Fail(code);
+    CElevatedFileOps* helper = ChooseConnection(ops);
+    if (!helper)
+        return Fail(ERROR_ACCESS_DENIED);
+    return retry(*helper);
+}
+
 // Runs a system call of the given kind unless the test seam refuses one of its paths.
 template <class Call>
 BOOL Guarded(unsigned kind, LPCWSTR path, Call call)

@@ -21,8 +21,19 @@ int FindUncRootEnd(LPCWSTR path)
     return -1;
 }
 
-// The process's full-path call without a fixed limit; empty on failure.
-std::wstring FullPathOf(LPCWSTR path)
+// The long form of a full path, or empty for a form that has none.
+std::wstring LongFormOf(const std::wstring& full)
+{
+    if (HasDriveLetter(full.c_str()))
+        return L"\\\\?\\" + full;
+    if (full.size() >= 2 && full[0] == L'\\' && full[1] == L'\\')
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return {};
+}
+
+}  // namespace
+
+std::wstring FullPathWithoutLimit(LPCWSTR path)
 {
     std::wstring full(kFullPathChars, L'\0');
     DWORD length = GetFullPathNameW(path, static_cast<DWORD>(full.size()), full.data(), nullptr);
@@ -35,18 +46,6 @@ std::wstring FullPathOf(LPCWSTR path)
     full.resize(length);
     return full;
 }
-
-// The long form of a full path, or empty for a form that has none.
-std::wstring LongFormOf(const std::wstring& full)
-{
-    if (HasDriveLetter(full.c_str()))
-        return L"\\\\?\\" + full;
-    if (full.size() >= 2 && full[0] == L'\\' && full[1] == L'\\')
-        return L"\\\\?\\UNC\\" + full.substr(2);
-    return {};
-}
-
-}  // namespace
 
 LPCWSTR FindExtension(LPCWSTR path)
 {
@@ -249,7 +248,7 @@ BOOL MakeLongPath(LPCWSTR path, CString& longPath)
         longPath = path;
         return TRUE;
     }
-    std::wstring full = FullPathOf(path);
+    std::wstring full = FullPathWithoutLimit(path);
     if (full.empty())
         full = path;
     if (HasLongPathPrefix(full.c_str())) {

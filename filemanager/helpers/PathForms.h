@@ -4,6 +4,8 @@
 #pragma once
 #include "Framework.h"
 
+#include <string>
+
 // Full paths are worked out into buffers of this many characters.
 constexpr int kFullPathChars = 512;
 // Short (8.3) forms go into buffers of this many characters.
@@ -38,6 +40,8 @@ CString& GetRootPath(CString& root, LPCWSTR path);
 LPWSTR GetRootPathBuf(LPCWSTR path, LPWSTR root);
 // "X:\..." or "\\server\...".
 BOOL IsFullPath(LPCWSTR path);
+// The process's full path of a path, of any length; empty on failure.
+std::wstring FullPathWithoutLimit(LPCWSTR path);
 // "\\server\share..."; both long forms count as UNC.
 BOOL IsUncPath(LPCWSTR path);
 

@@ -85,21 +85,6 @@ std::wstring ShortFormOf(LPCWSTR path)
     return result;
 }
 
-// The full path without a limit of its own; empty on failure.
-std::wstring FullPathOfName(LPCWSTR path)
-{
-    std::wstring full(kFullPathChars, L'\0');
-    DWORD length = GetFullPathNameW(path, static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (length >= full.size()) {
-        full.assign(length, L'\0');
-        length = GetFullPathNameW(path, static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (length >= full.size())
-            length = 0;
-    }
-    full.resize(length);
-    return full;
-}
-
 }  // namespace
 
 DWORD FsGetShortPathName(LPCWSTR path, LPWSTR buffer, DWORD size)
@@ -245,7 +230,7 @@ LPWSTR NormalizeUserPath(LPCWSTR typed, LPWSTR buffer, DWORD size)
         }
     }
     if (!done) {
-        std::wstring full = FullPathOfName(text.c_str());
+        std::wstring full = FullPathWithoutLimit(text.c_str());
         if (full.empty()) {
             CopyToBuffer(text, buffer, size);
         } else {

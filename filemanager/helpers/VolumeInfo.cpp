@@ -1,5 +1,6 @@
 #include "VolumeInfo.h"
 
+#include "CurrentFolderTree.h"
 #include "ErrorBoxes.h"
 #include "FsWrappers.h"
 #include "NetConnections.h"
@@ -19,17 +20,6 @@ BOOL IsNtfsRoot(LPCWSTR root)
     if (!GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, fileSystem, 261))
         return FALSE;
     return _wcsicmp(fileSystem, L"NTFS") == 0;
-}
-
-std::wstring CurrentFolder()
-{
-    DWORD needed = GetCurrentDirectoryW(0, nullptr);
-    if (needed == 0)
-        return {};
-    std::wstring folder(needed, L'\0');
-    DWORD length = GetCurrentDirectoryW(needed, folder.data());
-    folder.resize(length < needed ? length : 0);
-    return folder;
 }
 
 }  // namespace
@@ -75,7 +65,7 @@ int IsFolderAccessible(LPCWSTR path, BOOL ask)
             return 0;
         if (!CheckVolumeReady(copy.c_str(), ask))
             return 0;
-        std::wstring saved = CurrentFolder();
+        std::wstring saved = ProcessCurrentFolder();
         if (!FsSetCurrentDirectory(copy.c_str()))
             return 0;
         if (!saved.empty())

@@ -37,6 +37,18 @@ int DriveIndex(wchar_t letter)
     return letter >= L'A' && letter <= L'Z' ? letter - L'A' : -1;
 }
 
+// A tree item of that name holding its item id, last below parent.
+TVINSERTSTRUCTW ShellItemInsert(HTREEITEM parent, const CString& name, LPITEMIDLIST data)
+{
+    TVINSERTSTRUCTW insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+    insert.item.pszText = const_cast<LPWSTR>(name.GetString());
+    insert.item.lParam = reinterpret_cast<LPARAM>(data);
+    return insert;
+}
+
 }  // namespace
 
 LPITEMIDLIST CLeftView::BuildItemIdList(HTREEITEM item, LPCITEMIDLIST child)
@@ -197,12 +209,7 @@ void CLeftView::FillRoot()
     SHFILEINFOW info{};
     if (SHGetFileInfoW(reinterpret_cast<LPCWSTR>(desktopId), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_DISPLAYNAME))
         name = info.szDisplayName;
-    TVINSERTSTRUCTW insert{};
-    insert.hParent = TVI_ROOT;
-    insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT | TVIF_PARAM;
-    insert.item.pszText = const_cast<LPWSTR>(name.GetString());
-    insert.item.lParam = reinterpret_cast<LPARAM>(desktopId);
+    TVINSERTSTRUCTW insert = ShellItemInsert(TVI_ROOT, name, desktopId);
     if (m_bShowIcons) {
         insert.item.mask |= TVIF_IMAGE | TVIF_SELECTEDIMAGE;
         insert.item.iImage = insert.item.iSelectedImage = GetItemIcon(desktopId, FALSE);
@@ -245,12 +252,7 @@ void CLeftView::FillChildren(IShellFolder* folder, HTREEITEM parent)
         if (folder->GetAttributesOf(1, &asked, &attributes) != S_OK)
             attributes = 0;
 
-        TVINSERTSTRUCTW insert{};
-        insert.hParent = parent;
-        insert.hInsertAfter = TVI_LAST;
-        insert.item.mask = TVIF_TEXT | TVIF_PARAM;
-        insert.item.pszText = const_cast<LPWSTR>(name.GetString());
-        insert.item.lParam = reinterpret_cast<LPARAM>(data);
+        TVINSERTSTRUCTW insert = ShellItemInsert(parent, name, data);
         if (m_bShowIcons) {
             TaskMem<ITEMIDLIST> absolute(BuildItemIdList(parent, data));
             SetInsertIcons(insert, absolute.Get());
@@ -332,12 +334,7 @@ HTREEITEM CLeftView::InsertChildItem(HTREEITEM parent, IShellFolder* parentFolde
     LPITEMIDLIST data = CopyFirstItemId(child);
     if (!data)
         return nullptr;
-    TVINSERTSTRUCTW insert{};
-    insert.hParent = parent;
-    insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT | TVIF_PARAM;
-    insert.item.pszText = const_cast<LPWSTR>(name.GetString());
-    insert.item.lParam = reinterpret_cast<LPARAM>(data);
+    TVINSERTSTRUCTW insert = ShellItemInsert(parent, name, data);
     if (m_bShowIcons) {
         insert.item.mask |= TVIF_IMAGE | TVIF_SELECTEDIMAGE;
         TaskMem<ITEMIDLIST> absolute(BuildItemIdList(parent, data));

@@ -26,16 +26,29 @@ bool LocalBreakdown(int64_t t, std::tm& out)
 
 int64_t DosDateTimeToUnixTime(uint32_t dosDateTime)
 {
+    const int64_t t = LocalFieldsToUnixTime(static_cast<int>(dosDateTime >> 25) + 1980,
+                                            static_cast<int>((dosDateTime >> 21) & 0x0F),
+                                            static_cast<int>((dosDateTime >> 16) & 0x1F),
+                                            static_cast<int>((dosDateTime >> 11) & 0x1F),
+                                            static_cast<int>((dosDateTime >> 5) & 0x3F),
+                                            static_cast<int>((dosDateTime & 0x1F) * 2));
+    return t == -1 ? 0 : t;
+}
+
+int64_t LocalFieldsToUnixTime(int year, int month, int day, int hour, int minute, int second, bool exact)
+{
     std::tm tm{};
-    tm.tm_sec = static_cast<int>((dosDateTime & 0x1F) * 2);
-    tm.tm_min = static_cast<int>((dosDateTime >> 5) & 0x3F);
-    tm.tm_hour = static_cast<int>((dosDateTime >> 11) & 0x1F);
-    tm.tm_mday = static_cast<int>((dosDateTime >> 16) & 0x1F);
-    tm.tm_mon = static_cast<int>((dosDateTime >> 21) & 0x0F) - 1;
-    tm.tm_year = static_cast<int>(dosDateTime >> 25) + 80;
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
     tm.tm_isdst = -1;
     const std::time_t t = std::mktime(&tm);
-    return t == static_cast<std::time_t>(-1) ? 0 : static_cast<int64_t>(t);
+    if (t == static_cast<std::time_t>(-1) || (exact && tm.tm_mday != day))
+        return -1;
+    return static_cast<int64_t>(t);
 }
 
 uint32_t UnixTimeToDosDateTime(int64_t unixTime)

@@ -268,10 +268,8 @@ int CLhaArchive::OpenForBrowsing(HWND owner, const wchar_t* path)
     m_hOwner = owner;
     m_strArcName = path ? path : L"";
     int result = OpenArchive();
-    if (result != 0) {
-        CloseArchiveFile();
+    if (result != 0)
         return result;
-    }
     result = Guarded([&] {
         uint32_t status = 0;
         while (ReadHeader(status)) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CDlgExtMsg;
+struct tagDecodeParams;
 struct tagNewEntry;
 
 // Result codes of the library beyond those of the codec.
@@ -70,7 +71,6 @@ public:
     // Messages, the log and the result codes.
     void OutputA(const char* text);
     void OutputW(const wchar_t* text);
-    void PrintfA(const char* format, ...);
     void PrintfW(const wchar_t* format, ...);
     // A line that the commands write in the caller's own form: it reaches the log also
     // without a caller buffer.
@@ -81,6 +81,8 @@ public:
     int FileExceptionToCode(CFileException* e);
     int MemoryExceptionToCode(CMemoryException* e);
     int ReportSystemError(DWORD code, const wchar_t* text, UINT flags);
+    // The system's text of an error code, without its line end; empty when it has none.
+    static CString SystemMessage(DWORD code);
     // The library's message box, owned by the caller's window; IDOK without a box under -gm.
     int ShowMessage(const wchar_t* text, UINT flags);
     bool OpenLog();
@@ -128,14 +130,21 @@ public:
     int DeleteSources();
 
     // Delete, rename and list.
+    int RewriteCmd(int dialogMode, bool (CLhaArchive::*step)(const std::wstring& name));
     int DeleteCmd();
+    bool DeleteEntry(const std::wstring& name);
     bool ConfirmDelete(const std::wstring& name);
     int RenameCmd();
+    bool RenameEntry(const std::wstring& name);
     bool AskNewName(const std::wstring& name);
     int ListCmd();
 
     // The archive rewrite.
     std::wstring MakeTempFileName() const;
+    // The new archive under a fresh temporary name; false when it cannot be made.
+    bool CreateTempArchive();
+    // The end mark after the new archive's last entry; the file is closed.
+    void CloseTempArchive();
     int ReplaceArchiveFile(const std::wstring& temp, const std::wstring& archive);
     void CopyBytes(CFile& source, CFile& destination, uint64_t size);
     void CopyCurrentEntry(const std::wstring& name, const wchar_t* action);
@@ -245,15 +254,17 @@ public:
 private:
     int Execute(const std::wstring& line);
     bool EnterBaseDirectory(int& result);
-    void CopyToBufferA(const char* text);
-    void CopyToBufferW(const wchar_t* text);
     void LogA(const char* text);
     void LogW(const wchar_t* text);
     void ParseSwitches(const std::wstring& token);
     bool ParseDate(const std::wstring& token, std::size_t& pos, bool before);
     void FillEntryInfoA(tagArchiveEntryInfo* info);
     void FillEntryInfoW(tagArchiveEntryInfoW* info);
+    // The find-first walk of both forms from the archive's first header.
+    int FindFromFirst(void* info);
     int FindLoop(void* info);
+    // The decoder's parameters for the current entry; false for a method it does not know.
+    bool EntryDecodeParams(tagDecodeParams& params) const;
     int DecodeCurrentEntry(LhaByteSink* output);
     int FinishRewrite(int result, int changed);
     bool SameStoredName(const std::wstring& path, const std::wstring& entryName) const;

@@ -80,11 +80,7 @@ int CLhaArchive::AddCmd()
             m_pDlg->SetTotalCount(steps, static_cast<int64_t>(total));
         m_tNewest = 0;
         m_nDone = 0;
-        m_strTempName = MakeTempFileName();
-        CFileException error;
-        if (m_strTempName.empty() ||
-            !m_fileTemp.Open(m_strTempName.c_str(),
-                             CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite | CFile::typeBinary, &error))
+        if (!CreateTempArchive())
             return static_cast<int>(LhaResult::kFileError);
         if (m_bArcExists) {
             for (;;) {
@@ -110,9 +106,7 @@ int CLhaArchive::AddCmd()
             for (const std::wstring& path : m_listAddFiles)
                 stored += AddNewFile(path);
         }
-        const uint8_t endMark = 0;
-        m_fileTemp.Write(&endMark, 1);
-        m_fileTemp.Close();
+        CloseTempArchive();
         return 0;
     });
     if (m_fileTemp.m_hFile != CFile::hFileNull)

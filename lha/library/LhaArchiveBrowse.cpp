@@ -37,31 +37,25 @@ int CLhaArchive::OpenArchive()
 {
     CFileException error;
     if (!m_fileArc.Open(m_strArcName.c_str(), CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error)) {
-        CString text;
-        wchar_t* buffer = nullptr;
-        if (FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, static_cast<DWORD>(error.m_lOsError), 0, reinterpret_cast<wchar_t*>(&buffer), 0,
-                           nullptr) &&
-            buffer) {
-            text = buffer;
-            text.TrimRight(L"\r\n ");
-        }
-        if (buffer)
-            LocalFree(buffer);
+        const CString text = SystemMessage(static_cast<DWORD>(error.m_lOsError));
         if (!text.IsEmpty()) {
             PrintfW(L"%s\n", text.GetString());
             ShowMessage(text, MB_ICONEXCLAMATION);
         }
+        CloseArchiveFile();
         return LhaCode::kArchiveOpen;
     }
     m_bArcOpen = true;
-    return Guarded([&] {
+    const int result = Guarded([&] {
         m_nArcSize = m_fileArc.GetLength();
         m_header.SetArchive(&m_arcStream);
-        const uint32_t result = m_header.FindFirstHeader();
+        const uint32_t found = m_header.FindFirstHeader();
         m_bEndOfArchive = m_header.m_bEndOfArchive;
-        return static_cast<int>(result);
+        return static_cast<int>(found);
     });
+    if (result != 0)
+        CloseArchiveFile();
+    return result;
 }
 
 void CLhaArchive::CloseArchiveFile()
@@ -162,13 +156,7 @@ int CLhaArchive::FindFirstA(const char* spec, tagArchiveEntryInfo* info)
     m_strFindSpecA = spec && *spec ? spec : "*";
     m_strFindSpecW.clear();
     m_bFindWide = false;
-    m_nTotalOriginal = m_nTotalPacked = 0;
-    if (!m_bArcOpen || m_header.m_bEndOfArchive)
-        return -1;
-    // A find-first starts again at the first header, also after a walk reached the end.
-    m_header.m_nNextHeaderPos = m_header.m_nFirstHeaderPos;
-    m_bEndOfArchive = false;
-    return FindLoop(info);
+    return FindFromFirst(info);
 }
 
 int CLhaArchive::FindFirstW(const wchar_t* spec, tagArchiveEntryInfoW* info)
@@ -176,9 +164,15 @@ int CLhaArchive::FindFirstW(const wchar_t* spec, tagArchiveEntryInfoW* info)
     m_strFindSpecW = spec && *spec ? spec : L"*";
     m_strFindSpecA.clear();
     m_bFindWide = true;
+    return FindFromFirst(info);
+}
+
+int CLhaArchive::FindFromFirst(void* info)
+{
     m_nTotalOriginal = m_nTotalPacked = 0;
     if (!m_bArcOpen || m_header.m_bEndOfArchive)
         return -1;
+    // A find-first starts again at the first header, also after a walk reached the end.
     m_header.m_nNextHeaderPos = m_header.m_nFirstHeaderPos;
     m_bEndOfArchive = false;
     return FindLoop(info);
@@ -270,10 +264,8 @@ int CLhaArchive::CheckCountCmd(int mode, int* count)
     if (count)
         *count = 0;
     int result = OpenArchive();
-    if (result != 0) {
-        CloseArchiveFile();
+    if (result != 0)
         return result;
-    }
     m_bTest = true;
     m_bAllFiles = true;
     const int limit = mode == 0 ? 3 : INT_MAX;
@@ -298,17 +290,24 @@ int CLhaArchive::CheckCountCmd(int mode, int* count)
     return result;
 }
 
-int CLhaArchive::DecodeCurrentEntry(LhaByteSink* output)
+bool CLhaArchive::EntryDecodeParams(tagDecodeParams& params) const
 {
     const tagLhaMethod* method = FindLhaMethod(std::string_view(m_header.m_szMethod, 5));
     if (!method)
-        return -1;
-    tagDecodeParams params;
+        return false;
     params.nOriginalSize = m_header.m_nOriginalSize;
     params.nPackedSize = m_header.m_nPackedSize;
     params.nDictBits = method->nDictBits;
     params.nMethod = method->nCode;
     params.wCrc = m_header.m_wFileCrc;
+    return true;
+}
+
+int CLhaArchive::DecodeCurrentEntry(LhaByteSink* output)
+{
+    tagDecodeParams params;
+    if (!EntryDecodeParams(params))
+        return -1;
     CLhaDecoder decoder;
     CLhaDecodeInput input(m_pDlg);
     return static_cast<int>(decoder.DecodeToFile(&input, m_arcStream, output, params));

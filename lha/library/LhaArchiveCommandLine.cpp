@@ -4,8 +4,8 @@
 
 #include "LhaCommandLineTokenizer.h"
 #include "LhaText.h"
+#include "LhaTime.h"
 
-#include <ctime>
 #include <cwctype>
 
 namespace {
@@ -18,6 +18,12 @@ wchar_t Lower(wchar_t c)
 bool IsDigit(wchar_t c)
 {
     return c >= L'0' && c <= L'9';
+}
+
+// A switch of two letters (the -g and -j families) as one value to switch on.
+constexpr unsigned SwitchPair(wchar_t family, wchar_t letter)
+{
+    return (static_cast<unsigned>(family) << 16) | static_cast<unsigned>(letter);
 }
 
 // The method codes that -jm0 to -jm8 choose.
@@ -166,6 +172,11 @@ void CLhaArchive::ParseSwitches(const std::wstring& token)
             return static_cast<int>(token[p++] - L'0');
         return -1;
     };
+    // A switch of levels 0 to high: its digit, or 1 when there is none or it is larger.
+    const auto level = [&](int high) {
+        const int d = digit(0, 9);
+        return d >= 0 && d <= high ? d : 1;
+    };
     const auto rest = [&] {
         std::wstring text = token.substr(p);
         p = n;
@@ -180,8 +191,7 @@ void CLhaArchive::ParseSwitches(const std::wstring& token)
             m_nAttrMode = d < 0 ? 1 : d;
             break;
         case L'c':
-            d = digit(0, 1);
-            if (d == 0) {
+            if (digit(0, 1) == 0) {
                 m_bNoTimeCheck = false;
             } else {
                 m_bNoTimeCheck = true;
@@ -189,8 +199,7 @@ void CLhaArchive::ParseSwitches(const std::wstring& token)
             }
             break;
         case L'd':
-            d = digit(0, 1);
-            if (d == 0) {
+            if (digit(0, 1) == 0) {
                 m_bWithDirs = false;
             } else {
                 m_bWithDirs = true;
@@ -200,19 +209,16 @@ void CLhaArchive::ParseSwitches(const std::wstring& token)
             }
             break;
         case L'h':
-            d = digit(0, 9);
-            m_nHeaderLevel = (d >= 0 && d <= 3) ? d : 1;
+            m_nHeaderLevel = level(3);
             break;
         case L'i':
-            d = digit(0, 9);
-            m_nNameCase = (d >= 0 && d <= 4) ? d : 1;
+            m_nNameCase = level(4);
             break;
         case L'm':
             digit(0, 2);
             break;
         case L'n':
-            d = digit(0, 9);
-            m_bShowDialog = d == 0;
+            m_bShowDialog = digit(0, 9) == 0;
             break;
         case L'o':
             d = digit(0, 9);
@@ -234,23 +240,19 @@ void CLhaArchive::ParseSwitches(const std::wstring& token)
             }
             break;
         case L'p':
-            d = digit(0, 9);
-            m_nMatchMode = (d >= 0 && d <= 2) ? d : 1;
+            m_nMatchMode = level(2);
             break;
         case L'r':
-            d = digit(0, 9);
-            m_nRecurse = (d >= 0 && d <= 2) ? d : 1;
+            m_nRecurse = level(2);
             break;
         case L's':
             digit(0, 9);
             break;
         case L't':
-            d = digit(0, 9);
-            m_bArcTime = d != 0;
+            m_bArcTime = digit(0, 9) != 0;
             break;
         case L'u':
-            d = digit(0, 9);
-            m_nTimeMode = (d >= 0 && d <= 3) ? d : 1;
+            m_nTimeMode = level(3);
             break;
         case L'w':
             if (p < n && !IsDigit(token[p])) {
@@ -261,108 +263,62 @@ void CLhaArchive::ParseSwitches(const std::wstring& token)
                     m_strWorkDir = folder;
                 }
             } else {
-                d = digit(0, 9);
-                m_nWorkDirMode = d == 0 ? 0 : 1;
+                m_nWorkDirMode = digit(0, 9) == 0 ? 0 : 1;
             }
             break;
         case L'x':
-            d = digit(0, 9);
-            m_bNoPath = d == 0;
+            m_bNoPath = digit(0, 9) == 0;
             break;
         case L'y':
-            d = digit(0, 9);
-            m_bOverwriteAll = m_bYesAll = d != 0;
+            m_bOverwriteAll = m_bYesAll = digit(0, 9) != 0;
             break;
-        case L'g': {
+        case L'g':
+        case L'j': {
+            // The letter after g or j names the switch; a lone g or j leaves it a switch of
+            // its own (the default below gives it back).
             const wchar_t sub = p < n ? Lower(token[p]) : L'\0';
-            switch (sub) {
-            case L'a':
-                ++p;
+            ++p;
+            switch (SwitchPair(letter, sub)) {
+            case SwitchPair(L'g', L'a'):
                 d = digit(0, 9);
                 if (d < 0)
                     d = 1;
                 if (d <= 2)
                     m_nReadOnlyMode = d;
                 break;
-            case L'b': {
-                ++p;
+            case SwitchPair(L'g', L'b'): {
                 const std::wstring name = rest();
                 if (!name.empty())
                     m_aFileSpecs.push_back(name);
                 break;
             }
-            case L'l': {
-                ++p;
+            case SwitchPair(L'g', L'l'): {
                 const std::wstring path = rest();
                 if (!path.empty())
                     m_strLogName = path;
                 break;
             }
-            case L'm':
-                ++p;
-                d = digit(0, 9);
-                m_bNoMsgBox = d != 0;
+            case SwitchPair(L'g', L'm'):
+                m_bNoMsgBox = digit(0, 9) != 0;
                 break;
-            case L'd': case L'e': case L'f': case L'j': case L'n':
-            case L'o': case L'p': case L'q': case L't': case L'u':
-                ++p;
-                digit(0, 9);
-                break;
-            case L'r': case L's': case L'x': case L'y':
-                ++p;
-                break;
-            case L'w':
-                ++p;
-                if (p < n && (token[p] == L'j' || token[p] == L'e'))
-                    ++p;
-                digit(0, 9);
-                break;
-            default:
-                break;  // a lone g: the next letter is a switch of its own
-            }
-            break;
-        }
-        case L'j': {
-            const wchar_t sub = p < n ? Lower(token[p]) : L'\0';
-            switch (sub) {
-            case L'f':
-                ++p;
+            case SwitchPair(L'j', L'f'):
                 d = digit(0, 9);
                 m_nAbsPathMode = d < 0 ? 1 : (d <= 1 ? d : 2);
                 break;
-            case L'h':
-                ++p;
-                d = digit(0, 9);
-                m_cOsId = d == 0 ? 'M' : 'W';
+            case SwitchPair(L'j', L'h'):
+                m_cOsId = digit(0, 9) == 0 ? 'M' : 'W';
                 break;
-            case L'i':
-                ++p;
-                d = digit(0, 9);
-                m_bNoShortName = d == 0;
+            case SwitchPair(L'j', L'i'):
+                m_bNoShortName = digit(0, 9) == 0;
                 break;
-            case L'm':
-                ++p;
+            case SwitchPair(L'j', L'm'):
                 d = digit(0, 9);
                 if (d < 0)
                     d = 5;
                 if (d <= 8)
                     m_nMethod = kMethodOfDigit[d];
                 break;
-            case L'n': case L'p': case L'r':
-                ++p;
-                digit(0, 9);
-                break;
-            case L's': case L't':
-                ++p;
-                break;
-            case L'w':
-                ++p;
-                if (p < n && (token[p] == L'j' || token[p] == L'e'))
-                    ++p;
-                digit(0, 9);
-                break;
-            case L'o': {
-                ++p;
+            case SwitchPair(L'j', L'o'): {
                 bool before = false;
                 if (p < n && Lower(token[p]) == L'b') {
                     before = true;
@@ -371,8 +327,7 @@ void CLhaArchive::ParseSwitches(const std::wstring& token)
                 ParseDate(token, p, before);
                 break;
             }
-            case L'y':
-                ++p;
+            case SwitchPair(L'j', L'y'):
                 while (p < n) {
                     const wchar_t c = Lower(token[p]);
                     if (c != L'b' && c != L'c' && c != L'd' && c != L'k' && c != L'n' && c != L'o')
@@ -385,7 +340,25 @@ void CLhaArchive::ParseSwitches(const std::wstring& token)
                         m_bConfirmDelete = d == 0;
                 }
                 break;
+            case SwitchPair(L'g', L'w'):
+            case SwitchPair(L'j', L'w'):
+                if (p < n && (token[p] == L'j' || token[p] == L'e'))
+                    ++p;
+                digit(0, 9);
+                break;
+            // Switches taken and ignored, with a digit and without one.
+            case SwitchPair(L'g', L'd'): case SwitchPair(L'g', L'e'): case SwitchPair(L'g', L'f'):
+            case SwitchPair(L'g', L'j'): case SwitchPair(L'g', L'n'): case SwitchPair(L'g', L'o'):
+            case SwitchPair(L'g', L'p'): case SwitchPair(L'g', L'q'): case SwitchPair(L'g', L't'):
+            case SwitchPair(L'g', L'u'): case SwitchPair(L'j', L'n'): case SwitchPair(L'j', L'p'):
+            case SwitchPair(L'j', L'r'):
+                digit(0, 9);
+                break;
+            case SwitchPair(L'g', L'r'): case SwitchPair(L'g', L's'): case SwitchPair(L'g', L'x'):
+            case SwitchPair(L'g', L'y'): case SwitchPair(L'j', L's'): case SwitchPair(L'j', L't'):
+                break;
             default:
+                --p;
                 break;
             }
             break;
@@ -444,16 +417,8 @@ bool CLhaArchive::ParseDate(const std::wstring& token, std::size_t& pos, bool be
     }
     if (year < 1900 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
         return false;
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    const __time64_t value = _mktime64(&tm);
-    if (value == -1 || tm.tm_mday != day)
+    const int64_t value = LocalFieldsToUnixTime(year, month, day, hour, minute, second, true);
+    if (value == -1)
         return false;
     (before ? m_tBefore : m_tAfter) = value;
     return true;

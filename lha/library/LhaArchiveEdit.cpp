@@ -62,24 +62,21 @@ std::string FormatListName(const std::string& text, std::size_t width, bool fold
     return (pathFlag ? "+ " : "") + text.substr(0, cut);
 }
 
-int CLhaArchive::DeleteCmd()
+// Delete and rename: the archive walked into a new one, each entry through step, which
+// answers whether it left the entry out or wrote it anew (else it is copied as it is), and
+// the new archive in place of the old one when anything changed.
+int CLhaArchive::RewriteCmd(int dialogMode, bool (CLhaArchive::*step)(const std::wstring& name))
 {
     if (GetFileAttributesW(m_strArcName.c_str()) == INVALID_FILE_ATTRIBUTES)
         return LhaCode::kNoArchive;
     int result = OpenArchive();
-    if (result != 0) {
-        CloseArchiveFile();
+    if (result != 0)
         return result;
-    }
-    CreateProgressDialog(2);
+    CreateProgressDialog(dialogMode);
     PrintCommandBanner();
-    int deleted = 0;
+    int changed = 0;
     result = Guarded([&] {
-        m_strTempName = MakeTempFileName();
-        CFileException error;
-        if (m_strTempName.empty() ||
-            !m_fileTemp.Open(m_strTempName.c_str(),
-                             CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite | CFile::typeBinary, &error))
+        if (!CreateTempArchive())
             return static_cast<int>(LhaResult::kFileError);
         for (;;) {
             uint32_t status = 0;
@@ -89,21 +86,30 @@ int CLhaArchive::DeleteCmd()
                 break;
             }
             const std::wstring name = GetEntryDisplayName();
-            if (ConfirmDelete(name)) {
-                WriteW(L"Deleted  %s\n", m_strOutPath.c_str());
-                ++deleted;
-            } else {
+            if ((this->*step)(name))
+                ++changed;
+            else
                 CopyCurrentEntry(name, nullptr);
-            }
         }
-        const uint8_t endMark = 0;
-        m_fileTemp.Write(&endMark, 1);
-        m_fileTemp.Close();
+        CloseTempArchive();
         return 0;
     });
-    result = FinishRewrite(result, deleted);
+    result = FinishRewrite(result, changed);
     DestroyProgressDialog();
     return result;
+}
+
+int CLhaArchive::DeleteCmd()
+{
+    return RewriteCmd(2, &CLhaArchive::DeleteEntry);
+}
+
+bool CLhaArchive::DeleteEntry(const std::wstring& name)
+{
+    if (!ConfirmDelete(name))
+        return false;
+    WriteW(L"Deleted  %s\n", m_strOutPath.c_str());
+    return true;
 }
 
 bool CLhaArchive::ConfirmDelete(const std::wstring& name)
@@ -117,80 +123,49 @@ bool CLhaArchive::ConfirmDelete(const std::wstring& name)
 
 int CLhaArchive::RenameCmd()
 {
-    if (GetFileAttributesW(m_strArcName.c_str()) == INVALID_FILE_ATTRIBUTES)
-        return LhaCode::kNoArchive;
-    int result = OpenArchive();
-    if (result != 0) {
-        CloseArchiveFile();
-        return result;
+    return RewriteCmd(3, &CLhaArchive::RenameEntry);
+}
+
+bool CLhaArchive::RenameEntry(const std::wstring& name)
+{
+    if (!AskNewName(name))
+        return false;
+    if (m_pDlg) {
+        m_pDlg->CountStep();
+        m_pDlg->SetFile(name, m_header.m_nPackedSize);
+        m_pDlg->SetStatus(L"renaming...");
     }
-    CreateProgressDialog(3);
-    PrintCommandBanner();
-    int renamed = 0;
-    result = Guarded([&] {
-        m_strTempName = MakeTempFileName();
-        CFileException error;
-        if (m_strTempName.empty() ||
-            !m_fileTemp.Open(m_strTempName.c_str(),
-                             CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite | CFile::typeBinary, &error))
-            return static_cast<int>(LhaResult::kFileError);
-        for (;;) {
-            uint32_t status = 0;
-            if (!ReadHeader(status)) {
-                if (status != 0)
-                    return static_cast<int>(status);
-                break;
-            }
-            const std::wstring name = GetEntryDisplayName();
-            if (!AskNewName(name)) {
-                CopyCurrentEntry(name, nullptr);
-                continue;
-            }
-            if (m_pDlg) {
-                m_pDlg->CountStep();
-                m_pDlg->SetFile(name, m_header.m_nPackedSize);
-                m_pDlg->SetStatus(L"renaming...");
-            }
-            // The header is laid out anew at its own level around the new name; the
-            // packed data follows byte for byte.
-            tagNewEntry entry;
-            std::memcpy(entry.szMethod, m_header.m_szMethod, 5);
-            entry.szMethod[5] = '\0';
-            entry.nPackedSize = m_header.m_nPackedSize;
-            entry.nOriginalSize = m_header.m_nOriginalSize;
-            entry.nAttributes = static_cast<uint8_t>(m_header.m_dwAttributes);
-            entry.nLevel = static_cast<uint8_t>(std::max(m_header.m_nLevel, 0));
-            std::wstring newName = m_strEntryNameW;
-            ToBackslashes(newName);
-            bool lost = false;
-            entry.strPath = m_codePages.FromWide(m_codePages.AnsiCodePage(), newName, &lost);
-            if (lost)
-                entry.strPathW = newName;
-            entry.wCrc = m_header.m_wFileCrc;
-            entry.tWrite = m_header.m_tEntryTime;
-            entry.ftCreation = m_header.m_ftCreation;
-            entry.ftWrite = m_header.m_ftWrite;
-            entry.ftAccess = m_header.m_ftAccess;
-            entry.bLargeSizes = entry.nPackedSize >= 0xFFFFFFFFu || entry.nOriginalSize >= 0xFFFFFFFFu;
-            m_writer.m_cOsId = 'M';
-            CLhaFileStream target(m_fileTemp,
-                                  [this](CFileException* e) { return static_cast<uint32_t>(FileExceptionToCode(e)); });
-            if (m_writer.WriteHeader(target, entry) == 0)
-                throw LhaError(LhaResult::kFileError);
-            m_fileArc.Seek(static_cast<LONGLONG>(m_header.m_nDataPos), CFile::begin);
-            CopyBytes(m_fileArc, m_fileTemp, m_header.m_nPackedSize);
-            WriteW(L"Renamed  %s\n", m_strOutPath.c_str());
-            m_tNewest = std::max<__time64_t>(m_tNewest, FileTimeToUnixTime(m_header.m_ftWrite));
-            ++renamed;
-        }
-        const uint8_t endMark = 0;
-        m_fileTemp.Write(&endMark, 1);
-        m_fileTemp.Close();
-        return 0;
-    });
-    result = FinishRewrite(result, renamed);
-    DestroyProgressDialog();
-    return result;
+    // The header is laid out anew at its own level around the new name; the packed data
+    // follows byte for byte.
+    tagNewEntry entry;
+    std::memcpy(entry.szMethod, m_header.m_szMethod, 5);
+    entry.szMethod[5] = '\0';
+    entry.nPackedSize = m_header.m_nPackedSize;
+    entry.nOriginalSize = m_header.m_nOriginalSize;
+    entry.nAttributes = static_cast<uint8_t>(m_header.m_dwAttributes);
+    entry.nLevel = static_cast<uint8_t>(std::max(m_header.m_nLevel, 0));
+    std::wstring newName = m_strEntryNameW;
+    ToBackslashes(newName);
+    bool lost = false;
+    entry.strPath = m_codePages.FromWide(m_codePages.AnsiCodePage(), newName, &lost);
+    if (lost)
+        entry.strPathW = newName;
+    entry.wCrc = m_header.m_wFileCrc;
+    entry.tWrite = m_header.m_tEntryTime;
+    entry.ftCreation = m_header.m_ftCreation;
+    entry.ftWrite = m_header.m_ftWrite;
+    entry.ftAccess = m_header.m_ftAccess;
+    entry.bLargeSizes = entry.nPackedSize >= 0xFFFFFFFFu || entry.nOriginalSize >= 0xFFFFFFFFu;
+    m_writer.m_cOsId = 'M';
+    CLhaFileStream target(m_fileTemp,
+                          [this](CFileException* e) { return static_cast<uint32_t>(FileExceptionToCode(e)); });
+    if (m_writer.WriteHeader(target, entry) == 0)
+        throw LhaError(LhaResult::kFileError);
+    m_fileArc.Seek(static_cast<LONGLONG>(m_header.m_nDataPos), CFile::begin);
+    CopyBytes(m_fileArc, m_fileTemp, m_header.m_nPackedSize);
+    WriteW(L"Renamed  %s\n", m_strOutPath.c_str());
+    m_tNewest = std::max<__time64_t>(m_tNewest, FileTimeToUnixTime(m_header.m_ftWrite));
+    return true;
 }
 
 bool CLhaArchive::AskNewName(const std::wstring& name)
@@ -209,10 +184,8 @@ bool CLhaArchive::AskNewName(const std::wstring& name)
 int CLhaArchive::ListCmd()
 {
     int result = OpenArchive();
-    if (result != 0) {
-        CloseArchiveFile();
+    if (result != 0)
         return result;
-    }
     PrintCommandBanner();
     WriteA("  Name          Original    Packed  Ratio   Date     Time   Attr Type  CRC\n");
     WriteA("--------------  --------  -------- ------ -------- -------- ---- ----- ----\n");

@@ -74,10 +74,8 @@ bool CaseSensitiveMatch(const std::wstring& name, const std::wstring& spec)
 int CLhaArchive::ExtractCmd()
 {
     int result = OpenArchive();
-    if (result != 0) {
-        CloseArchiveFile();
+    if (result != 0)
         return result;
-    }
     PrintCommandBanner();
     CreateProgressDialog(0);
     int64_t skipped = 0;
@@ -462,10 +460,8 @@ int CLhaArchive::ExtractMemCmd(void* block, uint64_t size, __time64_t* time, WOR
         *written = 0;
     m_bExtractMem = true;
     int result = OpenArchive();
-    if (result != 0) {
-        CloseArchiveFile();
+    if (result != 0)
         return result;
-    }
     bool selected = false;
     result = Guarded([&] {
         for (;;) {
@@ -498,17 +494,11 @@ int CLhaArchive::DecodeEntryToMemory(void* block, uint64_t size, uint64_t* writt
 {
     if (written)
         *written = 0;
-    const tagLhaMethod* method = FindLhaMethod(std::string_view(m_header.m_szMethod, 5));
-    if (!method)
+    tagDecodeParams params;
+    if (!EntryDecodeParams(params))
         return -1;
     if (!block)
         size = 0;
-    tagDecodeParams params;
-    params.nOriginalSize = m_header.m_nOriginalSize;
-    params.nPackedSize = m_header.m_nPackedSize;
-    params.nDictBits = method->nDictBits;
-    params.nMethod = method->nCode;
-    params.wCrc = m_header.m_wFileCrc;
     CLhaDecoder decoder;
     uint64_t count = 0;
     // Extraction to memory has no dialog; the user's input still stops it.

@@ -27,7 +27,40 @@ std::basic_string<Char> WithCarriageReturns(const Char* text)
     return out;
 }
 
-CString SystemMessage(DWORD code)
+// Text after what the caller's buffer holds, a carriage return before each bare line feed,
+// as far as the buffer has room; the buffer stays terminated.
+template <class Char>
+void AppendToBuffer(Char*& pos, uint64_t& length, uint64_t size, const Char* text)
+{
+    if (!pos || !text)
+        return;
+    for (const Char* p = text; *p; ++p) {
+        if (length + 1 >= size)
+            break;
+        const bool needsReturn = *p == '\n' && (p == text || p[-1] != '\r');
+        if (needsReturn) {
+            *pos++ = '\r';
+            ++length;
+            if (length + 1 >= size)
+                break;
+        }
+        *pos++ = *p;
+        ++length;
+    }
+    if (size > 0)
+        *pos = '\0';
+}
+
+// A formatted line, cut to the buffer and always terminated.
+void FormatLine(wchar_t (&buffer)[kFormatBuffer], const wchar_t* format, va_list args)
+{
+    _vsnwprintf(buffer, kFormatBuffer - 1, format, args);
+    buffer[kFormatBuffer - 1] = L'\0';
+}
+
+}  // namespace
+
+CString CLhaArchive::SystemMessage(DWORD code)
 {
     wchar_t* buffer = nullptr;
     const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
@@ -41,50 +74,6 @@ CString SystemMessage(DWORD code)
     if (buffer)
         LocalFree(buffer);
     return text;
-}
-
-}  // namespace
-
-void CLhaArchive::CopyToBufferA(const char* text)
-{
-    if (!m_pOutPosA || !text)
-        return;
-    for (const char* p = text; *p; ++p) {
-        if (m_nOutLen + 1 >= m_nOutSize)
-            break;
-        const bool needsReturn = *p == '\n' && (p == text || p[-1] != '\r');
-        if (needsReturn) {
-            *m_pOutPosA++ = '\r';
-            ++m_nOutLen;
-            if (m_nOutLen + 1 >= m_nOutSize)
-                break;
-        }
-        *m_pOutPosA++ = *p;
-        ++m_nOutLen;
-    }
-    if (m_nOutSize > 0)
-        *m_pOutPosA = '\0';
-}
-
-void CLhaArchive::CopyToBufferW(const wchar_t* text)
-{
-    if (!m_pOutPosW || !text)
-        return;
-    for (const wchar_t* p = text; *p; ++p) {
-        if (m_nOutLen + 1 >= m_nOutSize)
-            break;
-        const bool needsReturn = *p == L'\n' && (p == text || p[-1] != L'\r');
-        if (needsReturn) {
-            *m_pOutPosW++ = L'\r';
-            ++m_nOutLen;
-            if (m_nOutLen + 1 >= m_nOutSize)
-                break;
-        }
-        *m_pOutPosW++ = *p;
-        ++m_nOutLen;
-    }
-    if (m_nOutSize > 0)
-        *m_pOutPosW = L'\0';
 }
 
 void CLhaArchive::LogA(const char* text)
@@ -113,12 +102,12 @@ void CLhaArchive::OutputA(const char* text)
     if (m_nCharMode == 0)
         LogA(text);
     if (m_pOutA) {
-        CopyToBufferA(text);
+        AppendToBuffer(m_pOutPosA, m_nOutLen, m_nOutSize, text);
     } else if (m_pOutW) {
         const std::wstring wide = AnsiToWide(text);
         if (m_nCharMode == 1)
             LogW(wide.c_str());
-        CopyToBufferW(wide.c_str());
+        AppendToBuffer(m_pOutPosW, m_nOutLen, m_nOutSize, wide.c_str());
     }
 }
 
@@ -129,23 +118,10 @@ void CLhaArchive::OutputW(const wchar_t* text)
     if (m_nCharMode == 1)
         LogW(text);
     if (m_pOutW) {
-        CopyToBufferW(text);
+        AppendToBuffer(m_pOutPosW, m_nOutLen, m_nOutSize, text);
     } else if (m_pOutA) {
         OutputA(WideToAnsi(text).c_str());
     }
-}
-
-void CLhaArchive::PrintfA(const char* format, ...)
-{
-    if (!m_pOutA && !m_pOutW)
-        return;
-    char buffer[kFormatBuffer];
-    va_list args;
-    va_start(args, format);
-    _vsnprintf(buffer, kFormatBuffer - 1, format, args);
-    va_end(args);
-    buffer[kFormatBuffer - 1] = '\0';
-    OutputA(buffer);
 }
 
 void CLhaArchive::PrintfW(const wchar_t* format, ...)
@@ -155,9 +131,8 @@ void CLhaArchive::PrintfW(const wchar_t* format, ...)
     wchar_t buffer[kFormatBuffer];
     va_list args;
     va_start(args, format);
-    _vsnwprintf(buffer, kFormatBuffer - 1, format, args);
+    FormatLine(buffer, format, args);
     va_end(args);
-    buffer[kFormatBuffer - 1] = L'\0';
     OutputW(buffer);
 }
 
@@ -166,9 +141,8 @@ void CLhaArchive::WriteW(const wchar_t* format, ...)
     wchar_t buffer[kFormatBuffer];
     va_list args;
     va_start(args, format);
-    _vsnwprintf(buffer, kFormatBuffer - 1, format, args);
+    FormatLine(buffer, format, args);
     va_end(args);
-    buffer[kFormatBuffer - 1] = L'\0';
     if (m_nCharMode == 1)
         OutputW(buffer);
     else

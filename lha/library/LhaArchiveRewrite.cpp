@@ -64,6 +64,22 @@ std::wstring CLhaArchive::MakeTempFileName() const
     return TempFileIn(folder);
 }
 
+bool CLhaArchive::CreateTempArchive()
+{
+    m_strTempName = MakeTempFileName();
+    CFileException error;
+    return !m_strTempName.empty() &&
+           m_fileTemp.Open(m_strTempName.c_str(),
+                           CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite | CFile::typeBinary, &error);
+}
+
+void CLhaArchive::CloseTempArchive()
+{
+    const uint8_t endMark = 0;
+    m_fileTemp.Write(&endMark, 1);
+    m_fileTemp.Close();
+}
+
 int CLhaArchive::ReplaceArchiveFile(const std::wstring& temp, const std::wstring& archive)
 {
     const DWORD attributes = GetFileAttributesW(archive.c_str());

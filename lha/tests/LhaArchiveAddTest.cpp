@@ -8,16 +8,6 @@ using namespace lhadll;
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& text)
-{
-    return {text.begin(), text.end()};
-}
-
-std::wstring Q(const std::wstring& path)
-{
-    return L"\"" + path + L"\"";
-}
-
 struct EntryInfo {
     std::wstring name;
     DWORD original;

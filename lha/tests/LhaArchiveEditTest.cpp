@@ -9,16 +9,6 @@ using namespace lhadll;
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& text)
-{
-    return {text.begin(), text.end()};
-}
-
-std::wstring Q(const std::wstring& path)
-{
-    return L"\"" + path + L"\"";
-}
-
 std::vector<BuiltEntry> FiveEntries(int level = 2)
 {
     std::vector<BuiltEntry> entries(5);

@@ -14,16 +14,6 @@ using namespace lhadll;
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& text)
-{
-    return {text.begin(), text.end()};
-}
-
-std::wstring Q(const std::wstring& path)
-{
-    return L"\"" + path + L"\"";
-}
-
 // Every file below folder, as relative paths.
 std::vector<std::wstring> FilesBelow(const std::wstring& folder)
 {

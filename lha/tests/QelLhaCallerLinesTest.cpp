@@ -7,16 +7,6 @@ using namespace lhadll;
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& text)
-{
-    return {text.begin(), text.end()};
-}
-
-std::wstring Q(const std::wstring& path)
-{
-    return L"\"" + path + L"\"";
-}
-
 // The file manager's list file: UTF-16LE with a byte-order mark, one quoted line each.
 void WriteListFile(const std::wstring& path, const std::vector<std::wstring>& lines)
 {

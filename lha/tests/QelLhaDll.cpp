@@ -260,4 +260,14 @@ std::string Narrow(const std::wstring& text)
     return out;
 }
 
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+std::wstring Q(const std::wstring& path)
+{
+    return L"\"" + path + L"\"";
+}
+
 }  // namespace lhadll

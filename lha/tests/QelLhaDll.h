@@ -111,5 +111,9 @@ int RunA(const std::string& line, std::string* output = nullptr);
 std::vector<std::wstring> EntryNames(const std::wstring& archive);
 
 std::string Narrow(const std::wstring& text);
+// A text's bytes, as the fixtures are written.
+std::vector<uint8_t> Bytes(const std::string& text);
+// A path in double quotes, as a command line names it.
+std::wstring Q(const std::wstring& path);
 
 }  // namespace lhadll

@@ -145,7 +145,7 @@ void CPictureView::UpdateScrollBars()
     m_bUpdatingBars = 0;
     GetClientRect(&m_rcClient);
     // The left drag scrolls while there is something to scroll, else it selects.
-    PostMessage(WM_COMMAND, m_bHScroll || m_bVScroll ? 32785 : 32784, 0);
+    PostMessage(WM_COMMAND, m_bHScroll || m_bVScroll ? kDragScrollCommand : kDragSelectCommand, 0);
     m_nScrollX = std::clamp(m_nScrollX, 0, m_nScrollRangeX);
     m_nScrollY = std::clamp(m_nScrollY, 0, m_nScrollRangeY);
     if (m_bVScroll)

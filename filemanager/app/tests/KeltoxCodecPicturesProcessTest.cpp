@@ -1,7 +1,6 @@
 // Pictures that the codec libraries and a Susie plug-in decode, opened by Enter in the real
 // program's file list: a 32-bit PNG, a JPEG, a TIFF and a TGA.
-#include "KeltoxProgram.h"
-#include "WindowPicture.h"
+#include "KeltoxViewerProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +12,11 @@ namespace {
 
 using namespace keltox_process;
 
-struct KeltoxCodecPictures : KeltoxProcess {
+struct KeltoxCodecPictures : KeltoxViewerProcess {
+    KeltoxCodecPictures() : KeltoxViewerProcess(L"コーデック一覧") {}
     void SetUp() override
     {
-        KeltoxProcess::SetUp();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+        KeltoxViewerProcess::SetUp();
         // The plug-ins come from the folder the settings name.
         const std::wstring plugins = UnixPathOnZ(KELTO_SUSIE_FOLDER);
         RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kViewerKey) + L"\\Graphics").c_str(), L"Plug-in Folder",
@@ -30,69 +29,32 @@ struct KeltoxCodecPictures : KeltoxProcess {
                      {"show.tif", L"c-scan.tif"},
                      {"show.tga", L"d-art.tga"}};
         for (const auto& f : files)
-            ASSERT_TRUE(CopyFileW(UnixPathOnZ(std::string(KELTO_CODEC_FIXTURES "/") + f.fixture).c_str(),
-                                  (root / f.name).c_str(), FALSE))
-                << f.fixture;
+            ASSERT_TRUE(CopyIn(UnixPathOnZ(std::string(KELTO_CODEC_FIXTURES "/") + f.fixture), f.name));
     }
-    void TearDown() override
-    {
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
-        KeltoxProcess::TearDown();
-    }
-    void Press(WPARAM key)
-    {
-        PostMessageW(list, WM_KEYDOWN, key, 1);
-        PostMessageW(list, WM_KEYUP, key, 0xC0000001);
-    }
-    HWND WaitForViewer(const std::wstring& title) { return WaitForWindowTitled(*program, title); }
-    // The screen near the colour at a point of the picture (the picture centred in a wider
-    // client), once it shows it.
-    // The codec fixtures are 160 x 120.
-    bool Shows(HWND window, int x, int y, COLORREF want, int tolerance)
-    {
-        return ShowsPictureColour(window, {160, 120}, {x, y}, want, tolerance);
-    }
-    ktest::TempFolder root{L"コーデック一覧"};
-    std::unique_ptr<Program> program;
-    HWND frame = nullptr, list = nullptr;
 };
+
+// The codec fixtures' colour at a point of their 160 × 120: blue 200 throughout; red rises
+// to the right, green downwards.
+COLORREF CodecGradient(int x, int y)
+{
+    return RGB(x * 255 / 159, y * 255 / 119, 200);
+}
 
 TEST_F(KeltoxCodecPictures, EnterOnAPngAJpegATiffAndATgaShowsEachInTheViewer)
 {
-    program = std::make_unique<Program>(L"\"" + root.Path() + L"\"");
-    list = IdleFileList(*program, frame);
-    ASSERT_NE(list, nullptr);
-    const struct {
-        LPCWSTR name;
-        int up;  // from the last entry
-        int tolerance;
-        LPCWSTR shot;
-    } pictures[] = {
-        {L"a-alpha.png", 3, 2, L"keltox-codec-png"},
-        {L"b-photo.jpg", 2, 12, L"keltox-codec-jpeg"},
-        {L"c-scan.tif", 1, 2, L"keltox-codec-tiff"},
-        {L"d-art.tga", 0, 2, L"keltox-codec-tga"},
-    };
-    for (const auto& p : pictures) {
-        Press(VK_END);
-        for (int i = 0; i < p.up; ++i)
-            Press(VK_UP);
-        Press(VK_RETURN);
-        HWND viewer = WaitForViewer(std::wstring(L"Pavix2008 - ") + p.name + L" (160x120)");
-        ASSERT_NE(viewer, nullptr) << ktest::Narrow(p.name);
-        // Blue 200 throughout; red rises to the right, green downwards. The PNG's right part
-        // is opaque.
-        EXPECT_TRUE(Shows(viewer, 150, 10, RGB(150 * 255 / 159, 10 * 255 / 119, 200), p.tolerance))
-            << ktest::Narrow(p.name);
-        EXPECT_TRUE(Shows(viewer, 100, 100, RGB(100 * 255 / 159, 100 * 255 / 119, 200), p.tolerance))
-            << ktest::Narrow(p.name);
-        SaveWindowPicture(viewer, p.shot);
-        PostMessageW(viewer, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close"));
-    }
-    PostMessageW(frame, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(program->Ended());
-    EXPECT_EQ(program->ExitCode(), 0u);
+    Start();
+    // The PNG's right part is opaque.
+    ShowEachFromEnd(
+        {
+            {L"a-alpha.png", {160, 120}, {150, 10}, CodecGradient(150, 10), 2, L"keltox-codec-png"},
+            {L"b-photo.jpg", {160, 120}, {150, 10}, CodecGradient(150, 10), 12, L"keltox-codec-jpeg"},
+            {L"c-scan.tif", {160, 120}, {150, 10}, CodecGradient(150, 10), 2, L"keltox-codec-tiff"},
+            {L"d-art.tga", {160, 120}, {150, 10}, CodecGradient(150, 10), 2, L"keltox-codec-tga"},
+        },
+        [](HWND viewer, const ShownPicture& p) {
+            EXPECT_TRUE(ShowsPictureColour(viewer, p.size, {100, 100}, CodecGradient(100, 100), p.tolerance));
+        });
+    EndProgram();
 }
 
 TEST_F(KeltoxCodecPictures, EscWhileASlowDecodeShowsItsProgressStopsItAndNoViewerOpens)
@@ -110,10 +72,10 @@ TEST_F(KeltoxCodecPictures, EscWhileASlowDecodeShowsItsProgressStopsItAndNoViewe
         const std::wstring title = ktest::WindowText(frame);
         return !title.empty() && title[0] == L'[';
     };
-    Press(VK_END);
+    Key(VK_END);
     for (int i = 0; i < 3; ++i)
-        Press(VK_UP);
-    Press(VK_RETURN);
+        Key(VK_UP);
+    Key(VK_RETURN);
     ASSERT_TRUE(ktest::WaitFor(inProgress, "the decode's progress in the main window's caption"));
     PostMessageW(frame, WM_KEYDOWN, VK_ESCAPE, 1);
     SaveWindowPicture(frame, L"keltox-codec-progress");
@@ -134,14 +96,11 @@ TEST_F(KeltoxCodecPictures, EscWhileASlowDecodeShowsItsProgressStopsItAndNoViewe
         }
     }
     // Left alone, the same decode shows the picture.
-    Press(VK_RETURN);
-    HWND viewer = WaitForViewer(L"Pavix2008 - a-alpha.png (160x120)");
+    Key(VK_RETURN);
+    HWND viewer = WaitForWindowTitled(*program, L"Pavix2008 - a-alpha.png (160x120)");
     ASSERT_NE(viewer, nullptr);
-    PostMessageW(viewer, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close"));
-    PostMessageW(frame, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(program->Ended());
-    EXPECT_EQ(program->ExitCode(), 0u);
+    CloseViewer(viewer);
+    EndProgram();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // hands them to the program's registered targets, without a mouse button in the key state.
 #include "CommandIds.h"
 #include "KeltoxProgram.h"
+#include "MainFrameResource.h"
 #include "SpeechLog.h"
 #include "WindowPicture.h"
 
@@ -21,10 +22,6 @@ namespace {
 
 using namespace keltox_process;
 using ktest::TempFolder;
-
-constexpr UINT kLaunchBar1Id = 59399;
-constexpr UINT kDriveBarId = 59398;
-constexpr UINT kFirstDriveCommand = 33001;
 
 // The source of a drag that drops once the target has seen it enter and move.
 class DropAfterMoves : public IDropSource {
@@ -204,7 +201,7 @@ TEST_F(KeltoxDrop, AFileDroppedPastTheLastLaunchButtonBecomesAShortcutAndAButton
     TempFolder source(L"drop-launch");
     ASSERT_TRUE(ktest::WriteBytes(source / L"notes.txt", "notes"));
     Start(source.Path());
-    HWND bar = FindChildById(frame, kLaunchBar1Id);
+    HWND bar = FindChildById(frame, IDW_LAUNCH_BAR1);
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(ktest::WaitFor([&] { return ButtonCount(bar) > 0; }, "the launch bar's buttons"));
     const std::wstring page = dataFolder + L"\\Quick Launch-1\\Page1\\";
@@ -235,10 +232,10 @@ TEST_F(KeltoxDrop, ADropOnADriveButtonReachesTheDrivesFolder)
     ASSERT_TRUE(ktest::WriteBytes(source / L"carried.txt", "carried"));
     // The drive's remembered folder is the one the program shows.
     Start(target.Path());
-    HWND bar = FindChildById(frame, kDriveBarId);
+    HWND bar = FindChildById(frame, IDW_DRIVE_BAR);
     ASSERT_NE(bar, nullptr);
     int drive = towupper(target.Path()[0]) - L'A';
-    int index = static_cast<int>(SendMessageW(bar, TB_COMMANDTOINDEX, kFirstDriveCommand + drive, 0));
+    int index = static_cast<int>(SendMessageW(bar, TB_COMMANDTOINDEX, ID_DRIVE_FIRST + drive, 0));
     ASSERT_GE(index, 0) << "the drive's button";
     DWORD effect = DragTo(bar, ButtonCentre(bar, index), source.Path(), {L"carried.txt"});
     EXPECT_NE(effect, static_cast<DWORD>(DROPEFFECT_NONE)) << "the folder's shell target took the drop";

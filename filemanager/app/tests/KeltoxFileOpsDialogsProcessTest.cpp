@@ -3,9 +3,11 @@
 // direct deletion of files with its error box, L through the drive chooser, and the copy
 // engine's typed names through the rename dialog.
 #include "CommandIds.h"
+#include "FileOpsResource.h"
 #include "KeltoxProgram.h"
 #include "Readiness.h"
 #include "TempFolder.h"
+#include "TreePaneResource.h"
 #include "WindowPicture.h"
 #include "WindowSearch.h"
 
@@ -22,27 +24,6 @@ namespace {
 
 using namespace keltox_process;
 using ktest::TempFolder;
-
-// Control ids of the dialogs, as the program's resources have them.
-constexpr int kFolderCombo = 1079;
-constexpr int kIncludeCombo = 1518;
-constexpr int kStructureOnly = 1436;
-constexpr int kMessageLine = 1087;
-constexpr int kRecycleButton = 1000;
-constexpr int kEntryName = 1043;
-constexpr int kEntrySize = 1330;
-constexpr int kEntryTime = 1471;
-constexpr int kDeleteQuestion = 1477;
-constexpr int kFilesOnly = 1107;
-constexpr int kDeleteAtRestart = 1482;
-constexpr int kUsedBar = 1511;
-constexpr int kFileSystem = 1363;
-constexpr int kDriveChooserCombo = 1003;
-constexpr int kRenameNameEdit = 1096;
-constexpr int kDriveInfoButton = 1485;
-constexpr int kSystemFolderButton = 1075;
-constexpr int kDriveInfoList = 1191;
-constexpr int kSystemFolderList = 1190;
 
 // Every entry below the folder, "name/" for folders, sorted.
 void FileOpsListInto(const std::wstring& folder, const std::wstring& prefix, std::vector<std::wstring>& out)
@@ -92,7 +73,6 @@ protected:
         for (int i = 0; i < count; ++i)
             Key(VK_SPACE);
     }
-
 
     static std::wstring Text(HWND dialog, int id) { return ktest::WindowText(GetDlgItem(dialog, id)); }
 
@@ -169,12 +149,12 @@ TEST_F(KeltoxFileOpsDialogs, CopyTakesTheTargetAndMaskOfTheOptionsAndAsksTheCapa
     Key('C');
     HWND options = Dialog(L"ファイルの複写");
     ASSERT_NE(options, nullptr);
-    EXPECT_NE(Text(options, kMessageLine).find(L"' を複写します。"), std::wstring::npos)
-        << ktest::Narrow(Text(options, kMessageLine));
-    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(options, kIncludeCombo)));
-    TypeInCombo(options, kFolderCombo, root / L"2先");
-    TypeKeysInCombo(options, kIncludeCombo, L"*.txt");
-    HWND includeEdit = GetWindow(GetDlgItem(options, kIncludeCombo), GW_CHILD);
+    EXPECT_NE(Text(options, IDC_FO_DISPLAY_NAME).find(L"' を複写します。"), std::wstring::npos)
+        << ktest::Narrow(Text(options, IDC_FO_DISPLAY_NAME));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(options, IDC_FO_INCLUDE)));
+    TypeInCombo(options, IDC_FO_FOLDER_COMBO, root / L"2先");
+    TypeKeysInCombo(options, IDC_FO_INCLUDE, L"*.txt");
+    HWND includeEdit = GetWindow(GetDlgItem(options, IDC_FO_INCLUDE), GW_CHILD);
     EXPECT_TRUE(ktest::WaitFor([&] { return TypedText(includeEdit) == L"*.txt"; }, "the mask typed"))
         << ktest::Narrow(TypedText(includeEdit));
     SaveWindowPicture(options, L"copy-options");
@@ -182,8 +162,8 @@ TEST_F(KeltoxFileOpsDialogs, CopyTakesTheTargetAndMaskOfTheOptionsAndAsksTheCapa
 
     HWND capacity = Dialog(L"ドライブ空き容量の確認");
     ASSERT_NE(capacity, nullptr);
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(capacity, kUsedBar))) << "the bar is drawn in its place";
-    EXPECT_EQ(Text(capacity, kFileSystem), L"NTFS");
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(capacity, IDC_FO_USED_BAR))) << "the bar is drawn in its place";
+    EXPECT_EQ(Text(capacity, IDC_FO_FILE_SYSTEM), L"NTFS");
     SaveWindowPicture(capacity, L"copy-capacity");
     ClickAndWaitGone(capacity, IDOK);
 
@@ -207,12 +187,12 @@ TEST_F(KeltoxFileOpsDialogs, MoveSpeaksOfMovingAndRefusesATargetInsideTheSource)
     Key('M');
     HWND options = Dialog(L"ファイルの移動");
     ASSERT_NE(options, nullptr);
-    EXPECT_NE(Text(options, kMessageLine).find(L"を移動します。"), std::wstring::npos);
-    EXPECT_EQ(Text(options, kStructureOnly), L"移動元のフォルダは削除しない(&F)");
-    EXPECT_EQ(SendMessageW(GetDlgItem(options, kStructureOnly), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_NE(Text(options, IDC_FO_DISPLAY_NAME).find(L"を移動します。"), std::wstring::npos);
+    EXPECT_EQ(Text(options, IDC_FO_STRUCTURE_ONLY), L"移動元のフォルダは削除しない(&F)");
+    EXPECT_EQ(SendMessageW(GetDlgItem(options, IDC_FO_STRUCTURE_ONLY), BM_GETCHECK, 0, 0), BST_CHECKED);
     SaveWindowPicture(options, L"move-options");
-    Click(options, kStructureOnly);
-    TypeInCombo(options, kFolderCombo, root / L"A\\B");
+    Click(options, IDC_FO_STRUCTURE_ONLY);
+    TypeInCombo(options, IDC_FO_FOLDER_COMBO, root / L"A\\B");
     ClickAndWaitGone(options, IDOK);
     HWND refusal = MessageBoxWith(L"受け側のフォルダは、送り側のサブフォルダです。");
     ASSERT_NE(refusal, nullptr);
@@ -223,8 +203,8 @@ TEST_F(KeltoxFileOpsDialogs, MoveSpeaksOfMovingAndRefusesATargetInsideTheSource)
     options = Dialog(L"ファイルの移動");
     ASSERT_NE(options, nullptr);
     // The keep-folders choice of the last OK is remembered.
-    EXPECT_EQ(SendMessageW(GetDlgItem(options, kStructureOnly), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    TypeInCombo(options, kFolderCombo, root / L"AB");
+    EXPECT_EQ(SendMessageW(GetDlgItem(options, IDC_FO_STRUCTURE_ONLY), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    TypeInCombo(options, IDC_FO_FOLDER_COMBO, root / L"AB");
     ClickAndWaitGone(options, IDOK);
     EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(root / L"AB\\A\\f.txt") && !ktest::Exists(root / L"A"); },
                                "A moved into AB"));
@@ -235,19 +215,19 @@ TEST_F(KeltoxFileOpsDialogs, ABadCharacterShowsItsBalloonAndAMissingTargetAsksTo
     TempFolder root(L"複写先の確認");
     HWND options = nullptr;
     ASSERT_NO_FATAL_FAILURE(CopyOptionsOfOneFile(root, options));
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(options, kIncludeCombo))) << "no folders: no masks";
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(options, IDC_FO_INCLUDE))) << "no folders: no masks";
 
-    TypeInCombo(options, kFolderCombo, root / L"a?b");
+    TypeInCombo(options, IDC_FO_FOLDER_COMBO, root / L"a?b");
     Click(options, IDOK);
     // The refused character is selected and the dialog stays open.
-    HWND edit = GetWindow(GetDlgItem(options, kFolderCombo), GW_CHILD);
+    HWND edit = GetWindow(GetDlgItem(options, IDC_FO_FOLDER_COMBO), GW_CHILD);
     const DWORD at = static_cast<DWORD>((root / L"a").size());
     EXPECT_TRUE(ktest::WaitFor([&] { return SendMessageW(edit, EM_GETSEL, 0, 0) == MAKELONG(at, at + 1); },
                                "the refused character selected"));
     SaveWindowPicture(options, L"copy-bad-character");
     EXPECT_TRUE(IsWindow(options));
 
-    TypeInCombo(options, kFolderCombo, root / L"新しい先");
+    TypeInCombo(options, IDC_FO_FOLDER_COMBO, root / L"新しい先");
     Click(options, IDOK);
     HWND create = Dialog(L"フォルダの作成");
     ASSERT_NE(create, nullptr);
@@ -266,10 +246,10 @@ TEST_F(KeltoxFileOpsDialogs, DeletingOneFileShowsItsNameSizeAndTime)
     Key('D');
     HWND question = Dialog(L"ファイルの削除");
     ASSERT_NE(question, nullptr);
-    EXPECT_EQ(Text(question, kEntryName), L"消す.txt");
-    EXPECT_NE(Text(question, kEntrySize).find(L"1,234 バイト"), std::wstring::npos)
-        << ktest::Narrow(Text(question, kEntrySize));
-    const std::wstring time = Text(question, kEntryTime);
+    EXPECT_EQ(Text(question, IDC_FO_FILE_NAME), L"消す.txt");
+    EXPECT_NE(Text(question, IDC_FO_ENTRY_SIZE).find(L"1,234 バイト"), std::wstring::npos)
+        << ktest::Narrow(Text(question, IDC_FO_ENTRY_SIZE));
+    const std::wstring time = Text(question, IDC_FO_OVERWRITE_TIME);
     EXPECT_EQ(time.size(), 19u) << ktest::Narrow(time);
     EXPECT_EQ(time.substr(4, 1), L"/");
     SaveWindowPicture(question, L"delete-file");
@@ -290,22 +270,22 @@ TEST_F(KeltoxFileOpsDialogs, DeletingOneFolderSumsItsSizeAndAFilterDeletesOnlyMa
     Key('D');
     HWND question = Dialog(L"フォルダの削除");
     ASSERT_NE(question, nullptr);
-    EXPECT_TRUE(ktest::WaitFor([&] { return Text(question, kEntrySize).find(L"60 バイト") != std::wstring::npos; },
+    EXPECT_TRUE(ktest::WaitFor([&] { return Text(question, IDC_FO_ENTRY_SIZE).find(L"60 バイト") != std::wstring::npos; },
                                "the folder's size summed"))
-        << ktest::Narrow(Text(question, kEntrySize));
-    HWND recycle = GetDlgItem(question, kRecycleButton);
+        << ktest::Narrow(Text(question, IDC_FO_ENTRY_SIZE));
+    HWND recycle = GetDlgItem(question, IDC_FO_RECYCLE);
     EXPECT_TRUE(IsWindowEnabled(recycle));
-    TypeKeysInCombo(question, kIncludeCombo, L"*.txt");
+    TypeKeysInCombo(question, IDC_FO_INCLUDE, L"*.txt");
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindowEnabled(recycle); }, "the recycle button off for a filter"));
     EXPECT_EQ(LOWORD(SendMessageW(question, DM_GETDEFID, 0, 0)), IDOK);
     SaveWindowPicture(question, L"delete-folder-filter");
-    TypeKeysInCombo(question, kIncludeCombo, L"*.*");
+    TypeKeysInCombo(question, IDC_FO_INCLUDE, L"*.*");
     EXPECT_TRUE(ktest::WaitFor([&] { return IsWindowEnabled(recycle) != FALSE; }, "the recycle button back"));
-    EXPECT_EQ(LOWORD(SendMessageW(question, DM_GETDEFID, 0, 0)), kRecycleButton);
-    Click(question, kFilesOnly);
+    EXPECT_EQ(LOWORD(SendMessageW(question, DM_GETDEFID, 0, 0)), IDC_FO_RECYCLE);
+    Click(question, IDC_FO_FILES_ONLY);
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindowEnabled(recycle); }, "the recycle button off for files only"));
-    Click(question, kFilesOnly);
-    TypeKeysInCombo(question, kIncludeCombo, L"*.txt");
+    Click(question, IDC_FO_FILES_ONLY);
+    TypeKeysInCombo(question, IDC_FO_INCLUDE, L"*.txt");
     ClickAndWaitGone(question, IDOK);
     EXPECT_TRUE(ktest::WaitFor(
         [&] { return !ktest::Exists(root / L"束\\x.txt") && !ktest::Exists(root / L"束\\下\\z.txt"); },
@@ -326,7 +306,7 @@ TEST_F(KeltoxFileOpsDialogs, TheRecycleButtonPutsTheFileIntoTheTrash)
     Key('D');
     HWND question = Dialog(L"ファイルの削除");
     ASSERT_NE(question, nullptr);
-    ClickAndWaitGone(question, kRecycleButton);
+    ClickAndWaitGone(question, IDC_FO_RECYCLE);
     EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(TrashedEntry(trash, name)); }, "the file in the trash"));
     EXPECT_FALSE(ktest::Exists(root / name));
     RemoveTrashedEntry(trash, name);
@@ -344,7 +324,7 @@ TEST_F(KeltoxFileOpsDialogs, SeveralFilesAreAskedForOnceAndAReadOnlyFileOnItsOwn
     Key('D');
     HWND question = Dialog(L"削除の確認");
     ASSERT_NE(question, nullptr);
-    EXPECT_EQ(Text(question, kDeleteQuestion), L"オブジェクトを削除してもよろしいですか？。");
+    EXPECT_EQ(Text(question, IDC_FO_QUESTION), L"オブジェクトを削除してもよろしいですか？。");
     SaveWindowPicture(question, L"delete-several");
     ClickAndWaitGone(question, IDOK);
     HWND readOnly = Dialog(L"ファイルの削除の確認");
@@ -369,10 +349,10 @@ TEST_F(KeltoxFileOpsDialogs, AFileHeldOpenOffersDeletionAtTheNextStart)
     ClickAndWaitGone(question, IDOK);
     HWND error = Dialog(L"エラーメッセージ");
     ASSERT_NE(error, nullptr);
-    EXPECT_NE(GetDlgItem(error, kDeleteAtRestart), nullptr);
-    EXPECT_EQ(Text(error, kEntryName), path);
+    EXPECT_NE(GetDlgItem(error, IDC_FO_DELAY_DELETE), nullptr);
+    EXPECT_EQ(Text(error, IDC_FO_FILE_NAME), path);
     SaveWindowPicture(error, L"delete-error");
-    ClickAndWaitGone(error, kDeleteAtRestart);
+    ClickAndWaitGone(error, IDC_FO_DELAY_DELETE);
     CloseHandle(held);
 
     constexpr wchar_t kSessionManager[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
@@ -417,9 +397,9 @@ TEST_F(KeltoxFileOpsDialogs, HTakesTypedFoldersVariablesUrlsAndTheFolderOfAFile)
     Key('H');
     HWND chooser = Dialog(L"カレントフォルダの変更");
     ASSERT_NE(chooser, nullptr);
-    TypeInCombo(chooser, kFolderCombo, root / L"中\\f.txt");
+    TypeInCombo(chooser, IDC_FO_FOLDER_COMBO, root / L"中\\f.txt");
     Click(chooser, IDOK);
-    HWND edit = GetWindow(GetDlgItem(chooser, kFolderCombo), GW_CHILD);
+    HWND edit = GetWindow(GetDlgItem(chooser, IDC_FO_FOLDER_COMBO), GW_CHILD);
     EXPECT_TRUE(ktest::WaitFor([&] { return _wcsicmp(TypedText(edit).c_str(), (root / L"中").c_str()) == 0; },
                                "the file's folder in its place"))
         << ktest::Narrow(TypedText(edit));
@@ -430,14 +410,14 @@ TEST_F(KeltoxFileOpsDialogs, HTakesTypedFoldersVariablesUrlsAndTheFolderOfAFile)
     Key('H');
     chooser = Dialog(L"カレントフォルダの変更");
     ASSERT_NE(chooser, nullptr);
-    TypeInCombo(chooser, kFolderCombo, L"file:///C:/Windows");
+    TypeInCombo(chooser, IDC_FO_FOLDER_COMBO, L"file:///C:/Windows");
     ClickAndWaitGone(chooser, IDOK);
     EXPECT_TRUE(titleIs(L"windows"));
 
     Key('H');
     chooser = Dialog(L"カレントフォルダの変更");
     ASSERT_NE(chooser, nullptr);
-    TypeInCombo(chooser, kFolderCombo, L"%TEMP%");
+    TypeInCombo(chooser, IDC_FO_FOLDER_COMBO, L"%TEMP%");
     ClickAndWaitGone(chooser, IDOK);
     EXPECT_TRUE(titleIs(L"Temp"));
 }
@@ -459,7 +439,7 @@ TEST_F(KeltoxFileOpsDialogs, LListsTheDrivesAndATypedLetterGoesToThatDrive)
     };
     EXPECT_TRUE(names(L'C'));
     EXPECT_TRUE(names(L'Z'));
-    HWND edit = GetWindow(GetDlgItem(chooser, kDriveChooserCombo), GW_CHILD);
+    HWND edit = GetWindow(GetDlgItem(chooser, IDC_FO_DRIVE_COMBO), GW_CHILD);
     ASSERT_NE(edit, nullptr);
     EXPECT_NE(TypedText(edit).find(L"C:"), std::wstring::npos) << ktest::Narrow(TypedText(edit));
     SaveWindowPicture(chooser, L"drive-chooser-process");
@@ -485,7 +465,7 @@ TEST_F(KeltoxFileOpsDialogs, TheTreeWindowOfAFolderPromptAsksForItsDriveFirst)
     Click(prompt, IDOK);
     HWND chooser = Dialog(L"ドライブの選択");
     ASSERT_NE(chooser, nullptr);
-    HWND edit = GetWindow(GetDlgItem(chooser, kDriveChooserCombo), GW_CHILD);
+    HWND edit = GetWindow(GetDlgItem(chooser, IDC_FO_DRIVE_COMBO), GW_CHILD);
     ASSERT_NE(edit, nullptr);
     PostMessageW(edit, WM_CHAR, L'c', 1);
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(chooser); }, "the chooser closed"));
@@ -510,7 +490,7 @@ TEST_F(KeltoxFileOpsDialogs, RenamingTheCopyAsksTheNameInTheRenameDialog)
     Key('C');
     HWND options = Dialog(L"ファイルの複写");
     ASSERT_NE(options, nullptr);
-    TypeInCombo(options, kFolderCombo, target.Path());
+    TypeInCombo(options, IDC_FO_FOLDER_COMBO, target.Path());
     ClickAndWaitGone(options, IDOK);
 
     // The existing target: "名前を変えて複写・移動する", then the new name.
@@ -519,9 +499,9 @@ TEST_F(KeltoxFileOpsDialogs, RenamingTheCopyAsksTheNameInTheRenameDialog)
     ClickAndWaitGone(style, 1023);
     HWND rename = Dialog(L"名前の変更");
     ASSERT_NE(rename, nullptr);
-    EXPECT_EQ(TypedText(GetDlgItem(rename, kRenameNameEdit)), L"a.txt");
+    EXPECT_EQ(TypedText(GetDlgItem(rename, IDC_FO_NAME_EDIT)), L"a.txt");
     SaveWindowPicture(rename, L"rename-process");
-    SendDlgItemMessageW(rename, kRenameNameEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"b.txt"));
+    SendDlgItemMessageW(rename, IDC_FO_NAME_EDIT, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"b.txt"));
     ClickAndWaitGone(rename, IDOK);
     EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(target / L"b.txt"); }, "the copy under its new name"));
     EXPECT_EQ(ktest::ReadBytes(target / L"b.txt"), "new");
@@ -537,13 +517,13 @@ TEST_F(KeltoxFileOpsDialogs, TheDriveListAndTheSpecialFoldersFillTheCopyTarget)
     TempFolder root(L"複写先の選択");
     HWND options = nullptr;
     ASSERT_NO_FATAL_FAILURE(CopyOptionsOfOneFile(root, options));
-    HWND targetEdit = GetWindow(GetDlgItem(options, kFolderCombo), GW_CHILD);
+    HWND targetEdit = GetWindow(GetDlgItem(options, IDC_FO_FOLDER_COMBO), GW_CHILD);
 
     // The drive list: its last row is Z:, the Unix side's root.
-    Click(options, kDriveInfoButton);
+    Click(options, IDC_FO_DRIVE_INFO);
     HWND drives = Dialog(L"ドライブ情報");
     ASSERT_NE(drives, nullptr);
-    HWND rows = GetDlgItem(drives, kDriveInfoList);
+    HWND rows = GetDlgItem(drives, IDC_FO_DRIVE_LIST);
     EXPECT_GE(SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0), 2) << "C: and Z:";
     SaveWindowPicture(drives, L"drive-info-process");
     PostMessageW(rows, WM_KEYDOWN, VK_END, 1);
@@ -558,10 +538,10 @@ TEST_F(KeltoxFileOpsDialogs, TheDriveListAndTheSpecialFoldersFillTheCopyTarget)
     wchar_t documentsFolder[MAX_PATH] = {};
     ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, 0, documentsFolder), S_OK);
     const std::wstring documents = std::wstring(documentsFolder) + L"\\";
-    Click(options, kSystemFolderButton);
+    Click(options, IDC_FO_SYSTEM_FOLDER);
     HWND folders = Dialog(L"システム フォルダの選択");
     ASSERT_NE(folders, nullptr);
-    HWND folderRows = GetDlgItem(folders, kSystemFolderList);
+    HWND folderRows = GetDlgItem(folders, IDC_SYSTEM_FOLDER_LIST);
     PostMessageW(folderRows, WM_KEYDOWN, VK_HOME, 1);
     ASSERT_TRUE(ktest::WaitFor(
         [&] { return SendMessageW(folderRows, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == 0; },

@@ -2,6 +2,9 @@
 // rename's box, the older profile's pane fonts, and a walk of the whole main menu that finds
 // items nothing handles.
 #include "CommandIds.h"
+#include "CustomiseExportResource.h"
+#include "CustomiseResource.h"
+#include "FileOpsResource.h"
 #include "KeltoxProgram.h"
 #include "WindowPicture.h"
 
@@ -20,12 +23,6 @@ namespace {
 using namespace keltox_process;
 using ktest::TempFolder;
 
-constexpr int kKeyList = 1373;
-constexpr int kCommandList = 1374;
-constexpr int kQuickList = 1193;
-constexpr int kQuickFolder = 1492;
-constexpr int kQuickAssign = 1076;
-constexpr int kRenameEdit = 1096;
 constexpr UINT kAboutCommandRow = 111;  // "バージョン情報": table position 110, after "（なし）"
 
 std::wstring FolderTitle(const std::wstring& name)
@@ -85,11 +82,11 @@ TEST_F(KeltoxKeysHelp, KeyCustomisationTakesEffectAtOnceAndIsKeptForTheNextStart
     HWND dialog = Dialog(L"キー割り当て");
     ASSERT_NE(dialog, nullptr);
     SaveWindowPicture(dialog, L"keys-customise");
-    HWND keys = GetDlgItem(dialog, kKeyList), commands = GetDlgItem(dialog, kCommandList);
+    HWND keys = GetDlgItem(dialog, IDC_CUST_KEY_KEYS), commands = GetDlgItem(dialog, IDC_CUST_KEY_COMMANDS);
     EXPECT_EQ(SendMessageW(keys, LB_GETCOUNT, 0, 0), 4 * 26);
     SendMessageW(keys, LB_SETCURSEL, 1, 0);
     SendMessageW(commands, LB_SETCURSEL, kAboutCommandRow, 0);
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kCommandList, LBN_DBLCLK), reinterpret_cast<LPARAM>(commands));
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_CUST_KEY_COMMANDS, LBN_DBLCLK), reinterpret_cast<LPARAM>(commands));
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(dialog); }, "the key dialog closed"));
 
@@ -117,11 +114,11 @@ TEST_F(KeltoxKeysHelp, KeyCustomisationTakesEffectAtOnceAndIsKeptForTheNextStart
     Command(ID_OPTION_CUSTOMIZE_KEYS);
     dialog = Dialog(L"キー割り当て");
     ASSERT_NE(dialog, nullptr);
-    keys = GetDlgItem(dialog, kKeyList);
-    commands = GetDlgItem(dialog, kCommandList);
+    keys = GetDlgItem(dialog, IDC_CUST_KEY_KEYS);
+    commands = GetDlgItem(dialog, IDC_CUST_KEY_COMMANDS);
     SendMessageW(keys, LB_SETCURSEL, 1, 0);
     SendMessageW(commands, LB_SETCURSEL, 0, 0);
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kCommandList, LBN_DBLCLK), reinterpret_cast<LPARAM>(commands));
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_CUST_KEY_COMMANDS, LBN_DBLCLK), reinterpret_cast<LPARAM>(commands));
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(dialog); }, "the key dialog cancelled"));
     EXPECT_EQ(ReadKeyData(), data);
@@ -147,15 +144,15 @@ TEST_F(KeltoxKeysHelp, QuickAccessDialogSetsTheSlotsThatDigitsOpen)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(WaitForTitle(frame, FolderTitle(info.szDisplayName)), FolderTitle(info.szDisplayName));
 
-    HWND folder = GetDlgItem(dialog, kQuickFolder), slots = GetDlgItem(dialog, kQuickList);
+    HWND folder = GetDlgItem(dialog, IDC_QUICK_FOLDER), slots = GetDlgItem(dialog, IDC_QUICK_LIST);
     EXPECT_EQ(ControlText(folder), L"A:");
     SendMessageW(folder, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(one.c_str()));
-    Click(dialog, kQuickAssign);
+    Click(dialog, IDC_QUICK_ASSIGN);
     for (int row = 0; row < 10; ++row)
         SendMessageW(slots, WM_KEYDOWN, VK_DOWN, 0);
     EXPECT_EQ(ControlText(folder), L"K:") << "row Ctrl + 1";
     SendMessageW(folder, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(ctrlOne.c_str()));
-    Click(dialog, kQuickAssign);
+    Click(dialog, IDC_QUICK_ASSIGN);
     SaveWindowPicture(dialog, L"keys-quick-access");
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(dialog); }, "the quick-access dialog closed"));
@@ -241,7 +238,7 @@ TEST_F(KeltoxKeysHelp, FailedRenameOffersRetryFirstAndRetryRenames)
     Key('N');
     HWND rename = Dialog(L"名前の変更");
     ASSERT_NE(rename, nullptr);
-    SendDlgItemMessageW(rename, kRenameEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"新.txt"));
+    SendDlgItemMessageW(rename, IDC_FO_NAME_EDIT, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"新.txt"));
     PostMessageW(rename, WM_COMMAND, IDOK, 0);
     HWND box = WaitForProgramDialog(
         *program, [](HWND w) { return GetDlgItem(w, IDRETRY) && GetDlgItem(w, IDABORT); }, "the failed rename's box");
@@ -256,7 +253,7 @@ TEST_F(KeltoxKeysHelp, FailedRenameOffersRetryFirstAndRetryRenames)
     ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(box); }, "the box closed"));
     rename = Dialog(L"名前の変更");
     ASSERT_NE(rename, nullptr);
-    SendDlgItemMessageW(rename, kRenameEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"新.txt"));
+    SendDlgItemMessageW(rename, IDC_FO_NAME_EDIT, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"新.txt"));
     PostMessageW(rename, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(root / L"新.txt"); }, "renamed on retry"));
     EXPECT_FALSE(ktest::Exists(root / L"固定.txt"));

@@ -1,6 +1,7 @@
 // Deleting and copying in the real program as a process where data can be lost: a folder sent
 // to the recycle bin by each way out of its confirmation, and a delete and a copy of a folder
 // that holds folder links, which must never reach the files the links point to.
+#include "FileOpsResource.h"
 #include "KeltoxProgram.h"
 #include "Readiness.h"
 #include "TempFolder.h"
@@ -17,12 +18,6 @@ namespace {
 
 using namespace keltox_process;
 using ktest::TempFolder;
-
-constexpr int kFolderCombo = 1079;
-constexpr int kRecycleButton = 1000;
-constexpr int kEntryName = 1043;
-constexpr int kDeleteText = 1526;
-constexpr int kErrorPath = 1043;
 
 bool IsReparsePoint(const std::wstring& path)
 {
@@ -187,15 +182,15 @@ TEST_F(KeltoxLinksRecycle, EachWayOutOfTheFolderQuestionDoesWhatItsButtonSays)
         Key('D');
         HWND question = Dialog(c.general ? L"削除の確認" : L"フォルダの削除");
         ASSERT_NE(question, nullptr);
-        const int nameLabel = c.general ? kDeleteText : kEntryName;
+        const int nameLabel = c.general ? IDC_FO_DELETE_TEXT : IDC_FO_FILE_NAME;
         EXPECT_NE(ktest::WindowText(GetDlgItem(question, nameLabel)).find(name), std::wstring::npos);
         switch (c.way) {
         case kReturn:
-            EXPECT_EQ(LOWORD(SendMessageW(question, DM_GETDEFID, 0, 0)), kRecycleButton);
+            EXPECT_EQ(LOWORD(SendMessageW(question, DM_GETDEFID, 0, 0)), IDC_FO_RECYCLE);
             EXPECT_TRUE(SendKeys(question, {}, VK_RETURN));
             break;
         case kClick:
-            Click(question, kRecycleButton);
+            Click(question, IDC_FO_RECYCLE);
             break;
         case kAltR:
             EXPECT_TRUE(SendKeys(question, {VK_MENU}, 'R'));
@@ -296,7 +291,7 @@ TEST_F(KeltoxLinksRecycle, CopyingAFolderNeverWalksItsLinks)
     Key('C');
     HWND options = Dialog(L"ファイルの複写");
     ASSERT_NE(options, nullptr);
-    HWND edit = GetWindow(GetDlgItem(options, kFolderCombo), GW_CHILD);
+    HWND edit = GetWindow(GetDlgItem(options, IDC_FO_FOLDER_COMBO), GW_CHILD);
     ASSERT_NE(edit, nullptr);
     SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
     Click(options, IDOK);
@@ -308,7 +303,7 @@ TEST_F(KeltoxLinksRecycle, CopyingAFolderNeverWalksItsLinks)
     EXPECT_TRUE(ktest::WaitFor(
         [&] {
             if (HWND prompt = Showing(L"エラーメッセージ")) {
-                refused.push_back(ktest::WindowText(GetDlgItem(prompt, kErrorPath)));
+                refused.push_back(ktest::WindowText(GetDlgItem(prompt, IDC_FO_FILE_NAME)));
                 Click(prompt, IDOK);
                 ktest::WaitFor([&] { return !IsWindow(prompt); }, "the prompt closed");
             }

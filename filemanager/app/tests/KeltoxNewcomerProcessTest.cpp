@@ -319,7 +319,7 @@ TEST_F(KeltoxListProcess, ShiftEnterInThePictureViewerHandsOverOnlyTheShownPictu
 
     Key(VK_END);
     Key(VK_UP);
-    Command(33233);
+    Command(ID_TOOL_IMAGE_VIEWER);
     HWND viewer = WaitForWindowTitled(*program, L"Pavix2008 - one.bmp (40x30)");
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(SendKeys(viewer, {VK_SHIFT}, VK_RETURN));
@@ -343,7 +343,7 @@ TEST_F(KeltoxListProcess, ShiftEnterInThePictureViewerHandsOverOnlyTheShownPictu
 
     // A pasted picture is no file: nothing goes out and the viewer stays.
     Key(VK_END);
-    Command(33233);
+    Command(ID_TOOL_IMAGE_VIEWER);
     viewer = WaitForWindowTitled(*program, L"Pavix2008 - one.bmp", true);
     ASSERT_NE(viewer, nullptr);
     const std::wstring fileTitle = WindowTitle(viewer);

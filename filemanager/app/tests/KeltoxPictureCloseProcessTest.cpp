@@ -3,7 +3,8 @@
 // command that loads it. The close box, Alt+F4, a double click, the close command and Q in
 // another viewer each cancel the load and close the window once the load has returned (the
 // viewer's log says so); the program lives on, many times over.
-#include "KeltoxProgram.h"
+#include "KeltoxViewerProcess.h"
+#include "PictureViewIds.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,6 @@
 namespace {
 
 using namespace keltox_process;
-
-constexpr UINT kPictureCloseNext = 32794;
-constexpr UINT kPictureCloseCommand = 32783;
 
 // A pixmap of that size, a gradient, in binary form.
 std::string LargePixmap(int width, int height)
@@ -29,42 +27,27 @@ std::string LargePixmap(int width, int height)
 }
 
 // a.bmp, b-large.ppm and c.bmp, in this order in the list; the viewer's log.
-struct KeltoxPictureClose : KeltoxListProcess {
+struct KeltoxPictureClose : KeltoxViewerProcess {
+    KeltoxPictureClose() : KeltoxViewerProcess(L"読込中に閉じる") {}
     void SetUp() override
     {
-        KeltoxListProcess::SetUp();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
-        log = logFolder / L"viewer.log";
-        SetEnvironmentVariableW(L"KELTO_VIEWER_LOG", log.c_str());
+        KeltoxViewerProcess::SetUp();
+        KeepViewerLog(logFolder / L"viewer.log");
         for (LPCWSTR name : {L"a.bmp", L"c.bmp"})
-            ASSERT_TRUE(CopyFileW(KELTO_PICTURE_FIXTURES_W L"/pil-24bit.bmp", (root / name).c_str(), FALSE));
+            ASSERT_TRUE(CopyIn(KELTO_PICTURE_FIXTURES_W L"/pil-24bit.bmp", name));
         ASSERT_TRUE(ktest::WriteBytes(root / L"b-large.ppm", LargePixmap(1600, 1200)));
-        Start(root.Path());
-    }
-    void TearDown() override
-    {
-        KeltoxListProcess::TearDown();
-        SetEnvironmentVariableW(L"KELTO_VIEWER_LOG", nullptr);
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+        Start();
     }
     // The log's lines about closing, in order.
     std::vector<std::string> CloseLines() const
     {
-        const std::string bytes = ktest::ReadBytes(log);
         std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t end; (end = bytes.find('\n', start)) != std::string::npos; start = end + 1)
-            if (bytes.compare(start, 6, "close ") == 0 || bytes.compare(start, 7, "closed ") == 0)
-                lines.push_back(bytes.substr(start, end - start));
+        for (const std::string& line : LogLines())
+            if (line.rfind("close ", 0) == 0 || line.rfind("closed ", 0) == 0)
+                lines.push_back(line);
         return lines;
     }
-    static bool Gone(HWND window, const char* what)
-    {
-        return ktest::WaitFor([&] { return !IsWindow(window); }, what);
-    }
-    ktest::TempFolder root{L"読込中に閉じる"};
     ktest::TempFolder logFolder{L"閉じる記録"};
-    std::wstring log;
 };
 
 TEST_F(KeltoxPictureClose, EveryCloseDuringALoadWaitsForTheLoadAndTheProgramLivesOn)
@@ -82,7 +65,7 @@ TEST_F(KeltoxPictureClose, EveryCloseDuringALoadWaitsForTheLoadAndTheProgramLive
     // Left alone, the next picture is the large one.
     HWND first = OpenViewerFromEnd(*this, 2, L"Pavix2008 - a.bmp (9x5)");
     ASSERT_NE(first, nullptr);
-    PostMessageW(first, WM_COMMAND, kPictureCloseNext, 0);
+    PostMessageW(first, WM_COMMAND, PictureViewIds::kNextCommand, 0);
     ASSERT_NE(WaitForWindowTitled(*program, L"Pavix2008 - b-large.ppm (1600x1200)"), nullptr);
     PostMessageW(first, WM_SYSCOMMAND, SC_CLOSE, 0);
     ASSERT_TRUE(Gone(first, "the viewer of the large picture to close"));
@@ -100,15 +83,14 @@ TEST_F(KeltoxPictureClose, EveryCloseDuringALoadWaitsForTheLoadAndTheProgramLive
             HWND viewer = OpenViewerFromEnd(*this, 2, L"Pavix2008 - a.bmp (9x5)");
             ASSERT_NE(viewer, nullptr);
             // The load runs from the command; its reader's pump finds the close behind it.
-            PostMessageW(viewer, WM_COMMAND, kPictureCloseNext, 0);
+            PostMessageW(viewer, WM_COMMAND, PictureViewIds::kNextCommand, 0);
             switch (kind.how) {
             case Close::Box: PostMessageW(viewer, WM_SYSCOMMAND, SC_CLOSE, 0); break;
             case Close::AltF4: PostMessageW(viewer, WM_SYSKEYDOWN, VK_F4, 0x20000001); break;
             case Close::DoubleClick: PostMessageW(viewer, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 3)); break;
-            case Close::Command: PostMessageW(viewer, WM_COMMAND, kPictureCloseCommand, 0); break;
+            case Close::Command: PostMessageW(viewer, WM_COMMAND, PictureViewIds::kCloseCommand, 0); break;
             case Close::QInAnother:
-                PostMessageW(other, WM_KEYDOWN, 'Q', 1);
-                PostMessageW(other, WM_KEYUP, 'Q', 0xC0000001);
+                PressOn(other, 'Q');
                 break;
             }
             ASSERT_TRUE(Gone(viewer, "the viewer to close after its load"));

@@ -4,8 +4,8 @@
 // them); the selection size and the About box of the menu; opening in the host's graphics
 // viewer with the picture's name as one argument.
 #include "BmpTestFiles.h"
-#include "KeltoxProgram.h"
-#include "WindowPicture.h"
+#include "KeltoxViewerProcess.h"
+#include "PictureViewIds.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,7 @@ namespace {
 
 using namespace keltox_process;
 
-constexpr UINT kCommandsAbout = 32782;
-constexpr UINT kCommandsDragSelect = 32784;
-constexpr UINT kCommandsZoom50 = 32806;
-constexpr UINT kCommandsSelectionSize = 32938;
-constexpr UINT kCommandsPaste = 57637;
+constexpr UINT kCommandsZoom50 = PictureViewIds::kFixedZoomFirst + 1;  // 50 %
 constexpr int kCommandsWidth = 1017;
 constexpr int kCommandsHeight = 1018;
 
@@ -132,35 +128,23 @@ std::string CommandsDibHeader(int width, int height, int bits, uint32_t compress
 }
 
 // A folder of one picture, opened by Enter on it.
-struct KeltoxPictureCommands : KeltoxListProcess {
+struct KeltoxPictureCommands : KeltoxViewerProcess {
+    KeltoxPictureCommands() : KeltoxViewerProcess(L"画像コマンド") {}
     void SetUp() override
     {
-        KeltoxListProcess::SetUp();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+        KeltoxViewerProcess::SetUp();
         EmptyTheClipboard();
     }
     void TearDown() override
     {
-        KeltoxListProcess::TearDown();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+        KeltoxViewerProcess::TearDown();
         EmptyTheClipboard();
     }
     HWND StartOn(const std::wstring& name, const std::string& bytes, const std::wstring& title)
     {
         EXPECT_TRUE(ktest::WriteBytes(root / name, bytes));
-        Start(root.Path());
-        return OpenFirst(title);
-    }
-    // Enter on the list's entry of that index (0 the first after "..").
-    HWND OpenFirst(const std::wstring& title, int index = 0)
-    {
-        CursorOnFirstEntry();
-        for (int i = 0; i < index; ++i)
-            Key(VK_DOWN);
-        PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
-        HWND viewer = WaitForWindowTitled(*program, title);
-        EXPECT_TRUE(viewer && program->WaitUntilReady(viewer)) << ktest::Narrow(title);
-        return viewer;
+        Start();
+        return OpenAt(0, title);
     }
     // A character key to the viewer, handled once the viewer is idle again.
     void Char(HWND viewer, wchar_t c)
@@ -187,7 +171,6 @@ struct KeltoxPictureCommands : KeltoxListProcess {
             },
             "the viewer's copy on the clipboard");
     }
-    ktest::TempFolder root{L"画像コマンド"};
 };
 
 TEST_F(KeltoxPictureCommands, TurnsMirrorsGreyNegativeAndDepthsByTheirKeys)
@@ -268,7 +251,7 @@ TEST_F(KeltoxPictureCommands, CopyGivesTheDibWithAPaletteOnlyForPalettedPictures
     PostMessageW(viewer, WM_CLOSE, 0, 0);
     ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close"));
 
-    HWND deep = OpenFirst(L"Pavix2008 - wide.bmp (120x60)", 1);
+    HWND deep = OpenAt(1, L"Pavix2008 - wide.bmp (120x60)");
     ASSERT_NE(deep, nullptr);
     before = GetClipboardSequenceNumber();
     ASSERT_TRUE(SendKeys(deep, {VK_CONTROL}, 'C'));
@@ -287,8 +270,8 @@ TEST_F(KeltoxPictureCommands, ASelectionAtHalfSizeIsCopiedAtItsPictureSize)
     ASSERT_NE(viewer, nullptr);
     ViewerCommand(viewer, kCommandsZoom50);
     EXPECT_EQ(WaitForTitle(viewer, L"Pavix2008 - quarters.bmp (50%)"), L"Pavix2008 - quarters.bmp (50%)");
-    ViewerCommand(viewer, kCommandsDragSelect);
-    PostMessageW(viewer, WM_COMMAND, kCommandsSelectionSize, 0);
+    ViewerCommand(viewer, PictureViewIds::kDragSelectCommand);
+    PostMessageW(viewer, WM_COMMAND, PictureViewIds::kSelectionSizeCommand, 0);
     HWND dialog = Dialog(L"選択範囲のサイズ");
     ASSERT_NE(dialog, nullptr);
     SendMessageW(FindChildById(dialog, kCommandsWidth), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"40"));
@@ -310,7 +293,7 @@ TEST_F(KeltoxPictureCommands, ASelectionAtHalfSizeIsCopiedAtItsPictureSize)
     EXPECT_EQ(h.biHeight, 20);
 
     // The menu's About item opens the library's About box over the viewer.
-    PostMessageW(viewer, WM_COMMAND, kCommandsAbout, 0);
+    PostMessageW(viewer, WM_COMMAND, PictureViewIds::kAboutCommand, 0);
     HWND about = Dialog(L"About Pavix2008");
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(GetWindow(about, GW_OWNER), viewer);
@@ -364,7 +347,7 @@ TEST_F(KeltoxPictureCommands, HostileClipboardBitmapsAreRefusedOrPadded)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(PutClipboardDib(c.block));
-        ViewerCommand(viewer, kCommandsPaste);
+        ViewerCommand(viewer, PictureViewIds::kPasteCommand);
         ASSERT_TRUE(IsWindow(viewer)) << "the viewer survived";
         if (c.title)
             title = c.title;
@@ -419,7 +402,7 @@ TEST_F(KeltoxPictureOpenWith, TheGraphicsViewerGetsTheNameAsOneArgumentShortOrLo
     DWORD off = 0;
     RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kViewerKey) + L"\\Graphics").c_str(), L"Argment ShortName",
                     REG_DWORD, &off, sizeof off);
-    viewer = OpenFirst(L"Pavix2008 - " + name + L" (120x60)");
+    viewer = OpenAt(0, L"Pavix2008 - " + name + L" (120x60)");
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(SendKeys(viewer, {VK_SHIFT}, 'Q'));
     ASSERT_TRUE(ToolRan(arguments, folder));

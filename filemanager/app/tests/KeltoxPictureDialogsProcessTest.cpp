@@ -4,10 +4,10 @@
 // viewer's dialog is listed by the host's own background dialog.
 #include "DlgSetBkImage.h"
 #include "Histories.h"
-#include "KeltoxProgram.h"
+#include "KeltoxViewerProcess.h"
+#include "PictureViewIds.h"
 #include "CustomiseStylePagesResource.h"
 #include "Readiness.h"
-#include "WindowPicture.h"
 
 #include <prsht.h>
 #include <shlobj.h>
@@ -21,8 +21,6 @@ namespace {
 
 using namespace keltox_process;
 
-constexpr UINT kPictureDialogsListCommand = 32796;
-constexpr UINT kPictureDialogsResizeCommand = 32801;
 constexpr int kPictureDialogsList = 1045;
 constexpr int kPictureDialogsWidth = 1017;
 constexpr int kPictureDialogsHeight = 1018;
@@ -52,51 +50,37 @@ int PictureDialogsWhitePixels(HWND viewer)
 }
 
 // A folder of three pictures of 9 × 5, a.bmp, b.bmp, c.bmp, and the text z-memo.txt.
-struct KeltoxPictureDialogs : KeltoxProcess {
+struct KeltoxPictureDialogs : KeltoxViewerProcess {
+    KeltoxPictureDialogs() : KeltoxViewerProcess(L"画像の対話") {}
     void SetUp() override
     {
-        KeltoxProcess::SetUp();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+        KeltoxViewerProcess::SetUp();
         for (LPCWSTR name : {L"a.bmp", L"b.bmp", L"c.bmp"})
-            ASSERT_TRUE(CopyFileW(KELTO_PICTURE_FIXTURES_W L"/pil-24bit.bmp", (root / name).c_str(), FALSE));
+            ASSERT_TRUE(CopyIn(KELTO_PICTURE_FIXTURES_W L"/pil-24bit.bmp", name));
         ASSERT_TRUE(ktest::WriteBytes(root / L"z-memo.txt", "memo\r\n"));
-        program = std::make_unique<Program>(L"\"" + root.Path() + L"\"");
-        list = IdleFileList(*program, frame);
-        ASSERT_NE(list, nullptr);
+        Start();
     }
     void TearDown() override
     {
-        if (frame && IsWindow(frame)) {
-            PostMessageW(frame, WM_CLOSE, 0, 0);
-            EXPECT_TRUE(program->Ended());
-            EXPECT_EQ(program->ExitCode(), 0u);
-        }
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
-        KeltoxProcess::TearDown();
-    }
-    static void Press(HWND window, WPARAM key)
-    {
-        PostMessageW(window, WM_KEYDOWN, key, 1);
-        PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+        if (frame && IsWindow(frame))
+            EndProgram();
+        KeltoxViewerProcess::TearDown();
     }
     // Enter on the last picture of the list opens it in a viewer.
     HWND OpenLastPicture()
     {
-        Press(list, VK_END);
-        Press(list, VK_UP);
-        Press(list, VK_RETURN);
+        PressOn(list, VK_END);
+        PressOn(list, VK_UP);
+        PressOn(list, VK_RETURN);
         return WaitForWindowTitled(*program, L"Pavix2008 - c.bmp (9x5)");
     }
-    ktest::TempFolder root{L"画像の対話"};
-    std::unique_ptr<Program> program;
-    HWND frame = nullptr, list = nullptr;
 };
 
 TEST_F(KeltoxPictureDialogs, ThePictureListShowsThePictureOfItsLineAndEscClosesOnlyTheList)
 {
     HWND viewer = OpenLastPicture();
     ASSERT_NE(viewer, nullptr);
-    PostMessageW(viewer, WM_COMMAND, kPictureDialogsListCommand, 0);
+    PostMessageW(viewer, WM_COMMAND, PictureViewIds::kPictureListCommand, 0);
     HWND pictures = WaitForProcessWindow(*program, L"画像の選択");
     ASSERT_NE(pictures, nullptr);
     HWND lines = FindChildById(pictures, kPictureDialogsList);
@@ -107,20 +91,19 @@ TEST_F(KeltoxPictureDialogs, ThePictureListShowsThePictureOfItsLineAndEscClosesO
     EXPECT_EQ(WaitForTitle(viewer, L"Pavix2008 - c.bmp (9x5) 3/3"), L"Pavix2008 - c.bmp (9x5) 3/3");
     SaveWindowPicture(pictures, L"keltox-picture-list");
 
-    Press(lines, VK_UP);
+    PressOn(lines, VK_UP);
     EXPECT_EQ(WaitForTitle(viewer, L"Pavix2008 - b.bmp (9x5) 2/3"), L"Pavix2008 - b.bmp (9x5) 2/3");
-    Press(lines, VK_ESCAPE);
+    PressOn(lines, VK_ESCAPE);
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(pictures); }, "the picture list to close"));
     EXPECT_TRUE(IsWindow(viewer));
-    PostMessageW(viewer, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close"));
+    CloseViewer(viewer);
 }
 
 TEST_F(KeltoxPictureDialogs, TheResizeDialogGivesThePictureItsSize)
 {
     HWND viewer = OpenLastPicture();
     ASSERT_NE(viewer, nullptr);
-    PostMessageW(viewer, WM_COMMAND, kPictureDialogsResizeCommand, 0);
+    PostMessageW(viewer, WM_COMMAND, PictureViewIds::kResizeCommand, 0);
     HWND resize = WaitForProcessWindow(*program, L"サイズ変更");
     ASSERT_NE(resize, nullptr);
     HWND width = FindChildById(resize, kPictureDialogsWidth);
@@ -131,8 +114,7 @@ TEST_F(KeltoxPictureDialogs, TheResizeDialogGivesThePictureItsSize)
     SaveWindowPicture(resize, L"keltox-picture-resize");
     PostMessageW(resize, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(WaitForTitle(viewer, L"Pavix2008 - c.bmp (18x10)"), L"Pavix2008 - c.bmp (18x10)");
-    PostMessageW(viewer, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close"));
+    CloseViewer(viewer);
 }
 
 TEST_F(KeltoxPictureDialogs, ABackgroundChosenInTheTextViewerIsListedByTheHostsOwnDialog)
@@ -140,8 +122,8 @@ TEST_F(KeltoxPictureDialogs, ABackgroundChosenInTheTextViewerIsListedByTheHostsO
     const std::wstring history = PictureDialogsHistoryFile();
     DeleteFileW(history.c_str());
     const std::wstring picture = root / L"a.bmp";
-    Press(list, VK_END);
-    Press(list, 'V');
+    PressOn(list, VK_END);
+    PressOn(list, 'V');
     HWND viewer = WaitForProcessWindow(*program, L"Pavix2008 - z-memo.txt", 20000);
     ASSERT_NE(viewer, nullptr);
     // The options take a laid-out text: its line shows first, in white.
@@ -163,8 +145,7 @@ TEST_F(KeltoxPictureDialogs, ABackgroundChosenInTheTextViewerIsListedByTheHostsO
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(background); }, "the background dialog to close"));
     PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(sheet); }, "the sheet to close"));
-    PostMessageW(viewer, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close"));
+    CloseViewer(viewer);
 
     std::vector<std::wstring> lines;
     ASSERT_TRUE(ReadListFileLines(history.c_str(), lines));

@@ -4,8 +4,7 @@
 // the right button's release opens the context menu; Send To offers a shortcut of the
 // user's Send-To folder and closes the viewer after sending.
 #include "BmpTestFiles.h"
-#include "KeltoxProgram.h"
-#include "WindowPicture.h"
+#include "KeltoxViewerProcess.h"
 
 #include <shlobj.h>
 
@@ -34,27 +33,18 @@ std::vector<HWND> InfoMenus(DWORD process)
     return ktest::FindTopWindows(spec);
 }
 
-struct KeltoxPictureInfo : KeltoxListProcess {
-    void SetUp() override
-    {
-        KeltoxListProcess::SetUp();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
-    }
+struct KeltoxPictureInfo : KeltoxViewerProcess {
+    KeltoxPictureInfo() : KeltoxViewerProcess(L"画像情報") {}
     void TearDown() override
     {
-        KeltoxListProcess::TearDown();
+        KeltoxViewerProcess::TearDown();
         SetEnvironmentVariableW(L"KELTO_SCREEN_BITS", nullptr);
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
     }
     HWND StartOnPhotograph()
     {
         EXPECT_TRUE(ktest::WriteBytes(root / L"photo.bmp", bmptest::Photograph()));
-        Start(root.Path());
-        CursorOnFirstEntry();
-        PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
-        HWND viewer = WaitForWindowTitled(*program, L"Pavix2008 - photo.bmp (125x99)");
-        EXPECT_TRUE(viewer && program->WaitUntilReady(viewer));
-        return viewer;
+        Start();
+        return OpenAt(0, L"Pavix2008 - photo.bmp (125x99)");
     }
     // The information dialog that I opens, its control's texts read, then closed.
     std::vector<std::wstring> ShowInfo(HWND viewer, std::initializer_list<int> ids, LPCWSTR picture = nullptr)
@@ -72,7 +62,6 @@ struct KeltoxPictureInfo : KeltoxListProcess {
         EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(dialog); }, "the information dialog to close"));
         return texts;
     }
-    ktest::TempFolder root{L"画像情報"};
 };
 
 TEST_F(KeltoxPictureInfo, TheInformationKeyShowsThePhotographsColoursAndItsFile)
@@ -89,8 +78,7 @@ TEST_F(KeltoxPictureInfo, TheInformationKeyShowsThePhotographsColoursAndItsFile)
     EXPECT_EQ(texts[3], L"使用色数 :");
     EXPECT_EQ(texts[4], L"36.4KB (37,278 バイト)");
     EXPECT_EQ(_wcsicmp(texts[5].c_str(), root.Path().c_str()), 0) << ktest::Narrow(texts[5]);
-    PostMessageW(viewer, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close"));
+    CloseViewer(viewer);
 }
 
 TEST_F(KeltoxPictureInfo, OnAPaletteScreenTheKeptOriginalIsCounted)
@@ -102,8 +90,7 @@ TEST_F(KeltoxPictureInfo, OnAPaletteScreenTheKeptOriginalIsCounted)
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], L"125 x 99 x 24 bits");
     EXPECT_EQ(texts[1], L"16,777,216 色中 12,345 色");
-    PostMessageW(viewer, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close"));
+    CloseViewer(viewer);
 }
 
 TEST_F(KeltoxPictureInfo, CtrlPAsksForThePrinterAndTheRightButtonOpensTheContextMenu)
@@ -135,8 +122,7 @@ TEST_F(KeltoxPictureInfo, CtrlPAsksForThePrinterAndTheRightButtonOpensTheContext
     ASSERT_NE(info, nullptr);
     PostMessageW(info, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(info); }, "the information dialog to close"));
-    PostMessageW(viewer, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close"));
+    CloseViewer(viewer);
 }
 
 TEST_F(KeltoxPictureInfo, SendToOffersTheShortcutAndClosesTheViewerAfterSending)

@@ -1,8 +1,8 @@
 // The picture viewer's keys in the real program, on viewers opened by Enter in the file list:
 // commands that their rules refuse leave an animation as it is, Esc and Q close, Ctrl+Tab
 // moves between viewers and S resizes through the resize dialog.
-#include "KeltoxProgram.h"
-#include "WindowPicture.h"
+#include "KeltoxViewerProcess.h"
+#include "PictureViewIds.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,6 @@ namespace {
 
 using namespace keltox_process;
 
-constexpr UINT kPictureKeysAbout = 32782;
-constexpr UINT kPictureKeysDragScroll = 32785;
-constexpr UINT kPictureKeysList = 32796;
-constexpr UINT kPictureKeysSaveAs = 57604;
-constexpr UINT kPictureKeysCopy = 57634;
 constexpr int kPictureKeysWidth = 1017;
 constexpr int kPictureKeysHeight = 1018;
 
@@ -79,21 +74,16 @@ std::string PictureKeysAnimation(bool localTables = false)
 
 // A folder of the animation of local tables 0-local.gif, three pictures of 9 × 5, a.bmp, b.bmp
 // and c.bmp, and the animation d-anim.gif, in this order in the list.
-struct KeltoxPictureKeys : KeltoxListProcess {
+struct KeltoxPictureKeys : KeltoxViewerProcess {
+    KeltoxPictureKeys() : KeltoxViewerProcess(L"画像の鍵") {}
     void SetUp() override
     {
-        KeltoxListProcess::SetUp();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+        KeltoxViewerProcess::SetUp();
         for (LPCWSTR name : {L"a.bmp", L"b.bmp", L"c.bmp"})
-            ASSERT_TRUE(CopyFileW(KELTO_PICTURE_FIXTURES_W L"/pil-24bit.bmp", (root / name).c_str(), FALSE));
+            ASSERT_TRUE(CopyIn(KELTO_PICTURE_FIXTURES_W L"/pil-24bit.bmp", name));
         ASSERT_TRUE(ktest::WriteBytes(root / L"d-anim.gif", PictureKeysAnimation()));
         ASSERT_TRUE(ktest::WriteBytes(root / L"0-local.gif", PictureKeysAnimation(true)));
-        Start(root.Path());
-    }
-    void TearDown() override
-    {
-        KeltoxListProcess::TearDown();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+        Start();
     }
     // Enter on the entry that many places above the list's last one, and its viewer.
     HWND OpenFromEnd(int places, const std::wstring& title)
@@ -116,16 +106,6 @@ struct KeltoxPictureKeys : KeltoxListProcess {
                 found.push_back(w);
         return found;
     }
-    static void PressOn(HWND window, WPARAM key)
-    {
-        PostMessageW(window, WM_KEYDOWN, key, 1);
-        PostMessageW(window, WM_KEYUP, key, 0xC0000001);
-    }
-    static bool Gone(HWND window, const char* what)
-    {
-        return ktest::WaitFor([&] { return !IsWindow(window); }, what);
-    }
-    ktest::TempFolder root{L"画像の鍵"};
 };
 
 TEST_F(KeltoxPictureKeys, RefusedCommandsLeaveAnAnimationAsItIs)
@@ -139,10 +119,10 @@ TEST_F(KeltoxPictureKeys, RefusedCommandsLeaveAnAnimationAsItIs)
     PressOn(viewer, 'S');
     for (wchar_t c : {L'R', L'L', L'N', L'G', L'1', L'4', L'8'})
         PostMessageW(viewer, WM_CHAR, c, 1);
-    for (UINT id : {kPictureKeysSaveAs, kPictureKeysCopy, kPictureKeysDragScroll})
+    for (UINT id : {PictureViewIds::kSaveAsCommand, PictureViewIds::kCopyCommand, PictureViewIds::kDragScrollCommand})
         PostMessageW(viewer, WM_COMMAND, id, 0);
     // The About box, posted last, opens once everything before it has run.
-    PostMessageW(viewer, WM_COMMAND, kPictureKeysAbout, 0);
+    PostMessageW(viewer, WM_COMMAND, PictureViewIds::kAboutCommand, 0);
     HWND about = Dialog(L"About Pavix2008");
     ASSERT_NE(about, nullptr);
     std::vector<std::wstring> dialogs = ProcessDialogs(program->Id());
@@ -173,7 +153,7 @@ TEST_F(KeltoxPictureKeys, EscWithThePictureListOpenClosesOnlyTheList)
 {
     HWND viewer = OpenFromEnd(1, L"Pavix2008 - c.bmp (9x5)");
     ASSERT_NE(viewer, nullptr);
-    PostMessageW(viewer, WM_COMMAND, kPictureKeysList, 0);
+    PostMessageW(viewer, WM_COMMAND, PictureViewIds::kPictureListCommand, 0);
     HWND pictures = Dialog(L"画像の選択");
     ASSERT_NE(pictures, nullptr);
     PressOn(viewer, VK_ESCAPE);

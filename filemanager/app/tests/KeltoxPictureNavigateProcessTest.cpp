@@ -3,8 +3,8 @@
 // slide show and the animation with the timers the viewer asks for (read from the viewer's
 // log, never timed); a video in the media window; the list's background picture.
 #include "CommandIds.h"
-#include "KeltoxProgram.h"
-#include "WindowPicture.h"
+#include "KeltoxViewerProcess.h"
+#include "PictureViewIds.h"
 
 #include <gtest/gtest.h>
 
@@ -15,64 +15,24 @@ namespace {
 
 using namespace keltox_process;
 
-constexpr UINT kNavigateNext = 32794;
-constexpr UINT kNavigatePrevious = 32795;
 constexpr int kNavigateSlideSeconds = 1020;
 
-// The viewer's log of timers and beeps, one line each.
-std::vector<std::string> LogLines(const std::wstring& path)
-{
-    const std::string bytes = ktest::ReadBytes(path);
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = bytes.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(bytes.substr(start, end - start));
-    return lines;
-}
-
-size_t CountLines(const std::wstring& path, const std::string& line)
-{
-    size_t n = 0;
-    for (const std::string& l : LogLines(path))
-        n += l == line;
-    return n;
-}
-
-// A folder of pictures among other entries, the program on it with the viewer's log.
-struct KeltoxPictureNavigate : KeltoxListProcess {
+// A folder of pictures among other entries, the program on it with the viewer's log of
+// timers and beeps.
+struct KeltoxPictureNavigate : KeltoxViewerProcess {
+    KeltoxPictureNavigate() : KeltoxViewerProcess(L"画像の順") {}
     void SetUp() override
     {
-        KeltoxListProcess::SetUp();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
-        log = logFolder / L"viewer.log";
-        SetEnvironmentVariableW(L"KELTO_VIEWER_LOG", log.c_str());
+        KeltoxViewerProcess::SetUp();
+        KeepViewerLog(logFolder / L"viewer.log");
     }
-    void TearDown() override
+    void Picture(const std::wstring& name) { ASSERT_TRUE(CopyIn(KELTO_PICTURE_FIXTURES_W L"/pil-24bit.bmp", name)); }
+    size_t CountLines(const std::string& line) const
     {
-        KeltoxListProcess::TearDown();
-        SetEnvironmentVariableW(L"KELTO_VIEWER_LOG", nullptr);
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
-    }
-    void Picture(const std::wstring& name)
-    {
-        ASSERT_TRUE(CopyFileW(KELTO_PICTURE_FIXTURES_W L"/pil-24bit.bmp", (root / name).c_str(), FALSE));
-    }
-    // Enter on the entry that many places above the list's last one, and its viewer once ready.
-    HWND OpenFromEnd(int places, const std::wstring& title)
-    {
-        Key(VK_END);
-        for (int i = 0; i < places; ++i)
-            Key(VK_UP);
-        PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
-        HWND viewer = WaitForWindowTitled(*program, title);
-        if (viewer && !program->WaitUntilReady(viewer))
-            return nullptr;
-        return viewer;
-    }
-    static void PressOn(HWND window, WPARAM key)
-    {
-        PostMessageW(window, WM_KEYDOWN, key, 1);
-        PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+        size_t n = 0;
+        for (const std::string& l : LogLines())
+            n += l == line;
+        return n;
     }
     // The names the list's copy command gives: the marked entries, else the cursor's.
     std::wstring Copied()
@@ -88,11 +48,9 @@ struct KeltoxPictureNavigate : KeltoxListProcess {
     }
     bool Beeps(size_t n)
     {
-        return ktest::WaitFor([&] { return CountLines(log, "beep") >= n; }, "the viewer's beep");
+        return ktest::WaitFor([&] { return CountLines("beep") >= n; }, "the viewer's beep");
     }
-    ktest::TempFolder root{L"画像の順"};
     ktest::TempFolder logFolder{L"画像の記録"};
-    std::wstring log;
 };
 
 TEST_F(KeltoxPictureNavigate, TheKeysStepThroughTheListsPicturesAndMoveItsCursor)
@@ -109,9 +67,9 @@ TEST_F(KeltoxPictureNavigate, TheKeysStepThroughTheListsPicturesAndMoveItsCursor
     ASSERT_LT(room, 250u);
     const std::wstring longName = std::wstring(room - 4, L'z') + L".bmp";
     Picture(longName);
-    Start(root.Path());
+    Start();
 
-    HWND viewer = OpenFromEnd(5, L"Pavix2008 - a.bmp (9x5)");
+    HWND viewer = OpenViewerFromEnd(*this, 5, L"Pavix2008 - a.bmp (9x5)");
     ASSERT_NE(viewer, nullptr);
     const struct {
         UINT key;  // 0: the command
@@ -119,8 +77,8 @@ TEST_F(KeltoxPictureNavigate, TheKeysStepThroughTheListsPicturesAndMoveItsCursor
         const wchar_t* title;
     } steps[] = {
         {VK_DOWN, 0, L"Pavix2008 - d.bmp (9x5)"},
-        {0, kNavigateNext, L"Pavix2008 - e.bmp (9x5)"},
-        {0, kNavigatePrevious, L"Pavix2008 - d.bmp (9x5)"},
+        {0, PictureViewIds::kNextCommand, L"Pavix2008 - e.bmp (9x5)"},
+        {0, PictureViewIds::kPreviousCommand, L"Pavix2008 - d.bmp (9x5)"},
         // A column back from the list's second column start: the first picture.
         {VK_LEFT, 0, L"Pavix2008 - a.bmp (9x5)"},
     };
@@ -133,7 +91,7 @@ TEST_F(KeltoxPictureNavigate, TheKeysStepThroughTheListsPicturesAndMoveItsCursor
         const std::wstring name = std::wstring(s.title).substr(12, 5);
         EXPECT_EQ(Copied(), name) << "the list's cursor follows the viewer";
     }
-    EXPECT_EQ(CountLines(log, "beep"), 0u);
+    EXPECT_EQ(CountLines("beep"), 0u);
 
     // Nothing before the first picture: a beep, and the picture and the cursor stay.
     PressOn(viewer, VK_UP);
@@ -146,7 +104,7 @@ TEST_F(KeltoxPictureNavigate, TheKeysStepThroughTheListsPicturesAndMoveItsCursor
     PressOn(viewer, VK_ESCAPE);
     ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "Esc to close the viewer"));
     const std::wstring longTitle = L"Pavix2008 - " + longName + L" (9x5)";
-    HWND longViewer = OpenFromEnd(0, longTitle);
+    HWND longViewer = OpenViewerFromEnd(*this, 0, longTitle);
     ASSERT_NE(longViewer, nullptr);
     PressOn(longViewer, VK_UP);
     ASSERT_TRUE(Beeps(2));
@@ -157,7 +115,7 @@ TEST_F(KeltoxPictureNavigate, TheKeysStepThroughTheListsPicturesAndMoveItsCursor
     ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(longViewer); }, "Esc to close the long path's viewer"));
 
     // Space marks the shown picture in the list and goes on to the next picture.
-    viewer = OpenFromEnd(5, L"Pavix2008 - a.bmp (9x5)");
+    viewer = OpenViewerFromEnd(*this, 5, L"Pavix2008 - a.bmp (9x5)");
     ASSERT_NE(viewer, nullptr);
     PressOn(viewer, VK_SPACE);
     ASSERT_EQ(WaitForTitle(viewer, L"Pavix2008 - d.bmp (9x5)"), L"Pavix2008 - d.bmp (9x5)");
@@ -175,8 +133,8 @@ TEST_F(KeltoxPictureNavigate, TheSlideShowRunsInFullScreenAndEndsWhenTheListHasN
 {
     Picture(L"s1.bmp");
     Picture(L"s2.bmp");
-    Start(root.Path());
-    HWND viewer = OpenFromEnd(0, L"Pavix2008 - s2.bmp (9x5)");
+    Start();
+    HWND viewer = OpenViewerFromEnd(*this, 0, L"Pavix2008 - s2.bmp (9x5)");
     ASSERT_NE(viewer, nullptr);
     PostMessageW(viewer, WM_CHAR, L'h', 1);
     HWND dialog = Dialog(L"スライド ショーの設定");
@@ -185,7 +143,7 @@ TEST_F(KeltoxPictureNavigate, TheSlideShowRunsInFullScreenAndEndsWhenTheListHasN
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(ktest::WaitFor([&] { return !(GetWindowLongPtrW(viewer, GWL_STYLE) & WS_CAPTION); }, "full screen"));
     EXPECT_EQ(GetMenu(viewer), nullptr);
-    ASSERT_TRUE(ktest::WaitFor([&] { return CountLines(log, "set 101 2500") == 1; }, "the slide timer of 2500 ms"));
+    ASSERT_TRUE(ktest::WaitFor([&] { return CountLines("set 101 2500") == 1; }, "the slide timer of 2500 ms"));
     DWORD interval = 0, size = sizeof interval;
     RegGetValueW(HKEY_CURRENT_USER, (std::wstring(kViewerKey) + L"\\SlideShow").c_str(), L"Interval", RRF_RT_REG_DWORD,
                  nullptr, &interval, &size);
@@ -196,11 +154,11 @@ TEST_F(KeltoxPictureNavigate, TheSlideShowRunsInFullScreenAndEndsWhenTheListHasN
 
     // The next slide is due: the list has none after s2, so the watchdog ends the show one
     // interval later and full screen is left, without a beep.
-    ASSERT_TRUE(ktest::WaitFor([&] { return CountLines(log, "set 102 2500") == 1; }, "the watchdog of 2500 ms", 20000));
+    ASSERT_TRUE(ktest::WaitFor([&] { return CountLines("set 102 2500") == 1; }, "the watchdog of 2500 ms", 20000));
     EXPECT_TRUE(ktest::WaitFor([&] { return (GetWindowLongPtrW(viewer, GWL_STYLE) & WS_CAPTION) != 0; },
                                "the frame back after the show", 20000));
     EXPECT_NE(GetMenu(viewer), nullptr);
-    EXPECT_EQ(CountLines(log, "beep"), 0u);
+    EXPECT_EQ(CountLines("beep"), 0u);
     EXPECT_EQ(ktest::WindowText(viewer), L"Pavix2008 - s2.bmp (9x5)");
 
     // Started again, a typed character ends it.
@@ -209,7 +167,7 @@ TEST_F(KeltoxPictureNavigate, TheSlideShowRunsInFullScreenAndEndsWhenTheListHasN
     dialog = Dialog(L"スライド ショーの設定");
     ASSERT_NE(dialog, nullptr);
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(ktest::WaitFor([&] { return CountLines(log, "set 101 2500") == 2; }, "the second show"));
+    ASSERT_TRUE(ktest::WaitFor([&] { return CountLines("set 101 2500") == 2; }, "the second show"));
     PostMessageW(viewer, WM_CHAR, L'x', 1);
     EXPECT_TRUE(ktest::WaitFor([&] { return (GetWindowLongPtrW(viewer, GWL_STYLE) & WS_CAPTION) != 0; },
                                "the frame back after a typed character"));
@@ -217,17 +175,16 @@ TEST_F(KeltoxPictureNavigate, TheSlideShowRunsInFullScreenAndEndsWhenTheListHasN
 
 TEST_F(KeltoxPictureNavigate, TheAnimationAsksForItsDelaysAndStopsBeforeTheNextPicture)
 {
-    ASSERT_TRUE(CopyFileW(UnixPathOnZ(std::string(KELTO_GIF_FIXTURES) + "/pil-delays-loop0.gif").c_str(),
-                          (root / L"a-anim.gif").c_str(), FALSE));
+    ASSERT_TRUE(CopyIn(UnixPathOnZ(std::string(KELTO_GIF_FIXTURES) + "/pil-delays-loop0.gif"), L"a-anim.gif"));
     Picture(L"b.bmp");
-    Start(root.Path());
-    HWND viewer = OpenFromEnd(1, L"Pavix2008 - a-anim.gif (12x8)");
+    Start();
+    HWND viewer = OpenViewerFromEnd(*this, 1, L"Pavix2008 - a-anim.gif (12x8)");
     ASSERT_NE(viewer, nullptr);
     std::vector<std::string> started;
     ASSERT_TRUE(ktest::WaitFor(
         [&] {
             started.clear();
-            for (const std::string& l : LogLines(log))
+            for (const std::string& l : LogLines())
                 if (l.rfind("set 100 ", 0) == 0)
                     started.push_back(l.substr(8));
             return started.size() >= 5;
@@ -242,7 +199,7 @@ TEST_F(KeltoxPictureNavigate, TheAnimationAsksForItsDelaysAndStopsBeforeTheNextP
     PressOn(viewer, VK_DOWN);
     ASSERT_EQ(WaitForTitle(viewer, L"Pavix2008 - b.bmp (9x5)"), L"Pavix2008 - b.bmp (9x5)");
     ASSERT_TRUE(program->WaitUntilReady(viewer));
-    const std::vector<std::string> lines = LogLines(log);
+    const std::vector<std::string> lines = LogLines();
     ASSERT_FALSE(lines.empty());
     size_t lastKill = lines.size(), lastSet = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -257,10 +214,9 @@ TEST_F(KeltoxPictureNavigate, TheAnimationAsksForItsDelaysAndStopsBeforeTheNextP
 
 TEST_F(KeltoxPictureNavigate, AVideoPlaysInTheViewersMediaWindow)
 {
-    ASSERT_TRUE(CopyFileW(UnixPathOnZ(std::string(KELTO_CODEC_FIXTURES) + "/tiny.avi").c_str(),
-                          (root / L"clip.avi").c_str(), FALSE));
-    Start(root.Path());
-    HWND viewer = OpenFromEnd(0, L"Pavix2008 - clip.avi");
+    ASSERT_TRUE(CopyIn(UnixPathOnZ(std::string(KELTO_CODEC_FIXTURES) + "/tiny.avi"), L"clip.avi"));
+    Start();
+    HWND viewer = OpenViewerFromEnd(*this, 0, L"Pavix2008 - clip.avi");
     ASSERT_NE(viewer, nullptr) << "the video opens in the picture viewer";
     ktest::WindowSpec media;
     media.visible = true;
@@ -309,7 +265,7 @@ TEST_F(KeltoxPictureNavigate, TheListsBackgroundIsDarkerWithANegativeBrightness)
         WriteNumber(L"ListView\\BackImage", L"Brightness", static_cast<DWORD>(levels[i]));
         RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\ListView\\BackImage").c_str(), L"PathName",
                         REG_SZ, picture.c_str(), static_cast<DWORD>((picture.size() + 1) * sizeof(wchar_t)));
-        Start(root.Path());
+        Start();
         RECT client{};
         GetClientRect(list, &client);
         const POINT probe{client.right - 8, client.bottom - 8};

@@ -2,9 +2,10 @@
 // opens it on 一般 and a viewer's オプション(&O)... on the page shown last; Cancel writes
 // nothing, OK writes what the pages show, a new Susie folder makes its plug-in's pictures
 // open, and browsing for the folder leaves the program's current folder where it was.
+#include "CommandIds.h"
 #include "ControlReaders.h"
-#include "KeltoxProgram.h"
-#include "WindowPicture.h"
+#include "KeltoxViewerProcess.h"
+#include "PictureViewIds.h"
 
 #include <commctrl.h>
 #include <prsht.h>
@@ -20,8 +21,6 @@ namespace {
 
 using namespace keltox_process;
 
-constexpr UINT kOptionsFromList = 33407;
-constexpr UINT kOptionsFromViewer = 32787;
 constexpr wchar_t kSheetCaption[] = L"オプション - 画像 ビューア";
 enum { kGeneral, kColours, kJpeg, kTiff, kGif, kPng, kPhotoCd, kDecoders, kMedia };
 
@@ -91,21 +90,15 @@ std::wstring CurrentDirectoryOf(HANDLE process)
     return text;
 }
 
-struct KeltoxPictureOptions : KeltoxListProcess {
+struct KeltoxPictureOptions : KeltoxViewerProcess {
+    KeltoxPictureOptions() : KeltoxViewerProcess(L"画像の設定") {}
     void SetUp() override
     {
-        KeltoxListProcess::SetUp();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
-        ASSERT_TRUE(CopyFileW(KELTO_PICTURE_FIXTURES_W L"/pil-24bit.bmp", (root / L"a.bmp").c_str(), FALSE));
-        ASSERT_TRUE(CopyFileW(UnixPathOnZ(KELTO_CODEC_FIXTURES "/show.tga").c_str(), (root / L"b-art.tga").c_str(),
-                              FALSE));
+        KeltoxViewerProcess::SetUp();
+        ASSERT_TRUE(CopyIn(KELTO_PICTURE_FIXTURES_W L"/pil-24bit.bmp", L"a.bmp"));
+        ASSERT_TRUE(CopyIn(UnixPathOnZ(KELTO_CODEC_FIXTURES "/show.tga"), L"b-art.tga"));
         ASSERT_TRUE(CopyFileW((UnixPathOnZ(KELTO_SUSIE_FOLDER) + L"\\TgaSusie.spi").c_str(),
                               (plugins / L"TgaSusie.spi").c_str(), FALSE));
-    }
-    void TearDown() override
-    {
-        KeltoxListProcess::TearDown();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
     }
     // The sheet's shown page, its window, once the program is idle again.
     HWND Show(HWND sheet, int page)
@@ -126,7 +119,6 @@ struct KeltoxPictureOptions : KeltoxListProcess {
         PostMessageW(sheet, PSM_PRESSBUTTON, static_cast<WPARAM>(button), 0);
         EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(sheet); }, "the options sheet to close"));
     }
-    ktest::TempFolder root{L"画像の設定"};
     ktest::TempFolder plugins{L"設定のプラグイン"};
 };
 
@@ -135,9 +127,9 @@ TEST_F(KeltoxPictureOptions, TheListOpensTheSheetOnGeneralAViewerReopensItOnTheL
     const DWORD noLzw = 0;
     RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kViewerKey) + L"\\TIFF").c_str(), L"Enable LZW Encode", REG_DWORD,
                     &noLzw, sizeof noLzw);
-    Start(root.Path());
+    Start();
     // 画像 ビューア(&G)... of the list: the first sheet opens on 一般.
-    Command(kOptionsFromList);
+    Command(ID_OPTION_IMAGE_VIEWER);
     HWND sheet = Dialog(kSheetCaption);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(ShownPage(sheet), kGeneral);
@@ -163,7 +155,7 @@ TEST_F(KeltoxPictureOptions, TheListOpensTheSheetOnGeneralAViewerReopensItOnTheL
     Key(VK_RETURN);
     HWND viewer = WaitForWindowTitled(*program, L"Pavix2008 - a.bmp (9x5)");
     ASSERT_NE(viewer, nullptr);
-    PostMessageW(viewer, WM_COMMAND, kOptionsFromViewer, 0);
+    PostMessageW(viewer, WM_COMMAND, PictureViewIds::kOptionsCommand, 0);
     sheet = Dialog(kSheetCaption);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(ShownPage(sheet), kPng);
@@ -210,8 +202,7 @@ TEST_F(KeltoxPictureOptions, TheListOpensTheSheetOnGeneralAViewerReopensItOnTheL
     EXPECT_EQ(ViewerNumber(L"Graphics", L"RefSysPalette"), 1u);
     EXPECT_EQ(ViewerNumber(L"Graphics", L"Scroll Type"), 0u);
     EXPECT_EQ(ViewerText(L"Graphics", L"Plug-in Folder"), plugins.Path());
-    PostMessageW(viewer, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close"));
+    CloseViewer(viewer);
 
     // The plug-in of the new folder shows the TGA.
     Key(VK_END);
@@ -223,7 +214,7 @@ TEST_F(KeltoxPictureOptions, TheListOpensTheSheetOnGeneralAViewerReopensItOnTheL
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(art); }, "the TGA viewer to close"));
 
     // A sheet reopened by the list shows what was stored: なし ticked again.
-    Command(kOptionsFromList);
+    Command(ID_OPTION_IMAGE_VIEWER);
     sheet = Dialog(kSheetCaption);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(ShownPage(sheet), kGeneral);
@@ -235,8 +226,8 @@ TEST_F(KeltoxPictureOptions, TheMediaPageListsTheSystemsExtensionsAndWritesThemO
 {
     // Wine's list of media extensions is empty: the test gives it one of its own.
     WriteProfileStringW(L"MCI Extensions", L"kvq", L"mpegvideo");
-    Start(root.Path());
-    Command(kOptionsFromList);
+    Start();
+    Command(ID_OPTION_IMAGE_VIEWER);
     HWND sheet = Dialog(kSheetCaption);
     ASSERT_NE(sheet, nullptr);
     HWND media = Show(sheet, kMedia);
@@ -251,9 +242,9 @@ TEST_F(KeltoxPictureOptions, TheMediaPageListsTheSystemsExtensionsAndWritesThemO
 
 TEST_F(KeltoxPictureOptions, BrowsingForTheSusieFolderStartsThereAndLeavesTheProgramsCurrentFolder)
 {
-    Start(root.Path());
+    Start();
     const std::wstring current = CurrentDirectoryOf(program->Handle());
-    Command(kOptionsFromList);
+    Command(ID_OPTION_IMAGE_VIEWER);
     HWND sheet = Dialog(kSheetCaption);
     ASSERT_NE(sheet, nullptr);
     HWND general = Show(sheet, kGeneral);

@@ -1,8 +1,7 @@
 // The picture viewer of the real program: Enter on a picture in the file list opens it in a
 // viewer window of its own, placed, sized and titled for the picture.
 #include "../../../viewer/picture/core/tests/GifTestFiles.h"
-#include "KeltoxProgram.h"
-#include "WindowPicture.h"
+#include "KeltoxViewerProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -87,27 +86,15 @@ SIZE ClientSize(HWND window)
     return {r.right, r.bottom};
 }
 
-struct KeltoxPictures : KeltoxProcess {
+struct KeltoxPictures : KeltoxViewerProcess {
+    KeltoxPictures() : KeltoxViewerProcess(L"写真一覧") {}
     void SetUp() override
     {
-        KeltoxProcess::SetUp();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+        KeltoxViewerProcess::SetUp();
         ASSERT_TRUE(ktest::WriteBytes(root / L"写真.bmp", Bitmap(100, 80, 24)));
         ASSERT_TRUE(ktest::WriteBytes(root / L"横長.bmp", Bitmap(3000, 200, 24)));
         ASSERT_TRUE(ktest::WriteBytes(root / L"縦長.bmp", Bitmap(300, 3000, 24)));
         ASSERT_TRUE(ktest::WriteBytes(root / L"透過.bmp", Bitmap(64, 64, 32)));
-    }
-    void TearDown() override
-    {
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
-        KeltoxProcess::TearDown();
-    }
-    // The file list, once the program is idle.
-    HWND Start()
-    {
-        program = std::make_unique<Program>(L"\"" + root.Path() + L"\"");
-        list = IdleFileList(*program, frame);
-        return list;
     }
     // Enter on the picture of that name; the list sorts the names as the system's locale
     // does: 横長, 写真, 縦長, 透過.
@@ -117,25 +104,11 @@ struct KeltoxPictures : KeltoxProcess {
         int index = 0;
         while (index < 3 && lstrcmpW(order[index], name) != 0)
             ++index;
-        Press(VK_END);
+        Key(VK_END);
         for (int i = index; i < 3; ++i)
-            Press(VK_UP);
-        Press(VK_RETURN);
+            Key(VK_UP);
+        Key(VK_RETURN);
     }
-    void Press(WPARAM key)
-    {
-        PostMessageW(list, WM_KEYDOWN, key, 1);
-        PostMessageW(list, WM_KEYUP, key, 0xC0000001);
-    }
-    void CloseProgram()
-    {
-        PostMessageW(frame, WM_CLOSE, 0, 0);
-        ASSERT_TRUE(program->Ended());
-        EXPECT_EQ(program->ExitCode(), 0u);
-    }
-    ktest::TempFolder root{L"写真一覧"};
-    std::unique_ptr<Program> program;
-    HWND frame = nullptr, list = nullptr;
 };
 
 TEST_F(KeltoxPictures, EnterOpensEachPictureCascadedSizedToItAndTheLastCloseStoresTheCorner)
@@ -148,7 +121,7 @@ TEST_F(KeltoxPictures, EnterOpensEachPictureCascadedSizedToItAndTheLastCloseStor
     // The photo at the saved corner, the tall one cascaded, the wide one past the middle.
     WriteViewerNumber(L"Picture Frame", L"Left", static_cast<DWORD>(left));
     WriteViewerNumber(L"Picture Frame", L"Top", static_cast<DWORD>(top));
-    ASSERT_NE(Start(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Start());
 
     Open(L"写真.bmp");
     HWND photo = WaitForWindowTitled(*program, L"Pavix2008 - 写真.bmp (100x80)", true);
@@ -213,23 +186,23 @@ TEST_F(KeltoxPictures, EnterOpensEachPictureCascadedSizedToItAndTheLastCloseStor
     EXPECT_EQ(ReadViewerNumber(L"Graphics", L"Fit to Screen"), 0u);
 
     // G, the picture viewer command, opens the next first viewer at that corner.
-    Press(VK_END);
-    Press(VK_UP);
-    Press(VK_UP);
-    Press('G');
+    Key(VK_END);
+    Key(VK_UP);
+    Key(VK_UP);
+    Key('G');
     HWND again = WaitForWindowTitled(*program, L"Pavix2008 - 写真.bmp (100x80)", true);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(WindowRect(again).left, last.left);
     EXPECT_EQ(WindowRect(again).top, last.top);
-    CloseProgram();
+    EndProgram();
 }
 
 // GIF pictures: a still one and an animation whose first frame is red left and green right.
-struct KeltoxGifPictures : KeltoxProcess {
+struct KeltoxGifPictures : KeltoxViewerProcess {
+    KeltoxGifPictures() : KeltoxViewerProcess(L"GIF一覧") {}
     void SetUp() override
     {
-        KeltoxProcess::SetUp();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+        KeltoxViewerProcess::SetUp();
         using namespace giftest;
         const auto colors = [](int i) {
             static const uint32_t c[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
@@ -248,16 +221,6 @@ struct KeltoxGifPictures : KeltoxProcess {
                                                              GraphicControl(100) + ImageBlock(first) +
                                                              GraphicControl(100) + ImageBlock(second) + ";"));
     }
-    void TearDown() override
-    {
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
-        KeltoxProcess::TearDown();
-    }
-    void Press(WPARAM key)
-    {
-        PostMessageW(list, WM_KEYDOWN, key, 1);
-        PostMessageW(list, WM_KEYUP, key, 0xC0000001);
-    }
     // The screen's colour at a point of the window's client area, once it is that colour.
     bool Shows(HWND window, int x, int y, COLORREF want)
     {
@@ -265,27 +228,22 @@ struct KeltoxGifPictures : KeltoxProcess {
             [&] { return ScreenPixelAt(window, POINT{x, y}) == want; },
             "the viewer to show the picture");
     }
-    ktest::TempFolder root{L"GIF一覧"};
-    std::unique_ptr<Program> program;
-    HWND frame = nullptr, list = nullptr;
 };
 
 TEST_F(KeltoxGifPictures, EnterOnAStillAndOnAnAnimatedGifOpensTheViewerOnTheFirstFrame)
 {
-    program = std::make_unique<Program>(L"\"" + root.Path() + L"\"");
-    list = IdleFileList(*program, frame);
-    ASSERT_NE(list, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Start());
     // The list holds anim.gif, then still.gif.
-    Press(VK_END);
-    Press(VK_RETURN);
+    Key(VK_END);
+    Key(VK_RETURN);
     HWND still = WaitForWindowTitled(*program, L"Pavix2008 - still.gif (40x30)", true);
     ASSERT_NE(still, nullptr);
     // A picture narrower than the smallest window is centred in it.
     EXPECT_TRUE(Shows(still, ClientSize(still).cx / 2, 15, RGB(0, 0, 255)));
     SaveWindowPicture(still, L"keltox-picture-gif-still");
 
-    Press(VK_UP);
-    Press(VK_RETURN);
+    Key(VK_UP);
+    Key(VK_RETURN);
     HWND anim = WaitForWindowTitled(*program, L"Pavix2008 - anim.gif (64x48)", true);
     ASSERT_NE(anim, nullptr);
     EXPECT_EQ(ClientSize(anim).cy, 48);
@@ -298,15 +256,13 @@ TEST_F(KeltoxGifPictures, EnterOnAStillAndOnAnAnimatedGifOpensTheViewerOnTheFirs
         PostMessageW(w, WM_CLOSE, 0, 0);
         EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(w); }, "a viewer to close"));
     }
-    PostMessageW(frame, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(program->Ended());
-    EXPECT_EQ(program->ExitCode(), 0u);
+    EndProgram();
 }
 
 TEST_F(KeltoxPictures, FitToScreenScalesTheLargePicturesKeepingTheirProportions)
 {
     WriteViewerNumber(L"Graphics", L"Fit to Screen", 1);
-    ASSERT_NE(Start(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Start());
     const RECT area = WorkArea();
     struct Large {
         LPCWSTR name;
@@ -349,7 +305,7 @@ TEST_F(KeltoxPictures, FitToScreenScalesTheLargePicturesKeepingTheirProportions)
     // The program ends with a viewer open: the library closes it, which stores its corner.
     const RECT last = WindowRect(viewers[1]);
     WriteViewerNumber(L"Graphics", L"Fit to Screen", 0);
-    CloseProgram();
+    EndProgram();
     EXPECT_EQ(ReadViewerNumber(L"Graphics", L"Fit to Screen"), 1u);
     EXPECT_EQ(ReadViewerNumber(L"Picture Frame", L"Left"), static_cast<DWORD>(last.left));
     EXPECT_EQ(ReadViewerNumber(L"Picture Frame", L"Top"), static_cast<DWORD>(last.top));
@@ -412,7 +368,7 @@ bool FixedPaletteColour(COLORREF c)
 TEST_F(KeltoxPictures, OnAPaletteScreenADeepPictureOpensReducedInEachMode)
 {
     PaletteScreen screen;
-    ASSERT_NE(Start(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Start());
     // 写真.bmp: blue rises to the right, green upwards, red stays 200: some 8000 colours.
     const struct {
         DWORD mode;
@@ -471,10 +427,9 @@ TEST_F(KeltoxPictures, OnAPaletteScreenADeepPictureOpensReducedInEachMode)
         // The reduction's progress in the program's caption is gone again.
         const std::wstring title = ktest::WindowText(frame);
         EXPECT_TRUE(title.empty() || title[0] != L'[') << m.mode << ": " << ktest::Narrow(title);
-        PostMessageW(viewer, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close"));
+        CloseViewer(viewer);
     }
-    CloseProgram();
+    EndProgram();
 }
 
 }  // namespace

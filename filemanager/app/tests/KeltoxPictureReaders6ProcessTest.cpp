@@ -1,9 +1,8 @@
 // Pictures of the camera, icon, Photo CD and X pixmap readers, opened by Enter in the real
 // program's file list: an icon drawn over the background through its mask, a Casio QV file
 // at its display size, a Photo CD pack and an X pixmap.
-#include "KeltoxProgram.h"
+#include "KeltoxViewerProcess.h"
 #include "MoreReadersTestSupport.h"
-#include "WindowPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +14,11 @@ namespace {
 
 using namespace keltox_process;
 
-struct KeltoxPictureReaders6 : KeltoxProcess {
+struct KeltoxPictureReaders6 : KeltoxViewerProcess {
+    KeltoxPictureReaders6() : KeltoxViewerProcess(L"カメラとアイコン") {}
     void SetUp() override
     {
-        KeltoxProcess::SetUp();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+        KeltoxViewerProcess::SetUp();
         // A black background behind transparent pixels.
         const DWORD black = 2;
         RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kViewerKey) + L"\\Graphics").c_str(), L"Gif Back Color",
@@ -30,27 +29,13 @@ struct KeltoxPictureReaders6 : KeltoxProcess {
         } files[] = {{"widths.ico", L"a-icon.ico"}, {"base.pcd", L"c-photo.pcd"}, {"pal-pnm.xpm", L"d-pixmap.xpm"}};
         for (const auto& f : files) {
             const std::string from = moretest::MoreFixturePath(f.fixture);
-            ASSERT_TRUE(CopyFileW(std::wstring(from.begin(), from.end()).c_str(), (root / f.name).c_str(), FALSE))
-                << f.fixture;
+            ASSERT_TRUE(CopyIn(std::wstring(from.begin(), from.end()), f.name));
         }
         const moretest::Bytes jpeg = moretest::MoreFixture("cam.jpg");
         ASSERT_FALSE(jpeg.empty());
         const moretest::Bytes cam = moretest::CamFile({{4, jpeg}});
         ASSERT_TRUE(ktest::WriteBytes(root / L"b-casio.cam", std::string(cam.begin(), cam.end())));
     }
-    void TearDown() override
-    {
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
-        KeltoxProcess::TearDown();
-    }
-    void Press(WPARAM key)
-    {
-        PostMessageW(list, WM_KEYDOWN, key, 1);
-        PostMessageW(list, WM_KEYUP, key, 0xC0000001);
-    }
-    ktest::TempFolder root{L"カメラとアイコン"};
-    std::unique_ptr<Program> program;
-    HWND frame = nullptr, list = nullptr;
 };
 
 // A pixel of a fixture's expected pixels (after a head of `head` bytes, `channels` a pixel).
@@ -63,47 +48,24 @@ COLORREF Readers6Pixel(const char* file, size_t head, int channels, int width, i
 
 TEST_F(KeltoxPictureReaders6, EnterOnAnIconACamAPcdAndAnXpmShowsEach)
 {
-    program = std::make_unique<Program>(L"\"" + root.Path() + L"\"");
-    list = IdleFileList(*program, frame);
-    ASSERT_NE(list, nullptr);
-    const struct {
-        LPCWSTR name;
-        SIZE size;
-        POINT at;
-        COLORREF want;
-        int tolerance;
-        LPCWSTR shot;
-    } pictures[] = {
-        {L"a-icon.ico", {48, 48}, {40, 40}, Readers6Pixel("widths.ico.rgba", 12, 4, 48, 40, 40), 2,
-         L"keltox-readers6-icon"},
-        // Shown 1.5 times its height: the screen's row 180 is the picture's row 120.
-        {L"b-casio.cam", {480, 360}, {240, 180}, Readers6Pixel("cam.jpg.rgb", 8, 3, 480, 240, 120), 40,
-         L"keltox-readers6-cam"},
-        {L"c-photo.pcd", {768, 512}, {0, 0}, RGB(0, 0, 0), 2, L"keltox-readers6-pcd"},
-        {L"d-pixmap.xpm", {37, 11}, {0, 0}, RGB(255, 0, 0), 2, L"keltox-readers6-xpm"},
-    };
-    for (size_t i = 0; i < std::size(pictures); ++i) {
-        const auto& p = pictures[i];
-        Press(VK_END);
-        for (size_t up = i + 1; up < std::size(pictures); ++up)
-            Press(VK_UP);
-        Press(VK_RETURN);
-        const std::wstring title = std::wstring(L"Pavix2008 - ") + p.name + L" (" + std::to_wstring(p.size.cx) + L"x" +
-                                   std::to_wstring(p.size.cy) + L")";
-        HWND viewer = WaitForWindowTitled(*program, title);
-        ASSERT_NE(viewer, nullptr) << ktest::Narrow(p.name);
-        EXPECT_TRUE(ShowsPictureColour(viewer, p.size, p.at, p.want, p.tolerance)) << ktest::Narrow(p.name);
-        // The icon's transparent corner shows the background through the mask.
-        if (i == 0) {
-            EXPECT_TRUE(ShowsPictureColour(viewer, p.size, {4, 4}, RGB(0, 0, 0), 2));
-        }
-        SaveWindowPicture(viewer, p.shot);
-        PostMessageW(viewer, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close"));
-    }
-    PostMessageW(frame, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(program->Ended());
-    EXPECT_EQ(program->ExitCode(), 0u);
+    Start();
+    ShowEachFromEnd(
+        {
+            {L"a-icon.ico", {48, 48}, {40, 40}, Readers6Pixel("widths.ico.rgba", 12, 4, 48, 40, 40), 2,
+             L"keltox-readers6-icon"},
+            // Shown 1.5 times its height: the screen's row 180 is the picture's row 120.
+            {L"b-casio.cam", {480, 360}, {240, 180}, Readers6Pixel("cam.jpg.rgb", 8, 3, 480, 240, 120), 40,
+             L"keltox-readers6-cam"},
+            {L"c-photo.pcd", {768, 512}, {0, 0}, RGB(0, 0, 0), 2, L"keltox-readers6-pcd"},
+            {L"d-pixmap.xpm", {37, 11}, {0, 0}, RGB(255, 0, 0), 2, L"keltox-readers6-xpm"},
+        },
+        [](HWND viewer, const ShownPicture& p) {
+            // The icon's transparent corner shows the background through the mask.
+            if (std::wstring(p.name) == L"a-icon.ico") {
+                EXPECT_TRUE(ShowsPictureColour(viewer, p.size, {4, 4}, RGB(0, 0, 0), 2));
+            }
+        });
+    EndProgram();
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // file list: Ctrl+S through the system's save dialog, the overwrite question answered No,
 // tiled then centred wallpaper into the per-user data folder, and an animation refused.
 #include "BmpTestFiles.h"
-#include "KeltoxProgram.h"
-#include "WindowPicture.h"
+#include "KeltoxViewerProcess.h"
+#include "PictureViewIds.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,6 @@
 namespace {
 
 using namespace keltox_process;
-
-constexpr UINT kSaveAbout = 32782;
-constexpr UINT kSaveAs = 57604;
-constexpr UINT kWallpaperCentre = 32798;
-constexpr UINT kWallpaperTile = 32799;
 
 // 12 × 8 of 24 bits: red on the left, blue on the right.
 std::string HalvesPicture()
@@ -83,43 +78,30 @@ DWORD ViewerGraphicsNumber(LPCWSTR name)
 }
 
 // A folder of halves.bmp and two.gif; the desktop's values put back afterwards.
-struct KeltoxPictureSave : KeltoxListProcess {
+struct KeltoxPictureSave : KeltoxViewerProcess {
+    KeltoxPictureSave() : KeltoxViewerProcess(L"画像の保存") {}
     void SetUp() override
     {
-        KeltoxListProcess::SetUp();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+        KeltoxViewerProcess::SetUp();
         m_tile = DesktopValue(L"TileWallpaper");
         m_wallpaper = DesktopValue(L"Wallpaper");
         ASSERT_TRUE(ktest::WriteBytes(root / L"halves.bmp", HalvesPicture()));
         ASSERT_TRUE(ktest::WriteBytes(root / L"two.gif", TwoFrames()));
-        Start(root.Path());
+        Start();
     }
     void TearDown() override
     {
-        KeltoxListProcess::TearDown();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
+        KeltoxViewerProcess::TearDown();
         SetDesktopValue(L"TileWallpaper", m_tile);
         SetDesktopValue(L"Wallpaper", m_wallpaper);
     }
-    // Enter on the list's entry of that index (0 the first after "..").
-    HWND Open(int index, const std::wstring& title)
-    {
-        CursorOnFirstEntry();
-        for (int i = 0; i < index; ++i)
-            Key(VK_DOWN);
-        PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
-        HWND viewer = WaitForWindowTitled(*program, title);
-        EXPECT_TRUE(viewer && program->WaitUntilReady(viewer)) << ktest::Narrow(title);
-        return viewer;
-    }
     std::wstring WallpaperFile() const { return dataFolder + L"\\Pavix2008 Wallpaper.bmp"; }
-    ktest::TempFolder root{L"画像の保存"};
     std::wstring m_tile, m_wallpaper;
 };
 
 TEST_F(KeltoxPictureSave, CtrlSSavesThroughTheSaveDialogAndNoKeepsTheFile)
 {
-    HWND viewer = Open(0, L"Pavix2008 - halves.bmp (12x8)");
+    HWND viewer = OpenAt(0, L"Pavix2008 - halves.bmp (12x8)");
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(SendKeys(viewer, {VK_CONTROL}, 'S'));
     HWND dialog = WaitForProgramDialog(
@@ -140,7 +122,7 @@ TEST_F(KeltoxPictureSave, CtrlSSavesThroughTheSaveDialogAndNoKeepsTheFile)
 
     // Again onto the same name: No to the question writes nothing.
     ASSERT_TRUE(ktest::WriteBytes(target, "old bytes"));
-    PostMessageW(viewer, WM_COMMAND, kSaveAs, 0);
+    PostMessageW(viewer, WM_COMMAND, PictureViewIds::kSaveAsCommand, 0);
     dialog = WaitForProgramDialog(
         *program, [](HWND w) { return SaveDialogNameBox(w) != nullptr; }, "the save dialog again");
     ASSERT_NE(dialog, nullptr);
@@ -158,15 +140,15 @@ TEST_F(KeltoxPictureSave, CtrlSSavesThroughTheSaveDialogAndNoKeepsTheFile)
 
 TEST_F(KeltoxPictureSave, TiledThenCentredWallpaperInThePerUserFolder)
 {
-    HWND viewer = Open(0, L"Pavix2008 - halves.bmp (12x8)");
+    HWND viewer = OpenAt(0, L"Pavix2008 - halves.bmp (12x8)");
     ASSERT_NE(viewer, nullptr);
-    PostMessageW(viewer, WM_COMMAND, kWallpaperTile, 0);
+    PostMessageW(viewer, WM_COMMAND, PictureViewIds::kWallpaperTileCommand, 0);
     ASSERT_TRUE(ktest::WaitFor([&] { return DesktopValue(L"TileWallpaper") == L"1"; }, "TileWallpaper 1"));
     EXPECT_EQ(DesktopValue(L"Wallpaper"), WallpaperFile());
     EXPECT_EQ(ktest::ReadBytes(WallpaperFile()), HalvesPicture());
     // Centred: the file is written again.
     ASSERT_TRUE(ktest::WriteBytes(WallpaperFile(), "stale"));
-    PostMessageW(viewer, WM_COMMAND, kWallpaperCentre, 0);
+    PostMessageW(viewer, WM_COMMAND, PictureViewIds::kWallpaperCentreCommand, 0);
     ASSERT_TRUE(ktest::WaitFor([&] { return DesktopValue(L"TileWallpaper") == L"0"; }, "TileWallpaper 0"));
     EXPECT_EQ(ktest::ReadBytes(WallpaperFile()), HalvesPicture());
     EXPECT_EQ(DesktopValue(L"Wallpaper"), WallpaperFile());
@@ -178,13 +160,13 @@ TEST_F(KeltoxPictureSave, TiledThenCentredWallpaperInThePerUserFolder)
 
 TEST_F(KeltoxPictureSave, AnAnimationIsNoWallpaper)
 {
-    HWND viewer = Open(1, L"Pavix2008 - two.gif (2x2)");
+    HWND viewer = OpenAt(1, L"Pavix2008 - two.gif (2x2)");
     ASSERT_NE(viewer, nullptr);
     SetDesktopValue(L"TileWallpaper", L"5");
-    for (UINT id : {kWallpaperTile, kWallpaperCentre})
+    for (UINT id : {PictureViewIds::kWallpaperTileCommand, PictureViewIds::kWallpaperCentreCommand})
         PostMessageW(viewer, WM_COMMAND, id, 0);
     // The About box, posted last, opens once the refused commands have been taken.
-    PostMessageW(viewer, WM_COMMAND, kSaveAbout, 0);
+    PostMessageW(viewer, WM_COMMAND, PictureViewIds::kAboutCommand, 0);
     HWND about = Dialog(L"About Pavix2008");
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(DesktopValue(L"TileWallpaper"), L"5");

@@ -1,8 +1,8 @@
 // The picture viewer window reached from the real program's file list: the picture viewer
 // command on an LHA archive shows its first picture member, and a picture that the viewer
 // refuses is not shown as text instead.
-#include "KeltoxProgram.h"
-#include "WindowPicture.h"
+#include "CommandIds.h"
+#include "KeltoxViewerProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -13,44 +13,30 @@ namespace {
 
 using namespace keltox_process;
 
-constexpr UINT kPictureViewProcessCommand = 33233;
-
 // The folder in list order: the archive (a text member, then one.bmp of 40 x 30 red and
 // two.bmp), a bitmap file that is none, and a picture of 9 x 5.
-struct KeltoxPictureView : KeltoxProcess {
+struct KeltoxPictureView : KeltoxViewerProcess {
+    KeltoxPictureView() : KeltoxViewerProcess(L"画像窓一覧") {}
     void SetUp() override
     {
-        KeltoxProcess::SetUp();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
-        ASSERT_TRUE(CopyFileW(KELTO_PICTURE_ARCHIVE_W, (root / L"1-二枚.lzh").c_str(), FALSE));
+        KeltoxViewerProcess::SetUp();
+        ASSERT_TRUE(CopyIn(KELTO_PICTURE_ARCHIVE_W, L"1-二枚.lzh"));
         ASSERT_TRUE(ktest::WriteBytes(root / L"2-壊れ.bmp", "BM not a bitmap at all"));
-        ASSERT_TRUE(CopyFileW(KELTO_PICTURE_FIXTURES_W L"/pil-24bit.bmp",
-                              (root / L"3-写真.bmp").c_str(), FALSE));
-        program = std::make_unique<Program>(L"\"" + root.Path() + L"\"");
-        list = IdleFileList(*program, frame);
-        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(CopyIn(KELTO_PICTURE_FIXTURES_W L"/pil-24bit.bmp", L"3-写真.bmp"));
+        Start();
     }
     void TearDown() override
     {
-        if (frame && IsWindow(frame)) {
-            PostMessageW(frame, WM_CLOSE, 0, 0);
-            EXPECT_TRUE(program->Ended());
-            EXPECT_EQ(program->ExitCode(), 0u);
-        }
-        RegDeleteTreeW(HKEY_CURRENT_USER, kViewerKey);
-        KeltoxProcess::TearDown();
-    }
-    void Press(WPARAM key)
-    {
-        PostMessageW(list, WM_KEYDOWN, key, 1);
-        PostMessageW(list, WM_KEYUP, key, 0xC0000001);
+        if (frame && IsWindow(frame))
+            EndProgram();
+        KeltoxViewerProcess::TearDown();
     }
     // The cursor on the entry of that place (0 the first of the three).
     void Select(int place)
     {
-        Press(VK_END);
+        Key(VK_END);
         for (int i = place; i < 2; ++i)
-            Press(VK_UP);
+            Key(VK_UP);
     }
     // The program's top-level windows whose titles start so.
     std::vector<HWND> Titled(const std::wstring& prefix)
@@ -63,20 +49,12 @@ struct KeltoxPictureView : KeltoxProcess {
                 found.push_back(w);
         return found;
     }
-    void Close(HWND viewer)
-    {
-        PostMessageW(viewer, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close"));
-    }
-    ktest::TempFolder root{L"画像窓一覧"};
-    std::unique_ptr<Program> program;
-    HWND frame = nullptr, list = nullptr;
 };
 
 TEST_F(KeltoxPictureView, ThePictureViewerCommandOnAnArchiveShowsItsFirstPictureMember)
 {
     Select(0);
-    PostMessageW(list, WM_COMMAND, kPictureViewProcessCommand, 0);
+    PostMessageW(list, WM_COMMAND, ID_TOOL_IMAGE_VIEWER, 0);
     HWND viewer = WaitForWindowTitled(*program, L"Pavix2008 - one.bmp (40x30)");
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(ktest::WindowClass(viewer).rfind(L"Fw:", 0), 0u);
@@ -87,23 +65,23 @@ TEST_F(KeltoxPictureView, ThePictureViewerCommandOnAnArchiveShowsItsFirstPicture
         [&] { return ScreenPixelAt(viewer, POINT{client.right / 2, 15}) == RGB(255, 0, 0); },
         "the member's red in the viewer"));
     SaveWindowPicture(viewer, L"keltox-picture-view-archive");
-    Close(viewer);
+    CloseViewer(viewer);
 }
 
 TEST_F(KeltoxPictureView, EnterOnAPictureTheViewerRefusesOpensNoTextWindow)
 {
     Select(1);
-    Press(VK_RETURN);
+    Key(VK_RETURN);
     // The next Enter runs after the first one has run to its end.
-    Press(VK_DOWN);
-    Press(VK_RETURN);
+    Key(VK_DOWN);
+    Key(VK_RETURN);
     HWND photo = WaitForWindowTitled(*program, L"Pavix2008 - 3-写真.bmp (9x5)");
     ASSERT_NE(photo, nullptr);
     SaveWindowPicture(photo, L"keltox-picture-view-photo");
     for (HWND w : Titled(L"Pavix2008 - 2-壊れ.bmp"))
         ADD_FAILURE() << "shown: " << ktest::Narrow(ktest::WindowText(w));
     EXPECT_EQ(Titled(L"Pavix2008 - ").size(), 1u);
-    Close(photo);
+    CloseViewer(photo);
 }
 
 }  // namespace

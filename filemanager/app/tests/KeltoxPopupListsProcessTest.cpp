@@ -3,7 +3,9 @@
 // macros (F2) run, and the copy dialog's jump button. The recording tool writes its command
 // line into "<its path>.log".
 #include "CommandIds.h"
+#include "FileOpsResource.h"
 #include "KeltoxProgram.h"
+#include "PopupListsResource.h"
 #include "Readiness.h"
 #include "TempFolder.h"
 #include "WindowPicture.h"
@@ -20,11 +22,6 @@ namespace {
 
 using namespace keltox_process;
 using ktest::TempFolder;
-
-constexpr int kPopupRulePatterns = 1292;
-constexpr int kPopupRuleCommand = 1293;
-constexpr int kPopupCopyFolderCombo = 1079;
-constexpr int kPopupCopyJumpButton = 1047;
 
 std::string PopupListsUtf8(const std::wstring& text)
 {
@@ -101,9 +98,9 @@ TEST_F(KeltoxPopupLists, RuleTypedInTheRuleListRunsOnEnter)
     HWND editor = Dialog(L"拡張子の対応設定");
     ASSERT_NE(editor, nullptr);
     const std::wstring rule = L"txt;log,\"" + tool + L"\" $C";
-    SendDlgItemMessageW(editor, kPopupRulePatterns, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"txt;log"));
+    SendDlgItemMessageW(editor, IDC_EXT_PATTERNS, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"txt;log"));
     const std::wstring command = L"\"" + tool + L"\" $C";
-    SendDlgItemMessageW(editor, kPopupRuleCommand, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(command.c_str()));
+    SendDlgItemMessageW(editor, IDC_EXT_COMMAND, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(command.c_str()));
     PostMessageW(GetDlgItem(editor, IDOK), BM_CLICK, 0, 0);
     ASSERT_TRUE(Gone(editor));
     EXPECT_TRUE(ListStartsWith(L".RUN", rule));
@@ -197,14 +194,14 @@ TEST_F(KeltoxPopupLists, CopyDialogsJumpButtonFillsTheTargetFromTheJumpList)
     Key('C');
     HWND copy = Dialog(L"ファイルの複写");
     ASSERT_NE(copy, nullptr);
-    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(copy, kPopupCopyJumpButton)));
-    PostMessageW(GetDlgItem(copy, kPopupCopyJumpButton), BM_CLICK, 0, 0);
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(copy, IDC_FO_JUMP)));
+    PostMessageW(GetDlgItem(copy, IDC_FO_JUMP), BM_CLICK, 0, 0);
     HWND jumps = Dialog(L"JumpFolder");
     ASSERT_NE(jumps, nullptr);
     EXPECT_EQ(GetWindow(jumps, GW_OWNER), copy);
     PostKey(jumps, VK_F1);
     ASSERT_TRUE(Gone(jumps));
-    HWND folderEdit = GetWindow(GetDlgItem(copy, kPopupCopyFolderCombo), GW_CHILD);
+    HWND folderEdit = GetWindow(GetDlgItem(copy, IDC_FO_FOLDER_COMBO), GW_CHILD);
     EXPECT_TRUE(ktest::WaitFor(
         [&] { return _wcsicmp(PopupListsControlText(folderEdit).c_str(), target.c_str()) == 0; },
         "the jump folder in the target field"))

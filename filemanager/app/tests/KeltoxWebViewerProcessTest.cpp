@@ -2,7 +2,9 @@
 // the browser with the explorer bar and its address band, or, where no browser can be had,
 // says so once and leaves the list exactly as it was, F12 usable again.
 #include "CommandIds.h"
+#include "KeltoViewWeb.h"
 #include "KeltoxProgram.h"
+#include "MainFrameResource.h"
 #include "Readiness.h"
 #include "TempFolder.h"
 #include "WindowPicture.h"
@@ -20,10 +22,6 @@ namespace {
 using namespace keltox_process;
 using ktest::TempFolder;
 
-constexpr int kWebViewerWindowId = 59401;
-constexpr int kWebAddressBandId = 59397;
-constexpr int kWebExplorerBarId = 59396;
-constexpr int kWebCommandBarId = 59392;
 constexpr wchar_t kWebUnavailableMessage[] = L"Web ビューアは使用できません。";
 
 // What of the main window the mode may change: every visible window below it by id, and the
@@ -61,7 +59,7 @@ struct KeltoxWebViewer : KeltoxListProcess {
         Key(VK_F12);
         ASSERT_TRUE(ktest::WaitFor(
             [&] {
-                HWND host = FindChildById(list, kWebViewerWindowId);
+                HWND host = FindChildById(list, kWebViewerId);
                 viewer = host && IsWindowVisible(host) ? host : nullptr;
                 message = WebUnavailableBox(*program);
                 return viewer || message;
@@ -92,7 +90,7 @@ struct KeltoxWebViewer : KeltoxListProcess {
     {
         EXPECT_EQ(ProcessDialogs(program->Id()).size(), 1u) << "one message";
         CloseMessage(message);
-        EXPECT_EQ(FindChildById(list, kWebViewerWindowId), nullptr);
+        EXPECT_EQ(FindChildById(list, kWebViewerId), nullptr);
         EXPECT_EQ(WebProcessShape(frame, list), before);
     }
 
@@ -117,15 +115,15 @@ TEST_F(KeltoxWebViewer, F12ShowsTheFolderInTheBrowserOrSaysOnceThatItCannot)
     }
 
     // The mode: the explorer bar's address band, where a typed folder changes the folder.
-    HWND band = FindChildById(GetDlgItem(frame, AFX_IDW_REBAR), kWebAddressBandId);
+    HWND band = FindChildById(GetDlgItem(frame, AFX_IDW_REBAR), kWebAddressBoxId);
     ASSERT_NE(band, nullptr) << "the address band";
     EXPECT_TRUE(IsWindowVisible(band));
-    EXPECT_EQ(FindChildById(list, kWebAddressBandId), nullptr) << "one address box, the band's";
+    EXPECT_EQ(FindChildById(list, kWebAddressBoxId), nullptr) << "one address box, the band's";
     SaveWindowPicture(frame, L"keltox-web-viewer");
     // The frame's buttons follow the browser: refresh and home on, back and forward off
     // until the browser has somewhere to go. The bar takes its states in the program's idle
     // update, so the whole state is awaited.
-    HWND bar = FindChildById(GetDlgItem(frame, AFX_IDW_REBAR), kWebExplorerBarId);
+    HWND bar = FindChildById(GetDlgItem(frame, AFX_IDW_REBAR), IDW_EXPLORER_BAR);
     ASSERT_NE(bar, nullptr) << "the explorer bar";
     auto buttonOn = [bar](int id) { return SendMessageW(bar, TB_ISBUTTONENABLED, id, 0) != 0; };
     EXPECT_TRUE(ktest::WaitFor(
@@ -133,7 +131,7 @@ TEST_F(KeltoxWebViewer, F12ShowsTheFolderInTheBrowserOrSaysOnceThatItCannot)
         "refresh and home enabled, back and forward disabled"))
         << "back " << buttonOn(33355) << ", forward " << buttonOn(33356);
     // The command bar's web viewer button is checked while the mode is on.
-    HWND commands = FindChildById(GetDlgItem(frame, AFX_IDW_REBAR), kWebCommandBarId);
+    HWND commands = FindChildById(GetDlgItem(frame, AFX_IDW_REBAR), IDW_COMMAND_BAR_WINDOW);
     ASSERT_NE(commands, nullptr) << "the command bar";
     auto webChecked = [commands] { return SendMessageW(commands, TB_ISBUTTONCHECKED, 33354, 0) != 0; };
     EXPECT_TRUE(ktest::WaitFor(webChecked, "the web viewer button checked"));
@@ -149,9 +147,9 @@ TEST_F(KeltoxWebViewer, F12ShowsTheFolderInTheBrowserOrSaysOnceThatItCannot)
 
     // F12 again: the list is back, read again.
     Key(VK_F12);
-    EXPECT_TRUE(ktest::WaitFor([&] { return FindChildById(list, kWebViewerWindowId) == nullptr; },
+    EXPECT_TRUE(ktest::WaitFor([&] { return FindChildById(list, kWebViewerId) == nullptr; },
                                "the browser gone"));
-    EXPECT_TRUE(ktest::WaitFor([&] { return FindChildById(frame, kWebAddressBandId) == nullptr; },
+    EXPECT_TRUE(ktest::WaitFor([&] { return FindChildById(frame, kWebAddressBoxId) == nullptr; },
                                "the address band gone"));
     EXPECT_FALSE(IsWindowVisible(bar));
     EXPECT_TRUE(ktest::WaitFor([&] { return !webChecked(); }, "the web viewer button unchecked"));
@@ -161,7 +159,7 @@ TEST_F(KeltoxWebViewer, F12ShowsTheFolderInTheBrowserOrSaysOnceThatItCannot)
 // The band's edit field while the mode is on.
 HWND WebBandEdit(HWND frame)
 {
-    HWND band = FindChildById(GetDlgItem(frame, AFX_IDW_REBAR), kWebAddressBandId);
+    HWND band = FindChildById(GetDlgItem(frame, AFX_IDW_REBAR), kWebAddressBoxId);
     HWND edit = band ? FindWindowExW(band, nullptr, nullptr, nullptr) : nullptr;
     while (edit && ktest::WindowClass(edit) != L"Edit")
         edit = FindWindowExW(edit, nullptr, nullptr, nullptr);
@@ -213,7 +211,7 @@ TEST_F(KeltoxWebViewer, AChangeInTheFolderLeavesTheBrowserWhereItIsAndTheListWat
     SaveWindowPicture(frame, L"keltox-web-viewer-folder-changed");
 
     Key(VK_F12);
-    ASSERT_TRUE(ktest::WaitFor([&] { return FindChildById(list, kWebViewerWindowId) == nullptr; }, "the browser gone"));
+    ASSERT_TRUE(ktest::WaitFor([&] { return FindChildById(list, kWebViewerId) == nullptr; }, "the browser gone"));
     EXPECT_TRUE(ktest::WaitFor([&] { return WebListShowsLast(list, L"zz-見ている間.txt"); }, "the change in the list"));
     ASSERT_TRUE(ktest::WriteBytes(root / L"zzz-その後.txt", "later"));
     EXPECT_TRUE(ktest::WaitFor([&] { return WebListShowsLast(list, L"zzz-その後.txt"); }, "the watch again"));
@@ -239,7 +237,7 @@ TEST_F(KeltoxWebViewer, WithoutTheControlHostF12SaysSoAndLeavesTheListAsItWas)
         if (attempt == 0)
             SaveWindowPicture(message, L"keltox-web-viewer-unavailable");
         ExpectUnavailable(message);
-        EXPECT_EQ(FindChildById(GetDlgItem(frame, AFX_IDW_REBAR), kWebAddressBandId), nullptr);
+        EXPECT_EQ(FindChildById(GetDlgItem(frame, AFX_IDW_REBAR), kWebAddressBoxId), nullptr);
     }
 }
 

@@ -1,8 +1,8 @@
 #include "LhaArchive.h"
+#include "LhaTime.h"
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -22,15 +22,7 @@ struct Parsed {
 
 __time64_t LocalTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
 {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    return _mktime64(&tm);
+    return LocalFieldsToUnixTime(year, month, day, hour, minute, second);
 }
 
 }  // namespace
