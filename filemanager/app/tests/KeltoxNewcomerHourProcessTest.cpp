@@ -189,8 +189,14 @@ struct KeltoxNewcomerHour : KeltoxListProcess {
         HTREEITEM item = nullptr;
         ASSERT_TRUE(ktest::WaitFor([&] { return (item = tree.Child(tree.Selected(), name)) != nullptr; },
                                    "the folder in the tree: " + ktest::Narrow(name)));
-        // The system's own click, which makes the tree the active pane as well.
+        // Scrolled into view as by the wheel (other folders of the temporary folder may fill the
+        // pane), then the system's own click, which makes the tree the active pane as well.
+        ASSERT_TRUE(program->WaitUntilReady(frame));
+        SendMessageW(tree.tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
         POINT at = tree.Centre(item);
+        RECT client{};
+        GetClientRect(tree.tree, &client);
+        ASSERT_TRUE(PtInRect(&client, at)) << "the folder shown in the tree";
         ClientToScreen(tree.tree, &at);
         SetForegroundWindow(frame);
         ASSERT_TRUE(ktest::MovePointerTo(at));
