@@ -97,7 +97,11 @@ void CDlgProgComp::OnCancel() { m_bCancel = TRUE; }
 void CDlgProgComp::PostNcDestroy()
 {
     m_bWindowGone = TRUE;
-    delete this;
+    // Destroyed with its owner while a comparison runs (the main window closed under the
+    // question or the scan): the comparison stops and frees the object when it returns.
+    m_bCancel = TRUE;
+    if (!m_bComparing)
+        delete this;
 }
 
 BOOL CDlgProgComp::Pump()
@@ -238,6 +242,9 @@ BOOL CDlgProgComp::CompareFolders(CWnd* parent, LPCWSTR source, LPCWSTR target, 
     m_strSourcePath = source;
     m_strTargetPath = target;
     m_strRelative.Empty();
+    // Taken now: the parent may be gone by the end.
+    const HWND back = parent ? parent->GetSafeHwnd() : nullptr;
+    m_bComparing = TRUE;
     if (m_hWnd) {
         SetDlgItemText(IDC_FM_COMPARE_SOURCE, source);
         SetDlgItemText(IDC_FM_COMPARE_TARGET, target);
@@ -259,6 +266,8 @@ BOOL CDlgProgComp::CompareFolders(CWnd* parent, LPCWSTR source, LPCWSTR target, 
             SetDlgItemText(IDC_FM_COMPARE_PHASE, L"ソースフォルダの検索中・・・");
         result = ScanSource(updateList);
     }
+    if (m_bWindowGone)
+        result = FALSE;
     if (m_hWnd) {
         if (m_animate.m_hWnd) {
             m_animate.Stop();
@@ -266,7 +275,7 @@ BOOL CDlgProgComp::CompareFolders(CWnd* parent, LPCWSTR source, LPCWSTR target, 
         }
         ShowWindow(SW_HIDE);
     }
-    HWND back = parent ? parent->GetSafeHwnd() : nullptr;
+    m_bComparing = FALSE;
     if (m_hWnd)
         DestroyWindow();
     else

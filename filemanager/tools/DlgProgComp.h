@@ -60,6 +60,8 @@ protected:
     PathMarks Descend(LPCWSTR name);
     void CutBack(const PathMarks& marks);
     BOOL m_bWindowGone = FALSE;
+    // While CompareFolders runs, which then frees the object itself.
+    BOOL m_bComparing = FALSE;
 };
 
 // Whether mirroring the source into the target would work on itself: the same folder, a

@@ -246,6 +246,21 @@ void CLeftView::InstallDocumentLinks(BOOL install)
     doc->m_pLinkedTree = install ? this : nullptr;
 }
 
+void CLeftView::StartHistoryWithShownFolder()
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc || doc->m_isShellFolder || doc->GetPathName().IsEmpty() || doc->m_history.GetSize() > 0)
+        return;
+    if (!m_bActive) {
+        doc->AddHistory(doc->GetPathName());
+        return;
+    }
+    // Linked, the history holds the tree's own paths, which going back hands to the tree.
+    HTREEITEM selected = GetTreeCtrl().GetSelectedItem();
+    if (selected && GetItemParsePath(selected).CompareNoCase(doc->GetPathName()) == 0)
+        doc->AddHistory(GetTextPath(selected));
+}
+
 void CLeftView::OnInitialUpdate()
 {
     if (CKeltoDoc* doc = GetDocument())
@@ -261,6 +276,8 @@ void CLeftView::OnInitialUpdate()
         }
     }
     CTreeView::OnInitialUpdate();
+    if (m_bActive)
+        StartHistoryWithShownFolder();
 }
 
 void CLeftView::OnUpdate(CView*, LPARAM hint, CObject* hintObject)
@@ -384,6 +401,7 @@ void CLeftView::ActivateTree(BOOL on)
             }
         }
         InstallDocumentLinks(TRUE);
+        StartHistoryWithShownFolder();
         SetRedraw(TRUE);
         if (m_bShowIcons)
             SetTimer(kRecycleIconTimer, kRecycleIconPeriod);
@@ -397,6 +415,7 @@ void CLeftView::ActivateTree(BOOL on)
         InstallDocumentLinks(FALSE);
         m_bFilled = FALSE;
     }
+    StartHistoryWithShownFolder();
 }
 
 void CLeftView::GoToPathCallback(void* context, LPCWSTR path)

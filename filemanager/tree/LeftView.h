@@ -213,6 +213,8 @@ protected:
     // Waits for the copy mutex at most kCopyMutexWait; TRUE when no copy holds it.
     BOOL CopyMutexFree();
     void InstallDocumentLinks(BOOL install);
+    // The folder on show starts the history that switching navigate mode emptied.
+    void StartHistoryWithShownFolder();
     void DetachImageLists();
     // The child of the root whose text is the special folder's display name, or null.
     HTREEITEM FindRootChildOf(int csidl);
