@@ -1,6 +1,7 @@
 // The clipboard: copy of the picture or its selected range (CF_DIB with CF_PALETTE), paste
 // of a CF_DIB in place of the shown picture, and a viewer opened on the clipboard's bitmap.
 // What another program put there is checked by the picture's loading of packed bitmaps.
+#include "ClipboardOpen.h"
 #include "Picture.h"
 #include "PictureView.h"
 
@@ -18,18 +19,6 @@ void ReportClipboardError()
                      nullptr);
     AfxMessageBox(text ? text : L"", MB_ICONHAND | MB_OK);
     ::LocalFree(text);
-}
-
-// Another program (a clipboard viewer, or the one that has just put a large block there)
-// may hold the clipboard for a moment: tried again for up to half a second.
-BOOL OpenClipboardAwhile(HWND owner)
-{
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        if (::OpenClipboard(owner))
-            return TRUE;
-        ::Sleep(10);
-    }
-    return FALSE;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ViewerMessages.h"
 #include "OutViewIds.h"
 
+#include "ClipboardOpen.h"
 #include "DlgAbout.h"
 #include "DlgFileInfo.h"
 #include "DlgSearchString.h"
@@ -123,7 +124,7 @@ void COutView::CopyToClipboard(BOOL quote, BOOL append)
     CWaitCursor wait;
     std::string old;
     if (append) {
-        if (!::IsClipboardFormatAvailable(CF_TEXT) || !::OpenClipboard(m_hWnd))
+        if (!::IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboardAwhile(m_hWnd))
             return;
         if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
             if (const char* text = static_cast<const char*>(::GlobalLock(data))) {
@@ -158,7 +159,7 @@ void COutView::CopyToClipboard(BOOL quote, BOOL append)
         }
         block = joined;
     }
-    if (!::OpenClipboard(m_hWnd)) {
+    if (!OpenClipboardAwhile(m_hWnd)) {
         ::GlobalFree(block);
         return;
     }
