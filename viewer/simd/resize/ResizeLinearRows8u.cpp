@@ -81,6 +81,24 @@ SIMD_INLINE __m128i HorzTwoColumns(int64_t col0, int64_t col1, __m128i shuffle, 
                      _mm_set1_epi32(w1));
 }
 
+#if KELTO_SIMD_LEVEL >= 5
+// Four columns of four (a, b) pairs each: lane 0 holds the columns of c01, lane 1 those of
+// c23; the result holds the four columns' values in order.
+SIMD_INLINE __m256i HorzFourColumns(__m128i c01, __m128i c23, __m256i shuffle, const int16_t* weights)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i round = _mm256_set1_epi32(128);
+    const __m256i bytes = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(c01), c23, 1), shuffle);
+    // The weight pairs of columns 0 and 2 for the low halves, 1 and 3 for the high ones.
+    const __m256i w = _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights)));
+    const __m256i w02 = _mm256_permutevar8x32_epi32(w, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2));
+    const __m256i w13 = _mm256_permutevar8x32_epi32(w, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3));
+    const __m256i lo = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi8(bytes, zero), w02), round), 8);
+    const __m256i hi = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi8(bytes, zero), w13), round), 8);
+    return _mm256_packs_epi32(lo, hi);
+}
+#endif
+
 SIMD_INLINE __m128i VertFour(__m128i upper, __m128i lower, __m128i weights, bool high)
 {
     const __m128i pairs = high ? _mm_unpackhi_epi16(upper, lower) : _mm_unpacklo_epi16(upper, lower);
@@ -129,6 +147,16 @@ void ResizeLinearHorz8uC4(const uint8_t* row, int32_t width, const int32_t* xInd
     int32_t j = 0;
 #if KELTO_SIMD_LEVEL >= 2
     const __m128i shuffle = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+#if KELTO_SIMD_LEVEL >= 5
+    const __m256i shuffle256 = _mm256_broadcastsi128_si256(shuffle);
+    for (; j + 4 <= width; j += 4) {
+        const int32_t* x = xIndex + j;
+        const __m256i v = HorzFourColumns(_mm_set_epi64x(Load64(row + x[1]), Load64(row + x[0])),
+                                          _mm_set_epi64x(Load64(row + x[3]), Load64(row + x[2])), shuffle256,
+                                          xWeights + 2 * j);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * j), v);
+    }
+#endif
     for (; j + 2 <= width; j += 2) {
         const __m128i v = HorzTwoColumns(Load64(row + xIndex[j]), Load64(row + xIndex[j + 1]), shuffle,
                                          WeightPair(xWeights + 2 * j), WeightPair(xWeights + 2 * j + 2));
@@ -156,6 +184,21 @@ void ResizeLinearHorz8uC3(const uint8_t* row, int32_t width, int32_t pixelStride
     // 3-byte pixels are read 8 bytes at a time while the 2 bytes past them are still within
     // the row, which holds the last column's pixels.
     const int32_t wide = width > 0 ? xIndex[width - 1] - 2 : 0;
+#if KELTO_SIMD_LEVEL >= 5
+    const __m256i shuffle256 = _mm256_broadcastsi128_si256(shuffle);
+    const __m256i compact256 = _mm256_broadcastsi128_si256(compact);
+    // The 12 bytes of each lane side by side.
+    const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+    for (; j + 4 <= width && (next == 4 || xIndex[j + 3] <= wide); j += 4) {
+        const int32_t* x = xIndex + j;
+        const __m256i v = HorzFourColumns(_mm_set_epi64x(Load64(row + x[1]), Load64(row + x[0])),
+                                          _mm_set_epi64x(Load64(row + x[3]), Load64(row + x[2])), shuffle256,
+                                          xWeights + 2 * j);
+        const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, compact256), join);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * j), _mm256_castsi256_si128(packed));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * j + 8), _mm256_extracti128_si256(packed, 1));
+    }
+#endif
     for (; j + 4 <= width; j += 4) {
         int64_t taps[4];
         if (next == 4 || xIndex[j + 3] <= wide) {
