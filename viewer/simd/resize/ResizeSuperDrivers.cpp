@@ -351,6 +351,12 @@ struct SuperDriver {
             if (row.capacity >= row.cells) {
                 Load(row, 0, addRows);
                 const int32_t complete = static_cast<int32_t>(row.cells / nx < dstWidth ? row.cells / nx : dstWidth);
+                if constexpr (std::is_same_v<T, uint8_t> && E != 1) {
+                    if (k == E) {
+                        ResizeSuperGroups8u(row.slots, out, complete, nx, E, scale);
+                        x = complete;
+                    }
+                }
                 for (; x < complete; ++x) {
                     const S* v = row.slots + static_cast<ptrdiff_t>(x) * nx * k;
                     S sums[4] = {0, 0, 0, 0};

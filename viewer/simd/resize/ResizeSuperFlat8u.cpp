@@ -123,19 +123,54 @@ SIMD_INLINE __m128 WeightedPs(__m128 v, double w)
 #endif
 }
 
-// trunc(sum * scale + 0.5) of four sums.
+// trunc(v * scale + 0.5) of four values in double precision.
+#if KELTO_SIMD_LEVEL >= 5
+SIMD_INLINE __m128i RoundedPd(__m256d v, double scale)
+{
+    return _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(v, _mm256_set1_pd(scale)), _mm256_set1_pd(0.5)));
+}
+
 SIMD_INLINE __m128i RoundedPs(__m128 s, double scale)
 {
-#if KELTO_SIMD_LEVEL >= 5
-    return _mm256_cvttpd_epi32(
-        _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(s), _mm256_set1_pd(scale)), _mm256_set1_pd(0.5)));
+    return RoundedPd(_mm256_cvtps_pd(s), scale);
+}
+
+SIMD_INLINE __m128i RoundedPs(__m128i s, double scale)
+{
+    return RoundedPd(_mm256_cvtepi32_pd(s), scale);
+}
 #else
+SIMD_INLINE __m128i RoundedPd(__m128d lo, __m128d hi, double scale)
+{
     const __m128d k = _mm_set1_pd(scale);
     const __m128d half = _mm_set1_pd(0.5);
-    const __m128i lo = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(s), k), half));
-    const __m128i hi = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(s, s)), k), half));
-    return _mm_unpacklo_epi64(lo, hi);
+    return _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(lo, k), half)),
+                              _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(hi, k), half)));
+}
+
+SIMD_INLINE __m128i RoundedPs(__m128 s, double scale)
+{
+    return RoundedPd(_mm_cvtps_pd(s), _mm_cvtps_pd(_mm_movehl_ps(s, s)), scale);
+}
+
+SIMD_INLINE __m128i RoundedPs(__m128i s, double scale)
+{
+    return RoundedPd(_mm_cvtepi32_pd(s), _mm_cvtepi32_pd(_mm_srli_si128(s, 8)), scale);
+}
 #endif
+
+// Four pixels of bytes, four lanes each: 16 bytes, or 12 with 3 channels.
+template <int E>
+SIMD_INLINE void StoreFour(uint8_t* o, __m128i b, __m128i compact)
+{
+    if (E == 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), b);
+    } else {
+        b = _mm_shuffle_epi8(b, compact);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o), b);
+        const int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(b, 8));
+        std::memcpy(o + 8, &last, 4);
+    }
 }
 
 // The channels of one pixel side by side (with 3 channels the fourth lane is the next
@@ -174,16 +209,8 @@ SIMD_INLINE void StoreColumns(uint8_t* out, const float* acc, int32_t base, cons
             q[k] = RoundedPs(PixelSum<E>(acc + static_cast<ptrdiff_t>(c.first - base) * E, c), scale);
         }
         // At most 255 plus a rounding: the packs saturate as the store does.
-        __m128i b = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
-        if (E == 4) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * static_cast<ptrdiff_t>(x)), b);
-        } else {
-            b = _mm_shuffle_epi8(b, compact);
-            uint8_t* o = out + 3 * static_cast<ptrdiff_t>(x);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(o), b);
-            const int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(b, 8));
-            std::memcpy(o + 8, &last, 4);
-        }
+        const __m128i b = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
+        StoreFour<E>(out + static_cast<ptrdiff_t>(x) * E, b, compact);
     }
     for (; x < x1; ++x) {
         const ColumnCells& c = cols[x];
@@ -212,6 +239,50 @@ SIMD_INLINE void StoreColumns(uint8_t* out, const float* acc, int32_t base, cons
                 s[ch] += Weighted(v[ch], c.trail);
             }
             out[static_cast<ptrdiff_t>(x) * E + ch] = StoreByte(s[ch], scale);
+        }
+    }
+#endif
+}
+
+// The groups of nx cells of 32-bit sums, four lanes each (with 3 channels the fourth is the
+// next cell's first sum, not stored).
+template <int E>
+SIMD_INLINE void StoreGroups(const uint32_t* sums, uint8_t* out, int32_t count, int32_t nx, double scale)
+{
+    int32_t x = 0;
+#if KELTO_SIMD_LEVEL >= 2
+    const __m128i compact = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    auto group = [&](int32_t p) {
+        const uint32_t* v = sums + static_cast<ptrdiff_t>(p) * nx * E;
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+        for (int32_t i = 1; i < nx; ++i) {
+            s = _mm_add_epi32(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i * E)));
+        }
+        // The sums stay below 2^31: a block holds at most 65536 bytes.
+        return RoundedPs(s, scale);
+    };
+    for (; x + 4 <= count; x += 4) {
+        const __m128i b = _mm_packus_epi16(_mm_packs_epi32(group(x), group(x + 1)),
+                                           _mm_packs_epi32(group(x + 2), group(x + 3)));
+        StoreFour<E>(out + static_cast<ptrdiff_t>(x) * E, b, compact);
+    }
+    for (; x < count; ++x) {
+        alignas(16) int32_t q[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(q), group(x));
+        for (int ch = 0; ch < E; ++ch) {
+            out[static_cast<ptrdiff_t>(x) * E + ch] = static_cast<uint8_t>(q[ch] < 255 ? q[ch] : 255);
+        }
+    }
+#else
+    for (; x < count; ++x) {
+        const uint32_t* v = sums + static_cast<ptrdiff_t>(x) * nx * E;
+        for (int ch = 0; ch < E; ++ch) {
+            uint32_t s = 0;
+            for (int32_t i = 0; i < nx; ++i) {
+                s += v[i * E + ch];
+            }
+            const int32_t q = static_cast<int32_t>(static_cast<double>(s) * scale + 0.5);
+            out[static_cast<ptrdiff_t>(x) * E + ch] = static_cast<uint8_t>(q < 255 ? q : 255);
         }
     }
 #endif
@@ -308,6 +379,16 @@ bool RunFlat(const uint8_t* src, uint8_t* dst, int32_t srcStep, int32_t dstStep,
 }
 
 }  // namespace
+
+void ResizeSuperGroups8u(const uint32_t* sums, uint8_t* out, int32_t count, int32_t nx, int32_t channels,
+                         double scale)
+{
+    if (channels == 4) {
+        StoreGroups<4>(sums, out, count, nx, scale);
+    } else {
+        StoreGroups<3>(sums, out, count, nx, scale);
+    }
+}
 
 bool ResizeSuperFlat8u(const uint8_t* src, uint8_t* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols,
                        int32_t srcRows, int32_t dstWidth, int32_t dstHeight, double firstColWeight,
