@@ -116,6 +116,13 @@ SIMD_INLINE __m256i HorzFourUnitColumns(__m128i c01, __m128i c23, __m256i shuffl
                             _mm256_mulhrs_epi16(_mm256_slli_epi16(_mm256_sub_epi16(b, a), 7), w));
 }
 
+// Asks for the source row a few cache lines ahead of the taps, so that a row that is not in
+// the cache arrives in time (past the row's end it asks for the next row, read soon after).
+SIMD_INLINE void PrefetchAhead(const uint8_t* p)
+{
+    _mm_prefetch(reinterpret_cast<const char*>(p + 2048), _MM_HINT_T0);
+}
+
 // Four columns of 8 source bytes each, the taps of 4-byte pixels or of 3-byte ones.
 template <bool Unit, int Next>
 SIMD_INLINE __m256i HorzFour(const uint8_t* row, const int32_t* x, const int16_t* weights)
@@ -190,6 +197,13 @@ SIMD_INLINE void HorzC4(const uint8_t* row, int32_t width, const int32_t* xIndex
 #if KELTO_SIMD_LEVEL >= 2
     const __m128i shuffle = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
 #if KELTO_SIMD_LEVEL >= 5
+    for (; j + 8 <= width; j += 8) {
+        PrefetchAhead(row + xIndex[j]);
+        for (int32_t k = 0; k < 8; k += 4) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * (j + k)),
+                                HorzFour<Unit, 4>(row, xIndex + j + k, xWeights + 2 * (j + k)));
+        }
+    }
     for (; j + 4 <= width; j += 4) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * j),
                             HorzFour<Unit, 4>(row, xIndex + j, xWeights + 2 * j));
@@ -228,6 +242,9 @@ SIMD_INLINE void HorzC3(const uint8_t* row, int32_t width, int32_t pixelStride, 
     // The 12 bytes of each lane side by side.
     const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
     for (; j + 4 <= width && (next == 4 || xIndex[j + 3] <= wide); j += 4) {
+        if ((j & 4) == 0) {
+            PrefetchAhead(row + xIndex[j]);
+        }
         const __m256i v = next == 4 ? HorzFour<Unit, 4>(row, xIndex + j, xWeights + 2 * j)
                                     : HorzFour<Unit, 3>(row, xIndex + j, xWeights + 2 * j);
         const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, compact256), join);
