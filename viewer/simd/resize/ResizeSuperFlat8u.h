@@ -1,14 +1,17 @@
 #pragma once
-// Super-sampling of packed 8-bit pixels. The general walk of pixels of 3 or 4 channels (pixelStride equal
-// to channels) without edges: each column's coverage is taken once for all rows into the work
-// buffer, and every destination row sums its rows and then its columns in windows of cells.
-// The sums are formed in the order of the general driver, so the bytes are the same.
+// Super-sampling of packed 8-bit pixels of 3 or 4 channels (pixelStride equal to channels).
+//
+// The general walk without edges takes each column's coverage once for all rows into the
+// work buffer, and every destination row sums its rows and then its columns in windows of
+// cells, in the order of the general driver, so the bytes are the same. The whole-ratio
+// groups store the pixels of a row of column sums four at a time.
 #include <cstdint>
 
 #include "ResizeLevel.h"
 
-// False, having written nothing, when the columns' coverage does not fit the work buffer
-// (workSlots 32-bit slots) or a column's cells reach past srcCols.
+// The general walk. False, having written nothing, when the columns' coverage does not fit
+// the work buffer (workSlots 32-bit slots), a column's cells reach past srcCols or the row
+// is too wide for the windows.
 RESIZE_DECLARE(bool ResizeSuperFlat8u(const uint8_t* src, uint8_t* dst, int32_t srcStep, int32_t dstStep,
                                       int32_t srcCols, int32_t srcRows, int32_t dstWidth, int32_t dstHeight,
                                       double firstColWeight, double firstRowWeight, double xRatio, double yRatio,
