@@ -49,7 +49,8 @@ SIMD_INLINE void SmallBlockTail(const SmallBlockRow& row, int32_t from)
 
 #if KELTO_SIMD_LEVEL >= 2
 // Asks for the source rows of a block row a few cache lines ahead of the reads, so that rows
-// that are not in the cache arrive in time.
+// that are not in the cache arrive in time. The narrower loops of the lower levels lose more
+// to the asking than they gain: there it does nothing.
 struct RowPrefetch {
     static constexpr ptrdiff_t kAhead = 2048;
     const uint8_t* rows[3];
@@ -58,11 +59,15 @@ struct RowPrefetch {
 
     void Reach(ptrdiff_t offset)
     {
+#if KELTO_SIMD_LEVEL >= 5
         for (; next <= offset; next += 64) {
             for (int32_t r = 0; r < count; ++r) {
                 _mm_prefetch(reinterpret_cast<const char*>(rows[r] + next + kAhead), _MM_HINT_T0);
             }
         }
+#else
+        (void)offset;
+#endif
     }
 };
 
