@@ -81,6 +81,70 @@ SIMD_INLINE __m128i HorzTwoColumns(int64_t col0, int64_t col1, __m128i shuffle, 
                      _mm_set1_epi32(w1));
 }
 
+#if KELTO_SIMD_LEVEL >= 5
+// Four columns of four (a, b) pairs each: lane 0 holds the columns of c01, lane 1 those of
+// c23; the result holds the four columns' values in order.
+SIMD_INLINE __m256i HorzFourColumns(__m128i c01, __m128i c23, __m256i shuffle, const int16_t* weights)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i round = _mm256_set1_epi32(128);
+    const __m256i bytes = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(c01), c23, 1), shuffle);
+    // The weight pairs of columns 0 and 2 for the low halves, 1 and 3 for the high ones.
+    const __m256i w = _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights)));
+    const __m256i w02 = _mm256_permutevar8x32_epi32(w, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2));
+    const __m256i w13 = _mm256_permutevar8x32_epi32(w, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3));
+    const __m256i lo = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi8(bytes, zero), w02), round), 8);
+    const __m256i hi = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi8(bytes, zero), w13), round), 8);
+    return _mm256_packs_epi32(lo, hi);
+}
+
+// The same for weight pairs (16384 - w, w) with 0 <= w <= 16384, whose value is
+// 64 * a + ((b - a) * w + 128) >> 8 exactly: the rounded product is (128 * (b - a) * w + 2^14)
+// >> 15. The shuffle puts each lane's a bytes below its b bytes.
+SIMD_INLINE __m256i HorzFourUnitColumns(__m128i c01, __m128i c23, __m256i shuffle, const int16_t* weights)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i bytes = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(c01), c23, 1), shuffle);
+    const __m256i a = _mm256_unpacklo_epi8(bytes, zero);
+    const __m256i b = _mm256_unpackhi_epi8(bytes, zero);
+    // Each column's w for its four values.
+    const __m256i w = _mm256_shuffle_epi8(
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights))),
+        _mm256_setr_epi8(2, 3, 2, 3, 2, 3, 2, 3, 6, 7, 6, 7, 6, 7, 6, 7, 10, 11, 10, 11, 10, 11, 10, 11, 14, 15, 14,
+                         15, 14, 15, 14, 15));
+    return _mm256_add_epi16(_mm256_slli_epi16(a, 6),
+                            _mm256_mulhrs_epi16(_mm256_slli_epi16(_mm256_sub_epi16(b, a), 7), w));
+}
+
+// Asks for the source row a few cache lines ahead of the taps, so that a row that is not in
+// the cache arrives in time (past the row's end it asks for the next row, read soon after).
+SIMD_INLINE void PrefetchAhead(const uint8_t* p)
+{
+    _mm_prefetch(reinterpret_cast<const char*>(p + 2048), _MM_HINT_T0);
+}
+
+// Four columns of 8 source bytes each, the taps of 4-byte pixels or of 3-byte ones.
+template <bool Unit, int Next>
+SIMD_INLINE __m256i HorzFour(const uint8_t* row, const int32_t* x, const int16_t* weights)
+{
+    const __m128i c01 = _mm_set_epi64x(Load64(row + x[1]), Load64(row + x[0]));
+    const __m128i c23 = _mm_set_epi64x(Load64(row + x[3]), Load64(row + x[2]));
+    if constexpr (Unit) {
+        const __m256i split = Next == 4 ? _mm256_setr_epi8(0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15, 0, 1,
+                                                           2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15)
+                                        : _mm256_setr_epi8(0, 1, 2, -1, 8, 9, 10, -1, 3, 4, 5, -1, 11, 12, 13, -1, 0,
+                                                           1, 2, -1, 8, 9, 10, -1, 3, 4, 5, -1, 11, 12, 13, -1);
+        return HorzFourUnitColumns(c01, c23, split, weights);
+    } else {
+        const __m256i pairs = Next == 4 ? _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4,
+                                                           1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15)
+                                        : _mm256_setr_epi8(0, 3, 1, 4, 2, 5, -1, -1, 8, 11, 9, 12, 10, 13, -1, -1, 0,
+                                                           3, 1, 4, 2, 5, -1, -1, 8, 11, 9, 12, 10, 13, -1, -1);
+        return HorzFourColumns(c01, c23, pairs, weights);
+    }
+}
+#endif
+
 SIMD_INLINE __m128i VertFour(__m128i upper, __m128i lower, __m128i weights, bool high)
 {
     const __m128i pairs = high ? _mm_unpackhi_epi16(upper, lower) : _mm_unpacklo_epi16(upper, lower);
@@ -123,12 +187,28 @@ void ResizeLinearHorz8uC1(const uint8_t* row, int32_t width, const int32_t* xInd
     }
 }
 
-void ResizeLinearHorz8uC4(const uint8_t* row, int32_t width, const int32_t* xIndex, const int16_t* xWeights,
-                          int16_t* out)
+namespace {
+
+template <bool Unit>
+SIMD_INLINE void HorzC4(const uint8_t* row, int32_t width, const int32_t* xIndex, const int16_t* xWeights,
+                        int16_t* out)
 {
     int32_t j = 0;
 #if KELTO_SIMD_LEVEL >= 2
     const __m128i shuffle = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+#if KELTO_SIMD_LEVEL >= 5
+    for (; j + 8 <= width; j += 8) {
+        PrefetchAhead(row + xIndex[j]);
+        for (int32_t k = 0; k < 8; k += 4) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * (j + k)),
+                                HorzFour<Unit, 4>(row, xIndex + j + k, xWeights + 2 * (j + k)));
+        }
+    }
+    for (; j + 4 <= width; j += 4) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * j),
+                            HorzFour<Unit, 4>(row, xIndex + j, xWeights + 2 * j));
+    }
+#endif
     for (; j + 2 <= width; j += 2) {
         const __m128i v = HorzTwoColumns(Load64(row + xIndex[j]), Load64(row + xIndex[j + 1]), shuffle,
                                          WeightPair(xWeights + 2 * j), WeightPair(xWeights + 2 * j + 2));
@@ -143,8 +223,9 @@ void ResizeLinearHorz8uC4(const uint8_t* row, int32_t width, const int32_t* xInd
     }
 }
 
-void ResizeLinearHorz8uC3(const uint8_t* row, int32_t width, int32_t pixelStride, const int32_t* xIndex,
-                          const int16_t* xWeights, int16_t* out)
+template <bool Unit>
+SIMD_INLINE void HorzC3(const uint8_t* row, int32_t width, int32_t pixelStride, const int32_t* xIndex,
+                        const int16_t* xWeights, int16_t* out)
 {
     const int32_t next = pixelStride == 4 ? 4 : 3;
     int32_t j = 0;
@@ -156,6 +237,21 @@ void ResizeLinearHorz8uC3(const uint8_t* row, int32_t width, int32_t pixelStride
     // 3-byte pixels are read 8 bytes at a time while the 2 bytes past them are still within
     // the row, which holds the last column's pixels.
     const int32_t wide = width > 0 ? xIndex[width - 1] - 2 : 0;
+#if KELTO_SIMD_LEVEL >= 5
+    const __m256i compact256 = _mm256_broadcastsi128_si256(compact);
+    // The 12 bytes of each lane side by side.
+    const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+    for (; j + 4 <= width && (next == 4 || xIndex[j + 3] <= wide); j += 4) {
+        if ((j & 4) == 0) {
+            PrefetchAhead(row + xIndex[j]);
+        }
+        const __m256i v = next == 4 ? HorzFour<Unit, 4>(row, xIndex + j, xWeights + 2 * j)
+                                    : HorzFour<Unit, 3>(row, xIndex + j, xWeights + 2 * j);
+        const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, compact256), join);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * j), _mm256_castsi256_si128(packed));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * j + 8), _mm256_extracti128_si256(packed, 1));
+    }
+#endif
     for (; j + 4 <= width; j += 4) {
         int64_t taps[4];
         if (next == 4 || xIndex[j + 3] <= wide) {
@@ -183,6 +279,33 @@ void ResizeLinearHorz8uC3(const uint8_t* row, int32_t width, int32_t pixelStride
             out[3 * j + c] = HorzValue(p[c], p[next + c], xWeights + 2 * j);
         }
     }
+}
+
+}  // namespace
+
+#define RESIZE_LINEAR_HORZ_8U(c4, c3, unit)                                                                       \
+    void c4(const uint8_t* row, int32_t width, const int32_t* xIndex, const int16_t* xWeights, int16_t* out)      \
+    {                                                                                                             \
+        HorzC4<unit>(row, width, xIndex, xWeights, out);                                                          \
+    }                                                                                                             \
+    void c3(const uint8_t* row, int32_t width, int32_t pixelStride, const int32_t* xIndex, const int16_t* xWeights, \
+            int16_t* out)                                                                                         \
+    {                                                                                                             \
+        HorzC3<unit>(row, width, pixelStride, xIndex, xWeights, out);                                             \
+    }
+
+RESIZE_LINEAR_HORZ_8U(ResizeLinearHorz8uC4, ResizeLinearHorz8uC3, false)
+RESIZE_LINEAR_HORZ_8U(ResizeLinearHorzUnit8uC4, ResizeLinearHorzUnit8uC3, true)
+#undef RESIZE_LINEAR_HORZ_8U
+
+bool ResizeLinearPairsAreUnit(const int16_t* xWeights, int32_t width)
+{
+    bool unit = true;
+    for (int32_t j = 0; j < width; ++j) {
+        const int32_t w = xWeights[2 * j + 1];
+        unit &= w >= 0 && w <= 16384 && xWeights[2 * j] + w == 16384;
+    }
+    return unit;
 }
 
 void ResizeLinearVert8u(uint8_t* dst, int32_t count, int32_t weight, const int16_t* upper, const int16_t* lower)

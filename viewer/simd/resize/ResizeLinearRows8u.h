@@ -13,6 +13,13 @@ RESIZE_DECLARE(void ResizeLinearHorz8uC3(const uint8_t* row, int32_t width, int3
                                          const int32_t* xIndex, const int16_t* xWeights, int16_t* out);)
 RESIZE_DECLARE(void ResizeLinearHorz8uC4(const uint8_t* row, int32_t width, const int32_t* xIndex,
                                          const int16_t* xWeights, int16_t* out);)
+// The same for weight pairs (16384 - w, w) with 0 <= w <= 16384 only, which the fast path
+// makes; ResizeLinearPairsAreUnit tells whether a column table holds nothing else.
+RESIZE_DECLARE(void ResizeLinearHorzUnit8uC3(const uint8_t* row, int32_t width, int32_t pixelStride,
+                                             const int32_t* xIndex, const int16_t* xWeights, int16_t* out);)
+RESIZE_DECLARE(void ResizeLinearHorzUnit8uC4(const uint8_t* row, int32_t width, const int32_t* xIndex,
+                                             const int16_t* xWeights, int16_t* out);)
+RESIZE_DECLARE(bool ResizeLinearPairsAreUnit(const int16_t* xWeights, int32_t width);)
 // weight: Q14 weight of the lower row.
 RESIZE_DECLARE(void ResizeLinearVert8u(uint8_t* dst, int32_t count, int32_t weight, const int16_t* upper,
                                        const int16_t* lower);)

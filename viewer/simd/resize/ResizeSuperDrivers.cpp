@@ -5,78 +5,12 @@
 #include <type_traits>
 
 #include "ResizeStore.h"
+#include "ResizeSuperCover.h"
+#include "ResizeSuperFlat8u.h"
 #include "ResizeSuperSampling.h"
 
 namespace KELTO_SIMD_NS {
 namespace {
-
-constexpr double kEps = 1e-7;
-
-SIMD_INLINE int64_t Clamp64(int64_t v, int64_t lo, int64_t hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
-SIMD_INLINE int32_t FloorToInt(double v)
-{
-    return TruncToInt32(__builtin_floor(v));
-}
-
-// The cells one destination pixel covers along an axis: an optional leading partial cell,
-// n whole cells, an optional trailing partial cell (which the next pixel starts on).
-struct Cover {
-    int64_t lead;     // index of the leading cell, when leadWeight > 0
-    double leadWeight;
-    int64_t whole;    // first whole cell
-    int32_t n;
-    double trailWeight;  // the trailing cell is whole + n
-};
-
-// Walks the coverage chain of one axis pixel by pixel.
-class CoverChain {
-public:
-    CoverChain(double ratio, double firstWeight) : ratio_(ratio), firstWeight_(firstWeight) {}
-
-    Cover Next()
-    {
-        Cover c{};
-        double rest;
-        if (first_) {
-            first_ = false;
-            const double w = firstWeight_;
-            if (w > kEps) {
-                c.lead = pos_;
-                c.leadWeight = w;
-                c.whole = pos_ + 1;
-                rest = ratio_ - w;
-                c.n = FloorToInt(kEps + rest);
-            } else {
-                c.leadWeight = 0.0;
-                c.whole = pos_;
-                rest = ratio_;
-                c.n = FloorToInt(ratio_);
-            }
-        } else {
-            const double w = 1.0 - trail_;
-            c.lead = pos_;
-            c.leadWeight = w > kEps ? w : 0.0;
-            c.whole = pos_ + 1;
-            rest = ratio_ - w;
-            c.n = FloorToInt(kEps + rest);
-        }
-        trail_ = rest - c.n;
-        c.trailWeight = trail_ > kEps ? trail_ : 0.0;
-        pos_ = c.whole + c.n;
-        return c;
-    }
-
-private:
-    double ratio_;
-    double firstWeight_;
-    bool first_ = true;
-    int64_t pos_ = 0;
-    double trail_ = 0.0;
-};
 
 template <typename T, typename S>
 SIMD_INLINE T StoreSuper(S slot, double scale)
@@ -239,8 +173,16 @@ struct SuperDriver {
         if constexpr (Whole) {
             return false;
         } else {
-            if (rowsAbove != 0 || rowsBelow != 0 || colsLeft != 0 || colsRight != 0 || k != E ||
-                static_cast<int64_t>(srcCols) + 2 > workSlots / k) {
+            if (rowsAbove != 0 || rowsBelow != 0 || colsLeft != 0 || colsRight != 0 || k != E) {
+                return false;
+            }
+            if constexpr (std::is_same_v<T, uint8_t> && E != 1) {
+                if (ResizeSuperFlat8u(src, dst, srcStep, dstStep, srcCols, srcRows, dstWidth, dstHeight,
+                                      firstColWeight, firstRowWeight, xRatio, yRatio, scale, E, work, workSlots)) {
+                    return true;
+                }
+            }
+            if (static_cast<int64_t>(srcCols) + 2 > workSlots / k) {
                 return false;
             }
             Cover* covers = SpareCovers();
@@ -409,6 +351,12 @@ struct SuperDriver {
             if (row.capacity >= row.cells) {
                 Load(row, 0, addRows);
                 const int32_t complete = static_cast<int32_t>(row.cells / nx < dstWidth ? row.cells / nx : dstWidth);
+                if constexpr (std::is_same_v<T, uint8_t> && E != 1) {
+                    if (k == E) {
+                        ResizeSuperGroups8u(row.slots, out, complete, nx, E, scale);
+                        x = complete;
+                    }
+                }
                 for (; x < complete; ++x) {
                     const S* v = row.slots + static_cast<ptrdiff_t>(x) * nx * k;
                     S sums[4] = {0, 0, 0, 0};

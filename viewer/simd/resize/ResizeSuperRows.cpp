@@ -26,6 +26,26 @@ SIMD_INLINE void SumFlat(const T* src, int32_t srcStep, uint32_t n, int64_t rows
 #if KELTO_SIMD_LEVEL >= 2
     const __m128i zero = _mm_setzero_si128();
     if constexpr (sizeof(T) == 1) {
+#if KELTO_SIMD_LEVEL >= 5
+        // Up to 257 rows the sums fit 16 bits: they are widened once per block.
+        if (rows <= 257) {
+            for (; i + 32 <= n; i += 32) {
+                __m256i a0 = _mm256_setzero_si256();
+                __m256i a1 = _mm256_setzero_si256();
+                for (int64_t r = 0; r < rows; ++r) {
+                    const T* p = RowAt(src, r, srcStep) + i;
+                    a0 = _mm256_add_epi16(a0, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+                    a1 = _mm256_add_epi16(a1,
+                                          _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16))));
+                }
+                __m256i* o = reinterpret_cast<__m256i*>(out + i);
+                _mm256_storeu_si256(o, _mm256_cvtepu16_epi32(_mm256_castsi256_si128(a0)));
+                _mm256_storeu_si256(o + 1, _mm256_cvtepu16_epi32(_mm256_extracti128_si256(a0, 1)));
+                _mm256_storeu_si256(o + 2, _mm256_cvtepu16_epi32(_mm256_castsi256_si128(a1)));
+                _mm256_storeu_si256(o + 3, _mm256_cvtepu16_epi32(_mm256_extracti128_si256(a1, 1)));
+            }
+        }
+#endif
         for (; i + 16 <= n; i += 16) {
             __m128i a0 = zero, a1 = zero, a2 = zero, a3 = zero;
             for (int64_t r = 0; r < rows; ++r) {

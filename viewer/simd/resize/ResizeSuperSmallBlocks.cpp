@@ -48,6 +48,34 @@ SIMD_INLINE void SmallBlockTail(const SmallBlockRow& row, int32_t from)
 }
 
 #if KELTO_SIMD_LEVEL >= 2
+// Asks for the source rows of a block row a few cache lines ahead of the reads, so that rows
+// that are not in the cache arrive in time. The narrower loops of the lower levels lose more
+// to the asking than they gain: there it does nothing.
+struct RowPrefetch {
+    static constexpr ptrdiff_t kAhead = 2048;
+    const uint8_t* rows[3];
+    int32_t count;
+    ptrdiff_t next = 0;
+
+    void Reach(ptrdiff_t offset)
+    {
+#if KELTO_SIMD_LEVEL >= 5
+        for (; next <= offset; next += 64) {
+            for (int32_t r = 0; r < count; ++r) {
+                _mm_prefetch(reinterpret_cast<const char*>(rows[r] + next + kAhead), _MM_HINT_T0);
+            }
+        }
+#else
+        (void)offset;
+#endif
+    }
+};
+
+SIMD_INLINE RowPrefetch PrefetchFor(const SmallBlockRow& row)
+{
+    return RowPrefetch{{row.r0, row.r1, row.r1}, row.r1 != row.r0 ? 2 : 1};
+}
+
 // Byte orders that put the two pixels of a horizontal pair side by side, channel by channel.
 SIMD_INLINE __m128i PairOrder(int32_t channels)
 {
@@ -94,16 +122,19 @@ SIMD_INLINE __m256i PairSums256(const SmallBlockRow& row, ptrdiff_t i, __m256i o
 SIMD_INLINE int32_t SmallBlockVectors(const SmallBlockRow& row)
 {
     int32_t o = 0;
+    RowPrefetch ahead = PrefetchFor(row);
     if (row.nx == 1) {
         // Two rows, one column: the rounded mean of two bytes, whatever the channels.
 #if KELTO_SIMD_LEVEL >= 5
         for (; o + 32 <= row.outBytes; o += 32) {
+            ahead.Reach(o);
             const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.r0 + o));
             const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.r1 + o));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + o), _mm256_avg_epu8(a, b));
         }
 #endif
         for (; o + 16 <= row.outBytes; o += 16) {
+            ahead.Reach(o);
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.r0 + o));
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.r1 + o));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(row.out + o), _mm_avg_epu8(a, b));
@@ -114,20 +145,44 @@ SIMD_INLINE int32_t SmallBlockVectors(const SmallBlockRow& row)
     const __m128i ones = _mm_set1_epi8(1);
     const __m128i bias = _mm_set1_epi16(static_cast<int16_t>(row.bias));
     const __m128i shift = _mm_cvtsi32_si128(row.shift);
+#if KELTO_SIMD_LEVEL >= 5
+    const __m256i order256 = _mm256_broadcastsi128_si256(order);
+    const __m256i ones256 = _mm256_set1_epi8(1);
+    const __m256i bias256 = _mm256_set1_epi16(static_cast<int16_t>(row.bias));
+#endif
     if (row.channels == 3) {
         // 12 source bytes give 6 output bytes; the stores of 8 bytes overlap the next step,
         // and the loads of 16 stay inside the block's 2 * outBytes source bytes.
+#if KELTO_SIMD_LEVEL >= 5
+        // Two such steps side by side, one in each 128-bit lane.
+        for (; o + 14 <= row.outBytes; o += 12) {
+            ahead.Reach(2 * o);
+            auto pairs = [&](const uint8_t* r) {
+                const __m256i v = _mm256_inserti128_si256(
+                    _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r + 2 * o))),
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + 2 * o + 12)), 1);
+                return _mm256_maddubs_epi16(_mm256_shuffle_epi8(v, order256), ones256);
+            };
+            __m256i sums = pairs(row.r0);
+            if (row.r1 != row.r0) {
+                sums = _mm256_add_epi16(sums, pairs(row.r1));
+            }
+            const __m256i s = _mm256_srl_epi16(_mm256_add_epi16(sums, bias256), shift);
+            const __m256i b = _mm256_packus_epi16(s, s);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(row.out + o), _mm256_castsi256_si128(b));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(row.out + o + 6), _mm256_extracti128_si256(b, 1));
+        }
+#endif
         for (; o + 8 <= row.outBytes && 2 * o + 16 <= 2 * row.outBytes; o += 6) {
+            ahead.Reach(2 * o);
             const __m128i s = _mm_srl_epi16(_mm_add_epi16(PairSums(row, 2 * o, order, ones), bias), shift);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(row.out + o), _mm_packus_epi16(s, s));
         }
         return o;
     }
 #if KELTO_SIMD_LEVEL >= 5
-    const __m256i order256 = _mm256_broadcastsi128_si256(order);
-    const __m256i ones256 = _mm256_set1_epi8(1);
-    const __m256i bias256 = _mm256_set1_epi16(static_cast<int16_t>(row.bias));
     for (; o + 32 <= row.outBytes; o += 32) {
+        ahead.Reach(2 * o);
         const __m256i lo = _mm256_srl_epi16(_mm256_add_epi16(PairSums256(row, 2 * o, order256, ones256), bias256), shift);
         const __m256i hi =
             _mm256_srl_epi16(_mm256_add_epi16(PairSums256(row, 2 * o + 32, order256, ones256), bias256), shift);
@@ -136,6 +191,7 @@ SIMD_INLINE int32_t SmallBlockVectors(const SmallBlockRow& row)
     }
 #endif
     for (; o + 16 <= row.outBytes; o += 16) {
+        ahead.Reach(2 * o);
         const __m128i lo = _mm_srl_epi16(_mm_add_epi16(PairSums(row, 2 * o, order, ones), bias), shift);
         const __m128i hi = _mm_srl_epi16(_mm_add_epi16(PairSums(row, 2 * o + 16, order, ones), bias), shift);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row.out + o), _mm_packus_epi16(lo, hi));
@@ -241,7 +297,9 @@ SIMD_INLINE int32_t NinthsVectors(const uint8_t* r0, ptrdiff_t step, uint8_t* ou
     const __m128i four = _mm_set1_epi16(4);
     const __m128i multiplier = _mm_set1_epi16(static_cast<int16_t>(kNinthMultiplier));
     int32_t o = 0;
+    RowPrefetch ahead{{r0, r0 + step, r0 + 2 * step}, 3};
     for (; o + 8 <= outBytes && 3 * o + n.span <= 3 * outBytes; o += n.advance) {
+        ahead.Reach(3 * static_cast<ptrdiff_t>(o));
         const uint8_t* p = r0 + 3 * static_cast<ptrdiff_t>(o);
         __m128i sum = _mm_add_epi16(NinthRowSums(p, n, ones), NinthRowSums(p + step, n, ones));
         sum = _mm_add_epi16(sum, NinthRowSums(p + 2 * step, n, ones));

@@ -7,6 +7,9 @@
 //   resize_bench [code ...]      codes: 1 nearest, 2 linear, 4 to 7 cubic, 8 super, 16 Lanczos
 //   resize_bench general         the general separable path (codes 2, 6, 16 under its flag)
 //                                beside Pillow's resize of the same picture, when installed
+//   resize_bench time CODE CH DW DH [SECONDS]
+//                                one case, the highest build alone: its milliseconds (the
+//                                minimum over SECONDS, default 0.3), for resize_peers.py
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -48,9 +51,9 @@ const PeerFilters kPeerFilters[] = {{1, "INTER_NEAREST", "NEAREST"}, {2, "INTER_
                                     {6, "INTER_CUBIC", "BICUBIC"},   {7, "INTER_CUBIC", "BICUBIC"},
                                     {8, "INTER_AREA", "BOX"},        {16, "INTER_LANCZOS4", "LANCZOS"}};
 
-// Milliseconds of one call, the minimum over the calls of about 0.3 s; 0 when it fails.
+// Milliseconds of one call, the minimum over the calls of about `span` seconds; 0 when it fails.
 double CallMilliseconds(Body body, int channels, int32_t code, int dw, int dh, const std::vector<uint8_t>& src,
-                        int width, int height)
+                        int width, int height, double span = 0.3)
 {
     const int dstStep = (dw * channels + 3) & ~3;
     std::vector<uint8_t> dst(static_cast<size_t>(dstStep) * dh);
@@ -80,7 +83,7 @@ double CallMilliseconds(Body body, int channels, int32_t code, int dw, int dh, c
         best = std::min(best, std::chrono::duration<double>(Clock::now() - t).count());
         ++runs;
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (seconds < 0.3 || runs < 5);
+    } while (seconds < span || runs < 5);
     return best * 1000;
 }
 
@@ -213,6 +216,20 @@ int main(int argc, char** argv)
     }
     if (argc > 1 && std::string(argv[1]) == "general") {
         return GeneralBench(src, width, height);
+    }
+    if (argc >= 6 && std::string(argv[1]) == "time") {
+        const Build* top = &builds[0];
+        for (const Build& b : builds) {
+            top = b.runnable ? &b : top;
+        }
+        const int channels = std::atoi(argv[3]);
+        const Body body = channels == 1 ? top->c1 : (channels == 3 ? top->c3 : top->c4);
+        const double span = argc > 6 ? std::atof(argv[6]) : 0.3;
+        std::printf("%.4f %s\n",
+                    CallMilliseconds(body, channels, std::atoi(argv[2]), std::atoi(argv[4]), std::atoi(argv[5]), src,
+                                     width, height, span),
+                    top->name);
+        return 0;
     }
     std::printf("ms per call (minimum), source 1920 x 1080, one thread; ratio = fastest peer / %s\n",
                 builds[std::size(builds) - 1].runnable ? "avx2" : "highest build");

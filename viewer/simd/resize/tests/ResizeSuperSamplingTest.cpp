@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include "ResizeTestSupport.h"
 
@@ -279,54 +280,73 @@ TEST(ResizeSuperSampling, WholeAndGeneralDriversAgree)
     }
 }
 
-// The general driver walks the columns once for all rows when the whole work row fits; in
-// windows of a few cells it walks them per row. Both give the same bytes, for ratios whose
-// shares repeat (2/3, 3/4) and ones that drift, with and without a partial first cell.
+// The general driver walks the columns once for all rows when their coverage fits the work
+// buffer, whole rows flat when the work row fits, and in windows of a few cells per row
+// otherwise. Every build gives the bytes of the reference build's windows, for ratios whose
+// shares repeat (2/3, 3/4) and ones that drift, with and without a partial first cell, on
+// rows narrower and wider than one window of row sums.
 TEST(ResizeSuperSampling, GeneralWalkInOnePieceAndInWindowsAgree)
 {
+    using General8u = decltype(&simd_ref::ResizeSuper8uC4);
+    using General8uC3 = decltype(&simd_ref::ResizeSuper8uC3);
+    struct Drivers {
+        int level;
+        General8u c1, c4;
+        General8uC3 c3;
+    };
+    const Drivers all[] = {
+        {0, simd_ref::ResizeSuper8uC1, simd_ref::ResizeSuper8uC4, simd_ref::ResizeSuper8uC3},
+        {2, simd_ssse3::ResizeSuper8uC1, simd_ssse3::ResizeSuper8uC4, simd_ssse3::ResizeSuper8uC3},
+        {3, simd_movbe::ResizeSuper8uC1, simd_movbe::ResizeSuper8uC4, simd_movbe::ResizeSuper8uC3},
+        {4, simd_sse41::ResizeSuper8uC1, simd_sse41::ResizeSuper8uC4, simd_sse41::ResizeSuper8uC3},
+        {5, simd_avx2::ResizeSuper8uC1, simd_avx2::ResizeSuper8uC4, simd_avx2::ResizeSuper8uC3}};
     struct GeneralCase {
         double ratio;
         double firstWeight;
     };
     const GeneralCase cases[] = {{1.5, 0.0}, {4.0 / 3, 0.0}, {1.7, 0.0}, {1.5, 0.25}, {2.6, 0.6}};
-    for (const GeneralCase& g : cases) {
-        for (const Layout& layout : kLayouts) {
-            const int srcCols = 97;
-            const int srcRows = 23;
-            const int dw = static_cast<int>((srcCols - 1) / g.ratio);
-            const int dh = static_cast<int>((srcRows - 1) / g.ratio);
-            TestImage<uint8_t> src(srcCols, srcRows, layout.stride);
-            src.FillRandom(static_cast<uint32_t>(g.ratio * 100 + layout.stride));
-            // Room for the row and the columns' coverage; the row alone; a few cells.
-            const int32_t rowOnly = 4 * (srcCols + 16);
-            std::vector<float> work(rowOnly + 64 * srcCols);
-            const double scale = 1.0 / (g.ratio * g.ratio);
-            auto run = [&](int32_t slots) {
-                TestImage<uint8_t> out(dw, dh, layout.stride);
-                const AllocationWatch allocations;
-                if (layout.channels == 1) {
-                    simd_ref::ResizeSuper8uC1(src.Origin(), out.Origin(), src.StepBytes(), out.StepBytes(), srcCols,
-                                              dw, dh, 0, 0, 0, 0, g.firstWeight, g.firstWeight, g.ratio, g.ratio,
-                                              scale, work.data(), srcRows, slots);
-                } else if (layout.channels == 4) {
-                    simd_ref::ResizeSuper8uC4(src.Origin(), out.Origin(), src.StepBytes(), out.StepBytes(), srcCols,
-                                              dw, dh, 0, 0, 0, 0, g.firstWeight, g.firstWeight, g.ratio, g.ratio,
-                                              scale, work.data(), srcRows, slots);
-                } else {
-                    simd_ref::ResizeSuper8uC3(src.Origin(), out.Origin(), src.StepBytes(), out.StepBytes(), srcCols,
-                                              dw, dh, 0, 0, 0, 0, g.firstWeight, g.firstWeight, g.ratio, g.ratio,
-                                              scale, layout.stride, work.data(), srcRows, slots);
+    for (const auto& [srcCols, srcRows] : {std::pair{97, 23}, std::pair{1601, 7}}) {
+        for (const GeneralCase& g : cases) {
+            for (const Layout& layout : kLayouts) {
+                const int dw = static_cast<int>((srcCols - 1) / g.ratio);
+                const int dh = static_cast<int>((srcRows - 1) / g.ratio);
+                TestImage<uint8_t> src(srcCols, srcRows, layout.stride);
+                src.FillRandom(static_cast<uint32_t>(g.ratio * 100 + layout.stride));
+                // Room for the columns' coverage and more; the row alone; a few cells.
+                const int32_t rowOnly = 4 * (srcCols + 16);
+                std::vector<float> work(rowOnly + 64 * srcCols);
+                const double scale = 1.0 / (g.ratio * g.ratio);
+                auto run = [&](const Drivers& d, int32_t slots) {
+                    TestImage<uint8_t> out(dw, dh, layout.stride);
+                    const AllocationWatch allocations;
+                    if (layout.channels == 1) {
+                        d.c1(src.Origin(), out.Origin(), src.StepBytes(), out.StepBytes(), srcCols, dw, dh, 0, 0, 0,
+                             0, g.firstWeight, g.firstWeight, g.ratio, g.ratio, scale, work.data(), srcRows, slots);
+                    } else if (layout.channels == 4) {
+                        d.c4(src.Origin(), out.Origin(), src.StepBytes(), out.StepBytes(), srcCols, dw, dh, 0, 0, 0,
+                             0, g.firstWeight, g.firstWeight, g.ratio, g.ratio, scale, work.data(), srcRows, slots);
+                    } else {
+                        d.c3(src.Origin(), out.Origin(), src.StepBytes(), out.StepBytes(), srcCols, dw, dh, 0, 0, 0,
+                             0, g.firstWeight, g.firstWeight, g.ratio, g.ratio, scale, layout.stride, work.data(),
+                             srcRows, slots);
+                    }
+                    EXPECT_EQ(allocations.Count(), 0) << slots << " slots";
+                    return out;
+                };
+                const TestImage<uint8_t> windows = run(all[0], 5 * layout.stride);
+                for (const Drivers& d : all) {
+                    if (!IsCpuLevelRunnable(d.level)) {
+                        continue;
+                    }
+                    SCOPED_TRACE(testing::Message() << "level " << d.level << ", " << srcCols << " columns, ratio "
+                                                    << g.ratio << ", first " << g.firstWeight << ", "
+                                                    << layout.channels << "/" << layout.stride);
+                    const TestImage<uint8_t> whole = run(d, static_cast<int32_t>(work.size()));
+                    const TestImage<uint8_t> row = run(d, rowOnly);
+                    EXPECT_TRUE(whole.SameBytes(windows)) << whole.FirstDifference(windows);
+                    EXPECT_TRUE(row.SameBytes(windows)) << row.FirstDifference(windows);
                 }
-                EXPECT_EQ(allocations.Count(), 0) << slots << " slots";
-                return out;
-            };
-            const TestImage<uint8_t> whole = run(static_cast<int32_t>(work.size()));
-            const TestImage<uint8_t> row = run(rowOnly);
-            const TestImage<uint8_t> windows = run(5 * layout.stride);
-            SCOPED_TRACE(testing::Message() << g.ratio << " " << g.firstWeight << " " << layout.channels << "/"
-                                            << layout.stride);
-            EXPECT_TRUE(whole.SameBytes(windows)) << whole.FirstDifference(windows);
-            EXPECT_TRUE(row.SameBytes(windows)) << row.FirstDifference(windows);
+            }
         }
     }
 }

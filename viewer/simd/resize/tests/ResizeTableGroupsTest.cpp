@@ -272,6 +272,50 @@ TEST(ResizeTableGroups, FixedPoint8uEqualsTheLinearGroup)
     }
 }
 
+// The packed 8-bit slots take kernels of their own for the fast path's column pairs
+// (16384 - w, w); pairs of other sums, negative weights and saturating ones keep the general
+// kernels. Every build gives the reference build's bytes either way, and with unit pairs alone
+// the scalar twin's too (which keeps the low bits of other pairs' sums instead).
+TEST(ResizeTableGroups, EightBitLinearPairsOfAnyWeights)
+{
+    const int16_t odd[][2] = {{20000, 20000}, {-3000, 19384}, {16384, 1}, {0, 16384}, {16384, 0}, {-32768, 32767}};
+    for (const DriverLayout& layout : kDriverLayouts) {
+        if (layout.channels == 1) {
+            continue;
+        }
+        for (const bool unit : {true, false}) {
+            const int srcW = 23, srcH = 9, dstW = 37, dstH = 11;
+            TestImage<uint8_t> src(srcW, srcH, layout.pixelStride);
+            src.FillRandom(static_cast<uint32_t>(90 + layout.pixelStride + unit));
+            const AxisMap xs = SpreadAxis(dstW, 0, srcW - 2), ys = SpreadAxis(dstH, 0, srcH - 2);
+            GroupAxis xa = MakeGroupAxis(xs, 2, GroupForm::Q14, false);
+            const GroupAxis ya = MakeGroupAxis(ys, 2, GroupForm::Q14, true);
+            // Unit pairs: their extremes, inside a vector step.
+            for (int k = 0; k < (unit ? 2 : 6); ++k) {
+                std::memcpy(xa.bytes.data() + 4 * (5 + 6 * k), odd[unit ? 3 + k : k], 4);
+            }
+            const std::vector<int32_t> rowMap = Offsets(ys, ElementStep(src)),
+                                       colMap = Offsets(xs, layout.pixelStride);
+            for (int slot : {16, 24}) {
+                const GroupSlot g{slot, 2, false, GroupForm::Q14};
+                SCOPED_TRACE(testing::Message() << "slot " << slot << " C" << layout.channels << " P"
+                                                << layout.pixelStride << (unit ? ", unit pairs" : ", odd pairs"));
+                const TestImage<uint8_t> first = RunGroupSlot(simd_ref::g_resizeRowDriverTable, g, layout, src,
+                                                              rowMap, colMap, ya, xa, dstW, dstH);
+                if (unit) {
+                    const TestImage<uint8_t> twin = RunGroupSlot(simd_ref::g_resizeScalarRowDriverTable, g, layout,
+                                                                 src, rowMap, colMap, ya, xa, dstW, dstH);
+                    EXPECT_TRUE(first.SameBytes(twin)) << first.FirstDifference(twin);
+                }
+                AtEveryForcedLevel([&](const ResizeRowDriver* table) {
+                    const TestImage<uint8_t> dst = RunGroupSlot(table, g, layout, src, rowMap, colMap, ya, xa, dstW, dstH);
+                    EXPECT_TRUE(dst.SameBytes(first)) << dst.FirstDifference(first);
+                });
+            }
+        }
+    }
+}
+
 // Q14 16s rounds halves toward plus infinity in the horizontal pass; a row weight of 0 keeps
 // the upper row.
 TEST(ResizeTableGroups, FixedPoint16sRoundsHalvesUp)
