@@ -11,6 +11,8 @@
 #include "PathForms.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -57,7 +59,59 @@ CString SearchPattern(LPCWSTR path)
 
 }  // namespace
 
-void CKeltoDoc::ListFolder(LPCWSTR pattern, BOOL root)
+// The entries of the read before a re-read, found by name for the new entries of the same
+// name. A folder lists its names in the same order each time, so the next one is tried first
+// and an index by name is made only when the order differs.
+class CEarlierEntries {
+public:
+    explicit CEarlierEntries(std::vector<CFileObject*> entries) : m_entries(std::move(entries)) {}
+    ~CEarlierEntries()
+    {
+        for (CFileObject* item : m_entries)
+            delete item;
+    }
+    CEarlierEntries(const CEarlierEntries&) = delete;
+    CEarlierEntries& operator=(const CEarlierEntries&) = delete;
+
+    // The new entry takes over the caches of the earlier one of its name, which goes.
+    void HandOver(CFileObject& item)
+    {
+        LPCWSTR name = item.m_findData.cFileName;
+        while (m_next < m_entries.size() && !m_entries[m_next])
+            ++m_next;
+        size_t at = m_next;
+        if (at >= m_entries.size() || wcscmp(m_entries[at]->m_findData.cFileName, name) != 0) {
+            if (!m_indexed)
+                Index();
+            auto found = m_byName.find(name);
+            if (found == m_byName.end())
+                return;
+            at = found->second;
+        }
+        CFileObject* earlier = m_entries[at];
+        if (m_indexed)
+            m_byName.erase(earlier->m_findData.cFileName);
+        m_entries[at] = nullptr;
+        item.TakeNameCaches(*earlier);
+        delete earlier;
+    }
+
+private:
+    void Index()
+    {
+        m_indexed = true;
+        for (size_t i = m_next; i < m_entries.size(); ++i)
+            if (m_entries[i])
+                m_byName.emplace(m_entries[i]->m_findData.cFileName, i);
+    }
+
+    std::vector<CFileObject*> m_entries;
+    size_t m_next = 0;
+    bool m_indexed = false;
+    std::unordered_map<std::wstring_view, size_t> m_byName;
+};
+
+void CKeltoDoc::ListFolder(LPCWSTR pattern, BOOL root, CEarlierEntries* earlier)
 {
     m_allItems.SetSize(0, kEntryGrowth);
     bool sawParent = false;
@@ -74,7 +128,10 @@ void CKeltoDoc::ListFolder(LPCWSTR pattern, BOOL root)
                 if (root)
                     continue;
             }
-            m_allItems.Add(new CFileObject(m_allItems.GetSize(), &found, nullptr, nullptr, nullptr));
+            auto* item = new CFileObject(m_allItems.GetSize(), &found, nullptr, nullptr, nullptr);
+            if (earlier)
+                earlier->HandOver(*item);
+            m_allItems.Add(item);
         } while (FindNextFileW(find, &found));
         FindClose(find);
     }
@@ -121,9 +178,10 @@ INT_PTR CKeltoDoc::RereadFolder()
             if (item->m_marked && item->GetName() && item->GetName()[0])
                 marked.emplace(item->GetName());
     }
+    CEarlierEntries earlier(DetachEntries());
     FreeItems();
     CString path = GetPathName();
-    ListFolder(SearchPattern(path), IsRootPath(path));
+    ListFolder(SearchPattern(path), IsRootPath(path), &earlier);
     m_allItems.FreeExtra();
     MarkSharedFolders(path);
     m_isRoot = IsRootPath(path);
@@ -265,6 +323,18 @@ int __cdecl CKeltoDoc::CompareShellItems(const void* a, const void* b)
         return 0;
     HRESULT result = first->m_pParentFolder->CompareIDs(0, first->m_relativeId, second->m_relativeId);
     return static_cast<short>(HRESULT_CODE(result));
+}
+
+std::vector<CFileObject*> CKeltoDoc::DetachEntries()
+{
+    // The shown list is emptied under the lock, so that no worker finds an entry afterwards.
+    CSingleLock lock(&m_listMutex, TRUE);
+    m_shownItems.RemoveAll();
+    m_shownItems.FreeExtra();
+    std::vector<CFileObject*> entries(m_allItems.GetData(), m_allItems.GetData() + m_allItems.GetSize());
+    m_allItems.RemoveAll();
+    m_allItems.FreeExtra();
+    return entries;
 }
 
 void CKeltoDoc::DeleteEntries()
