@@ -355,6 +355,9 @@ public:
     // background copies count themselves in the other (both with Interlocked calls).
     volatile LONG m_busyCount = 0;
     volatile LONG m_backgroundCopies = 0;
+    // A folder is being read: the entry lists are incomplete, and the windows that paint
+    // meanwhile show none of them.
+    bool m_reading = false;
     int m_infoTextNesting = 0;
 
     CString m_typedPrefix;

@@ -22,12 +22,22 @@ constexpr wchar_t kReadingTitle[] = L"読み込み中...";
 constexpr INT_PTR kEntryGrowth = 100;
 // Candidate paths of the shared-folder test are cut to this many units.
 constexpr int kCandidateChars = 512;
+// A long read paints the windows of its thread this often (milliseconds), looking at the
+// clock once every so many entries.
+constexpr DWORD kReadingPaintInterval = 100;
+constexpr unsigned kReadingPaintEntries = 256;
+// At most this many windows are painted at a time.
+constexpr int kReadingPaints = 64;
 
-// The main window's title says that a folder is being read, and comes back afterwards.
-class CReadingTitle {
+// While a folder is read: the wait cursor, the main window's title saying so (it comes back
+// afterwards) and the document marked as reading. A long read paints the windows of its
+// thread now and then, so that they show the title over what they drew and never look hung.
+class CReadingShown {
 public:
-    explicit CReadingTitle(HWND window) : m_window(window && IsWindow(window) ? window : nullptr)
+    CReadingShown(HWND window, bool& reading)
+        : m_window(window && IsWindow(window) ? window : nullptr), m_reading(reading), m_last(GetTickCount())
     {
+        m_reading = true;
         if (!m_window)
             return;
         int length = GetWindowTextLengthW(m_window);
@@ -36,17 +46,34 @@ public:
         m_saved = text.c_str();
         SetWindowTextW(m_window, kReadingTitle);
     }
-    ~CReadingTitle()
+    ~CReadingShown()
     {
+        m_reading = false;
         if (m_window)
             SetWindowTextW(m_window, m_saved);
     }
-    CReadingTitle(const CReadingTitle&) = delete;
-    CReadingTitle& operator=(const CReadingTitle&) = delete;
+    CReadingShown(const CReadingShown&) = delete;
+    CReadingShown& operator=(const CReadingShown&) = delete;
+
+    // Once an entry is read.
+    void Read()
+    {
+        if (++m_entries % kReadingPaintEntries || GetTickCount() - m_last < kReadingPaintInterval)
+            return;
+        // Only paints: no input or command reaches the program while its lists are made.
+        MSG msg;
+        for (int i = 0; i < kReadingPaints && PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+            DispatchMessageW(&msg);
+        m_last = GetTickCount();
+    }
 
 private:
+    CWaitCursor m_wait;
     HWND m_window;
+    bool& m_reading;
     CString m_saved;
+    unsigned m_entries = 0;
+    DWORD m_last;
 };
 
 CString SearchPattern(LPCWSTR path)
@@ -118,8 +145,7 @@ void CKeltoDoc::ListFolder(LPCWSTR pattern, BOOL root, CEarlierEntries* earlier)
     WIN32_FIND_DATAW found;
     HANDLE find = FsFindFirstFile(pattern, &found);
     if (find != INVALID_HANDLE_VALUE) {
-        CWaitCursor wait;
-        CReadingTitle title(DocumentHost().GetMainWindow());
+        CReadingShown shown(DocumentHost().GetMainWindow(), m_reading);
         do {
             if (wcscmp(found.cFileName, L".") == 0)
                 continue;
@@ -132,6 +158,7 @@ void CKeltoDoc::ListFolder(LPCWSTR pattern, BOOL root, CEarlierEntries* earlier)
             if (earlier)
                 earlier->HandOver(*item);
             m_allItems.Add(item);
+            shown.Read();
         } while (FindNextFileW(find, &found));
         FindClose(find);
     }
@@ -285,8 +312,7 @@ INT_PTR CKeltoDoc::ReadShellFolder(HWND owner, IShellFolder* folder, LPCITEMIDLI
     if (m_allItems.GetSize() > 0)
         DeleteEntries();
     if (folder) {
-        CWaitCursor wait;
-        CReadingTitle title(DocumentHost().GetMainWindow());
+        CReadingShown shown(DocumentHost().GetMainWindow(), m_reading);
         m_allItems.SetSize(0, kEntryGrowth);
         ComRef<IEnumIDList> items;
         if (SUCCEEDED(folder->EnumObjects(owner, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN,
@@ -297,6 +323,7 @@ INT_PTR CKeltoDoc::ReadShellFolder(HWND owner, IShellFolder* folder, LPCITEMIDLI
             while (items->Next(1, &item, &fetched) == S_OK && fetched == 1 && item) {
                 m_allItems.Add(new CFileObject(m_allItems.GetSize(), nullptr, folder, absoluteId, item));
                 item = nullptr;
+                shown.Read();
             }
         }
     }
