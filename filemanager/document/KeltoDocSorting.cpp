@@ -261,13 +261,9 @@ void CKeltoDoc::SortItems(int key, int direction, BOOL update)
         }
         g_sort.foldUpper = g_sort.style == 1 && noCase && m_rapidSort;
         CSingleLock lock(&m_listMutex, TRUE);
-        // A merge sort: the comparison inlined, and never a step outside the list even for a
-        // comparison of the system's that is not quite an order.
-        CFileObject** items = m_shownItems.GetData();
         if (m_shownItems.GetSize() > 1)
-            std::stable_sort(items, items + m_shownItems.GetSize(), [](CFileObject* const& a, CFileObject* const& b) {
-                return CompareItems(&a, &b) < 0;
-            });
+            qsort(m_shownItems.GetData(), static_cast<size_t>(m_shownItems.GetSize()), sizeof(CFileObject*),
+                  &CKeltoDoc::CompareItems);
     }
     if (update) {
         SendHint(kHintRebuild, static_cast<INT_PTR>(m_cursor));
