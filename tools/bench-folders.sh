@@ -1,7 +1,8 @@
 #!/bin/bash
 # The big-folder benchmark: makes folders of 25,000, 50,000 and 100,000 entries in a Wine
 # prefix (names Japanese and ASCII, sizes and times spread, a sub-folder per thousand
-# files), then times Keltox64.exe on each beside the folder's own read (folder_bench.exe).
+# files, and four small pictures newer than the rest), then times Keltox64.exe on each beside
+# the folder's own read (folder_bench.exe).
 #   tools/bench-folders.sh [--runs N] [entries...]
 # KELTO_NO_BUILD=1 uses the last build; KELTO_WINE_PREFIX keeps the prefix and its folders.
 set -euo pipefail
@@ -38,6 +39,24 @@ for i in range(n):
 open(folder + ".made", "w").close()
 PY
   fi
+  # The pictures the viewer's step goes through, in an order of their times that is not that of
+  # their names (folder_bench.exe names them too).
+  /usr/bin/python3 - "$dir" <<'PY'
+import os, struct, sys
+folder = sys.argv[1]
+for k, name in enumerate(["画像見本_c.bmp", "画像見本_a.bmp", "画像見本_d.bmp", "画像見本_b.bmp"]):
+    path = os.path.join(folder, name)
+    if not os.path.exists(path):
+        width, height = 8, 6
+        row = bytes([40 * k, 120, 200 - 40 * k] * width)
+        pixels = row * height
+        header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+        info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+        with open(path, "wb") as f:
+            f.write(header + info + pixels)
+    t = 1900000000 + 60 * k
+    os.utime(path, (t, t))
+PY
   FOLDERS+=("C:\\kbench\\$n")
 done
 wine "$ROOT/x64/tests/folder_bench.exe" --runs "$RUNS" "${FOLDERS[@]}"

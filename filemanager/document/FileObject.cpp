@@ -7,7 +7,9 @@
 #include "NetConnections.h"
 #include "PathForms.h"
 
+#include <algorithm>
 #include <cwctype>
+#include <iterator>
 
 namespace {
 
@@ -74,6 +76,16 @@ void CFileObject::Init(INT_PTR listIndex, const WIN32_FIND_DATAW* found, IShellF
     }
     if (!m_isShellItem && !IsFolder())
         FindExtensionAndFlags();
+}
+
+void CFileObject::TakeNameCaches(CFileObject& earlier)
+{
+    if (m_isShellItem || earlier.m_isShellItem || wcscmp(m_findData.cFileName, earlier.m_findData.cFileName) != 0)
+        return;
+    m_nameSortKey = std::move(earlier.m_nameSortKey);
+    m_extensionSortKey = std::move(earlier.m_extensionSortKey);
+    m_widthsFont = earlier.m_widthsFont;
+    std::copy(std::begin(earlier.m_textWidths), std::end(earlier.m_textWidths), m_textWidths);
 }
 
 void CFileObject::InitShellItem(IShellFolder* folder)

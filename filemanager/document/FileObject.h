@@ -38,6 +38,9 @@ public:
 
     void Init(INT_PTR listIndex, const WIN32_FIND_DATAW* found, IShellFolder* parentFolder, LPCITEMIDLIST parentId,
               LPITEMIDLIST relativeId);
+    // Takes over from an entry of the same name what the name alone decides (the sort keys and
+    // the measured widths), so that a re-read neither asks the locale nor measures again.
+    void TakeNameCaches(CFileObject& earlier);
 
     // Names. Texts point into the entry and live as long as it does.
     LPCWSTR GetName() const;

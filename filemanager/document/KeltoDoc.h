@@ -24,6 +24,7 @@ class CKeltoView;
 class CLeftView;
 class CChgAttrProgress;
 class CElevatedFileOps;
+class CEarlierEntries;
 struct ColorTable;
 
 // Set by the copy engine while it holds the instance copy mutex; every folder change
@@ -354,6 +355,9 @@ public:
     // background copies count themselves in the other (both with Interlocked calls).
     volatile LONG m_busyCount = 0;
     volatile LONG m_backgroundCopies = 0;
+    // A folder is being read: the entry lists are incomplete, and the windows that paint
+    // meanwhile show none of them.
+    bool m_reading = false;
     int m_infoTextNesting = 0;
 
     CString m_typedPrefix;
@@ -373,10 +377,13 @@ protected:
     void AnnounceFolder(LPCWSTR path);
     // The path of ".." of the current folder.
     CString ParentOfCurrent(LPCWSTR name);
-    // Lists the pattern into the all-entries array (".", ".." at a root, synthetic "..").
-    void ListFolder(LPCWSTR pattern, BOOL root);
+    // Lists the pattern into the all-entries array (".", ".." at a root, synthetic ".."); the
+    // entries of a read before, when given, hand their name-bound caches to the new ones.
+    void ListFolder(LPCWSTR pattern, BOOL root, CEarlierEntries* earlier = nullptr);
     // Empties both entry arrays and deletes the entries; the folder's id stays.
     void DeleteEntries();
+    // Empties both entry arrays and hands the entries to the caller, who deletes them.
+    std::vector<CFileObject*> DetachEntries();
     void SendHint(LPARAM hint, INT_PTR value) { UpdateAllViews(nullptr, hint, reinterpret_cast<CObject*>(value)); }
     void AddMarkToTotals(const CFileObject* item);
     void RemoveMarkFromTotals(const CFileObject* item);

@@ -11,6 +11,8 @@
 #include "PathForms.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -20,12 +22,22 @@ constexpr wchar_t kReadingTitle[] = L"読み込み中...";
 constexpr INT_PTR kEntryGrowth = 100;
 // Candidate paths of the shared-folder test are cut to this many units.
 constexpr int kCandidateChars = 512;
+// A long read paints the windows of its thread this often (milliseconds), looking at the
+// clock once every so many entries.
+constexpr DWORD kReadingPaintInterval = 100;
+constexpr unsigned kReadingPaintEntries = 256;
+// At most this many windows are painted at a time.
+constexpr int kReadingPaints = 64;
 
-// The main window's title says that a folder is being read, and comes back afterwards.
-class CReadingTitle {
+// While a folder is read: the wait cursor, the main window's title saying so (it comes back
+// afterwards) and the document marked as reading. A long read paints the windows of its
+// thread now and then, so that they show the title over what they drew and never look hung.
+class CReadingShown {
 public:
-    explicit CReadingTitle(HWND window) : m_window(window && IsWindow(window) ? window : nullptr)
+    CReadingShown(HWND window, bool& reading)
+        : m_window(window && IsWindow(window) ? window : nullptr), m_reading(reading), m_last(GetTickCount())
     {
+        m_reading = true;
         if (!m_window)
             return;
         int length = GetWindowTextLengthW(m_window);
@@ -34,17 +46,34 @@ public:
         m_saved = text.c_str();
         SetWindowTextW(m_window, kReadingTitle);
     }
-    ~CReadingTitle()
+    ~CReadingShown()
     {
+        m_reading = false;
         if (m_window)
             SetWindowTextW(m_window, m_saved);
     }
-    CReadingTitle(const CReadingTitle&) = delete;
-    CReadingTitle& operator=(const CReadingTitle&) = delete;
+    CReadingShown(const CReadingShown&) = delete;
+    CReadingShown& operator=(const CReadingShown&) = delete;
+
+    // Once an entry is read.
+    void Read()
+    {
+        if (++m_entries % kReadingPaintEntries || GetTickCount() - m_last < kReadingPaintInterval)
+            return;
+        // Only paints: no input or command reaches the program while its lists are made.
+        MSG msg;
+        for (int i = 0; i < kReadingPaints && PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+            DispatchMessageW(&msg);
+        m_last = GetTickCount();
+    }
 
 private:
+    CWaitCursor m_wait;
     HWND m_window;
+    bool& m_reading;
     CString m_saved;
+    unsigned m_entries = 0;
+    DWORD m_last;
 };
 
 CString SearchPattern(LPCWSTR path)
@@ -57,15 +86,66 @@ CString SearchPattern(LPCWSTR path)
 
 }  // namespace
 
-void CKeltoDoc::ListFolder(LPCWSTR pattern, BOOL root)
+// The entries of the read before a re-read, found by name for the new entries of the same
+// name. A folder lists its names in the same order each time, so the next one is tried first
+// and an index by name is made only when the order differs.
+class CEarlierEntries {
+public:
+    explicit CEarlierEntries(std::vector<CFileObject*> entries) : m_entries(std::move(entries)) {}
+    ~CEarlierEntries()
+    {
+        for (CFileObject* item : m_entries)
+            delete item;
+    }
+    CEarlierEntries(const CEarlierEntries&) = delete;
+    CEarlierEntries& operator=(const CEarlierEntries&) = delete;
+
+    // The new entry takes over the caches of the earlier one of its name, which goes.
+    void HandOver(CFileObject& item)
+    {
+        LPCWSTR name = item.m_findData.cFileName;
+        while (m_next < m_entries.size() && !m_entries[m_next])
+            ++m_next;
+        size_t at = m_next;
+        if (at >= m_entries.size() || wcscmp(m_entries[at]->m_findData.cFileName, name) != 0) {
+            if (!m_indexed)
+                Index();
+            auto found = m_byName.find(name);
+            if (found == m_byName.end())
+                return;
+            at = found->second;
+        }
+        CFileObject* earlier = m_entries[at];
+        if (m_indexed)
+            m_byName.erase(earlier->m_findData.cFileName);
+        m_entries[at] = nullptr;
+        item.TakeNameCaches(*earlier);
+        delete earlier;
+    }
+
+private:
+    void Index()
+    {
+        m_indexed = true;
+        for (size_t i = m_next; i < m_entries.size(); ++i)
+            if (m_entries[i])
+                m_byName.emplace(m_entries[i]->m_findData.cFileName, i);
+    }
+
+    std::vector<CFileObject*> m_entries;
+    size_t m_next = 0;
+    bool m_indexed = false;
+    std::unordered_map<std::wstring_view, size_t> m_byName;
+};
+
+void CKeltoDoc::ListFolder(LPCWSTR pattern, BOOL root, CEarlierEntries* earlier)
 {
     m_allItems.SetSize(0, kEntryGrowth);
     bool sawParent = false;
     WIN32_FIND_DATAW found;
     HANDLE find = FsFindFirstFile(pattern, &found);
     if (find != INVALID_HANDLE_VALUE) {
-        CWaitCursor wait;
-        CReadingTitle title(DocumentHost().GetMainWindow());
+        CReadingShown shown(DocumentHost().GetMainWindow(), m_reading);
         do {
             if (wcscmp(found.cFileName, L".") == 0)
                 continue;
@@ -74,7 +154,11 @@ void CKeltoDoc::ListFolder(LPCWSTR pattern, BOOL root)
                 if (root)
                     continue;
             }
-            m_allItems.Add(new CFileObject(m_allItems.GetSize(), &found, nullptr, nullptr, nullptr));
+            auto* item = new CFileObject(m_allItems.GetSize(), &found, nullptr, nullptr, nullptr);
+            if (earlier)
+                earlier->HandOver(*item);
+            m_allItems.Add(item);
+            shown.Read();
         } while (FindNextFileW(find, &found));
         FindClose(find);
     }
@@ -121,9 +205,10 @@ INT_PTR CKeltoDoc::RereadFolder()
             if (item->m_marked && item->GetName() && item->GetName()[0])
                 marked.emplace(item->GetName());
     }
+    CEarlierEntries earlier(DetachEntries());
     FreeItems();
     CString path = GetPathName();
-    ListFolder(SearchPattern(path), IsRootPath(path));
+    ListFolder(SearchPattern(path), IsRootPath(path), &earlier);
     m_allItems.FreeExtra();
     MarkSharedFolders(path);
     m_isRoot = IsRootPath(path);
@@ -227,8 +312,7 @@ INT_PTR CKeltoDoc::ReadShellFolder(HWND owner, IShellFolder* folder, LPCITEMIDLI
     if (m_allItems.GetSize() > 0)
         DeleteEntries();
     if (folder) {
-        CWaitCursor wait;
-        CReadingTitle title(DocumentHost().GetMainWindow());
+        CReadingShown shown(DocumentHost().GetMainWindow(), m_reading);
         m_allItems.SetSize(0, kEntryGrowth);
         ComRef<IEnumIDList> items;
         if (SUCCEEDED(folder->EnumObjects(owner, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN,
@@ -239,6 +323,7 @@ INT_PTR CKeltoDoc::ReadShellFolder(HWND owner, IShellFolder* folder, LPCITEMIDLI
             while (items->Next(1, &item, &fetched) == S_OK && fetched == 1 && item) {
                 m_allItems.Add(new CFileObject(m_allItems.GetSize(), nullptr, folder, absoluteId, item));
                 item = nullptr;
+                shown.Read();
             }
         }
     }
@@ -265,6 +350,18 @@ int __cdecl CKeltoDoc::CompareShellItems(const void* a, const void* b)
         return 0;
     HRESULT result = first->m_pParentFolder->CompareIDs(0, first->m_relativeId, second->m_relativeId);
     return static_cast<short>(HRESULT_CODE(result));
+}
+
+std::vector<CFileObject*> CKeltoDoc::DetachEntries()
+{
+    // The shown list is emptied under the lock, so that no worker finds an entry afterwards.
+    CSingleLock lock(&m_listMutex, TRUE);
+    m_shownItems.RemoveAll();
+    m_shownItems.FreeExtra();
+    std::vector<CFileObject*> entries(m_allItems.GetData(), m_allItems.GetData() + m_allItems.GetSize());
+    m_allItems.RemoveAll();
+    m_allItems.FreeExtra();
+    return entries;
 }
 
 void CKeltoDoc::DeleteEntries()

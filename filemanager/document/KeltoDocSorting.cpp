@@ -8,7 +8,10 @@
 
 #include <shlwapi.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -87,8 +90,23 @@ std::string LocaleSortKey(LPCWSTR text)
 
 int CompareLocaleSortKeys(const std::string& a, const std::string& b)
 {
-    const int result = a.compare(b);
-    return result < 0 ? -1 : result > 0 ? 1 : 0;
+    // Eight bytes at a time as big-endian words, which order as their bytes do unsigned; the
+    // sort compares keys that share long beginnings.
+    const size_t common = std::min(a.size(), b.size());
+    const char* x = a.data();
+    const char* y = b.data();
+    size_t i = 0;
+    for (; i + 8 <= common; i += 8) {
+        uint64_t u, v;
+        std::memcpy(&u, x + i, 8);
+        std::memcpy(&v, y + i, 8);
+        if (u != v)
+            return __builtin_bswap64(u) < __builtin_bswap64(v) ? -1 : 1;
+    }
+    for (; i < common; ++i)
+        if (x[i] != y[i])
+            return static_cast<unsigned char>(x[i]) < static_cast<unsigned char>(y[i]) ? -1 : 1;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 namespace {

@@ -97,6 +97,11 @@ void CKeltoView::OnDraw(CDC* dc)
         return;
     CRect client;
     GetClientRect(&client);
+    // A folder being read has no entries to show yet, nor is it empty.
+    if (CKeltoDoc* doc = GetDocument(); doc && doc->m_reading) {
+        FillBackground(dc, &client);
+        return;
+    }
     if (ShownCount() == 0) {
         CString text;
         text.LoadString(IDS_LIST_EMPTY_FOLDER);

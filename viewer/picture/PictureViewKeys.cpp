@@ -165,20 +165,22 @@ void CPictureView::OnKeyDown(UINT key, UINT, UINT)
         const bool horizontal = key == VK_LEFT || key == VK_RIGHT;
         const int range = horizontal ? m_nScrollRangeX : m_nScrollRangeY;
         const bool host = GetPictureHostCallbacks().navigate != nullptr;
-        const bool folder = m_folderList.CountPictures(TRUE) > 0;
         const bool archive = m_archiveMembers.GetSize() > 0;
-        if (range != 0 && (shift || (!host && !archive && !folder))) {
+        // The folder is scanned only when it is asked: a host's list or an archive's members
+        // decide first, and a scan of a big folder reads the start of every file in it.
+        auto folder = [this] { return m_folderList.CountPictures(TRUE) > 0; };
+        if (range != 0 && (shift || (!host && !archive && !folder()))) {
             ScrollByKey(key);
             break;
         }
         if (m_bBusy)
             break;
         if (horizontal) {
-            if (host || folder) {
+            if (host || folder()) {
                 StepPicture(key);
                 return;
             }
-        } else if (host || archive || folder) {
+        } else if (host || archive || folder()) {
             if (m_pSelectDialog)
                 m_pSelectDialog->Step(key == VK_DOWN);
             else

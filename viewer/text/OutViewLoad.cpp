@@ -212,10 +212,10 @@ UINT __cdecl COutView::ReaderLoaderThread(LPVOID param)
             AtSeam(total);
             if (job.cancel->load(std::memory_order_acquire))
                 break;
-            // Copied bytes come in pieces of a raw load's size: a piece of the whole rest would
-            // hold back the first page until the last byte is read.
+            // Pieces of a raw load's size where the size does not matter: a piece of the whole
+            // rest would hold back the first page until the last byte is read.
             int room = static_cast<int>(capacity - total);
-            if (reader.CopiesBytes())
+            if (reader.TakesAnyPieceSize())
                 room = std::min(room, kRawPiece);
             int n = reader.ReadPiece(text + total, room);
             if (n < 0)

@@ -30,12 +30,13 @@ public:
     // The next piece, a zero after it; -1 once the data had ended.
     int ReadPiece(LPBYTE out, int capacity) { return m_core.ReadPiece(out, capacity); }
     int GetDetectedCodeSet() const { return m_core.GetDetectedCodeSet(); }
-    // The pieces are the file's bytes as they stand, so any piece size cuts them alike.
-    bool CopiesBytes() const
+    // Any piece size gives the same text: the file's bytes as they stand, and UTF-8 and UTF-16,
+    // whose characters a piece's end holds back for the next.
+    bool TakesAnyPieceSize() const
     {
         const int code = m_core.FileCode();
-        return code != textreader::kUtf16 && code != textreader::kUtf8 && code != textreader::kUtf7 &&
-               code != textreader::kEuc && code != textreader::kJis && code != textreader::kAuto;
+        return code != textreader::kUtf7 && code != textreader::kEuc && code != textreader::kJis &&
+               code != textreader::kAuto;
     }
     void GetEvidence(DWORD& euc, DWORD& jis, DWORD& shiftJisDouble) const;
     void Close() override;

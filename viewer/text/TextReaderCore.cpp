@@ -73,6 +73,7 @@ void TextReaderCore::Start(int locked)
     m_consumed = 0;
     m_bufferPos = m_bufferFill = 0;
     m_end = 0;
+    m_cutByLimit = false;
     m_locked = locked;
     m_bomSkipped = m_utf16Found = 0;
     m_markSize = 0;
@@ -226,13 +227,13 @@ uint64_t TextReaderCore::GetDataSize()
     return m_dataSize;
 }
 
-int TextReaderCore::TakeByte()
+bool TextReaderCore::HasByte()
 {
     if (m_end)
-        return -1;
+        return false;
     if (GetDataSize() == 0) {
         m_end = 1;
-        return -1;
+        return false;
     }
     if (m_bufferPos >= m_bufferFill) {
         m_bufferFill = m_source.Read(m_buffer.data(), kBlock);
@@ -240,15 +241,64 @@ int TextReaderCore::TakeByte()
         if (m_bufferFill <= 0) {
             m_bufferFill = 0;
             m_end = 1;
-            return -1;
+            return false;
         }
     }
-    if (m_readLimit && ++m_consumed >= m_readLimit) {
-        m_end = 1;
+    return true;
+}
+
+int TextReaderCore::TakeByte()
+{
+    if (!HasByte())
         return -1;
-    }
     --m_dataSize;
+    if (m_readLimit && ++m_consumed >= m_readLimit)
+        EndAtLimit();
     return m_buffer[m_bufferPos++];
+}
+
+// The byte that reaches the limit is the last one delivered.
+void TextReaderCore::EndAtLimit()
+{
+    m_end = 1;
+    m_cutByLimit = m_dataSize > 0;
+}
+
+int TextReaderCore::TakeBytes(uint8_t* out, int count)
+{
+    int got = 0;
+    while (got < count && m_carryPos < m_carryCount)
+        out[got++] = m_carry[m_carryPos++];
+    if (m_carryPos >= m_carryCount)
+        m_carryPos = m_carryCount = 0;
+    if (got < count && m_pushBack >= 0) {
+        out[got++] = static_cast<uint8_t>(m_pushBack);
+        m_pushBack = -1;
+    }
+    while (got < count && HasByte()) {
+        uint64_t take = std::min<uint64_t>(std::min(count - got, m_bufferFill - m_bufferPos), m_dataSize);
+        if (m_readLimit)
+            take = std::min(take, m_readLimit - m_consumed);
+        std::memcpy(out + got, m_buffer.data() + m_bufferPos, static_cast<size_t>(take));
+        m_bufferPos += static_cast<int>(take);
+        got += static_cast<int>(take);
+        m_dataSize -= take;
+        if (m_readLimit && (m_consumed += take) >= m_readLimit)
+            EndAtLimit();
+    }
+    return got;
+}
+
+bool TextReaderCore::DataRemains() const
+{
+    return m_carryPos < m_carryCount || m_pushBack >= 0 || !m_end;
+}
+
+void TextReaderCore::CarryOver(const uint8_t* bytes, int count)
+{
+    std::memcpy(m_carry, bytes, static_cast<size_t>(count));
+    m_carryCount = count;
+    m_carryPos = 0;
 }
 
 int TextReaderCore::TakeLineByte()
@@ -287,8 +337,7 @@ int TextReaderCore::ReadPiece(uint8_t* out, int capacity)
         n = LinePiece(out, capacity);
         break;
     default:
-        for (int b; n < capacity && (b = TakeLineByte()) >= 0;)
-            out[n++] = static_cast<uint8_t>(b);
+        n = TakeBytes(out, capacity);
         break;
     }
     out[n] = 0;
@@ -513,20 +562,32 @@ void TextReaderCore::Lock(int code)
     m_fileCode = m_lineCode = code;
 }
 
+// As many units as the room holds converted (a unit gives at most two bytes); a unit whose
+// other half is still to come waits for the next piece, one the read cap cut goes.
 int TextReaderCore::Utf16Piece(uint8_t* out, int capacity)
 {
-    std::vector<uint16_t> units;
-    while (static_cast<int>(units.size()) < capacity) {
-        int low = TakeLineByte();
-        if (low < 0)
-            break;
-        int high = TakeLineByte();
-        if (high < 0)
-            break;
-        units.push_back(static_cast<uint16_t>(m_bigEndian ? (low << 8) | high : low | (high << 8)));
+    const int most = std::max(capacity / 2, 1);
+    m_pieceBytes.resize(static_cast<size_t>(most) * 2);
+    int taken = TakeBytes(m_pieceBytes.data(), most * 2);
+    int count = taken / 2;
+    m_pieceUnits.resize(static_cast<size_t>(count));
+    const uint8_t* bytes = m_pieceBytes.data();
+    for (int i = 0; i < count; ++i) {
+        const int first = bytes[2 * i], second = bytes[2 * i + 1];
+        m_pieceUnits[i] = static_cast<uint16_t>(m_bigEndian ? (first << 8) | second : first | (second << 8));
+    }
+    if (count > 0 && m_pieceUnits[count - 1] >= 0xD800 && m_pieceUnits[count - 1] < 0xDC00 && taken % 2 == 0) {
+        if (DataRemains()) {
+            if (count > 1) {
+                CarryOver(bytes + 2 * (count - 1), 2);
+                --count;
+            }
+        } else if (m_cutByLimit) {
+            --count;
+        }
     }
     int at = 0;
-    AppendAnsi(m_codePage, units.data(), static_cast<int>(units.size()), out, at, capacity, true);
+    AppendAnsi(m_codePage, m_pieceUnits.data(), count, out, at, capacity, true);
     return at;
 }
 
@@ -535,15 +596,66 @@ void TextReaderCore::TakeRest(std::vector<uint8_t>& data)
     data.clear();
     if (!m_end)
         data.reserve(static_cast<size_t>(std::min<uint64_t>(GetDataSize(), 1u << 30)));
-    for (int b; (b = TakeLineByte()) >= 0;)
-        data.push_back(static_cast<uint8_t>(b));
+    uint8_t block[kBlock];
+    for (int n; (n = TakeBytes(block, kBlock)) > 0;)
+        data.insert(data.end(), block, block + n);
 }
 
+int TextReaderCore::AnsiOfUnit(uint16_t unit, uint8_t* out, int room)
+{
+    // The code page asked once for each unit the text holds.
+    if (m_unitAnsi.empty())
+        m_unitAnsi.assign(0x10000, kUnitUnknown);
+    uint32_t known = m_unitAnsi[unit];
+    if (known == kUnitUnknown) {
+        char bytes[8];
+        int n = m_codePage.ToAnsi(&unit, 1, bytes, sizeof bytes, false);
+        if (n < 0)
+            n = 0;
+        if (n > 2) {
+            if (n > room)
+                return -1;
+            std::memcpy(out, bytes, static_cast<size_t>(n));
+            return n;
+        }
+        known = static_cast<uint32_t>(n) << 16 | (n > 0 ? static_cast<uint8_t>(bytes[0]) : 0) |
+                (n > 1 ? static_cast<uint32_t>(static_cast<uint8_t>(bytes[1])) << 8 : 0);
+        m_unitAnsi[unit] = known;
+    }
+    const int n = static_cast<int>(known >> 16);
+    if (n > room)
+        return -1;
+    if (n > 0)
+        out[0] = static_cast<uint8_t>(known);
+    if (n > 1)
+        out[1] = static_cast<uint8_t>(known >> 8);
+    return n;
+}
+
+// As many bytes as the room holds (a sequence never gives more bytes than it has); a sequence
+// whose end is still to come waits for the next piece, one the read cap cut goes.
 int TextReaderCore::Utf8Piece(uint8_t* out, int capacity)
 {
-    std::vector<uint8_t> data;
-    TakeRest(data);
-    const size_t n = data.size();
+    m_pieceBytes.resize(static_cast<size_t>(std::max(capacity, 1)));
+    size_t n = static_cast<size_t>(TakeBytes(m_pieceBytes.data(), std::max(capacity, 1)));
+    const uint8_t* data = m_pieceBytes.data();
+    auto tails = [](uint8_t b) { return b >= 0xF0 && b <= 0xF4 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0; };
+    for (size_t j = n; j > 0 && n - j < 3;) {
+        const uint8_t b = data[--j];
+        if (b >= 0x80 && b <= 0xBF)
+            continue;
+        if (b < 0xF5 && tails(b) > 0 && j + tails(b) >= n) {
+            if (DataRemains()) {
+                if (j > 0) {
+                    CarryOver(data + j, static_cast<int>(n - j));
+                    n = j;
+                }
+            } else if (m_cutByLimit) {
+                n = j;
+            }
+        }
+        break;
+    }
     auto isTail = [&](size_t k) { return k < n && data[k] >= 0x80 && data[k] <= 0xBF; };
     int at = 0;
     for (size_t i = 0; i < n && at < capacity;) {
@@ -554,18 +666,21 @@ int TextReaderCore::Utf8Piece(uint8_t* out, int capacity)
             i += 4;
         } else if (b >= 0xE0 && b <= 0xEF && isTail(i + 1) && isTail(i + 2)) {
             uint16_t unit = static_cast<uint16_t>(((b & 0x0F) << 12) | ((data[i + 1] & 0x3F) << 6) | (data[i + 2] & 0x3F));
-            if (!AppendAnsi(m_codePage, &unit, 1, out, at, capacity, false))
+            const int written = AnsiOfUnit(unit, out + at, capacity - at);
+            if (written < 0)
                 break;
+            at += written;
             i += 3;
         } else if (b >= 0xC0 && b <= 0xDF && isTail(i + 1)) {
             uint16_t unit = static_cast<uint16_t>(((b & 0x1F) << 6) | (data[i + 1] & 0x3F));
-            int before = at;
-            if (!AppendAnsi(m_codePage, &unit, 1, out, at, capacity, false))
+            const int written = AnsiOfUnit(unit, out + at, capacity - at);
+            if (written < 0)
                 break;
-            if (at == before) {
+            if (written == 0) {
                 out[at++] = b;
                 i += 1;
             } else {
+                at += written;
                 i += 2;
             }
         } else {

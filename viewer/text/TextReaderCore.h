@@ -77,8 +77,20 @@ public:
     bool Utf8Found() const { return m_utf8Found != 0; }
 
 private:
+    // A byte of the data is in the buffer (read from the file when it was empty); at the
+    // data's end the end flag is set instead.
+    bool HasByte();
     // One byte of the data, or -1 at its end.
     int TakeByte();
+    // Up to count bytes as TakeLineByte gives them one by one; fewer only at the end.
+    int TakeBytes(uint8_t* out, int count);
+    void EndAtLimit();
+    // Bytes are still to come (held back, or from the file).
+    bool DataRemains() const;
+    // Bytes taken already that the next piece delivers first (at most 4).
+    void CarryOver(const uint8_t* bytes, int count);
+    // The ANSI bytes of one unit into room bytes at out: their count, -1 when they do not fit.
+    int AnsiOfUnit(uint16_t unit, uint8_t* out, int room);
     int TakeLineByte();
     int LinePiece(uint8_t* out, int capacity);
     int ConvertLine(uint8_t* line, int length, bool cut, bool euc);
@@ -104,6 +116,14 @@ private:
     bool m_dataSizeKnown = false;
     uint64_t m_readLimit = 0;
     uint64_t m_consumed = 0;
+    // The read limit ended the data before the file's end.
+    bool m_cutByLimit = false;
+    // A piece's bytes and units, kept from piece to piece.
+    std::vector<uint8_t> m_pieceBytes;
+    std::vector<uint16_t> m_pieceUnits;
+    // The ANSI bytes of each unit the UTF-8 text held so far: count << 16 | second << 8 | first.
+    static constexpr uint32_t kUnitUnknown = 0xFFFFFFFF;
+    std::vector<uint32_t> m_unitAnsi;
     std::vector<uint8_t> m_buffer;
     int m_bufferPos = 0;
     int m_bufferFill = 0;

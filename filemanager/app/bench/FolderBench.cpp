@@ -1,12 +1,14 @@
 // The file manager on big folders: Keltox64.exe started as a process on each folder named on
 // the command line, timed from the start until its window answers with the list read and
-// drawn, then F5, each sort order, End, Home, PageDown and marking every entry, beside the
-// floor of reading the same folder with FindFirstFileW and FindNextFileW. A program of its
-// own, never a test (tools/bench-folders.sh makes the folders and runs it):
+// drawn, then F5, each sort order, End, Home, PageDown, the picture viewer's first step to the
+// next picture and marking every entry, beside the floor of reading the same folder with
+// FindFirstFileW and FindNextFileW. A program of its own, never a test
+// (tools/bench-folders.sh makes the folders and runs it):
 //   folder_bench.exe [--runs N] folder...
 #include "KeltoxProgram.h"
 
 #include "CommandIds.h"
+#include "WindowSearch.h"
 
 #include <windows.h>
 #include <psapi.h>
@@ -82,6 +84,57 @@ double Key(HWND list, UINT key)
     return Since(start);
 }
 
+// The pictures that tools/bench-folders.sh puts in each folder, newer than all else and in
+// this order of their times, which is not that of their names.
+constexpr const wchar_t* kPictures[] = {L"画像見本_c.bmp", L"画像見本_a.bmp", L"画像見本_d.bmp", L"画像見本_b.bmp"};
+constexpr int kPictureCount = sizeof kPictures / sizeof kPictures[0];
+
+HWND WindowTitled(const ktest::Process& program, const std::wstring& start)
+{
+    ktest::WindowSpec spec;
+    spec.process = program.Id();
+    for (HWND window : ktest::FindTopWindows(spec))
+        if (Title(window).rfind(start, 0) == 0)
+            return window;
+    return nullptr;
+}
+
+// The viewer opened from the list on the oldest picture in the order by date, and its first
+// next-picture key, which must show the next picture in that order (the list's own, which the
+// viewer steps through); -1 when it did not.
+double PictureStep(const ktest::Process& program, HWND frame, HWND list)
+{
+    Step(frame, WM_COMMAND, ID_SORT_BY_DATE, 0, list);
+    Key(list, VK_END);
+    for (int i = 1; i < kPictureCount; ++i)
+        Key(list, VK_UP);
+    PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
+    const std::wstring first = std::wstring(L"Pavix2008 - ") + kPictures[0] + L" (";
+    const std::wstring second = std::wstring(L"Pavix2008 - ") + kPictures[1] + L" (";
+    HWND viewer = nullptr;
+    for (const auto start = Clock::now(); !viewer && Since(start) < kPatience; Sleep(5))
+        viewer = WindowTitled(program, first);
+    double took = -1;
+    if (viewer && Answers(viewer)) {
+        const auto start = Clock::now();
+        DWORD_PTR answer = 0;
+        if (SendMessageTimeoutW(viewer, WM_KEYDOWN, VK_DOWN, 1, SMTO_NORMAL, kPatience, &answer))
+            took = Since(start);
+        PostMessageW(viewer, WM_KEYUP, VK_DOWN, 0xC0000001);
+        if (Title(viewer).rfind(second, 0) != 0) {
+            std::fprintf(stderr, "the step showed %ls\n", Title(viewer).c_str());
+            took = -1;
+        }
+        PostMessageW(viewer, WM_KEYDOWN, VK_ESCAPE, 1);
+        for (const auto start = Clock::now(); IsWindow(viewer) && Since(start) < kPatience;)
+            Sleep(5);
+    } else {
+        std::fprintf(stderr, "no viewer on %ls\n", kPictures[0]);
+    }
+    Step(frame, WM_COMMAND, ID_SORT_BY_NAME, 0, list);
+    return took;
+}
+
 void Best(double& best, double value)
 {
     if (value >= 0 && (best < 0 || value < best))
@@ -101,7 +154,7 @@ int wmain(int argc, wchar_t** argv)
             folders.emplace_back(argv[i]);
     }
     const char* names[] = {"read (floor)", "open", "F5", "sort ext", "sort date", "sort size", "sort name",
-                           "End", "Home", "PageDown", "mark all", "commit MB"};
+                           "End", "Home", "PageDown", "next picture", "mark all", "commit MB"};
     constexpr int kFigures = sizeof names / sizeof names[0];
     std::vector<std::vector<double>> table;
     std::vector<size_t> counts;
@@ -141,11 +194,12 @@ int wmain(int argc, wchar_t** argv)
             Best(best[7], Key(list, VK_END));
             Best(best[8], Key(list, VK_HOME));
             Best(best[9], Key(list, VK_NEXT));
-            Best(best[10], Step(frame, WM_COMMAND, ID_EDIT_SELECT_ALL_OBJECTS, 0, list));
+            Best(best[10], PictureStep(program, frame, list));
+            Best(best[11], Step(frame, WM_COMMAND, ID_EDIT_SELECT_ALL_OBJECTS, 0, list));
             PROCESS_MEMORY_COUNTERS_EX memory{};
             memory.cb = sizeof memory;
             if (GetProcessMemoryInfo(program.Handle(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory))
-                Best(best[11], static_cast<double>(std::max(memory.PrivateUsage, memory.PagefileUsage)) / (1 << 20));
+                Best(best[12], static_cast<double>(std::max(memory.PrivateUsage, memory.PagefileUsage)) / (1 << 20));
             PostMessageW(frame, WM_CLOSE, 0, 0);
             program.Ended(60000);
         }
@@ -166,7 +220,7 @@ int wmain(int argc, wchar_t** argv)
         const size_t a = table.size() - 2, b = table.size() - 1;
         if (counts[b] > counts[a])
             std::printf("memory per entry: %.0f bytes\n",
-                        (table[b][11] - table[a][11]) * (1 << 20) / static_cast<double>(counts[b] - counts[a]));
+                        (table[b][12] - table[a][12]) * (1 << 20) / static_cast<double>(counts[b] - counts[a]));
         std::printf("growth of the last two folders:\n");
         for (int f = 0; f < kFigures; ++f) {
             const double a = table[table.size() - 2][f], b = table.back()[f];

@@ -480,8 +480,8 @@ TEST_F(KeltoxProcess, VAndEnterOpenATextViewerPerFileAndEscClosesIt)
     RegSetKeyValueW(HKEY_CURRENT_USER, (viewerKey + L"\\Parameter").c_str(), L"CodePageSet", REG_DWORD, &automatic,
                     sizeof automatic);
     TempFolder root(L"表示");
-    // In name order; the big one is UTF-8, decoded in one piece, so its caption shows the
-    // load for a while.
+    // In name order; the big one is UTF-8, which loads too fast for its caption's "Loading..."
+    // to be seen from another process: the viewer's own tests hold its loader to see it.
     std::string big;
     while (big.size() < 5 * 1024 * 1024)
         big += "\xE5\xA4\xA7\xE3\x81\x8D\xE3\x81\x84\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88 big text line\r\n";
@@ -501,7 +501,6 @@ TEST_F(KeltoxProcess, VAndEnterOpenATextViewerPerFileAndEscClosesIt)
     // End reaches the last file; Up steps back through the others.
     press(VK_END);
     press('V');
-    EXPECT_TRUE(SeesCaption(program, L"Pavix2008 - d_big.txt  Loading..."));
     std::vector<HWND> viewers;
     // Enter opens the first file as V the others.
     for (LPCWSTR name : {L"d_big.txt", L"c_utf8.txt", L"b_euc.txt", L"a_sjis.txt"}) {

@@ -281,4 +281,63 @@ TEST_F(RowTexts, TooltipsAndColours)
     EXPECT_EQ(document.GetItemColor(0), kDefaultEntryColors[kColorSlotArchiveFile]);
 }
 
+// The shown names and their rows (measured widths with size, date and time; fixed widths with
+// the attributes) in each sort key and direction, one entry per sort.
+std::vector<std::vector<std::wstring>> RowsOfEverySort(CKeltoDoc& document)
+{
+    Mode measured;
+    measured.kind = 2;
+    measured.size = measured.date = measured.time = 1;
+    Mode fixed;
+    fixed.attributes = 1;
+    std::vector<std::vector<std::wstring>> sorts;
+    for (int key : {kSortName, kSortExtension, kSortTime, kSortSize})
+        for (int direction : {0, 1}) {
+            document.SortItems(key, direction, FALSE);
+            std::vector<std::wstring> rows;
+            for (INT_PTR i = 0; i < document.m_shownItems.GetSize(); ++i)
+                rows.push_back(Row(document, i, measured, 1) + L"|" + Row(document, i, fixed, 1));
+            sorts.push_back(rows);
+        }
+    return sorts;
+}
+
+// A re-read takes over what the entries of the same name knew (their sort keys): the order and
+// the rows stay those of a first read, also with names changed, added and gone meanwhile.
+TEST_F(RowTexts, AReReadShowsTheOrderAndRowsOfAFirstRead)
+{
+    AppTestFolder folder(L"mixedrows");
+    const LPCWSTR files[] = {L"報告書_10.txt", L"報告書_9.txt", L"ほうこく.doc", L"ホウコク.DOC", L"ﾎｳｺｸ.log",
+                             L"資料", L"data.tar.gz", L"Data2.TXT", L"data10.txt", L"README", L"ReadMe.md",
+                             L"会議録 (1).xls", L"Ｚｅｎｋａｋｕ.csv"};
+    for (int i = 0; i < static_cast<int>(std::size(files)); ++i) {
+        // Sizes and times in another order than the names.
+        const FILETIME time{static_cast<DWORD>(0x10000000u * ((i * 7) % 13)), 0x01D8A000u};
+        ASSERT_TRUE(AppTestFolder::MakeFile(folder / files[i], static_cast<DWORD>((i * 5) % 13 * 100), &time));
+    }
+    folder.MakeFolders(L"フォルダ");
+    folder.MakeFolders(L"folder.d");
+    folder.MakeFolders(L"Zeta");
+    ASSERT_TRUE(SetFileAttributesW((folder / L"README").c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(SetFileAttributesW((folder / L"ReadMe.md").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    CKeltoDoc& document = MakeDocument();
+    ASSERT_TRUE(document.ChangeFolder(folder.c_str(), FALSE));
+    const auto first = RowsOfEverySort(document);
+    ASSERT_EQ(first[0].size(), std::size(files) + 4);
+    document.RereadFolder();
+    EXPECT_EQ(RowsOfEverySort(document), first);
+
+    ASSERT_TRUE(MoveFileW((folder / L"Data2.TXT").c_str(), (folder / L"renaming").c_str()));
+    ASSERT_TRUE(MoveFileW((folder / L"renaming").c_str(), (folder / L"data2.txt").c_str()));
+    ASSERT_TRUE(DeleteFileW((folder / L"ほうこく.doc").c_str()));
+    ASSERT_TRUE(AppTestFolder::MakeFile(folder / L"あたらしい.txt", 1));
+    ASSERT_TRUE(AppTestFolder::MakeFile(folder / L"data10.txt", 4000));
+    document.RereadFolder();
+    const auto reread = RowsOfEverySort(document);
+    CKeltoDoc& fresh = MakeDocument();
+    ASSERT_TRUE(fresh.ChangeFolder(folder.c_str(), FALSE));
+    EXPECT_EQ(reread, RowsOfEverySort(fresh));
+    EXPECT_NE(reread, first);
+}
+
 }  // namespace

@@ -1601,42 +1601,58 @@ TEST_F(TextViewer, ABareEditorNameStartsTheSystemFoldersProgramNotTheBrowsedFold
 
 namespace {
 
-// Lets the held loader go on once the viewer has painted text, noting whether it did so
-// before the loader had delivered the whole file.
-void ReleaseOncePainted(COutView* view, const HeldLoader& held, bool& early, int tries = 2000)
+// Lets the held loader go on once the viewer has painted text, noting how much of the text
+// the loader had delivered by then (none when it never painted).
+void ReleaseOncePainted(COutView* view, const HeldLoader& held, DWORD& delivered, int tries = 2000)
 {
     if ((view->m_bPainted && view->m_nTextLines > 0) || tries == 0) {
-        early = view->m_bPainted && view->m_nTextLines > 0 && view->m_nLoaded.load() < view->m_nTextSize.load();
+        delivered = view->m_bPainted && view->m_nTextLines > 0 ? view->m_nLoaded.load() : 0;
         held.Release();
         return;
     }
-    ktest::Later([=, &held, &early] { ReleaseOncePainted(view, held, early, tries - 1); }, 10);
+    ktest::Later([=, &held, &delivered] { ReleaseOncePainted(view, held, delivered, tries - 1); }, 10);
 }
 
 }  // namespace
 
-TEST_F(TextViewer, AShiftJisLogFoundByTheDetectionShowsItsFirstPageWhileTheRestLoads)
+TEST_F(TextViewer, ALogFoundByTheDetectionShowsItsFirstPageWhileTheRestLoads)
 {
-    // Double-byte lines lock the detection on Shift-JIS after a few lines; the rest is copied
-    // in pieces, so the first page comes before the last byte.
-    std::string log;
-    for (int i = 0; log.size() < 2 * 1024 * 1024; ++i)
-        log += Ansi(L"2026-12-17 接続 開始 ") + std::to_string(i) + " request OK\r\n";
-    ASSERT_TRUE(WriteFileBytes(folder / L"log.txt", log));
+    // Shift-JIS: double-byte lines lock the detection after a few lines and the rest is copied in
+    // pieces; UTF-8 and UTF-16 are decoded in pieces. The first page comes before the last byte.
+    std::wstring text;
+    for (int i = 0; text.size() < 1024 * 1024; ++i)
+        text += L"2026-12-17 接続 開始 " + std::to_wstring(i) + L" request OK\r\n";
+    const std::string log = Ansi(text);
+    std::string utf8(text.size() * 3, '\0');
+    utf8.resize(::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(),
+                                      static_cast<int>(utf8.size()), nullptr, nullptr));
+    const std::string utf16 = "\xFF\xFE" + std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    struct Case {
+        const wchar_t* name;
+        std::string bytes;
+        int detected;
+    } cases[] = {{L"sjis.txt", log, 0}, {L"utf8.txt", utf8, 6}, {L"utf16.txt", utf16, 5}};
     Set(L"CodePageSet", 3);
-    HeldLoader held(5 * 65536);
-    bool early = false;
-    ktest::WhenShown painted(ktest::OfThisThread(L"Pavix2008 - log.txt  Loading..."), [&](HWND window) {
-        EXPECT_TRUE(held.Reached()) << "the loader never reached the middle of the file";
-        ReleaseOncePainted(static_cast<COutView*>(CWnd::FromHandlePermanent(window)), held, early);
-    });
-    COutView* view = Open(folder / L"log.txt");
-    ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(painted.Ran());
-    EXPECT_TRUE(early) << "the first page waited for the whole file";
-    EXPECT_EQ(view->m_nTextSize.load(), log.size());
-    EXPECT_EQ(view->m_nDetectedCodeSet, 0);
-    view->DestroyWindow();
+    for (const Case& c : cases) {
+        const std::string name = ktest::Narrow(c.name);
+        ASSERT_TRUE(WriteFileBytes(folder / c.name, c.bytes));
+        HeldLoader held(5 * 65536);
+        DWORD delivered = 0;
+        const std::wstring loading = std::wstring(L"Pavix2008 - ") + c.name + L"  Loading...";
+        ktest::WhenShown painted(ktest::OfThisThread(loading.c_str()), [&](HWND window) {
+            EXPECT_TRUE(held.Reached()) << "the loader never reached the middle of " << name;
+            ReleaseOncePainted(static_cast<COutView*>(CWnd::FromHandlePermanent(window)), held, delivered);
+        });
+        COutView* view = Open(folder / c.name);
+        ASSERT_NE(view, nullptr) << name;
+        EXPECT_TRUE(painted.Ran()) << name;
+        ASSERT_EQ(view->m_nTextSize.load(), log.size()) << name;
+        EXPECT_GT(delivered, 0u) << "no first page of " << name;
+        EXPECT_LT(delivered, log.size()) << "the first page of " << name << " waited for the whole text";
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(view->m_pText.load()), log.size()), log) << name;
+        EXPECT_EQ(view->m_nDetectedCodeSet, c.detected) << name;
+        view->DestroyWindow();
+    }
 }
 
 TEST_F(TextViewer, AFileTheReadCapCutsSaysSoInItsTitleLine)

@@ -419,10 +419,70 @@ TEST(TextReader, MarksAndLimits)
         s += "\xE6\x97\xA5";
         EXPECT_EQ(Read(s, 3).verdict, 6);
     }
-    // A read limit ends the data; the byte that reaches it is not delivered.
-    EXPECT_EQ(Read("abcdef\r\n", 3, 100, 0, false, 4).text, "abc");
     // Bytes for which no sequence is complete are not UTF-8.
     EXPECT_NE(Read("\xE6\x97", 3).verdict, 6);
+}
+
+// A read limit ends the data after as many bytes as it names, the byte that reaches it with
+// them; a character it cuts goes whole, where the file's own end keeps such bytes as they are.
+TEST(TextReader, AReadLimitDeliversItsBytesAndNoCutCharacter)
+{
+    const std::string utf16 = std::string("a\0b\0\x3D\xD8\x00\xDE" "c\0", 10);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int codeSet;
+        uint64_t limit;
+        std::string text;
+    } cases[] = {
+        {"lines", "abcdef\r\n", 3, 4, "abcd"},
+        {"Shift-JIS copied", "\x93\xFA\x96\x7B\x8C\xEA", 0, 4, "\x93\xFA\x96\x7B"},
+        {"UTF-16, the limit after a unit", utf16, 5, 4, "ab"},
+        {"UTF-16, the limit inside a surrogate pair", utf16, 5, 6, "ab"},
+        // What the code page makes of the pair: one default character or two.
+        {"UTF-16, the limit after the pair", utf16, 5, 8, Read(utf16.substr(0, 8), 5).text},
+        {"UTF-8, the limit after a character", "a\xE6\x97\xA5" "b", 6, 4, "a\x93\xFA"},
+        {"UTF-8, the limit inside a character", "a\xE6\x97\xA5" "b", 6, 3, "a"},
+        {"UTF-8, the limit inside a four-byte character", "a\xF0\x9F\x98\x80" "b", 6, 4, "a"},
+        {"UTF-8, the file ending inside a character", "a\xE6\x97", 6, 0, "a\xE6\x97"},
+        {"UTF-8, a limit at the file's end", "a\xE6\x97", 6, 3, "a\xE6\x97"},
+    };
+    for (const Case& c : cases)
+        for (int capacity : {4, 7, 100})
+            EXPECT_EQ(Hex(Read(c.bytes, c.codeSet, capacity, 0, false, c.limit).text), Hex(c.text))
+                << c.name << ", capacity " << capacity;
+}
+
+// UTF-8 and UTF-16 come in pieces of the room the caller gives: a character a piece's end
+// cuts waits for the next, so every size from 4 bytes on gives the text of one piece.
+TEST(TextReader, UnicodePiecesOfEverySizeGiveTheTextOfOnePiece)
+{
+    const std::string utf8 = "\xC3\xA9t\xC3\xA9 \xCE\xB1\xCE\xB2 " + kJapanese + " \xF0\x9F\x98\x80 \xE6\x97 x\xC0\x80y\xED\xA0\x80z";
+    std::string utf16, utf16Big;
+    for (const char16_t unit : std::u16string(u"日本語 \U0001F600 ｶﾅ abc\r\n\xD800x テキスト")) {
+        utf16 += static_cast<char>(unit & 0xFF);
+        utf16 += static_cast<char>(unit >> 8);
+        utf16Big += static_cast<char>(unit >> 8);
+        utf16Big += static_cast<char>(unit & 0xFF);
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int codeSet;
+    } cases[] = {
+        {"UTF-8", utf8, 6},
+        {"UTF-16LE", utf16, 5},
+        {"UTF-16BE with its mark", "\xFE\xFF" + utf16Big, 3},
+    };
+    for (const Case& c : cases) {
+        const std::string whole = Read(c.bytes, c.codeSet, static_cast<int>(c.bytes.size()) + 8, 0, true).text;
+        ASSERT_FALSE(whole.empty()) << c.name;
+        for (int capacity = 4; capacity < 40; ++capacity) {
+            const Reading r = Read(c.bytes, c.codeSet, capacity, 0, true);
+            EXPECT_EQ(Hex(r.text), Hex(whole)) << c.name << ", capacity " << capacity;
+            EXPECT_GT(r.pieces, static_cast<int>(whole.size()) / capacity) << c.name << ", capacity " << capacity;
+        }
+    }
 }
 
 TEST(TextReader, FuzzedBytesNeverOverrunAndAlwaysEnd)
