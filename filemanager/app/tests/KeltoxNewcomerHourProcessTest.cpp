@@ -222,9 +222,30 @@ struct KeltoxNewcomerHour : KeltoxListProcess {
         PostMessageW(editor, EM_SETSEL, 0, -1);
         for (wchar_t c : LastName(path))
             PostMessageW(editor, WM_CHAR, c, 1);
+        wchar_t typed[128] = {};
+        SendMessageW(editor, WM_GETTEXT, 128, reinterpret_cast<LPARAM>(typed));
+        const bool focused = FocusOf(frame) == editor;
         PostMessageW(editor, WM_KEYDOWN, VK_RETURN, 1);
-        ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(editor) && ktest::Exists(path); },
-                                   "the folder " + ktest::Narrow(LastName(path))));
+        const bool made = ktest::WaitFor([&] { return !IsWindow(editor) && ktest::Exists(path); },
+                                         "the folder " + ktest::Narrow(LastName(path)));
+        if (!made) {
+            // What the step left, to tell a name typed elsewhere from a refused rename.
+            std::string names;
+            WIN32_FIND_DATAW found;
+            const std::wstring parent = path.substr(0, path.rfind(L'\\'));
+            HANDLE walk = FindFirstFileW((parent + L"\\*").c_str(), &found);
+            if (walk != INVALID_HANDLE_VALUE) {
+                do
+                    names += ktest::Narrow(found.cFileName) + " | ";
+                while (FindNextFileW(walk, &found));
+                FindClose(walk);
+            }
+            ADD_FAILURE() << "typed \"" << ktest::Narrow(typed) << "\", the editor had the focus: " << focused
+                          << ", the editor still open: " << (IsWindow(editor) != FALSE) << ", entries: " << names;
+            for (const std::wstring& d : ProcessDialogs(program->Id()))
+                ADD_FAILURE() << "a dialog: " << ktest::Narrow(d);
+        }
+        ASSERT_TRUE(made);
     }
 
     // Text typed key by key over what an edit, or a combo's edit, holds.
