@@ -222,10 +222,17 @@ struct KeltoxNewcomerHour : KeltoxListProcess {
         PostMessageW(editor, EM_SETSEL, 0, -1);
         for (wchar_t c : LastName(path))
             PostMessageW(editor, WM_CHAR, c, 1);
-        wchar_t typed[128] = {};
-        SendMessageW(editor, WM_GETTEXT, 128, reinterpret_cast<LPARAM>(typed));
-        const bool focused = FocusOf(frame) == editor;
-        PostMessageW(editor, WM_KEYDOWN, VK_RETURN, 1);
+        // Enter through the system's input, behind the release of a chord's modifier that may
+        // still wait there: a posted key would come before it, and Alt+Enter opens the
+        // folder's properties.
+        ASSERT_TRUE(ktest::WaitFor(
+            [&] {
+                wchar_t typed[128] = {};
+                SendMessageW(editor, WM_GETTEXT, 128, reinterpret_cast<LPARAM>(typed));
+                return LastName(path) == typed;
+            },
+            "the name typed"));
+        ASSERT_TRUE(SendKeys(frame, {}, VK_RETURN));
         const bool made = ktest::WaitFor([&] { return !IsWindow(editor) && ktest::Exists(path); },
                                          "the folder " + ktest::Narrow(LastName(path)));
         if (!made) {
@@ -240,8 +247,8 @@ struct KeltoxNewcomerHour : KeltoxListProcess {
                 while (FindNextFileW(walk, &found));
                 FindClose(walk);
             }
-            ADD_FAILURE() << "typed \"" << ktest::Narrow(typed) << "\", the editor had the focus: " << focused
-                          << ", the editor still open: " << (IsWindow(editor) != FALSE) << ", entries: " << names;
+            ADD_FAILURE() << "the editor still open: " << (IsWindow(editor) != FALSE) << ", the focus on it: "
+                          << (FocusOf(frame) == editor) << ", entries: " << names;
             for (const std::wstring& d : ProcessDialogs(program->Id()))
                 ADD_FAILURE() << "a dialog: " << ktest::Narrow(d);
         }

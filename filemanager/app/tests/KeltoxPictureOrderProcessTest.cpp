@@ -78,6 +78,8 @@ TEST_F(KeltoxPictureOrder, TheStepsFollowTheListsOrderByDateBothWays)
         }
         const std::wstring title = std::wstring(L"Pavix2008 - ") + s.shown + L" (9x5)";
         ASSERT_EQ(WaitForTitle(viewer, title), title) << s.key << " " << s.command;
+        // The title comes while the step still runs, and a key then is not taken.
+        ASSERT_TRUE(program->WaitUntilReady(viewer)) << ktest::Narrow(title);
     }
     PostMessageW(viewer, WM_KEYDOWN, VK_ESCAPE, 1);
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "Esc to close the viewer"));
