@@ -747,6 +747,10 @@ void COutView::OnPaint()
     RECT area = paint.m_ps.rcPaint;
     HDC dc = BackBuffer();
     ::GetClientRect(m_hWnd, &m_rcClient);
+    // A size taken while the text was laid out left the geometry as it was: the key-guide
+    // buttons follow the line painted now, so that a press lands where a button is shown.
+    if (m_rcKeys[0].top != m_rcClient.bottom - m_cyLine)
+        ComputeKeyRects();
     m_bPainting = 1;
     int saved = ::SaveDC(dc);
     ::SetBkColor(dc, m_crBack);

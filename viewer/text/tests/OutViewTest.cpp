@@ -1039,6 +1039,38 @@ TEST_F(TextViewer, XShowsTheHostsNextFileInTheSameWindowAndTheTextDisplay)
     view->DestroyWindow();
 }
 
+// A size the window takes while its text is laid out leaves the geometry as it was; once it is
+// painted, the key-guide buttons lie on the line painted at the client's bottom, where a press
+// on Esc closes the viewer.
+TEST_F(TextViewer, KeyGuideButtonsFollowASizeTakenDuringTheLayout)
+{
+    ASSERT_TRUE(WriteFileBytes(folder / L"sized.txt", NumberedLines(200)));
+    COutView* view = Open(folder / L"sized.txt");
+    ASSERT_NE(view, nullptr);
+    HWND w = view->m_hWnd;
+    RECT window{};
+    ::GetWindowRect(w, &window);
+    view->m_bLayoutRunning = 1;
+    ::SetWindowPos(w, nullptr, 0, 0, window.right - window.left, window.bottom - window.top + 3 * view->m_cyLine + 5,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    view->m_bLayoutRunning = 0;
+    ::InvalidateRect(w, nullptr, TRUE);
+    ::UpdateWindow(w);
+    RECT client{};
+    ::GetClientRect(w, &client);
+    const RECT esc = view->m_rcKeys[0];
+    EXPECT_EQ(esc.top, client.bottom - view->m_cyLine);
+    const int x = (esc.left + esc.right) / 2, y = esc.bottom - 2;
+    ::PostMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    ::SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    MSG msg;
+    while (::IsWindow(w) && ::PeekMessageW(&msg, w, 0, 0, PM_REMOVE))
+        ::DispatchMessageW(&msg);
+    EXPECT_FALSE(::IsWindow(w)) << "the press on Esc as it is shown";
+    if (::IsWindow(w))
+        view->DestroyWindow();
+}
+
 TEST_F(TextViewer, TheKeyGuideButtonsActOnAReleaseInsideAndF1AsksForHelp)
 {
     ASSERT_TRUE(WriteFileBytes(folder / L"guide.txt", NumberedLines(200)));
