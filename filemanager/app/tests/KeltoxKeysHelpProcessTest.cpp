@@ -156,6 +156,10 @@ TEST_F(KeltoxKeysHelp, QuickAccessDialogSetsTheSlotsThatDigitsOpen)
     SaveWindowPicture(dialog, L"keys-quick-access");
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(dialog); }, "the quick-access dialog closed"));
+    // The slots are stored once the dialog has returned, after its window is gone.
+    ktest::WaitFor([&] { return ReadNumber(L"KeyAssign\\QuickKey", L"CustomSet") == 1u &&
+                                ReadSetting(L"KeyAssign\\QuickKey", L"11") == ctrlOne; },
+                   "the slots stored");
 
     EXPECT_EQ(ReadSetting(L"KeyAssign\\QuickKey", L"01"), one);
     EXPECT_EQ(ReadSetting(L"KeyAssign\\QuickKey", L"11"), ctrlOne);
