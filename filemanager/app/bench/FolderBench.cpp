@@ -5,6 +5,7 @@
 // FindFirstFileW and FindNextFileW. A program of its own, never a test
 // (tools/bench-folders.sh makes the folders and runs it):
 //   folder_bench.exe [--runs N] folder...
+#include "BenchFigures.h"
 #include "KeltoxProgram.h"
 
 #include "CommandIds.h"
@@ -135,11 +136,7 @@ double PictureStep(const ktest::Process& program, HWND frame, HWND list)
     return took;
 }
 
-void Best(double& best, double value)
-{
-    if (value >= 0 && (best < 0 || value < best))
-        best = value;
-}
+using ktest::Best;
 
 }  // namespace
 

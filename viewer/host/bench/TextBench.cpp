@@ -6,6 +6,8 @@
 // its own, never a test (tools/bench-texts.sh makes the files and runs it):
 //   text_bench.exe [--runs N] [--cap MB] file... [--cap MB] file...
 // --cap sets MaxReadSize for the files after it (missing: the default).
+#include "BenchFigures.h"
+
 #include <windows.h>
 #include <psapi.h>
 
@@ -140,11 +142,7 @@ struct Figures {
     double read = -1, first = -1, whole = -1, memory = -1;
 };
 
-void Best(double& best, double value)
-{
-    if (value >= 0 && (best < 0 || value < best))
-        best = value;
-}
+using ktest::Best;
 
 }  // namespace
 
