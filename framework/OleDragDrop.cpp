@@ -363,7 +363,11 @@ BOOL COleDropSource::OnBeginDrag(CWnd* wnd)
         } else if (static_cast<LONG>(::GetTickCount() - until) > 0) {
             m_bDragStarted = TRUE;  // held long enough in place
         } else {
-            ::WaitMessage();
+            // Until new input comes or the hold is long enough: no message need come for a
+            // mouse held still, and a release that came between the two looks, seen by the
+            // second, is taken by the next look at the mouse once the hold's time is over.
+            const LONG left = static_cast<LONG>(until - ::GetTickCount());
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, left > 0 ? static_cast<DWORD>(left) : 0, QS_ALLINPUT);
         }
     }
     ::ReleaseCapture();

@@ -77,8 +77,9 @@ public:
     COleDropSource();
     ~COleDropSource() override;
 
-    // Waits, with the mouse captured, until the mouse leaves the drag rectangle (TRUE) or
-    // the button is released or Escape pressed (FALSE).
+    // Waits, with the mouse captured, until the mouse leaves the drag rectangle or the press
+    // has been held for the double-click time (TRUE), or the button is released or Escape
+    // pressed (FALSE).
     virtual BOOL OnBeginDrag(CWnd* wnd);
     virtual SCODE QueryContinueDrag(BOOL escapePressed, DWORD keyState);
     virtual SCODE GiveFeedback(DROPEFFECT effect);

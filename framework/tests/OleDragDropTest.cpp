@@ -3,6 +3,8 @@
 
 #include <shlobj.h>
 
+#include <thread>
+
 namespace {
 
 // A data object that offers a file list (CF_HDROP), as the shell's drag of files does.
@@ -170,6 +172,36 @@ TEST_F(BarFrame, AControlThatCannotBeMadeLeavesNoWindow)
     } else {
         EXPECT_EQ(::GetDlgItem(list->m_hWnd, 501), nullptr);
     }
+}
+
+// The wait before a drag begins: a press held in place starts it once the double-click time is
+// over, though no message comes meanwhile; a release ends it without a drag.
+TEST_F(BarFrame, ABeginDragHeldStillStartsOnceTheHoldIsOverAndAReleaseEndsIt)
+{
+    auto* list = frame->m_splitter.GetPane(0, 1);
+    MSG stray;
+    while (::PeekMessageW(&stray, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+    // Ends a wait that would never end by itself, so that a fault fails instead of hanging.
+    const HWND window = list->m_hWnd;
+    HANDLE rescue = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread guard([&] {
+        if (::WaitForSingleObject(rescue, 10000) == WAIT_TIMEOUT)
+            ::PostMessageW(window, WM_LBUTTONUP, 0, 0);
+    });
+    COleDropSource source;
+    const ULONGLONG start = ::GetTickCount64();
+    EXPECT_TRUE(source.OnBeginDrag(list));
+    const ULONGLONG took = ::GetTickCount64() - start;
+    ::SetEvent(rescue);
+    guard.join();
+    ::CloseHandle(rescue);
+    EXPECT_GE(took + 20, ::GetDoubleClickTime());
+    EXPECT_EQ(::GetCapture(), nullptr);
+
+    ::PostMessageW(window, WM_LBUTTONUP, 0, 0);
+    EXPECT_FALSE(source.OnBeginDrag(list));
+    EXPECT_EQ(::GetCapture(), nullptr);
 }
 
 }  // namespace
