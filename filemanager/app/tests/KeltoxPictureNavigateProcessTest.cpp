@@ -83,10 +83,7 @@ TEST_F(KeltoxPictureNavigate, TheKeysStepThroughTheListsPicturesAndMoveItsCursor
         {VK_LEFT, 0, L"Pavix2008 - a.bmp (9x5)"},
     };
     for (const auto& s : steps) {
-        if (s.key)
-            PressOn(viewer, s.key);
-        else
-            PostMessageW(viewer, WM_COMMAND, s.command, 0);
+        ASSERT_TRUE(StepViewer(viewer, s.key, s.command));
         ASSERT_EQ(WaitForTitle(viewer, s.title), s.title);
         const std::wstring name = std::wstring(s.title).substr(12, 5);
         EXPECT_EQ(Copied(), name) << "the list's cursor follows the viewer";
@@ -94,7 +91,7 @@ TEST_F(KeltoxPictureNavigate, TheKeysStepThroughTheListsPicturesAndMoveItsCursor
     EXPECT_EQ(CountLines("beep"), 0u);
 
     // Nothing before the first picture: a beep, and the picture and the cursor stay.
-    PressOn(viewer, VK_UP);
+    ASSERT_TRUE(StepViewer(viewer, VK_UP));
     ASSERT_TRUE(Beeps(1));
     EXPECT_EQ(ktest::WindowText(viewer), L"Pavix2008 - a.bmp (9x5)");
     EXPECT_EQ(Copied(), L"a.bmp");
@@ -117,13 +114,13 @@ TEST_F(KeltoxPictureNavigate, TheKeysStepThroughTheListsPicturesAndMoveItsCursor
     // Space marks the shown picture in the list and goes on to the next picture.
     viewer = OpenViewerFromEnd(*this, 5, L"Pavix2008 - a.bmp (9x5)");
     ASSERT_NE(viewer, nullptr);
-    PressOn(viewer, VK_SPACE);
+    ASSERT_TRUE(StepViewer(viewer, VK_SPACE));
     ASSERT_EQ(WaitForTitle(viewer, L"Pavix2008 - d.bmp (9x5)"), L"Pavix2008 - d.bmp (9x5)");
     EXPECT_EQ(Copied(), L"a.bmp") << "a.bmp marked: the cursor is on d.bmp";
 
     // Right goes a column on, past the end of this short list: its last picture's path does
     // not fit the record whole, so the list passes it over and has nothing to give.
-    PressOn(viewer, VK_RIGHT);
+    ASSERT_TRUE(StepViewer(viewer, VK_RIGHT));
     ASSERT_TRUE(Beeps(3));
     ASSERT_TRUE(program->WaitUntilReady(viewer));
     EXPECT_EQ(ktest::WindowText(viewer), L"Pavix2008 - d.bmp (9x5)");

@@ -70,16 +70,9 @@ TEST_F(KeltoxPictureOrder, TheStepsFollowTheListsOrderByDateBothWays)
         {VK_LEFT, 0, L"b.bmp"}, {VK_SPACE, 0, L"d.bmp"},
     };
     for (const auto& s : steps) {
-        if (s.key) {
-            PostMessageW(viewer, WM_KEYDOWN, s.key, 1);
-            PostMessageW(viewer, WM_KEYUP, s.key, 0xC0000001);
-        } else {
-            PostMessageW(viewer, WM_COMMAND, s.command, 0);
-        }
+        ASSERT_TRUE(StepViewer(viewer, s.key, s.command));
         const std::wstring title = std::wstring(L"Pavix2008 - ") + s.shown + L" (9x5)";
         ASSERT_EQ(WaitForTitle(viewer, title), title) << s.key << " " << s.command;
-        // The title comes while the step still runs, and a key then is not taken.
-        ASSERT_TRUE(program->WaitUntilReady(viewer)) << ktest::Narrow(title);
     }
     PostMessageW(viewer, WM_KEYDOWN, VK_ESCAPE, 1);
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "Esc to close the viewer"));

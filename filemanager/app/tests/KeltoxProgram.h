@@ -138,6 +138,22 @@ inline std::wstring WaitForTitle(HWND window, const std::wstring& expected)
     return ktest::WaitFor(shown, "the title \"" + ktest::Narrow(expected) + "\"") ? expected : title;
 }
 
+// A key or command of the picture viewer that steps to another picture, sent rather than
+// posted: the call returns once its handler has, the step with it. While a step runs the
+// viewer hands the messages that waited to their windows and drops the keys among them, so
+// a key posted as soon as the new title shows can come while the step still runs and be lost.
+inline ::testing::AssertionResult StepViewer(HWND viewer, UINT key, UINT command = 0)
+{
+    DWORD_PTR answer = 0;
+    const LRESULT sent = command ? SendMessageTimeoutW(viewer, WM_COMMAND, command, 0, SMTO_NORMAL, 20000, &answer)
+                                 : SendMessageTimeoutW(viewer, WM_KEYDOWN, key, 1, SMTO_NORMAL, 20000, &answer);
+    if (!sent)
+        return ::testing::AssertionFailure() << "the viewer's step of " << (command ? command : key) << " did not end";
+    if (!command)
+        PostMessageW(viewer, WM_KEYUP, key, 0xC0000001);
+    return ::testing::AssertionSuccess();
+}
+
 // A top-level window of the process with this title, once it is ready.
 inline HWND WaitForProcessWindow(const Program& program, LPCWSTR title, DWORD ms = 10000)
 {
