@@ -1,9 +1,10 @@
 // The range selection of a shown picture and the mouse drags: selecting, moving the
 // selection and dragging the picture to scroll it. Each drag runs its own mouse loop that
-// takes the mouse messages from the queue until the button is released; the frame is drawn
-// by inverting the screen, so drawing it twice removes it.
+// takes the mouse messages from the queue until the button is released or the capture is
+// taken away; the frame is drawn by inverting the screen, so drawing it twice removes it.
 #include "Picture.h"
 #include "resource.h"
+#include "ViewerMessages.h"
 
 #include <algorithm>
 
@@ -12,18 +13,6 @@ namespace {
 POINT SelectionPointOf(LPARAM lParam)
 {
     return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-}
-
-// The next mouse message of the thread; false when the window is gone or the thread quits
-// (the quit is handed on to the loop outside).
-bool SelectionNextMouse(HWND window, MSG& msg)
-{
-    if (!::IsWindow(window))
-        return false;
-    const BOOL got = ::GetMessageW(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSEHWHEEL);
-    if (got == 0)
-        ::PostQuitMessage(static_cast<int>(msg.wParam));
-    return got > 0;
 }
 
 void SelectionNormalise(RECT& r)
@@ -172,7 +161,7 @@ void CPicture::TrackSelection(HWND window, POINT point)
     title.Format(L"Pavix2008 - point(%d:%d)", point.x + m_nScrollX, point.y + m_nScrollY);
     ::SetWindowTextW(window, title);
     MSG msg{};
-    while (SelectionNextMouse(window, msg)) {
+    while (NextDragMessage(window, nullptr, msg)) {
         const POINT p = SelectionPointOf(msg.lParam);
         if (::PtInRect(&m_rcShown, p)) {
             DrawSelectionFrame(drag.dc(), nullptr);
@@ -193,7 +182,7 @@ int CPicture::MoveSelection(HWND window, POINT point)
     {
         SelectionDrag drag(window);
         MSG msg{};
-        while (SelectionNextMouse(window, msg)) {
+        while (NextDragMessage(window, nullptr, msg)) {
             const POINT p = SelectionPointOf(msg.lParam);
             if (::PtInRect(&m_rcShown, p) && ::PtInRect(&m_rcSelection, previous)) {
                 DrawSelectionFrame(drag.dc(), nullptr);
@@ -260,7 +249,7 @@ int CPicture::DragScroll(HWND window, POINT point, POINT* position, SIZE range, 
                 anchorAt = at;
             }
         };
-        while (SelectionNextMouse(window, msg)) {
+        while (NextDragMessage(window, nullptr, msg)) {
             const POINT p = SelectionPointOf(msg.lParam);
             if (range.cx) {
                 follow(p.x, anchor.x, range.cx, origin.x);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace inputtest;
 
 namespace {
@@ -184,6 +187,64 @@ TEST_F(PictureSelection, AGivenSelectionStartsAtTheShownCornerAtTheShownZoom)
         ::OffsetRect(&expected, shown.left, shown.top);
         EXPECT_TRUE(SameSelectionRect(view->m_picture.m_rcSelection, expected));
         view->EraseSelection();
+    }
+}
+
+// A pop-up or Alt+Tab takes the capture while the button is down: each drag ends there and
+// the program goes on without waiting for a mouse message that need never come.
+TEST_F(PictureSelection, EachDragEndsWhenItsCaptureIsTakenAway)
+{
+    CPictureView* small = Open(200, 160);
+    ASSERT_NE(small, nullptr);
+    CPictureView* wide = Open(3000, 200);
+    ASSERT_NE(wide, nullptr);
+    ASSERT_EQ(wide->m_nLeftDragMode, 1);
+    const RECT shown = small->m_picture.m_rcShown;
+    const int l = shown.left, t = shown.top;
+    Drag(small->m_hWnd, WM_LBUTTONDOWN, WM_LBUTTONUP, {l + 10, t + 10}, {{l + 60, t + 60}});
+    const struct {
+        const char* what;
+        CPictureView* view;
+        UINT down, up;
+        POINT from, to;
+    } cases[] = {
+        // Inside the selection made above.
+        {"a move of the selection", small, WM_RBUTTONDOWN, WM_RBUTTONUP, {l + 20, t + 20}, {l + 30, t + 30}},
+        {"a range selection", small, WM_LBUTTONDOWN, WM_LBUTTONUP, {l + 100, t + 100}, {l + 150, t + 120}},
+        {"a scroll drag", wide, WM_LBUTTONDOWN, WM_LBUTTONUP, {100, 50}, {60, 50}},
+    };
+    const DWORD thread = ::GetCurrentThreadId();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND window = c.view->m_hWnd;
+        const WPARAM button = c.down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON;
+        std::atomic<bool> ended{false}, captured{false}, rescued{false};
+        // From another thread, as a pop-up's WM_CANCELMODE comes while the drag runs. A release
+        // comes only when the drag went on waiting, so that the fault fails the test instead of
+        // holding it.
+        std::thread other([&] {
+            captured = static_cast<bool>(ktest::WaitFor(
+                [&] {
+                    GUITHREADINFO info{sizeof info};
+                    return ::GetGUIThreadInfo(thread, &info) && info.hwndCapture == window;
+                },
+                "the drag's capture", 10000));
+            if (captured)
+                ::SendMessageW(window, WM_CANCELMODE, 0, 0);
+            if (!ktest::WaitFor([&] { return ended.load(); }, "the drag's end", 5000)) {
+                rescued = true;
+                ::PostMessageW(window, c.up, 0, SelectionAt(c.to.x, c.to.y));
+            }
+        });
+        ::PostMessageW(window, c.down, button, SelectionAt(c.from.x, c.from.y));
+        ::PostMessageW(window, WM_MOUSEMOVE, button, SelectionAt(c.to.x, c.to.y));
+        Settle(window);
+        ended = true;
+        other.join();
+        EXPECT_TRUE(captured) << "no drag began";
+        EXPECT_FALSE(rescued) << "the drag waited on after its capture was gone";
+        EXPECT_EQ(::GetCapture(), nullptr);
+        EXPECT_TRUE(::IsWindow(window));
     }
 }
 
