@@ -144,8 +144,10 @@ Process::Process(const std::wstring& program, const std::wstring& commandLine, L
     std::wstring line = commandLine;
     STARTUPINFOW startup{sizeof startup};
     if (!::CreateProcessW(program.empty() ? nullptr : program.c_str(), line.data(), nullptr, nullptr, FALSE, 0,
-                          nullptr, folder, &startup, &m_info))
+                          nullptr, folder, &startup, &m_info)) {
+        m_startError = ::GetLastError();
         m_info = {};
+    }
 }
 
 Process::~Process()
@@ -163,7 +165,8 @@ Process::~Process()
 ::testing::AssertionResult Process::WaitForWindow(const WindowSpec& spec, HWND& window, DWORD timeoutMs) const
 {
     if (!Started())
-        return ::testing::AssertionFailure() << "the program did not start, so no " << spec.Describe();
+        return ::testing::AssertionFailure() << "the program did not start (error " << m_startError << "), so no "
+                                             << spec.Describe();
     return WaitForProcessWindow(m_info.hProcess, spec, window, timeoutMs);
 }
 

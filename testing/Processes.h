@@ -39,6 +39,8 @@ public:
     Process& operator=(const Process&) = delete;
 
     bool Started() const { return m_info.hProcess != nullptr; }
+    // The system's error when the program could not be started, else 0.
+    DWORD StartError() const { return m_startError; }
     HANDLE Handle() const { return m_info.hProcess; }
     DWORD Id() const { return m_info.dwProcessId; }
     // Its top-level window that matches spec, once it is ready (Readiness.h).
@@ -51,6 +53,7 @@ public:
 
 private:
     PROCESS_INFORMATION m_info{};
+    DWORD m_startError = 0;
 };
 
 }  // namespace ktest

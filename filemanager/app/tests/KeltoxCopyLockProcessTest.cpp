@@ -35,7 +35,7 @@ bool PutFilesOnClipboard(const std::vector<std::wstring>& paths)
     drop->fWide = TRUE;
     std::memcpy(reinterpret_cast<BYTE*>(drop) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
     GlobalUnlock(memory);
-    if (!OpenClipboard(nullptr)) {
+    if (!OpenClipboardWhenFree()) {
         GlobalFree(memory);
         return false;
     }

@@ -120,16 +120,13 @@ struct KeltoxDrop : KeltoxProcess {
     // The names of the files shown in the list, as the copy command gives them.
     std::vector<std::wstring> ListedFiles()
     {
-        if (OpenClipboard(nullptr)) {
-            EmptyClipboard();
-            CloseClipboard();
-        }
+        EmptyTheClipboard();
         PostMessageW(list, WM_COMMAND, ID_EDIT_SELECT_ALL_FILES, 0);
         PostMessageW(list, WM_COMMAND, ID_EDIT_COPY, 0);
         std::vector<std::wstring> names;
         if (!ktest::WaitFor([] { return IsClipboardFormatAvailable(CF_HDROP) != FALSE; }, "files on the clipboard"))
             return names;
-        if (OpenClipboard(nullptr)) {
+        if (OpenClipboardWhenFree()) {
             if (HANDLE block = GetClipboardData(CF_HDROP)) {
                 auto drop = static_cast<HDROP>(block);
                 for (UINT i = 0, count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0); i < count; ++i) {

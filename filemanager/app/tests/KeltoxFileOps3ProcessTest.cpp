@@ -152,10 +152,7 @@ TEST_F(KeltoxFileOps3, CopyPutsNamesAndCopyDetailsColumnsOrTheCursorsPath)
     ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
 
     auto copied = [&](UINT command, const std::wstring& expected) {
-        if (OpenClipboard(nullptr)) {
-            EmptyClipboard();
-            CloseClipboard();
-        }
+        EmptyTheClipboard();
         PostMessageW(frame, WM_COMMAND, command, 0);
         std::wstring text;
         const bool seen = ktest::WaitFor([&] { return (text = ClipboardText()) == expected; }, "the clipboard text");
@@ -170,10 +167,7 @@ TEST_F(KeltoxFileOps3, CopyPutsNamesAndCopyDetailsColumnsOrTheCursorsPath)
     Key(VK_SPACE);
     copied(ID_EDIT_COPY, L"a.txt\r\nc.txt\r\nlonger.txt\r\n");
 
-    if (OpenClipboard(nullptr)) {
-        EmptyClipboard();
-        CloseClipboard();
-    }
+    EmptyTheClipboard();
     PostMessageW(frame, WM_COMMAND, ID_EDIT_COPY_FILE_INFO, 0);
     std::string details;
     ASSERT_TRUE(ktest::WaitFor([&] { return (details = ClipboardBytes()).find("longer.txt") != std::string::npos; },
@@ -368,10 +362,7 @@ TEST_F(KeltoxFileOps3, CtrlLMakesANamedShortcutAndCtrlDShowsAFolderSize)
     std::string details;
     EXPECT_TRUE(ktest::WaitFor(
         [&] {
-            if (OpenClipboard(nullptr)) {
-                EmptyClipboard();
-                CloseClipboard();
-            }
+            EmptyTheClipboard();
             SendMessageW(frame, WM_COMMAND, ID_EDIT_COPY_FILE_INFO, 0);
             details = ClipboardBytes();
             return details.find("8,192") != std::string::npos;

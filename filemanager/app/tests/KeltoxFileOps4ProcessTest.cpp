@@ -56,9 +56,7 @@ protected:
     // The names of the marked files, through copying their details (name, tab, size).
     std::vector<std::wstring> MarkedFiles()
     {
-        OpenClipboard(nullptr);
-        EmptyClipboard();
-        CloseClipboard();
+        EmptyTheClipboard();
         // The copy command: the bare names, each ending in CR LF when there are several.
         Command(ID_EDIT_COPY);
         std::wstring text;

@@ -86,9 +86,7 @@ protected:
     std::vector<std::wstring> ShownFiles()
     {
         Command(ID_EDIT_SELECT_ALL_FILES);
-        OpenClipboard(nullptr);
-        EmptyClipboard();
-        CloseClipboard();
+        EmptyTheClipboard();
         Command(ID_EDIT_COPY);
         std::wstring text;
         ktest::WaitFor([&] { return !(text = ClipboardText()).empty(); }, "the names on the clipboard");

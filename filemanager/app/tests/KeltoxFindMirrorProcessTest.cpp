@@ -345,9 +345,7 @@ TEST_F(KeltoxFindFiles, FindListsRowsReopensThemAndMovesToTheChosenResult)
     PostMessageW(find, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(Idle());
     EXPECT_EQ(WaitForTitle(frame, L"深く - Kelto2008"), L"深く - Kelto2008");
-    OpenClipboard(nullptr);
-    EmptyClipboard();
-    CloseClipboard();
+    EmptyTheClipboard();
     Command(ID_EDIT_COPY_FILE_INFO);
     EXPECT_TRUE(ktest::WaitFor([&] { return ClipboardText().find(L"四.txt") != std::wstring::npos; },
                                "the cursor's name on the clipboard"));

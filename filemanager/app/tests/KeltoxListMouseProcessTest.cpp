@@ -96,10 +96,7 @@ struct KeltoxListMouse : KeltoxProcess {
     // The names of the marked entries, or of the cursor entry, as the copy command gives them.
     std::vector<std::wstring> Copied()
     {
-        if (OpenClipboard(nullptr)) {
-            EmptyClipboard();
-            CloseClipboard();
-        }
+        EmptyTheClipboard();
         // Posted after whatever was posted before, so that it sees its result.
         Command(ID_EDIT_COPY);
         std::vector<std::wstring> names;
@@ -260,10 +257,7 @@ TEST_F(KeltoxListMouse, RootCycleMarkingAndDisplayCommands)
     std::vector<std::wstring> paths;
     ASSERT_TRUE(ktest::WaitFor(
         [&] {
-            if (OpenClipboard(nullptr)) {
-                EmptyClipboard();
-                CloseClipboard();
-            }
+            EmptyTheClipboard();
             Command(ID_EDIT_COPY);
             if (!ktest::WaitFor([] { return IsClipboardFormatAvailable(CF_HDROP) != FALSE; }, "files on the clipboard"))
                 return false;

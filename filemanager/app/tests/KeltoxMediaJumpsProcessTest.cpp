@@ -85,10 +85,7 @@ struct KeltoxMediaJumps : KeltoxListProcess {
         std::vector<std::wstring> names;
         auto copied = ktest::WaitFor(
             [&] {
-                if (OpenClipboard(nullptr)) {
-                    EmptyClipboard();
-                    CloseClipboard();
-                }
+                EmptyTheClipboard();
                 if (all)
                     Command(ID_EDIT_SELECT_ALL_OBJECTS);
                 Command(ID_EDIT_COPY);

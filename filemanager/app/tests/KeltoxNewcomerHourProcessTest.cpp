@@ -128,10 +128,7 @@ struct KeltoxNewcomerHour : KeltoxListProcess {
     // The entry under the list's cursor, by the path that Ctrl+B copies.
     std::wstring CursorEntry()
     {
-        if (OpenClipboard(nullptr)) {
-            EmptyClipboard();
-            CloseClipboard();
-        }
+        EmptyTheClipboard();
         std::wstring path;
         if (Chord({VK_CONTROL}, 'B'))
             ktest::WaitFor([&] { return !(path = ClipboardText()).empty(); }, "the cursor's path copied", 5000);
@@ -298,10 +295,7 @@ struct KeltoxNewcomerHour : KeltoxListProcess {
         std::string shown;
         const bool same = ktest::WaitFor(
             [&] {
-                if (OpenClipboard(nullptr)) {
-                    EmptyClipboard();
-                    CloseClipboard();
-                }
+                EmptyTheClipboard();
                 return SendKeys(viewer, {VK_CONTROL}, 'A') && SendKeys(viewer, {VK_CONTROL}, 'C') &&
                        ktest::WaitFor([&] { return (shown = ClipboardBytes()) == expected; }, "the text copied", 2000);
             },

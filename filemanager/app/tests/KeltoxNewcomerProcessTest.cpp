@@ -82,9 +82,7 @@ std::vector<COLORREF> TopTextRows(HWND viewer)
             "the text laid out");
         !settled)
         return settled;
-    OpenClipboard(nullptr);
-    EmptyClipboard();
-    CloseClipboard();
+    EmptyTheClipboard();
     if (auto sent = SendKeys(viewer, {VK_CONTROL}, 'A'); !sent)
         return sent;
     if (auto sent = SendKeys(viewer, {VK_CONTROL}, 'C'); !sent)

@@ -57,13 +57,6 @@ std::string StripePicture()
     return bmp;
 }
 
-// Opens the clipboard once no one holds it open (the viewer while it copies, or the system
-// while it hands a large bitmap to the display's own clipboard).
-bool OpenClipboardWhenFree()
-{
-    return ktest::WaitFor([] { return OpenClipboard(nullptr) != FALSE; }, "the clipboard to open");
-}
-
 std::vector<UINT> ClipboardFormatList()
 {
     std::vector<UINT> formats;
@@ -103,14 +96,6 @@ bool PutClipboardDib(const std::string& packed)
     const bool put = SetClipboardData(CF_DIB, block) != nullptr;
     CloseClipboard();
     return put;
-}
-
-void EmptyTheClipboard()
-{
-    if (OpenClipboardWhenFree()) {
-        EmptyClipboard();
-        CloseClipboard();
-    }
 }
 
 std::string CommandsDibHeader(int width, int height, int bits, uint32_t compression, uint32_t colors = 0,

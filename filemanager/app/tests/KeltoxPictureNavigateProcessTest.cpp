@@ -37,10 +37,7 @@ struct KeltoxPictureNavigate : KeltoxViewerProcess {
     // The names the list's copy command gives: the marked entries, else the cursor's.
     std::wstring Copied()
     {
-        if (OpenClipboard(nullptr)) {
-            EmptyClipboard();
-            CloseClipboard();
-        }
+        EmptyTheClipboard();
         PostMessageW(frame, WM_COMMAND, ID_EDIT_COPY, 0);
         std::wstring text;
         ktest::WaitFor([&] { return !(text = ClipboardText()).empty(); }, "the list's copy");

@@ -81,6 +81,7 @@ public:
             },
             "the main window registered as " + ktest::Narrow(name));
         EXPECT_TRUE(registered);
+        EXPECT_TRUE(m_started) << "the program did not start (error " << StartError() << ")";
         if (!registered || !m_started)
             return nullptr;
         auto ready = WaitUntilReady(window);
@@ -425,11 +426,27 @@ inline void WriteNumber(LPCWSTR section, LPCWSTR value, DWORD number)
                     sizeof number);
 }
 
+// Opens the clipboard once no one holds it open: the program holds it for a moment while it
+// copies (under Wine the display's own clipboard too), and a look that came then would find
+// the clipboard shut or, emptying it, leave the last copy on it.
+inline bool OpenClipboardWhenFree()
+{
+    return ktest::WaitFor([] { return OpenClipboard(nullptr) != FALSE; }, "the clipboard to open");
+}
+
+inline void EmptyTheClipboard()
+{
+    if (OpenClipboardWhenFree()) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+}
+
 // The clipboard's ANSI text as its bytes.
 inline std::string ClipboardBytes()
 {
     std::string bytes;
-    if (!OpenClipboard(nullptr))
+    if (!OpenClipboardWhenFree())
         return bytes;
     if (HANDLE data = GetClipboardData(CF_TEXT))
         if (auto* text = static_cast<const char*>(GlobalLock(data))) {
@@ -498,7 +515,7 @@ inline bool ShowsPictureColour(HWND window, SIZE picture, POINT p, COLORREF want
 inline std::vector<std::wstring> ClipboardDropPaths()
 {
     std::vector<std::wstring> paths;
-    if (!OpenClipboard(nullptr))
+    if (!OpenClipboardWhenFree())
         return paths;
     if (HANDLE data = GetClipboardData(CF_HDROP)) {
         auto drop = static_cast<HDROP>(data);
@@ -516,7 +533,7 @@ inline std::vector<std::wstring> ClipboardDropPaths()
 inline std::wstring ClipboardText()
 {
     std::wstring text;
-    if (!OpenClipboard(nullptr))
+    if (!OpenClipboardWhenFree())
         return text;
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
         if (auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {

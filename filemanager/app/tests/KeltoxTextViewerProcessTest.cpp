@@ -186,9 +186,7 @@ TEST_F(KeltoxProcess, TheTextViewerShowsScrollsFindsCopiesStepsAndHandsItsFileTo
     EXPECT_TRUE(TopRows(viewer) == found);
 
     // Ctrl+A, Ctrl+C: exactly the file's bytes.
-    OpenClipboard(nullptr);
-    EmptyClipboard();
-    CloseClipboard();
+    EmptyTheClipboard();
     ASSERT_TRUE(SendKeys(viewer, {VK_CONTROL}, 'A'));
     ASSERT_TRUE(SendKeys(viewer, {VK_CONTROL}, 'C'));
     EXPECT_TRUE(ktest::WaitFor([&] { return ClipboardBytes() == sjis; }, "the file's bytes on the clipboard"));

@@ -100,10 +100,7 @@ TEST_F(KeltoxTree, CopyPasteAndDeleteOfATreeItemWorkOnTheDisk)
 
     ASSERT_NO_FATAL_FAILURE(SelectChild(L"元", root / L"元"));
     ASSERT_NO_FATAL_FAILURE(ActivateTree());
-    if (OpenClipboard(nullptr)) {
-        EmptyClipboard();
-        CloseClipboard();
-    }
+    EmptyTheClipboard();
     PostMessageW(frame, WM_COMMAND, ID_EDIT_COPY, 0);
     ASSERT_TRUE(ktest::WaitFor([] { return IsClipboardFormatAvailable(CF_HDROP) != FALSE; }, "files on the clipboard"));
 

@@ -235,9 +235,7 @@ TEST_F(KeltoxProcess, VOnAnLhaArchiveShowsTheListingOfItsMembers)
     std::string text;
     EXPECT_TRUE(ktest::WaitFor(
         [&] {
-            OpenClipboard(nullptr);
-            EmptyClipboard();
-            CloseClipboard();
+            EmptyTheClipboard();
             if (!SendKeys(viewer, {VK_CONTROL}, 'A') || !SendKeys(viewer, {VK_CONTROL}, 'C'))
                 return false;
             return static_cast<bool>(ktest::WaitFor(
