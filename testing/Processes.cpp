@@ -25,6 +25,13 @@ std::wstring TestProgramFolder()
     return folder.substr(0, folder.find_last_of(L'\\') + 1);
 }
 
+bool Runs32BitPrograms()
+{
+    wchar_t value[8] = {};
+    const DWORD length = ::GetEnvironmentVariableW(L"KELTO_NO_32BIT", value, 8);
+    return length == 0 || length >= 8 || value[0] == L'\0' || value[0] == L'0';
+}
+
 DWORD RunAndWait(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs)
 {
     Process process(program, L"\"" + program + L"\" " + arguments);

@@ -14,6 +14,15 @@ namespace ktest {
 std::wstring Deliverable(const std::wstring& file);
 // This test program's folder, with a trailing backslash.
 std::wstring TestProgramFolder();
+// Whether 32-bit programs run here: the test session says so (KELTO_NO_32BIT) where the
+// machine cannot execute them or Wine's 32-bit side is missing.
+bool Runs32BitPrograms();
+// Skips the test where 32-bit programs cannot run.
+#define KTEST_NEEDS_32BIT()                                                                  \
+    do {                                                                                     \
+        if (!::ktest::Runs32BitPrograms())                                                   \
+            GTEST_SKIP() << "this machine cannot run 32-bit programs (KELTO_NO_32BIT)";     \
+    } while (0)
 
 // Runs program with arguments (the command line quotes program) and waits for its end; its
 // exit code, or -1 when it did not start or did not end within timeoutMs.

@@ -19,8 +19,11 @@ if ((${#missing[@]})); then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-# Wine's 32-bit side, for the 32-bit programs (the joiner stub, the 32-bit console runner).
-if ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed'; then
+# Wine's 32-bit side, for the 32-bit programs (the joiner stub, the 32-bit console runner),
+# where the machine can run 32-bit programs; elsewhere the tests of those two are skipped.
+. "$(dirname "$0")/machine32.sh"
+if ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed' &&
+   machine_runs_32bit; then
   echo "setup: installing wine32:i386"
   export DEBIAN_FRONTEND=noninteractive
   dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386

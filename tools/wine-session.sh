@@ -17,6 +17,21 @@ wine_session_start() {
   export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
   export XDG_DATA_HOME=$SESSION_RUN/xdg
   mkdir -p "$XDG_DATA_HOME"
+  # Wine's 32-bit loader, where it is installed, is what `wine` runs, and it runs nothing on
+  # a machine that cannot execute 32-bit programs: `wine` is then the 64-bit loader, and the
+  # tests of the 32-bit programs are told (KELTO_NO_32BIT) to skip themselves.
+  export KELTO_NO_32BIT=
+  if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    KELTO_NO_32BIT=1
+    if [ -e /usr/lib/wine/wine ]; then
+      mkdir -p "$SESSION_RUN/bin"
+      for name in wine wine-stable; do
+        printf '#!/bin/sh\nexec /usr/lib/wine/wine64 "$@"\n' >"$SESSION_RUN/bin/$name"
+        chmod +x "$SESSION_RUN/bin/$name"
+      done
+      export PATH=$SESSION_RUN/bin:$PATH WINELOADER=/usr/lib/wine/wine64
+    fi
+  fi
 
   if [ -z "${DISPLAY:-}" ] || [ "${KELTO_XVFB:-0}" = 1 ]; then
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$SESSION_RUN/display" \
@@ -34,7 +49,7 @@ wine_session_start() {
   fi
   # A prefix made before Wine's 32-bit side came has no 32-bit system, and the 32-bit loader
   # (which `wine` now is) cannot start even a 64-bit program in it: bring it up to date first.
-  if [ -f "$WINEPREFIX/.kelto-ready" ] && [ -x /usr/lib/wine/wine ] &&
+  if [ -f "$WINEPREFIX/.kelto-ready" ] && [ -z "$KELTO_NO_32BIT" ] &&
      [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
     rm -f "$WINEPREFIX/.kelto-ready" "$WINEPREFIX/.update-timestamp"
     /usr/lib/wine/wine64 wineboot -u </dev/null >"$SESSION_RUN/wineboot.log" 2>&1

@@ -111,6 +111,11 @@ RunResult RunConsoleRunner(const wchar_t* runner, const std::wstring& arguments,
 // Both builds of the runner: the same command lines give the same results.
 class ConsoleRunner : public ::testing::TestWithParam<const wchar_t*> {
 protected:
+    void SetUp() override
+    {
+        if (std::wstring(GetParam()) == L"Konsit32.exe")
+            KTEST_NEEDS_32BIT();
+    }
     RunResult RunKonsit(const std::wstring& arguments, bool pressKey, LPCWSTR folder = nullptr)
     {
         return RunConsoleRunner(GetParam(), arguments, pressKey, folder);

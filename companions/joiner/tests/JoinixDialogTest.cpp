@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,10 @@ TEST_F(JoinDialog, TheStubProgramJoinsItsOwnFile)
     std::wstring twin = self;
     twin = twin.substr(0, twin.find_last_of(L'\\')) + L"\\Joinix64.exe";
     for (const std::wstring& image : {twin, ktest::Deliverable(L"Joinix.bin")}) {
+        if (image != twin && !ktest::Runs32BitPrograms()) {
+            std::cout << "the shipped 32-bit stub is not run: this machine cannot run 32-bit programs\n";
+            continue;
+        }
         const auto bytes = ReadAll(image);
         ASSERT_GT(bytes.size(), 4096u);
         for (size_t size : {100000, 1000, 0}) {

@@ -149,6 +149,7 @@ struct KeltoxSelfJoin : KeltoxListProcess {
 
 TEST_F(KeltoxSelfJoin, TheFirstPartRunsTheShippedStubAndRebuildsTheFile)
 {
+    KTEST_NEEDS_32BIT();
     const std::wstring name = L"見本 データ.bin";
     const std::string data = PatternBytes(1300000, 21);
     ASSERT_GT(stub.size(), 4096u) << "the shipped stub beside the program";
@@ -185,6 +186,7 @@ TEST_F(KeltoxSelfJoin, TheFirstPartRunsTheShippedStubAndRebuildsTheFile)
 
 TEST_F(KeltoxSelfJoin, TheStubAsksBeforeReplacingAndCancelChangesNothing)
 {
+    KTEST_NEEDS_32BIT();
     const std::string data = PatternBytes(700000, 22);
     const std::wstring first = Split(L"report.doc", data);
     ASSERT_EQ(parts, 2u);
@@ -211,6 +213,7 @@ TEST_F(KeltoxSelfJoin, TheStubAsksBeforeReplacingAndCancelChangesNothing)
 
 TEST_F(KeltoxSelfJoin, AMissingOrShortPartLeavesNoPartialOutput)
 {
+    KTEST_NEEDS_32BIT();
     const std::string data = PatternBytes(1300000, 23);
     const std::wstring first = Split(L"movie.avi", data);
     ASSERT_EQ(parts, 4u);
@@ -247,6 +250,7 @@ TEST_F(KeltoxSelfJoin, AMissingOrShortPartLeavesNoPartialOutput)
 
 TEST_F(KeltoxSelfJoin, TheStubWritesNeitherOverItselfNorOverAPart)
 {
+    KTEST_NEEDS_32BIT();
     struct Case {
         LPCWSTR name;      // of the split file, which the join writes
         LPCWSTR partName;  // the split's part name
