@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iostream>
 #include <map>
 #include <string>
 
@@ -604,22 +605,26 @@ TEST_F(KeltoxNewcomerHour, TheFirstHourWithKeysAndTheMouseLeavesWhatEachStepShou
     // joins the parts into the folder it was started in.
     ASSERT_NO_FATAL_FAILURE(ClickInTree(L"分割"));
     ASSERT_TRUE(Shows(parts));
-    DoubleClickRow(CursorTo(L"大きな動画.bin.exe"));
-    HWND run = Dialog(L"ファイル名を指定して実行");
-    ASSERT_NE(run, nullptr);
-    Click(run, IDOK);
-    ASSERT_TRUE(Closes(run));
-    ktest::WindowSpec stubSpec;
-    stubSpec.caption = L"分割ファイルの結合";
-    HWND stub = nullptr;
-    ASSERT_TRUE(ktest::WaitFor([&] { return (stub = ktest::FindTopWindow(stubSpec)) != nullptr; }, "the stub"));
-    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ItemText(stub, kStubFolder) == parts; }, "the stub's folder"))
-        << ktest::Narrow(ktest::ItemText(stub, kStubFolder));
-    SaveWindowPicture(stub, L"newcomer-hour-self-join");
-    Click(stub, IDOK);
-    ASSERT_TRUE(Closes(stub));
-    EXPECT_TRUE(
-        ktest::WaitFor([&] { return ktest::ReadBytes(parts + L"\\大きな動画.bin") == movie; }, "the movie joined"));
+    if (ktest::Runs32BitPrograms()) {
+        DoubleClickRow(CursorTo(L"大きな動画.bin.exe"));
+        HWND run = Dialog(L"ファイル名を指定して実行");
+        ASSERT_NE(run, nullptr);
+        Click(run, IDOK);
+        ASSERT_TRUE(Closes(run));
+        ktest::WindowSpec stubSpec;
+        stubSpec.caption = L"分割ファイルの結合";
+        HWND stub = nullptr;
+        ASSERT_TRUE(ktest::WaitFor([&] { return (stub = ktest::FindTopWindow(stubSpec)) != nullptr; }, "the stub"));
+        EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ItemText(stub, kStubFolder) == parts; }, "the stub's folder"))
+            << ktest::Narrow(ktest::ItemText(stub, kStubFolder));
+        SaveWindowPicture(stub, L"newcomer-hour-self-join");
+        Click(stub, IDOK);
+        ASSERT_TRUE(Closes(stub));
+        EXPECT_TRUE(
+            ktest::WaitFor([&] { return ktest::ReadBytes(parts + L"\\大きな動画.bin") == movie; }, "the movie joined"));
+    } else {
+        std::cout << "the self-joining first part is not run: this machine cannot run 32-bit programs\n";
+    }
     SaveWindowPicture(frame, L"newcomer-hour-end");
 
     // Q ends the hour; the next start shows the tree again, keeps the free space quiet, and
