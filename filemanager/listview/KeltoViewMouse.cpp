@@ -127,13 +127,18 @@ BOOL CKeltoView::MarkDrag(INT64 start, CPoint point)
             ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_MOUSE | QS_SENDMESSAGE | QS_POSTMESSAGE);
             continue;
         }
-        if (msg.message == WM_LBUTTONUP)
-            break;
+        // The release ends the band where it happened: the last moves before it can have
+        // been merged into it, so the band may not have been drawn there yet.
+        const bool released = msg.message == WM_LBUTTONUP;
         // A message without the left button while the button is up: it went up where the
-        // list did not see it. (A late move of the pointer can come without the flag while
-        // the button is still held.)
-        if (!(LOWORD(msg.wParam) & MK_LBUTTON) && !(::GetAsyncKeyState(VK_LBUTTON) & 0x8000))
+        // list did not see it, unless its release is still on the way. (A late move of the
+        // pointer can come without the flag while the button is still held.)
+        if (!released && !(LOWORD(msg.wParam) & MK_LBUTTON) && !(::GetAsyncKeyState(VK_LBUTTON) & 0x8000)) {
+            MSG up;
+            if (::PeekMessageW(&up, m_hWnd, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE))
+                continue;
             break;
+        }
         CPoint at(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
         if (msg.message == WM_MOUSEWHEEL || msg.message == WM_MOUSEHWHEEL)
             continue;  // screen coordinates: no point of the band
@@ -177,6 +182,8 @@ BOOL CKeltoView::MarkDrag(INT64 start, CPoint point)
             previous = cells;
         }
         InvertBandOutline(dc, band);
+        if (released)
+            break;
     }
     InvertBandOutline(dc, band);
     if (::GetCapture() == m_hWnd)
