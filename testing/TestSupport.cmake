@@ -2,6 +2,7 @@
 set(_kelto_testing ${PROJECT_SOURCE_DIR}/testing)
 add_library(kelto_test_support STATIC
   ${_kelto_testing}/ControlReaders.cpp
+  ${_kelto_testing}/FolderLink.cpp
   ${_kelto_testing}/MessagePump.cpp
   ${_kelto_testing}/Processes.cpp
   ${_kelto_testing}/Readiness.cpp

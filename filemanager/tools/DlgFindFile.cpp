@@ -5,6 +5,7 @@
 #include "FindMirrorResource.h"
 #include "FolderBrowser.h"
 #include "FolderCreation.h"
+#include "FolderDeletion.h"
 #include "FsWrappers.h"
 #include "Histories.h"
 #include "KeltoTreeWnd.h"
@@ -323,7 +324,10 @@ int CDlgFindFile::SearchFolder(LPCWSTR folder, LPCWSTR mask)
             m_bStop = TRUE;
             break;
         }
-        if (isFolder && !FindFileIsDots(found.cFileName) && m_bRecursive) {
+        // A junction or folder link is listed like a folder but never searched: it may lead
+        // back to a folder above.
+        if (isFolder && !FindFileIsDots(found.cFileName) && m_bRecursive &&
+            !IsLinkRecord(found.dwFileAttributes, found.dwReserved0)) {
             CString sub = pattern.Left(nameAt) + found.cFileName;
             SearchFolder(sub, mask);
         }

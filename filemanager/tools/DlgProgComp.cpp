@@ -1,6 +1,7 @@
 #include "DlgProgComp.h"
 
 #include "FindMirrorResource.h"
+#include "FolderDeletion.h"
 #include "FsWrappers.h"
 #include "PathForms.h"
 
@@ -52,6 +53,11 @@ bool ComparePathWithin(const CString& inner, const CString& outer)
     if (inner.GetLength() < outer.GetLength() || inner.Left(outer.GetLength()).CompareNoCase(outer) != 0)
         return false;
     return inner.GetLength() == outer.GetLength() || outer.Right(1) == L"\\" || inner[outer.GetLength()] == L'\\';
+}
+
+bool CompareIsFolderLink(const WIN32_FIND_DATAW& found)
+{
+    return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsLinkRecord(found.dwFileAttributes, found.dwReserved0);
 }
 
 ULONGLONG CompareFoundSize(const WIN32_FIND_DATAW& found)
@@ -182,8 +188,13 @@ BOOL CDlgProgComp::ScanLevel(const CString& folder, const std::function<BOOL(con
 BOOL CDlgProgComp::ScanTarget(CStringArray& deleteList)
 {
     return ScanLevel(m_strTargetPath, [&](const WIN32_FIND_DATAW& found) -> BOOL {
-        if (FsGetFileAttributes(m_strSourcePath) != INVALID_FILE_ATTRIBUTES) {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        const DWORD sourceAttributes = FsGetFileAttributes(m_strSourcePath);
+        if (sourceAttributes != INVALID_FILE_ATTRIBUTES) {
+            // A folder link on either side is one entry, matched by the other side's: looking
+            // through it would compare, and delete, what it points to.
+            const bool linked = CompareIsFolderLink(found) || ((sourceAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                                                               IsLinkEntry(m_strSourcePath, sourceAttributes));
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || linked)
                 ++m_nFound;
             else if (!ScanTarget(deleteList) && m_bCancel)
                 return FALSE;
@@ -212,6 +223,13 @@ BOOL CDlgProgComp::ScanSource(std::vector<tagMirrorItem>& updateList)
         const bool inTarget = targetEntry != INVALID_HANDLE_VALUE;
         if (inTarget)
             ::FindClose(targetEntry);
+        // A folder link on either side is one entry, never looked into: the copy makes the
+        // link itself where the target has nothing of that name, and replaces nothing.
+        if (CompareIsFolderLink(found) || (inTarget && CompareIsFolderLink(other))) {
+            if (!inTarget && !maskedOut)
+                updateList.push_back(item);
+            return TRUE;
+        }
         // Folders are looked into whenever their files may be listed one by one; masks
         // never apply to them.
         if (folder && (inTarget || masked))

@@ -16,6 +16,14 @@ namespace {
 
 constexpr int kMaxCollectDepth = 64;
 
+// A junction or symbolic link (or one whose tag the system does not tell), as opposed to a
+// reparse point that holds data of its own.
+bool IsFolderLink(const WIN32_FIND_DATAW& data)
+{
+    return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+           (data.dwReserved0 == 0 || IsReparseTagNameSurrogate(data.dwReserved0));
+}
+
 uint64_t FileTimeValue(const FILETIME& time)
 {
     return static_cast<uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
@@ -170,7 +178,8 @@ uint64_t CLhaArchive::CollectFiles(const std::wstring& spec, int depth)
                     AddToFileList(folder + name + L"\\");
                 }
             }
-            if (m_nRecurse != 0 && isFolder)
+            // A link may lead back to a folder above: it is stored as a folder at most.
+            if (m_nRecurse != 0 && isFolder && !IsFolderLink(data))
                 total += CollectFiles(folder + name + L"\\" + (pattern.empty() ? spec : pattern), depth + 1);
         } while (FindNextFileW(find, &data));
         FindClose(find);

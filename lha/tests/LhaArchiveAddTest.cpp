@@ -2,6 +2,7 @@
 // also handed to the independent tester.
 #include "ArchiveBuilder.h"
 #include "DialogWatcher.h"
+#include "FolderLink.h"
 #include "QelLhaDll.h"
 
 using namespace lhadll;
@@ -247,6 +248,34 @@ TEST(LhaArchiveAdd, FoldersWithTheDirectorySwitches)
     ASSERT_EQ(RunW(L"x -n -gm " + Q(arc) + L" " + Q(folder / L"out\\")), 0);
     EXPECT_EQ(ReadBytes(folder / L"out\\폴더\\파일.txt"), Bytes("korean file"));
     EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(folder / L"out\\empty dir")));
+}
+
+// A folder link is never entered: with the directory switch it is stored as a folder entry,
+// and a move stores and deletes none of the files it points to, a link to a folder above
+// included.
+TEST(LhaArchiveAdd, FolderLinksAreNeverEntered)
+{
+    TempFolder folder, elsewhere;
+    MakeSources(folder);
+    WriteBytes(elsewhere / L"大事.txt", Bytes("linked"));
+    WriteBytes(elsewhere / L"下\\b.bin", PatternBytes(3000, 11));
+    const std::vector<std::string> linked = ktest::LinkListing(elsewhere.Path());
+    ktest::FolderLink up(folder / L"src\\sub\\上", folder / L"src");
+    ktest::FolderLink out(folder / L"src\\外", elsewhere.Path());
+    if (!up.Made() || !out.Made())
+        GTEST_SKIP() << "no folder link can be made here";
+    const std::wstring arc = folder / L"links.lzh";
+    ASSERT_EQ(RunW(L"a -n -gm -d " + Q(arc) + L" " + Q(folder / L"src\\") + L" *.*"), 0);
+    std::vector<std::wstring> names = Names(Entries(arc));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"a.txt", L"noise.bin", L"sub/", L"sub/b.txt", L"sub/上/", L"外/"}));
+
+    ASSERT_EQ(RunW(L"m -n -gm -r2 -x1 " + Q(folder / L"moved.lzh") + L" " + Q(folder / L"src\\") + L" *.*"), 0);
+    names = Names(Entries(folder / L"moved.lzh"));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"a.txt", L"noise.bin", L"sub/b.txt"}));
+    EXPECT_EQ(ktest::LinkListing(elsewhere.Path()), linked);
+    EXPECT_EQ(ktest::LinkListing(folder / L"src"), (std::vector<std::string>{"sub/", "sub/上@", "外@"}));
 }
 
 TEST(LhaArchiveAdd, TimeFiltersAndTheArchiveItself)

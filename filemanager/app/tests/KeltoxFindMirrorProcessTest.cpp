@@ -354,6 +354,27 @@ TEST_F(KeltoxFindFiles, FindListsRowsReopensThemAndMovesToTheChosenResult)
     EXPECT_EQ(ReadNumber(L"FindFile", L"IncludeFolder"), 0u);
 }
 
+// A link to a folder above is listed like a folder when its name matches, and never
+// searched: every file comes once.
+TEST_F(KeltoxFindFiles, ALinkToAFolderAboveIsListedButNotSearched)
+{
+    constexpr int kFmFindFolders = 1399;
+    ktest::FolderLink up(tree / L"下\\上", tree.Path());
+    if (!up.Made())
+        GTEST_SKIP() << "no folder link can be made here";
+    Start(tree.Path());
+    ASSERT_NE(OpenFind(), nullptr);
+    ktest::CheckItem(find, kFmFindFolders, true);
+    EXPECT_TRUE(Search(L"*.txt;上", 4)) << ktest::Narrow(ktest::ItemText(find, kFmFindStatus));
+    std::vector<std::wstring> found = RowPaths();
+    std::sort(found.begin(), found.end());
+    std::vector<std::wstring> expected = {tree / L"一.txt", tree / L"箱.txt", tree / L"下\\上",
+                                          tree / L"下\\深く\\四.txt"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(FmRowText(program->Handle(), results, RowOf(tree / L"下\\上"), 2), L"フォルダ");
+}
+
 TEST_F(KeltoxFindFiles, CopyMoveAndDeleteKeysActOnTheRowsOwnFiles)
 {
     const std::wstring trash = TrashFolder();
@@ -404,6 +425,36 @@ TEST_F(KeltoxFindFiles, CopyMoveAndDeleteKeysActOnTheRowsOwnFiles)
     EXPECT_TRUE(ktest::Exists(TrashedEntry(trash, L"五.txt")));
     EXPECT_EQ(RowOf(tree / L"一.txt"), 0);
     RemoveTrashedEntry(trash, L"五.txt");
+}
+
+// A folder link on either side is one entry of the comparison: the source's link to a folder
+// above is not walked, and the target's link is not looked through, so that the files it
+// points to are neither replaced nor deleted.
+TEST_F(KeltoxFindMirror, MirrorCopyNeverWalksFolderLinks)
+{
+    constexpr int kFmMirrorInclude = 1518;
+    ktest::TempFolder source(L"鏡元4"), target(L"鏡先4"), elsewhere(L"鏡リンク先");
+    FmFile(source / L"束\\a.txt", "a");
+    FmFile(source / L"外\\大事.txt", "newer source", kFmNew);
+    FmFile(elsewhere / L"大事.txt", "linked", kFmOld);
+    FmFile(elsewhere / L"余り.txt", "only linked");
+    const std::vector<std::string> linked = ktest::LinkListing(elsewhere.Path());
+    ktest::FolderLink up(source / L"束\\上", source / L"束");
+    ktest::FolderLink out(target / L"外", elsewhere.Path());
+    if (!up.Made() || !out.Made())
+        GTEST_SKIP() << "no folder link can be made here";
+    WriteNumber(L"MirrorCopy", L"MoveToRecycler", 0);
+    WriteNumber(L"FileCopy", L"MultiThread", 0);
+    Start(source.Path());
+    // With a mask, folders the target lacks are looked into for the matching files.
+    HWND dialog = OpenMirror(source.Path(), target.Path());
+    ASSERT_NE(dialog, nullptr);
+    SetDlgItemTextW(dialog, kFmMirrorInclude, L"*.txt");
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(ktest::WaitFor([&] { return ktest::Exists(target / L"束\\a.txt"); }, "the copy", 30000));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(ktest::LinkListing(elsewhere.Path()), linked);
+    EXPECT_EQ(ktest::LinkListing(target.Path()), (std::vector<std::string>{"外@", "束/", "束/a.txt = a"}));
 }
 
 TEST_F(KeltoxFindMirror, TheComparisonWindowShowsItsRoots)

@@ -2,6 +2,7 @@
 // to the recycle bin by each way out of its confirmation, and a delete and a copy of a folder
 // that holds folder links, which must never reach the files the links point to.
 #include "FileOpsResource.h"
+#include "FolderLink.h"
 #include "KeltoxProgram.h"
 #include "Readiness.h"
 #include "TempFolder.h"
@@ -17,88 +18,9 @@
 namespace {
 
 using namespace keltox_process;
+using ktest::FolderLink;
+using ktest::LinkListing;
 using ktest::TempFolder;
-
-bool IsReparsePoint(const std::wstring& path)
-{
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
-// A folder link made with the system's call, or else (Wine makes none) a Unix symbolic link
-// made by the host, which Wine lists as a folder with the reparse-point attribute. Removed
-// as a link before the folders around it go, so that no clean-up walks through it.
-class FolderLink {
-public:
-    FolderLink(const std::wstring& link, const std::wstring& target) : m_link(link)
-    {
-        constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
-        if (CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | kUnprivileged) &&
-            IsReparsePoint(link)) {
-            m_kind = "symbolic link made by the system";
-            return;
-        }
-        const std::wstring unixLink = UnixPathOf(link), unixTarget = UnixPathOf(target);
-        if (unixLink.empty() || unixTarget.empty())
-            return;
-        ktest::RunAndWait(L"Z:\\bin\\sh", L"-c \"ln -s '" + unixTarget + L"' '" + unixLink + L"'\"");
-        if (ktest::WaitFor([&] { return IsReparsePoint(link); }, "the host's link"))
-            m_kind = "Unix symbolic link in the prefix's drive";
-    }
-    ~FolderLink()
-    {
-        if (m_kind.empty() || GetFileAttributesW(m_link.c_str()) == INVALID_FILE_ATTRIBUTES)
-            return;
-        if (m_kind[0] == 's') {
-            RemoveDirectoryW(m_link.c_str());
-            return;
-        }
-        ktest::RunAndWait(L"Z:\\bin\\sh", L"-c \"rm -f '" + UnixPathOf(m_link) + L"'\"");
-        ktest::WaitFor([&] { return GetFileAttributesW(m_link.c_str()) == INVALID_FILE_ATTRIBUTES; }, "the link gone");
-    }
-    FolderLink(const FolderLink&) = delete;
-    FolderLink& operator=(const FolderLink&) = delete;
-
-    bool Made() const { return !m_kind.empty(); }
-    const std::string& Kind() const { return m_kind; }
-
-private:
-    std::wstring m_link;
-    std::string m_kind;
-};
-
-// Every entry below the folder with its contents ("name = bytes"), "name/" for folders and
-// "name@" for links, which are not entered; sorted.
-void LinkListInto(const std::wstring& folder, const std::wstring& prefix, std::vector<std::string>& out)
-{
-    WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        const std::wstring path = folder + L"\\" + name;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-            out.push_back(ktest::Narrow(prefix + name) + "@");
-        } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            out.push_back(ktest::Narrow(prefix + name) + "/");
-            LinkListInto(path, prefix + name + L"/", out);
-        } else {
-            out.push_back(ktest::Narrow(prefix + name) + " = " + ktest::ReadBytes(path));
-        }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-}
-
-std::vector<std::string> LinkListing(const std::wstring& folder)
-{
-    std::vector<std::string> out;
-    LinkListInto(folder, L"", out);
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 // The files a link points to: a file and a sub-folder, with contents that differ.
 void MakeLinkedFolder(const std::wstring& folder)

@@ -1,6 +1,7 @@
 // Keltox64.exe started as a process for a test, with its own settings cleared first, and
 // what the process tests read of its windows.
 #pragma once
+#include "FolderLink.h"
 #include "FrameworkIds.h"
 #include "Processes.h"
 #include "Readiness.h"
@@ -467,21 +468,7 @@ inline std::wstring UnixPathOnZ(const std::string& unix)
     return path;
 }
 
-// A path of the program as the Unix side names it; empty outside Wine.
-inline std::wstring UnixPathOf(const std::wstring& path)
-{
-    using ToUnix = char*(CDECL*)(LPCWSTR);
-    auto toUnix = reinterpret_cast<ToUnix>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
-    char* unix = toUnix ? toUnix(path.c_str()) : nullptr;
-    if (!unix)
-        return {};
-    const int chars = MultiByteToWideChar(CP_UTF8, 0, unix, -1, nullptr, 0);
-    std::wstring text(static_cast<size_t>(chars), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, unix, -1, text.data(), chars);
-    text.resize(static_cast<size_t>(chars - 1));
-    HeapFree(GetProcessHeap(), 0, unix);
-    return text;
-}
+using ktest::UnixPathOf;
 
 // The screen's colour at a point of a window's client area.
 inline COLORREF ScreenPixelAt(HWND window, POINT at)

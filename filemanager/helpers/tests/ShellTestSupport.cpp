@@ -126,35 +126,4 @@ int RunHostCommand(const std::string& command, std::string* output, DWORD timeou
     return code;
 }
 
-FolderLink::FolderLink(const std::wstring& link, const std::wstring& target) : m_link(link)
-{
-    constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
-    if (CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | kUnprivileged)) {
-        DWORD attributes = GetFileAttributesW(link.c_str());
-        m_made = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-    }
-    if (!m_made && IsWine()) {
-        std::string unixLink = UnixPath(link), unixTarget = UnixPath(target);
-        if (!unixLink.empty() && !unixTarget.empty() &&
-            RunHostCommand("ln -s " + ShellQuote(unixTarget) + " " + ShellQuote(unixLink)) == 0) {
-            DWORD attributes = GetFileAttributesW(link.c_str());
-            m_made = m_byHost = attributes != INVALID_FILE_ATTRIBUTES;
-        }
-    }
-}
-
-FolderLink::~FolderLink()
-{
-    if (!m_made)
-        return;
-    // Only the link goes, whatever the test left of it.
-    if (m_byHost) {
-        std::string unixLink = UnixPath(m_link);
-        if (!unixLink.empty())
-            RunHostCommand("[ -L " + ShellQuote(unixLink) + " ] && rm -f " + ShellQuote(unixLink) + "; true");
-    } else {
-        RemoveDirectoryW(m_link.c_str());
-    }
-}
-
 }  // namespace shelltest

@@ -4,6 +4,7 @@
 // the trash folder, the shell-link reader).
 #pragma once
 #include "ControlReaders.h"
+#include "FolderLink.h"
 #include "Framework.h"
 #include "Readiness.h"
 #include "WindowPicture.h"
@@ -71,22 +72,8 @@ int RunHostCommand(const std::string& command, std::string* output = nullptr, DW
 // Quotes a text for the host's shell.
 std::string ShellQuote(const std::string& text);
 
-// A symbolic link to a folder: made by the system where it can, else by the host. Removed
-// (the link only) when the object ends. Made() false when neither could make it.
-class FolderLink {
-public:
-    FolderLink(const std::wstring& link, const std::wstring& target);
-    ~FolderLink();
-    FolderLink(const FolderLink&) = delete;
-    FolderLink& operator=(const FolderLink&) = delete;
-    bool Made() const { return m_made; }
-    bool ByHost() const { return m_byHost; }
-
-private:
-    std::wstring m_link;
-    bool m_made = false;
-    bool m_byHost = false;
-};
+// A symbolic link to a folder, removed (the link only) when the object ends.
+using ktest::FolderLink;
 
 // A text of the test's own in UTF-8 for messages.
 using ktest::Narrow;

@@ -1,4 +1,5 @@
 #include "DlgProgComp.h"
+#include "FolderLink.h"
 #include "TempFolder.h"
 #include "WindowSearch.h"
 
@@ -148,6 +149,36 @@ TEST_F(MirrorCompare, TheListsFollowTimesPresenceAndMasks)
         EXPECT_EQ(outcome.deleted, c.deleted);
         EXPECT_EQ(outcome.updated, c.updated);
     }
+    EXPECT_EQ(g_compareQuestions, 0);
+}
+
+// A folder link on either side is one entry, never looked into: a source link that the
+// target lacks is one folder item (the copy makes the link itself), with a mask only when its
+// name matches; a link matched by a name on the other side gives nothing on either list.
+TEST_F(MirrorCompare, FolderLinksAreSingleEntries)
+{
+    ktest::TempFolder elsewhere(L"比較リンク先");
+    CompareFile(elsewhere / L"x.txt", "x", kCompareOld);
+    CompareFile(source / L"束\\a.txt", "a", kCompareOld);
+    CompareFile(target / L"束\\a.txt", "a", kCompareOld);
+    CompareFile(source / L"外\\x.txt", "newer", kCompareNew);
+    CompareFile(target / L"中\\y.txt", "y", kCompareOld);
+    ktest::FolderLink up(source / L"束\\上", source / L"束");
+    ktest::FolderLink sourceLink(source / L"中", elsewhere.Path());
+    ktest::FolderLink targetLink(target / L"外", elsewhere.Path());
+    if (!up.Made() || !sourceLink.Made() || !targetLink.Made())
+        GTEST_SKIP() << "no folder link can be made here";
+    CompareOutcome outcome = RunCompare(source.Path(), target.Path(), nullptr, nullptr);
+    EXPECT_TRUE(outcome.result);
+    EXPECT_EQ(outcome.deleted, std::vector<std::wstring>{});
+    ASSERT_EQ(outcome.updated, std::vector<std::wstring>{L"束\\上"});
+    EXPECT_TRUE(outcome.items[0].sourceAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(outcome.items[0].targetAttributes, INVALID_FILE_ATTRIBUTES);
+
+    outcome = RunCompare(source.Path(), target.Path(), L"*.txt", nullptr);
+    EXPECT_TRUE(outcome.result);
+    EXPECT_EQ(outcome.deleted, std::vector<std::wstring>{});
+    EXPECT_EQ(outcome.updated, std::vector<std::wstring>{});
     EXPECT_EQ(g_compareQuestions, 0);
 }
 
