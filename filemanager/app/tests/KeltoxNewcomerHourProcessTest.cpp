@@ -126,21 +126,25 @@ struct KeltoxNewcomerHour : KeltoxListProcess {
     bool Shows(const std::wstring& folder) { return WaitForTitle(frame, Title(folder)) == Title(folder); }
     bool Chord(std::initializer_list<WORD> modifiers, WORD key) { return SendKeys(frame, modifiers, key); }
 
-    // The entry under the list's cursor, by the path that Ctrl+B copies.
+    // The entry under the list's cursor, by the path that Ctrl+B copies (nothing on "..").
+    // The next posted key must wait for it: posted keys go before the system's input, so a
+    // key posted while Ctrl+B still waited would move the cursor before the copy.
     std::wstring CursorEntry()
     {
         EmptyTheClipboard();
         std::wstring path;
         if (Chord({VK_CONTROL}, 'B'))
-            ktest::WaitFor([&] { return !(path = ClipboardText()).empty(); }, "the cursor's path copied", 5000);
+            ktest::WaitFor([&] { return !(path = ClipboardText()).empty(); }, "the cursor's path copied");
         return LastName(path);
     }
-    // Up to ".." and down to the entry of that name, as the eye follows the cursor; its row.
+    // Up to ".." and down to the entry of that name, as the eye follows the cursor; its row
+    // (".." is row 0).
     int CursorTo(const std::wstring& name)
     {
         for (int i = 0; i < 10; ++i)
             Key(VK_UP);
-        for (int row = 0; row < 10; ++row) {
+        Key(VK_DOWN);
+        for (int row = 1; row < 10; ++row) {
             if (CursorEntry() == name)
                 return row;
             Key(VK_DOWN);
