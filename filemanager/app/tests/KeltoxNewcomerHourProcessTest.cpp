@@ -144,12 +144,15 @@ struct KeltoxNewcomerHour : KeltoxListProcess {
         for (int i = 0; i < 10; ++i)
             Key(VK_UP);
         Key(VK_DOWN);
+        std::string seen;
         for (int row = 1; row < 10; ++row) {
-            if (CursorEntry() == name)
+            const std::wstring entry = CursorEntry();
+            if (entry == name)
                 return row;
+            seen += " [" + ktest::Narrow(entry) + "]";
             Key(VK_DOWN);
         }
-        ADD_FAILURE() << "no entry " << ktest::Narrow(name) << " in the list";
+        ADD_FAILURE() << "no entry " << ktest::Narrow(name) << " in the list; the rows gave" << seen;
         return 0;
     }
 
