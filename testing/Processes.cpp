@@ -27,9 +27,10 @@ std::wstring TestProgramFolder()
 
 bool Runs32BitPrograms()
 {
-    wchar_t value[8] = {};
-    const DWORD length = ::GetEnvironmentVariableW(L"KELTO_NO_32BIT", value, 8);
-    return length == 0 || length >= 8 || value[0] == L'\0' || value[0] == L'0';
+    // Unset, empty or "0": they run. Any other value, however long, says they do not.
+    wchar_t value[2] = {};
+    const DWORD length = ::GetEnvironmentVariableW(L"KELTO_NO_32BIT", value, 2);
+    return length == 0 || (length == 1 && value[0] == L'0');
 }
 
 DWORD RunAndWait(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs)
