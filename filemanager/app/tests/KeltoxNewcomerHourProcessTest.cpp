@@ -7,6 +7,7 @@
 // judges; a find, and a split whose self-joining part rebuilds the file. The next start keeps
 // the choices. Beside it, the main window closed under the mirror copy's question.
 #include "BmpTestFiles.h"
+#include "CommandIds.h"
 #include "KeltoxProgram.h"
 #include "KeltoxTreeAccess.h"
 #include "Readiness.h"
@@ -126,15 +127,16 @@ struct KeltoxNewcomerHour : KeltoxListProcess {
     bool Shows(const std::wstring& folder) { return WaitForTitle(frame, Title(folder)) == Title(folder); }
     bool Chord(std::initializer_list<WORD> modifiers, WORD key) { return SendKeys(frame, modifiers, key); }
 
-    // The entry under the list's cursor, by the path that Ctrl+B copies (nothing on "..").
-    // The next posted key must wait for it: posted keys go before the system's input, so a
-    // key posted while Ctrl+B still waited would move the cursor before the copy.
+    // The entry under the list's cursor, by the path that Ctrl+B's command copies (nothing on
+    // ".."). The command is posted, not keyed: it then keeps its place among the posted keys,
+    // while a Ctrl+B of the system's input may leave its Ctrl release queued behind the next
+    // posted key, which then counts as held down (Ctrl+Down moves the tree's selection).
     std::wstring CursorEntry()
     {
         EmptyTheClipboard();
         std::wstring path;
-        if (Chord({VK_CONTROL}, 'B'))
-            ktest::WaitFor([&] { return !(path = ClipboardText()).empty(); }, "the cursor's path copied");
+        Command(ID_EDIT_COPY_FILE_INFO);
+        ktest::WaitFor([&] { return !(path = ClipboardText()).empty(); }, "the cursor's path copied");
         return LastName(path);
     }
     // Up to ".." and down to the entry of that name, as the eye follows the cursor; its row
