@@ -130,12 +130,16 @@ struct KeltoxNewcomerHour : KeltoxListProcess {
     // The entry under the list's cursor, by the path that Ctrl+B's command copies (nothing on
     // ".."). The command is posted, not keyed: it then keeps its place among the posted keys,
     // while a Ctrl+B of the system's input may leave its Ctrl release queued behind the next
-    // posted key, which then counts as held down (Ctrl+Down moves the tree's selection).
-    std::wstring CursorEntry()
+    // posted key, which then counts as held down (Ctrl+Down moves the tree's selection). By
+    // the keys only where the system's input comes next.
+    std::wstring CursorEntry(bool byKeys = false)
     {
         EmptyTheClipboard();
         std::wstring path;
-        Command(ID_EDIT_COPY_FILE_INFO);
+        if (byKeys)
+            EXPECT_TRUE(Chord({VK_CONTROL}, 'B'));
+        else
+            Command(ID_EDIT_COPY_FILE_INFO);
         ktest::WaitFor([&] { return !(path = ClipboardText()).empty(); }, "the cursor's path copied");
         return LastName(path);
     }
@@ -582,7 +586,7 @@ TEST_F(KeltoxNewcomerHour, TheFirstHourWithKeysAndTheMouseLeavesWhatEachStepShou
     Click(find, IDOK);
     ASSERT_TRUE(Closes(find));
     ASSERT_TRUE(Shows(arrived + L"\\資料"));
-    EXPECT_EQ(CursorEntry(), L"中身.txt");
+    EXPECT_EQ(CursorEntry(true), L"中身.txt");
 
     // Back at the top, a folder for the parts; Alt+T, I splits the movie into self-joining
     // parts of 512 KB there.
