@@ -595,11 +595,18 @@ inline void RemoveTrashedEntry(const std::wstring& trash, const std::wstring& na
 }
 
 // Keys with their modifiers through the system's input (Ctrl and Shift need the keyboard
-// state), to the window brought in front first.
+// state), to the window brought in front first. Keys go to the focus, and a window that the
+// program activates is in front before its focus follows: the keys wait for the focus too.
 inline ::testing::AssertionResult SendKeys(HWND front, std::initializer_list<WORD> modifiers, WORD key)
 {
     SetForegroundWindow(front);
-    if (auto inFront = ktest::WaitFor([&] { return GetForegroundWindow() == front; }, "the window in front"); !inFront)
+    auto ready = [&] {
+        GUITHREADINFO info{sizeof info};
+        if (GetForegroundWindow() != front || !GetGUIThreadInfo(GetWindowThreadProcessId(front, nullptr), &info))
+            return false;
+        return info.hwndFocus == front || IsChild(front, info.hwndFocus);
+    };
+    if (auto inFront = ktest::WaitFor(ready, "the window in front with the focus"); !inFront)
         return inFront;
     std::vector<INPUT> inputs;
     auto add = [&](WORD vk, bool up) {
