@@ -503,8 +503,10 @@ TEST_F(KeltoxFileOpsDialogs, RenamingTheCopyAsksTheNameInTheRenameDialog)
     SaveWindowPicture(rename, L"rename-process");
     SendDlgItemMessageW(rename, IDC_FO_NAME_EDIT, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"b.txt"));
     ClickAndWaitGone(rename, IDOK);
-    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(target / L"b.txt"); }, "the copy under its new name"));
-    EXPECT_EQ(ktest::ReadBytes(target / L"b.txt"), "new");
+    // The name shows as soon as the copy creates it, its bytes only once they are written.
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(target / L"b.txt") == "new"; },
+                               "the copy whole under its new name"))
+        << ktest::ReadBytes(target / L"b.txt");
     EXPECT_EQ(ktest::ReadBytes(target / L"a.txt"), "old");
     // The copy's own windows are gone before the program is closed.
     EXPECT_TRUE(ktest::WaitFor([&] { return ProcessDialogs(program->Id()).empty(); }, "the copy finished"))

@@ -501,9 +501,11 @@ TEST_F(KeltoxNewcomerHour, TheFirstHourWithKeysAndTheMouseLeavesWhatEachStepShou
     ASSERT_TRUE(Chord({VK_MENU}, VK_LEFT));
     ASSERT_TRUE(Shows(copies));
     ASSERT_TRUE(Chord({VK_CONTROL}, 'V'));
-    ASSERT_TRUE(ktest::WaitFor([&] { return ktest::Exists(copies + L"\\報告書（控え）.txt"); }, "the pasted copy"));
+    // Waited for by its bytes: the name is there as soon as the copy creates the file.
+    ASSERT_TRUE(ktest::WaitFor(
+        [&] { return ktest::ReadBytes(copies + L"\\報告書（控え）.txt") == papersAtFirst.at(L"報告書.txt"); },
+        "the pasted copy"));
     ASSERT_TRUE(WaitForBackgroundWork(*program, frame));
-    EXPECT_EQ(ktest::ReadBytes(copies + L"\\報告書（控え）.txt"), papersAtFirst.at(L"報告書.txt"));
 
     // Back to the top; Ctrl+M on 資料 makes its copy equal again, after a look at the list of
     // what it will do.
