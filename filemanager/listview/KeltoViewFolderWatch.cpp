@@ -138,7 +138,9 @@ void CKeltoView::OnWatchTimer()
         PostToMain(ID_RELOAD);
         break;
     case WAIT_TIMEOUT:
-        if (++m_pollCount < m_pollLimit && ::FindNextChangeNotification(m_watchHandle)) {
+        // The request made after the last change is still pending: asking again would queue
+        // another on the same handle.
+        if (++m_pollCount < m_pollLimit) {
             SetTimer(kFolderWatchTimer, m_watchInterval, nullptr);
             m_watchTimerRunning = TRUE;
         } else {
