@@ -426,13 +426,7 @@ TEST_F(KeltoxListProcess, TheTreesCurrentFolderCanBeReadInBothFocusStates)
         << contrast;
     SaveWindowPicture(frame, L"newcomer-tree-list-focused");
     PostMessageW(frame, WM_COMMAND, ID_NEXT_PANE_KEY, 0);
-    GUITHREADINFO info{sizeof info};
-    ASSERT_TRUE(ktest::WaitFor(
-        [&] {
-            GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &info);
-            return info.hwndFocus == tree;
-        },
-        "the tree's focus"));
+    ASSERT_TRUE(ktest::WaitFor([&] { return FocusOf(frame) == tree; }, "the tree's focus"));
     EXPECT_TRUE(ktest::WaitFor([&] { return (contrast = SelectedLabelContrast(*program, tree)) > 100; },
                                "a readable selection with the focus in the tree"))
         << contrast;

@@ -594,6 +594,14 @@ inline void RemoveTrashedEntry(const std::wstring& trash, const std::wstring& na
     DeleteFileW((trash + L"\\info\\" + name + L".trashinfo").c_str());
 }
 
+// The window with the focus on the window's thread, or null.
+inline HWND FocusOf(HWND window)
+{
+    GUITHREADINFO info{sizeof info};
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+    return info.hwndFocus;
+}
+
 // Keys with their modifiers through the system's input (Ctrl and Shift need the keyboard
 // state), to the window brought in front first. Keys go to the focus, and a window that the
 // program activates is in front before its focus follows: the keys wait for the focus too.
@@ -601,10 +609,10 @@ inline ::testing::AssertionResult SendKeys(HWND front, std::initializer_list<WOR
 {
     SetForegroundWindow(front);
     auto ready = [&] {
-        GUITHREADINFO info{sizeof info};
-        if (GetForegroundWindow() != front || !GetGUIThreadInfo(GetWindowThreadProcessId(front, nullptr), &info))
+        if (GetForegroundWindow() != front)
             return false;
-        return info.hwndFocus == front || IsChild(front, info.hwndFocus);
+        const HWND focus = FocusOf(front);
+        return focus == front || IsChild(front, focus);
     };
     if (auto inFront = ktest::WaitFor(ready, "the window in front with the focus"); !inFront)
         return inFront;

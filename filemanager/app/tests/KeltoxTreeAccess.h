@@ -88,11 +88,4 @@ struct TreeOf {
 inline std::wstring LastName(const std::wstring& path) { return path.substr(path.rfind(L'\\') + 1); }
 inline std::wstring Title(const std::wstring& folder) { return LastName(folder) + L" - Kelto2008"; }
 
-inline HWND FocusOf(HWND window)
-{
-    GUITHREADINFO info{sizeof info};
-    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
-    return info.hwndFocus;
-}
-
 }  // namespace keltox_process
