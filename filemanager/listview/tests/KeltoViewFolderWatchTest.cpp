@@ -1,10 +1,12 @@
 // The folder watch of the list on real folders: on and off, the drive kinds, the remote
 // interval with its recreated handle, a change reloading the list, a busy document deferring
-// it, a change while a reload is pending seen again after it, and a change in a sub-folder
-// leaving the list alone.
+// it, a change while a reload is pending seen again after it, a change after many quiet polls
+// still seen, and a change in a sub-folder leaving the list alone.
 #include "ListViewTestSupport.h"
 
 #include "Readiness.h"
+
+#include <thread>
 
 namespace {
 
@@ -147,6 +149,35 @@ TEST_F(FolderWatch, AChangeWhileTheReloadIsPendingIsSeenAgainAfterIt)
     PumpMessages();
     EXPECT_GE(IndexOf(L"second.txt"), 0);
     EXPECT_TRUE(view->IsWatchTimerRunning());
+}
+
+TEST_F(FolderWatch, AChangeMadeWhileTheListPollsIsNotLost)
+{
+    // A quiet poll must leave the pending request alone: asking again on each one piles them
+    // up on the handle, and a change that comes while one is being made can go unsignalled.
+    // The polls run back to back while another thread makes each file.
+    ListTestFolder folder(L"watch-quiet");
+    MakeView();
+    Open(folder.Path());
+    ASSERT_TRUE(view->IsWatching());
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        const std::wstring name = L"late" + std::to_wstring(round) + L".txt";
+        std::thread writer([&] {
+            Sleep(round % 7);
+            folder.AddFile(name);
+        });
+        for (int poll = 0; poll < 30; ++poll)
+            Tick();
+        writer.join();
+        ASSERT_TRUE(ktest::WaitFor(
+            [&] {
+                Tick();
+                PumpMessages();
+                return IndexOf(name.c_str()) >= 0;
+            },
+            "the late file in the list", 5000));
+    }
 }
 
 TEST_F(FolderWatch, AChangeInASubFolderLeavesTheListAlone)
