@@ -217,6 +217,7 @@ void CDlgMirrorCopy::OnRegister()
         return;
     }
     const int found = FindProcedure(name);
+    const std::vector<CMirrCopyLists> before = m_procedures;
     if (found >= 0) {
         CMirrCopyLists& old = m_procedures[static_cast<size_t>(found)];
         old.m_strSource = procedure.m_strSource;
@@ -226,8 +227,12 @@ void CDlgMirrorCopy::OnRegister()
     } else {
         m_procedures.insert(m_procedures.begin(), procedure);
     }
-    if (RewriteProcedures())
+    if (RewriteProcedures()) {
         Message(found >= 0 ? L"手順を更新しました。" : L"手順を登録しました。", MB_OK | MB_ICONINFORMATION);
+    } else {
+        m_procedures = before;
+        ProceduresNotSaved();
+    }
 }
 
 void CDlgMirrorCopy::OnUnregister()
@@ -245,10 +250,26 @@ void CDlgMirrorCopy::OnUnregister()
     question.Format(L"選択された手順\n'%s'\nを削除しますか？。", static_cast<LPCWSTR>(m_procedures[static_cast<size_t>(found)].m_strName));
     if (Message(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
+    const CMirrCopyLists removed = m_procedures[static_cast<size_t>(found)];
     m_procedures.erase(m_procedures.begin() + found);
     SetDlgItemText(IDC_FM_MIRROR_PROCEDURE, L"");
-    RewriteProcedures();
+    if (!RewriteProcedures()) {
+        // The file still holds it: so do the list and the combo, whose rows follow the list.
+        m_procedures.insert(m_procedures.begin() + found, removed);
+        SetDlgItemText(IDC_FM_MIRROR_PROCEDURE, name);
+        ProceduresNotSaved();
+        return;
+    }
     SetDlgItemText(IDC_FM_MIRROR_PROCEDURE, L"");
+}
+
+// The file is replaced whole, which fails while another program holds it open.
+void CDlgMirrorCopy::ProceduresNotSaved()
+{
+    CString text;
+    text.Format(L"%s\nに手順を保存できませんでした。\n以前の内容はそのまま残っています。",
+                static_cast<LPCWSTR>(GetDataFilePath(kMirrorProceduresFile)));
+    Message(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CDlgMirrorCopy::OnOK()

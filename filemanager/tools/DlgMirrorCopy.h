@@ -37,6 +37,7 @@ protected:
     void OnRegister();
     void OnUnregister();
     BOOL RewriteProcedures();
+    void ProceduresNotSaved();
     int FindProcedure(const CString& name) const;
     int Message(LPCWSTR text, UINT type);
     DECLARE_MESSAGE_MAP()

@@ -511,12 +511,32 @@ TEST_F(KeltoxFindMirror, ProceduresAreRegisteredReplacedRefusedAndDeleted)
     PostMessageW(dialog, WM_COMMAND, kRegister, 0);
     ASSERT_TRUE(Answer(L"登録できません。", IDOK));
     EXPECT_EQ(ktest::ReadBytes(list).find(FmUtf8(L"悪い")), std::string::npos);
-    // Delete: asked with the name, then gone.
-    SetDlgItemTextW(dialog, kProcedure, L"週末");
+    // A list file the program cannot replace (another program holds it open) is said so, and
+    // the procedure stays, in the file and in the dialog.
+    HWND names = GetDlgItem(dialog, kProcedure);
+    ASSERT_EQ(SendMessageW(names, CB_GETCOUNT, 0, 0), 2);
+    {
+        HANDLE held = CreateFileW(list.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        SetDlgItemTextW(dialog, kProcedure, L"週末");
+        PostMessageW(dialog, WM_COMMAND, kUnregister, 0);
+        EXPECT_TRUE(Answer(L"'週末'", IDYES));
+        const bool refused = Answer(L"に手順を保存できませんでした。", IDOK);
+        CloseHandle(held);
+        ASSERT_TRUE(refused);
+    }
+    EXPECT_NE(ktest::ReadBytes(list).find(FmUtf8(L"週末")), std::string::npos);
+    EXPECT_EQ(SendMessageW(names, CB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(ktest::ItemText(dialog, kProcedure), L"週末");
+    // Delete: asked with the name, then gone. The file is read once the combo shows the new
+    // list, which the program fills after replacing the file: a read while it replaces it
+    // would make the replacing fail.
     PostMessageW(dialog, WM_COMMAND, kUnregister, 0);
     ASSERT_TRUE(Answer(L"'週末'", IDYES));
-    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(list).find(FmUtf8(L"週末")) == std::string::npos; },
-                               "the procedure deleted"));
+    ASSERT_TRUE(ktest::WaitFor([&] { return SendMessageW(names, CB_GETCOUNT, 0, 0) == 1; }, "the procedure deleted"));
+    EXPECT_EQ(ktest::ReadBytes(list).find(FmUtf8(L"週末")), std::string::npos);
+    EXPECT_EQ(ktest::ItemText(dialog, kProcedure), L"");
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(Idle());
 

@@ -139,8 +139,8 @@ TEST_F(KeltoxListWindows, EditorsRefuseARuleOrMacroTheListOrTheRunnerCouldNotKee
         PostMessageW(GetDlgItem(editor, IDOK), BM_CLICK, 0, 0);
         ASSERT_TRUE(Gone(editor));
         const std::string want = "\xEF\xBB\xBF" + ktest::Narrow(c.stored) + "\r\n";
-        EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(DataFile(c.extension)).rfind(want, 0) == 0; },
-                                   "the fitting line saved whole"));
+        EXPECT_EQ(BytesOnceReplaced(DataFile(c.extension), FileStamp{}, "the list saved").rfind(want, 0), 0u)
+            << "the fitting line saved whole";
         PostKey(list, VK_ESCAPE);
         ASSERT_TRUE(Gone(list));
     }

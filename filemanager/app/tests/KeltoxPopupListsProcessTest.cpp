@@ -50,12 +50,11 @@ protected:
         ASSERT_TRUE(ktest::WriteBytes(DataFile(extension), "\xEF\xBB\xBF" + PopupListsUtf8(lines)));
     }
 
-    // The first line of a list file once it reads so.
-    bool ListStartsWith(LPCWSTR extension, const std::wstring& line)
+    // Whether the list file, once saved anew, starts with the line.
+    bool SavedListStartsWith(LPCWSTR extension, const FileStamp& before, const std::wstring& line)
     {
         const std::string want = "\xEF\xBB\xBF" + PopupListsUtf8(line) + "\r\n";
-        return ktest::WaitFor([&] { return ktest::ReadBytes(DataFile(extension)).rfind(want, 0) == 0; },
-                              "the list file's first line " + ktest::Narrow(line));
+        return BytesOnceReplaced(DataFile(extension), before, "the list file saved").rfind(want, 0) == 0;
     }
 
     // A copy of the recording tool.
@@ -101,9 +100,10 @@ TEST_F(KeltoxPopupLists, RuleTypedInTheRuleListRunsOnEnter)
     SendDlgItemMessageW(editor, IDC_EXT_PATTERNS, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"txt;log"));
     const std::wstring command = L"\"" + tool + L"\" $C";
     SendDlgItemMessageW(editor, IDC_EXT_COMMAND, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(command.c_str()));
+    const FileStamp rulesBefore = StampOf(DataFile(L".RUN"));
     PostMessageW(GetDlgItem(editor, IDOK), BM_CLICK, 0, 0);
     ASSERT_TRUE(Gone(editor));
-    EXPECT_TRUE(ListStartsWith(L".RUN", rule));
+    EXPECT_TRUE(SavedListStartsWith(L".RUN", rulesBefore, rule));
     SaveWindowPicture(rules, L"process-rule-list");
     PostKey(rules, VK_ESCAPE);
     ASSERT_TRUE(Gone(rules));
@@ -152,8 +152,9 @@ TEST_F(KeltoxPopupLists, FolderTypedIntoTheJumpListIsWhereItsKeyGoes)
         << ktest::Narrow(PopupListsControlText(edit));
     SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
     SendMessageW(edit, EM_SETMODIFY, TRUE, 0);
+    const FileStamp jumpsBefore = StampOf(DataFile(L".JMP"));
     PostKey(edit, VK_RETURN);
-    EXPECT_TRUE(ListStartsWith(L".JMP", target));
+    EXPECT_TRUE(SavedListStartsWith(L".JMP", jumpsBefore, target));
     ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(edit); }, "the editor closed"));
     SaveWindowPicture(jumps, L"process-jump-list");
 

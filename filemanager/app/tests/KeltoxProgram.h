@@ -92,6 +92,39 @@ public:
     bool m_started = false;
 };
 
+// A file as seen without opening it. The program replaces its list files whole, and under
+// Wine a replacing fails while any handle holds the file open: a test that waits for such a
+// save waits on this, and reads the file once it has changed.
+struct FileStamp {
+    bool exists = false;
+    ULONGLONG size = 0, written = 0;
+    bool operator==(const FileStamp& other) const
+    {
+        return exists == other.exists && size == other.size && written == other.written;
+    }
+};
+
+inline FileStamp StampOf(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    FileStamp stamp;
+    if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+        stamp.exists = true;
+        stamp.size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        stamp.written = (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                        data.ftLastWriteTime.dwLowDateTime;
+    }
+    return stamp;
+}
+
+// The file's bytes once it is no longer as it was before.
+inline std::string BytesOnceReplaced(const std::wstring& path, const FileStamp& before, const std::string& what)
+{
+    if (!ktest::WaitFor([&] { return !(StampOf(path) == before); }, what))
+        return {};
+    return ktest::ReadBytes(path);
+}
+
 // The start picture takes the first key or click as its end: the tests start without it.
 inline void NoSplash()
 {
