@@ -295,8 +295,13 @@ TEST_F(KeltoxListMouse, TheCommandBarFollowsTheRulesAndADisabledCommandDoesNothi
     // A virtual folder: no copy to a folder and no root. The root command posted there does
     // nothing: what is copied after it is still what the computer holds.
     PostMessageW(frame, WM_COMMAND, ID_GO_MY_COMPUTER, 0);
-    EXPECT_TRUE(ktest::WaitFor([&] { return WindowTitle(frame).find(rootName) == std::wstring::npos; },
-                               "the virtual folder shown"));
+    // The title says "読み込み中..." while the folder is read, before it names the computer.
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] {
+            const std::wstring title = WindowTitle(frame);
+            return title.find(rootName) == std::wstring::npos && title.find(L"読み込み中") == std::wstring::npos;
+        },
+        "the virtual folder shown"));
     EXPECT_TRUE(ktest::WaitFor([&] { return !ButtonEnabled(33135) && !ButtonEnabled(32790); },
                                "copy to a folder and the root off"));
     const std::wstring computer = WindowTitle(frame);
