@@ -37,6 +37,8 @@ std::wstring WindowText(HWND window)
 
 }  // namespace
 
+const wchar_t kListNotSavedMessage[] = L"%s\nに一覧を保存できませんでした。\n以前の内容はそのまま残っています。";
+
 bool ReadListFileLines(LPCWSTR path, std::vector<std::wstring>& lines)
 {
     FileHandle file(FsCreateFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,

@@ -16,6 +16,8 @@ bool ReadListFileLines(LPCWSTR path, std::vector<std::wstring>& lines);
 // Writes the lines the way the C library's UTF-8 text mode does, through a file beside the
 // old one that then replaces it, so a failed write keeps the old file.
 bool WriteListFileLines(LPCWSTR path, const std::vector<std::wstring>& lines);
+// What the user is told of a list file that could not be saved (its path for %s).
+extern const wchar_t kListNotSavedMessage[];
 
 // Appends the lines of the history file of the extension to the combo's list (empty lines
 // too); the edit field is left alone. FALSE when there is no such file or it cannot be read.

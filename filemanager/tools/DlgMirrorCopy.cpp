@@ -250,12 +250,12 @@ void CDlgMirrorCopy::OnUnregister()
     question.Format(L"選択された手順\n'%s'\nを削除しますか？。", static_cast<LPCWSTR>(m_procedures[static_cast<size_t>(found)].m_strName));
     if (Message(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    const CMirrCopyLists removed = m_procedures[static_cast<size_t>(found)];
+    const std::vector<CMirrCopyLists> before = m_procedures;
     m_procedures.erase(m_procedures.begin() + found);
     SetDlgItemText(IDC_FM_MIRROR_PROCEDURE, L"");
     if (!RewriteProcedures()) {
         // The file still holds it: so do the list and the combo, whose rows follow the list.
-        m_procedures.insert(m_procedures.begin() + found, removed);
+        m_procedures = before;
         SetDlgItemText(IDC_FM_MIRROR_PROCEDURE, name);
         ProceduresNotSaved();
         return;
@@ -267,8 +267,7 @@ void CDlgMirrorCopy::OnUnregister()
 void CDlgMirrorCopy::ProceduresNotSaved()
 {
     CString text;
-    text.Format(L"%s\nに手順を保存できませんでした。\n以前の内容はそのまま残っています。",
-                static_cast<LPCWSTR>(GetDataFilePath(kMirrorProceduresFile)));
+    text.Format(kListNotSavedMessage, static_cast<LPCWSTR>(GetDataFilePath(kMirrorProceduresFile)));
     Message(text, MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -516,13 +516,12 @@ TEST_F(KeltoxFindMirror, ProceduresAreRegisteredReplacedRefusedAndDeleted)
     HWND names = GetDlgItem(dialog, kProcedure);
     ASSERT_EQ(SendMessageW(names, CB_GETCOUNT, 0, 0), 2);
     {
-        HANDLE held = CreateFileW(list.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE held = CreateFileW(list.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
         SetDlgItemTextW(dialog, kProcedure, L"週末");
         PostMessageW(dialog, WM_COMMAND, kUnregister, 0);
         EXPECT_TRUE(Answer(L"'週末'", IDYES));
-        const bool refused = Answer(L"に手順を保存できませんでした。", IDOK);
+        const bool refused = Answer(L"に一覧を保存できませんでした。", IDOK);
         CloseHandle(held);
         ASSERT_TRUE(refused);
     }

@@ -1,6 +1,7 @@
 #include "PopupListFiles.h"
 
 #include "DataFilePaths.h"
+#include "Histories.h"
 
 namespace {
 
@@ -42,7 +43,6 @@ BOOL WriteListFileBytes(HANDLE file, const std::string& bytes)
 
 }  // namespace
 
-const wchar_t kListNotSavedMessage[] = L"%s\nに一覧を保存できませんでした。\n以前の内容はそのまま残っています。";
 
 std::vector<std::wstring> LoadListFile(LPCWSTR path, std::size_t limit, std::size_t count)
 {

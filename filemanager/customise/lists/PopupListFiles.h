@@ -18,6 +18,3 @@ BOOL SaveListFile(LPCWSTR path, const std::vector<std::wstring>& slots);
 BOOL SaveListFileOrTell(HWND owner, LPCWSTR path, const std::vector<std::wstring>& slots);
 // The path of a list's file from its extension, such as ".RUN".
 CString PopupListFilePath(LPCWSTR extension);
-
-// The message of a failed save.
-extern const wchar_t kListNotSavedMessage[];
