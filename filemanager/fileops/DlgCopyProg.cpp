@@ -213,6 +213,11 @@ BOOL CDlgCopyProg::BeginEntry(CWnd* parent, Entry entry, LPCWSTR targetFolder)
 
 int CDlgCopyProg::EndEntry(CWnd* parent, Entry entry, const CStringArray& topLevel, int lastStep)
 {
+    HWND parentWindow = parent->GetSafeHwnd();
+    // The window has no owner and runs on a thread of its own: hidden while in front, it
+    // would hand the front to whatever window comes next, another window's question too.
+    if (parentWindow && ::GetForegroundWindow() == m_hWnd)
+        ::SetForegroundWindow(::GetAncestor(parentWindow, GA_ROOT));
     ShowWindow(SW_HIDE);
     if (m_bAnimOpen) {
         m_animate.Stop();
@@ -245,7 +250,6 @@ int CDlgCopyProg::EndEntry(CWnd* parent, Entry entry, const CStringArray& topLev
     m_pWait = nullptr;
 
     const BOOL sound = m_bSound;
-    HWND parentWindow = parent->GetSafeHwnd();
     DestroyWindow();  // the object is gone from here on
     if (parentWindow)
         ::SetFocus(parentWindow);

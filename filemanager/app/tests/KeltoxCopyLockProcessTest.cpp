@@ -124,6 +124,9 @@ TEST_F(KeltoxCopyLock, TwoInstancesCopyAtTheSameTimeEachUnderItsOwnMutex)
     first.Paste();
     HWND question = WaitForProcessWindow(*first.program, L"複写・移動の方法");
     ASSERT_NE(question, nullptr);
+    // Shown is not yet in front: a question that came in front later would take the front
+    // from the second window.
+    ASSERT_TRUE(ktest::WaitFor([&] { return GetForegroundWindow() == question; }, "the question in front"));
     EXPECT_TRUE(MutexHeld(L"mutexKeltoCopy00"));
     EXPECT_FALSE(MutexHeld(L"mutexKeltoCopy01"));
 
@@ -131,9 +134,11 @@ TEST_F(KeltoxCopyLock, TwoInstancesCopyAtTheSameTimeEachUnderItsOwnMutex)
     second.Paste();
     EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(root / L"先1\\a.txt") == "new"; },
                                "the second window's copy"));
-    // ...and its tree, the active pane of the window in front, follows a new selection.
-    SetForegroundWindow(second.frame);
+    // ...and when it has ended, its progress window hands the front back to the second
+    // window, not to the first window's question that came next...
+    ASSERT_TRUE(WaitForBackgroundWork(*second.program, second.frame));
     ASSERT_TRUE(ktest::WaitFor([&] { return GetForegroundWindow() == second.frame; }, "the second window in front"));
+    // ...and its tree, the active pane of the window in front, follows a new selection.
     PostMessageW(second.frame, WM_COMMAND, ID_NEXT_PANE_KEY, 0);
     ASSERT_TRUE(ktest::WaitFor([&] { return FocusOf(second.frame) == second.tree.tree; }, "the second tree's focus"));
     HTREEITEM below = second.tree.Child(second.tree.Selected(), L"下");
