@@ -645,7 +645,8 @@ TEST_F(KeltoxNewcomerHour, TheFirstHourWithKeysAndTheMouseLeavesWhatEachStepShou
     // Q ends the hour; the next start shows the tree again, keeps the free space quiet, and
     // goes back from the first folder entered.
     Key('Q');
-    ASSERT_TRUE(program->Ended()) << (IsWindow(frame) ? "the window is still open" : "the window is gone, the process not");
+    ASSERT_TRUE(program->Ended()) << (IsWindow(frame) ? "the window is still open"
+                                                      : "the window is gone but the process still runs");
     EXPECT_EQ(program->ExitCode(), 0u);
     EXPECT_EQ(ReadNumber(L"TreeView", L"Visible"), 1u);
     EXPECT_EQ(ReadNumber(L"FileCopy", L"DriveSize"), 0u);
