@@ -314,6 +314,9 @@ TEST_F(KeltoxListProcess, ShiftEnterInThePictureViewerHandsOverOnlyTheShownPictu
     RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\Tools").c_str(), L"NameGraphViewer", REG_SZ,
                     tool.c_str(), static_cast<DWORD>((tool.size() + 1) * sizeof(wchar_t)));
     Start(root.Path());
+    // Tells a wrong start apart from a wrong step below.
+    const std::wstring title = root.Path().substr(root.Path().rfind(L'\\') + 1) + L" - Kelto2008";
+    ASSERT_EQ(WaitForTitle(frame, title), title);
 
     Key(VK_END);
     Key(VK_UP);
