@@ -14,9 +14,15 @@
 #include <shlobj.h>
 #include <tlhelp32.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <sstream>
+#include <thread>
 #include <initializer_list>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -331,17 +337,80 @@ inline ::testing::AssertionResult WaitForBackgroundWork(const Program& program, 
                           "the program's background operations ended", ms);
 }
 
+// The titles a window has shown, each with the milliseconds since the trail began: when a
+// test fails, they tell where the program went and when (a read shows its own title).
+class TitleTrail {
+public:
+    TitleTrail() = default;
+    TitleTrail(const TitleTrail&) = delete;
+    TitleTrail& operator=(const TitleTrail&) = delete;
+    ~TitleTrail() { Stop(); }
+
+    void Follow(HWND window)
+    {
+        Stop();
+        m_stop = false;
+        m_begin = std::chrono::steady_clock::now();
+        m_thread = std::thread([this, window] {
+            std::wstring last;
+            bool first = true;
+            while (!m_stop && IsWindow(window)) {
+                wchar_t text[512] = {};
+                GetWindowTextW(window, text, static_cast<int>(std::size(text)));
+                if (first || last != text) {
+                    first = false;
+                    last = text;
+                    Add(last);
+                }
+                Sleep(2);
+            }
+            Add(L"(window gone or trail stopped)");
+        });
+    }
+    // A step of the test, put into the trail where it happened.
+    void Mark(const std::wstring& step) { Add(L"-- " + step); }
+    void Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    std::string Text()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_text.str();
+    }
+
+private:
+    void Add(const std::wstring& entry)
+    {
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_begin).count();
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_text << "  " << ms << " ms: " << ktest::Narrow(entry) << "\n";
+    }
+
+    std::thread m_thread;
+    std::atomic<bool> m_stop{true};
+    std::chrono::steady_clock::time_point m_begin;
+    std::mutex m_lock;
+    std::ostringstream m_text;
+};
+
 // A process test on one folder: the program started on it, its frame and its idle file list;
 // the program is closed at the end unless the test ended it, once what it runs in the
 // background has ended.
 struct KeltoxListProcess : KeltoxProcess {
     void TearDown() override
     {
+        if (HasFailure())
+            std::cout << "the main window's titles:\n" << titles.Text();
         if (program && frame && IsWindow(frame)) {
             EXPECT_TRUE(WaitForBackgroundWork(*program, frame));
             PostMessageW(frame, WM_CLOSE, 0, 0);
             EXPECT_TRUE(program->Ended());
         }
+        titles.Stop();
         KeltoxProcess::TearDown();
     }
 
@@ -350,16 +419,23 @@ struct KeltoxListProcess : KeltoxProcess {
         program = std::make_unique<Program>(L"\"" + folder + L"\"");
         list = IdleFileList(*program, frame);
         ASSERT_NE(list, nullptr);
+        titles.Follow(frame);
         ASSERT_TRUE(program->WaitUntilReady(list));
+        titles.Mark(L"ready");
     }
 
     // A key pressed and released on the list.
     void Key(WORD key)
     {
+        titles.Mark(L"key " + std::to_wstring(key));
         PostMessageW(list, WM_KEYDOWN, key, 1);
         PostMessageW(list, WM_KEYUP, key, 0xC0000001);
     }
-    void Command(UINT id) { PostMessageW(list, WM_COMMAND, id, 0); }
+    void Command(UINT id)
+    {
+        titles.Mark(L"command " + std::to_wstring(id));
+        PostMessageW(list, WM_COMMAND, id, 0);
+    }
 
     // The list starts with "..": Up twice reaches it from wherever the cursor starts.
     void CursorOnFirstEntry()
@@ -380,6 +456,7 @@ struct KeltoxListProcess : KeltoxProcess {
     std::unique_ptr<Program> program;
     HWND frame = nullptr;
     HWND list = nullptr;
+    TitleTrail titles;
 };
 
 // The last of the program's dialogs that matches, or null once the wait is over.
@@ -594,6 +671,7 @@ inline HWND OpenViewerFromEnd(KeltoxListProcess& process, int places, const std:
     process.Key(VK_END);
     for (int i = 0; i < places; ++i)
         process.Key(VK_UP);
+    process.titles.Mark(L"Enter");
     PostMessageW(process.list, WM_KEYDOWN, VK_RETURN, 1);
     HWND viewer = WaitForWindowTitled(*process.program, title);
     return viewer && process.program->WaitUntilReady(viewer) ? viewer : nullptr;
