@@ -240,8 +240,9 @@ TEST_F(KeltoxProcess, TheTextViewerShowsScrollsFindsCopiesStepsAndHandsItsFileTo
     EXPECT_NE(line.find(L"\n" + root.Path()), std::wstring::npos) << "the working folder: " << ktest::Narrow(line);
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close after the editor started"));
 
-    // Enter on the file opens the viewer, and Esc closes it.
-    press(list, VK_RETURN);
+    // Enter on the file opens the viewer, and Esc closes it. By the system's input: a posted
+    // key would be taken before the Shift release still queued, and count as Shift+Enter.
+    ASSERT_TRUE(SendKeys(frame, {}, VK_RETURN));
     viewer = WaitForProcessWindow(program, L"Pavix2008 - c with blank.txt", 20000);
     ASSERT_NE(viewer, nullptr);
     press(viewer, VK_ESCAPE);
