@@ -219,8 +219,12 @@ TEST_F(KeltoxRun, ConsoleCommandsRunThroughTheProgramsOwnRunnerAndTheirBatchFile
                                "the marked files copied", 30000));
     RunConsoleCommand(L"$Gcopy $L sub$k");
     ASSERT_TRUE(ktest::WaitFor([&] { return BatchFiles().size() == 2; }, "a batch file for each run", 20000));
+    // A batch file shows as soon as it is made, and is written after.
     for (const std::wstring& batch : BatchFiles())
-        EXPECT_NE(ktest::ReadBytes(batch).find("\x93\xfa\x96\x7b.txt"), std::string::npos) << ktest::ReadBytes(batch);
+        EXPECT_TRUE(ktest::WaitFor(
+            [&] { return ktest::ReadBytes(batch).find("\x93\xfa\x96\x7b.txt") != std::string::npos; },
+            "the marked name in the batch file"))
+            << ktest::ReadBytes(batch);
     // Both consoles still read their own file.
     EXPECT_TRUE(ktest::WaitFor([&] { return Consoles().size() == 2; }, "two consoles"));
     EndConsoles();
