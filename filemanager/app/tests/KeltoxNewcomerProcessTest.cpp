@@ -5,6 +5,7 @@
 #include "CommandIds.h"
 #include "ControlReaders.h"
 #include "KeltoxProgram.h"
+#include "KeltoxTreeAccess.h"
 #include "Readiness.h"
 #include "TempFolder.h"
 #include "WindowPicture.h"
@@ -222,7 +223,7 @@ TEST_F(KeltoxListProcess, AFolderTypedAgainInTheAddressBoxAfterBrowsingAwayIsGon
     TempFolder root(L"住所の欄");
     const std::wstring sub = root.MakeFolders(L"下位");
     Start(root.Path());
-    const std::wstring rootTitle = root.Path().substr(root.Path().rfind(L'\\') + 1) + L" - Kelto2008";
+    const std::wstring rootTitle = Title(root.Path());
     Key(VK_F12);
     HWND band = nullptr, message = nullptr;
     ASSERT_TRUE(ktest::WaitFor(
@@ -315,8 +316,7 @@ TEST_F(KeltoxListProcess, ShiftEnterInThePictureViewerHandsOverOnlyTheShownPictu
                     tool.c_str(), static_cast<DWORD>((tool.size() + 1) * sizeof(wchar_t)));
     Start(root.Path());
     // Tells a wrong start apart from a wrong step below.
-    const std::wstring title = root.Path().substr(root.Path().rfind(L'\\') + 1) + L" - Kelto2008";
-    ASSERT_EQ(WaitForTitle(frame, title), title);
+    ASSERT_EQ(WaitForTitle(frame, Title(root.Path())), Title(root.Path()));
 
     Key(VK_END);
     Key(VK_UP);

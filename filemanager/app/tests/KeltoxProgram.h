@@ -18,13 +18,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
-#include <sstream>
-#include <thread>
 #include <initializer_list>
 #include <iostream>
 #include <memory>
+#include <mutex>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace keltox_process {
@@ -351,6 +351,7 @@ public:
         Stop();
         m_stop = false;
         m_begin = std::chrono::steady_clock::now();
+        Add(L"-- started");
         m_thread = std::thread([this, window] {
             std::wstring last;
             bool first = true;

@@ -191,8 +191,9 @@ TEST_F(KeltoxProcess, TheTextViewerShowsScrollsFindsCopiesStepsAndHandsItsFileTo
     ASSERT_TRUE(SendKeys(viewer, {VK_CONTROL}, 'C'));
     EXPECT_TRUE(ktest::WaitFor([&] { return ClipboardBytes() == sjis; }, "the file's bytes on the clipboard"));
 
-    // X shows the next file in the same window and moves the list's cursor.
-    press(viewer, 'X');
+    // X shows the next file in the same window and moves the list's cursor. By the system's
+    // input, behind the Ctrl release of Ctrl+C: posted, it could count as Ctrl+X.
+    ASSERT_TRUE(SendKeys(viewer, {}, 'X'));
     EXPECT_EQ(WaitForTitle(viewer, L"Pavix2008 - b_utf8.txt"), L"Pavix2008 - b_utf8.txt");
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(list, WM_COMMAND, ID_EDIT_COPY_FILE_INFO, 0, SMTO_ABORTIFHUNG, 5000, &answer);
