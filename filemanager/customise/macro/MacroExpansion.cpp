@@ -443,6 +443,36 @@ void PlanBatch(const Expander& expander, MacroPlan& plan, const MacroFolder& fol
 
 }  // namespace
 
+bool IsBatchProgramName(const std::wstring& program)
+{
+    std::wstring name = program;
+    if (name.size() >= 2 && name.front() == L'"' && name.back() == L'"')
+        name = name.substr(1, name.size() - 2);
+    const std::size_t separator = name.find_last_of(L"\\/:");
+    if (separator != std::wstring::npos)
+        name.erase(0, separator + 1);
+    while (!name.empty() && (name.back() == L' ' || name.back() == L'.'))
+        name.pop_back();
+    const std::size_t dot = name.rfind(L'.');
+    if (dot == std::wstring::npos)
+        return !name.empty();
+    std::wstring extension = name.substr(dot);
+    for (wchar_t& c : extension)
+        c = static_cast<wchar_t>(std::towlower(c));
+    return extension == L".bat" || extension == L".cmd";
+}
+
+std::wstring DoubleBatchPercent(const std::wstring& text)
+{
+    std::wstring out;
+    for (wchar_t c : text) {
+        out += c;
+        if (c == L'%')
+            out += c;
+    }
+    return out;
+}
+
 const wchar_t* MacroConsoleRunnerName(int consoleMode)
 {
     switch (consoleMode) {
@@ -460,6 +490,14 @@ std::wstring QuoteIfBlank(const std::wstring& text)
 }
 
 namespace {
+
+bool HasOutsidePercent(const Marked& m)
+{
+    for (std::size_t i = 0; i < m.text.size(); ++i)
+        if (m.kinds[i] == Kind::Outside && m.text[i] == L'%')
+            return true;
+    return false;
+}
 
 std::wstring MacroCommandOf(const std::wstring& commandText)
 {
@@ -518,8 +556,22 @@ MacroPlan PlanCommandMacro(const std::wstring& commandText, const MacroFolder& f
     if (plan.list || plan.multiStatement) {
         plan.way = MacroWay::Batch;
         PlanBatch(expander, plan, folder);
-    } else {
-        plan.way = plan.prompt ? MacroWay::Prompt : MacroWay::Direct;
+        return plan;
     }
+    // A console line, or the parameters of a batch program, reach the command processor's
+    // command line, where a name's % would be expanded.
+    const bool processorLine = plan.consoleMode != 0 || IsBatchProgramName(plan.program);
+    if (processorLine && HasOutsidePercent(text)) {
+        if (plan.prompt) {
+            plan.percentRefused = true;
+            return plan;
+        }
+        plan.way = MacroWay::Batch;
+        plan.percentBatch = true;
+        plan.noPause = true;
+        plan.batchLines.push_back(Render(text, true));
+        return plan;
+    }
+    plan.way = plan.prompt ? MacroWay::Prompt : MacroWay::Direct;
     return plan;
 }

@@ -6,7 +6,10 @@
 // quotes that the command itself writes, the word holding it is put in double quotes, so
 // that blanks, & | < > ^ ( ) and the like in a name cannot add arguments or commands. In
 // batch lines a % of a name is doubled as well. A $ that comes from a name is never read
-// as a macro.
+// as a macro. A command processor expands %...% on its command line even inside quotes and
+// has no escape for it there: a console line or a batch program's parameters that would hold
+// a name's % are run from a batch file of their own instead (or refused where the user edits
+// them first).
 #pragma once
 
 #include <cstdint>
@@ -52,6 +55,10 @@ struct MacroPlan {
     bool multiStatement = false;
     std::wstring item;
     bool quotedProgram = false;  // `program` came from the command's pair of quotes
+    // A name's % would reach a command processor's command line: the batch way was taken
+    // instead (one line, no pauses), or, for the prompt, nothing runs.
+    bool percentBatch = false;
+    bool percentRefused = false;
     std::wstring program;
     std::wstring parameters;
     std::vector<std::wstring> batchLines;  // without line ends, "pause" lines included
@@ -68,6 +75,13 @@ MacroPlan PlanCommandMacro(const std::wstring& commandText, const MacroFolder& f
 
 // The console runner's file name for a console mode (1 or 2); null otherwise.
 const wchar_t* MacroConsoleRunnerName(int consoleMode);
+
+// The program is run by the command processor: a .bat or .cmd file, or a name without an
+// extension (which the system may complete to one).
+bool IsBatchProgramName(const std::wstring& program);
+
+// The text as a batch file line reads it back: every % doubled.
+std::wstring DoubleBatchPercent(const std::wstring& text);
 
 // `text` in double quotes when it holds a blank and is not quoted yet.
 std::wstring QuoteIfBlank(const std::wstring& text);

@@ -10,6 +10,8 @@
 #include <vector>
 
 const wchar_t kMacroCutMessage[] = L"コマンドが 255 文字を超えているため、実行できません。";
+const wchar_t kMacroPercentMessage[] =
+    L"ファイル名などに含まれる % がコマンド プロセッサーで展開されるため、確認してから実行することはできません。";
 const wchar_t kMacroAnsiMessage[] =
     L"コマンドに、バッチ ファイルに書けない文字 (ファイル名など) が含まれているため、実行できません。";
 
@@ -82,9 +84,18 @@ HANDLE CreateMacroBatchFile(const std::wstring& dataFolder, std::wstring& path)
     return INVALID_HANDLE_VALUE;
 }
 
-int RunMacroBatch(HWND owner, const MacroPlan& plan, const MacroFolder& folder, const MacroRunPlaces& places)
+// How a batch file runs: through one of the console runners, or the command processor alone,
+// which keeps its console open with keepOpen and closes it at the end otherwise.
+struct BatchConsole {
+    std::wstring runner;  // empty: the command processor alone
+    bool ownRunner = false;  // Konsit64.exe, which takes its command as one argument
+    bool keepOpen = true;
+};
+
+int StartBatchFile(HWND owner, const std::vector<std::wstring>& lines, const BatchConsole& console,
+                   const std::wstring& workFolder, LPCWSTR verb, const MacroRunPlaces& places)
 {
-    for (const std::wstring& line : plan.batchLines)
+    for (const std::wstring& line : lines)
         if (!FitsAnsiCodePage(line)) {
             MacroLauncher().Refuse(owner, kMacroAnsiMessage);
             return 1;
@@ -96,7 +107,7 @@ int RunMacroBatch(HWND owner, const MacroPlan& plan, const MacroFolder& folder, 
     if (file == INVALID_HANDLE_VALUE)
         return 0;
     bool written = true;
-    for (const std::wstring& line : plan.batchLines)
+    for (const std::wstring& line : lines)
         written = written && WriteTextAnsi(file, line + L"\r\n");
     ::CloseHandle(file);
     if (!written) {
@@ -109,19 +120,17 @@ int RunMacroBatch(HWND owner, const MacroPlan& plan, const MacroFolder& folder, 
     const DWORD length = ::GetShortPathNameW(path.c_str(), shortPath, 520);
     runPath = length && length < 520 && wcschr(shortPath, L' ') == nullptr ? std::wstring(shortPath)
                                                                              : L"\"" + path + L"\"";
-    const std::wstring runner = MacroRunnerPath(plan.consoleMode, places);
     std::wstring program = places.commandProcessor, parameters;
-    if (plan.consoleMode == 2 && !runner.empty()) {
-        program = runner;
+    if (console.ownRunner && !console.runner.empty()) {
+        program = console.runner;
         parameters = QuoteProcessArgument(runPath);
-    } else if (!runner.empty()) {
-        parameters = L"/S /C \"" + BuildConsoleCommand(runner, runPath) + L"\"";
+    } else if (!console.runner.empty()) {
+        parameters = L"/S /C \"" + BuildConsoleCommand(console.runner, runPath) + L"\"";
     } else {
-        parameters = L"/S /K \"" + runPath + L"\"";
+        parameters = (console.keepOpen ? L"/S /K \"" : L"/S /C \"") + runPath + L"\"";
     }
     HANDLE process = nullptr;
-    if (!MacroLauncher().Start(owner, L"open", program.c_str(), parameters.c_str(), folder.longPath.c_str(),
-                               &process)) {
+    if (!MacroLauncher().Start(owner, verb, program.c_str(), parameters.c_str(), workFolder.c_str(), &process)) {
         ::DeleteFileW(path.c_str());
         return 1;
     }
@@ -136,6 +145,16 @@ int RunMacroBatch(HWND owner, const MacroPlan& plan, const MacroFolder& folder, 
         }
     }
     return 1;
+}
+
+int RunMacroBatch(HWND owner, const MacroPlan& plan, const MacroFolder& folder, const MacroRunPlaces& places)
+{
+    BatchConsole console;
+    console.runner = MacroRunnerPath(plan.consoleMode, places);
+    console.ownRunner = plan.consoleMode == 2;
+    // A batch program's run moved to a batch file closes its console as its direct start does.
+    console.keepOpen = !(plan.percentBatch && plan.consoleMode == 0);
+    return StartBatchFile(owner, plan.batchLines, console, folder.longPath, L"open", places);
 }
 
 }  // namespace
@@ -224,6 +243,17 @@ BOOL WriteTextAnsi(HANDLE file, const std::wstring& text)
     return ::WriteFile(file, bytes.data(), static_cast<DWORD>(size), &written, nullptr) && written == DWORD(size);
 }
 
+int RunConsoleBatch(HWND owner, const std::vector<std::wstring>& lines, const std::wstring& folder,
+                    bool consoleRunner, bool keepOpen, bool elevated, const MacroRunPlaces& places)
+{
+    BatchConsole console;
+    if (consoleRunner)
+        console.runner = FindConsoleRunner(places.programFolder);
+    console.ownRunner = true;
+    console.keepOpen = keepOpen;
+    return StartBatchFile(owner, lines, console, folder, elevated ? L"runas" : L"open", places);
+}
+
 int RunCommandMacro(HWND owner, const MacroFolder& folder, std::wstring& command, const MacroRunPlaces& places)
 {
     if (IsMacroCommandCut(command)) {
@@ -233,6 +263,10 @@ int RunCommandMacro(HWND owner, const MacroFolder& folder, std::wstring& command
     const MacroPlan plan = PlanCommandMacro(command, folder);
     command = plan.command;
     IMacroLauncher& launcher = MacroLauncher();
+    if (plan.percentRefused) {
+        launcher.Refuse(owner, kMacroPercentMessage);
+        return 1;
+    }
     switch (plan.way) {
     case MacroWay::Shell:
         launcher.Start(owner, L"open", plan.item.c_str(), nullptr, folder.longPath.c_str(), nullptr);

@@ -8,6 +8,7 @@
 #include "MacroExpansion.h"
 
 #include <string>
+#include <vector>
 
 // Where the runner takes its programs from and writes its batch files.
 struct MacroRunPlaces {
@@ -41,6 +42,15 @@ IMacroLauncher* SetMacroLauncher(IMacroLauncher* launcher);
 int RunCommandMacro(HWND owner, const MacroFolder& folder, std::wstring& command,
                     const MacroRunPlaces& places = DefaultMacroRunPlaces());
 
+// Runs the lines from a batch file of their own (deleted once its console has ended), in the
+// folder: through Konsit64.exe of the program's folder when consoleRunner is set and it is
+// there, else through the command processor, whose console stays open with keepOpen. 1 when
+// started, or refused with a message (a line the code page cannot hold); 0 when no batch
+// file could be made.
+int RunConsoleBatch(HWND owner, const std::vector<std::wstring>& lines, const std::wstring& folder,
+                    bool consoleRunner, bool keepOpen, bool elevated,
+                    const MacroRunPlaces& places = DefaultMacroRunPlaces());
+
 // Converts the text to the thread's ANSI code page and writes it; FALSE when a character
 // has no form there (nothing is written then) or the write fails.
 BOOL WriteTextAnsi(HANDLE file, const std::wstring& text);
@@ -50,3 +60,4 @@ bool FitsAnsiCodePage(const std::wstring& text);
 // The refusals' texts.
 extern const wchar_t kMacroCutMessage[];
 extern const wchar_t kMacroAnsiMessage[];
+extern const wchar_t kMacroPercentMessage[];

@@ -129,18 +129,28 @@ TEST(MacroExpansion, HostileNamesCannotAddArgumentsOrCommands)
         EXPECT_EQ(plan.program, L"C:\\tool.exe");
         EXPECT_EQ(plan.parameters, L"-o \"" + name + L"\"");
 
-        plan = PlanCommandMacro(L"$Gtype $C", folder);
-        EXPECT_EQ(plan.program, L"type \"" + name + L"\"");
-
-        // In a batch file the percent sign of a name is doubled; the name is not split.
-        plan = PlanCommandMacro(L"$k$Gtype $M;echo done", folder);
-        ASSERT_EQ(plan.way, MacroWay::Batch);
         std::wstring escaped;
         for (wchar_t c : name) {
             escaped += c;
             if (c == L'%')
                 escaped += c;
         }
+        // A console line goes to the command processor, which expands %...% even inside
+        // quotes: a name with a percent sign takes a batch file of its own, where it is doubled.
+        const bool percent = name.find(L'%') != std::wstring::npos;
+        plan = PlanCommandMacro(L"$Gtype $C", folder);
+        if (percent) {
+            EXPECT_EQ(plan.way, MacroWay::Batch);
+            EXPECT_TRUE(plan.percentBatch);
+            EXPECT_EQ(plan.batchLines, (std::vector<std::wstring>{L"type \"" + escaped + L"\""}));
+        } else {
+            EXPECT_EQ(plan.way, MacroWay::Direct);
+            EXPECT_EQ(plan.program, L"type \"" + name + L"\"");
+        }
+
+        // In a batch file the percent sign of a name is doubled; the name is not split.
+        plan = PlanCommandMacro(L"$k$Gtype $M;echo done", folder);
+        ASSERT_EQ(plan.way, MacroWay::Batch);
         EXPECT_EQ(plan.batchLines, (std::vector<std::wstring>{L"type \"" + escaped + L"\"", L"echo done"}));
     }
 
@@ -153,6 +163,62 @@ TEST(MacroExpansion, HostileNamesCannotAddArgumentsOrCommands)
         EXPECT_EQ(PlanCommandMacro(L"$Gtype $M", folder).way, MacroWay::None);
         EXPECT_TRUE(PlanCommandMacro(L"$Gtype $M", folder).batchLines.empty());
     }
+}
+
+// Every way a name's percent sign would reach a command processor's command line: the run
+// goes to a batch file with it doubled, what the user typed left as typed; the prompt, whose
+// text the user edits, refuses. A program that is no batch file gets the name as it is.
+TEST(MacroExpansion, ANamesPercentNeverReachesACommandLine)
+{
+    MacroFolder folder;
+    folder.longPath = L"C:\\w\\";
+    folder.entries = {{L"a.txt", L"", false}, {L"%CD%", L"", false}};
+    folder.cursor = 1;
+    struct Case {
+        const wchar_t* command;
+        const wchar_t* line;  // the batch line; null: not the batch way
+    };
+    const Case cases[] = {
+        {L"$Gdel /q $C", L"del /q \"%%CD%%\""},
+        {L"$gdel /q $C", L"del /q \"%%CD%%\""},
+        {L"$Gecho %PATH% $C", L"echo %PATH% \"%%CD%%\""},
+        {L"$G\"C:\\t\\x.exe\" $C", L"\"C:\\t\\x.exe\" \"%%CD%%\""},
+        {L"\"C:\\t\\x.bat\" -o $C", L"\"C:\\t\\x.bat\" -o \"%%CD%%\""},
+        {L"\"C:\\t\\X.CMD\" $Q$C$Q", L"\"C:\\t\\X.CMD\" \"%%CD%%\""},
+        {L"\"tool\" $C", L"\"tool\" \"%%CD%%\""},
+        {L"\"C:\\t\\x.exe\" $C", nullptr},
+        {L"$Gecho %PATH%", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.command)));
+        const MacroPlan plan = PlanCommandMacro(c.command, folder);
+        if (c.line) {
+            EXPECT_EQ(plan.way, MacroWay::Batch);
+            EXPECT_TRUE(plan.percentBatch);
+            EXPECT_TRUE(plan.noPause);
+            EXPECT_EQ(plan.batchLines, (std::vector<std::wstring>{c.line}));
+        } else {
+            EXPECT_EQ(plan.way, MacroWay::Direct);
+            EXPECT_FALSE(plan.percentBatch);
+        }
+    }
+    EXPECT_EQ(PlanCommandMacro(L"\"C:\\t\\x.exe\" $C", folder).parameters, L"\"%CD%\"");
+    for (const wchar_t* command : {L"$G$Rdel $C", L"\"C:\\t\\x.bat\" $R$C"}) {
+        const MacroPlan plan = PlanCommandMacro(command, folder);
+        EXPECT_TRUE(plan.percentRefused) << testing::PrintToString(std::wstring(command));
+        EXPECT_EQ(plan.way, MacroWay::None);
+    }
+    // A folder's percent sign too.
+    folder.longPath = L"C:\\100%\\";
+    EXPECT_EQ(PlanCommandMacro(L"$Gdir $P", folder).batchLines, (std::vector<std::wstring>{L"dir \"C:\\100%%\\\\\""}));
+
+    EXPECT_TRUE(IsBatchProgramName(L"C:\\a b\\run.BAT"));
+    EXPECT_TRUE(IsBatchProgramName(L"\"x.cmd\""));
+    EXPECT_TRUE(IsBatchProgramName(L"x.cmd. "));
+    EXPECT_TRUE(IsBatchProgramName(L"C:\\v1.2\\tool"));
+    EXPECT_FALSE(IsBatchProgramName(L"C:\\bat\\tool.exe"));
+    EXPECT_FALSE(IsBatchProgramName(L"x.bat.exe"));
+    EXPECT_EQ(DoubleBatchPercent(L"a%b%%"), L"a%%b%%%%");
 }
 
 TEST(MacroExpansion, QuotedProgramSplitsFromItsParameters)

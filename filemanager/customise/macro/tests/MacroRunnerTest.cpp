@@ -196,6 +196,37 @@ TEST_F(MacroRunnerTest, EachBatchRunHasItsOwnFileInTheCodePageGoneWhenItsConsole
     EXPECT_NE(launcher.starts[2].batchBytes.find("\r\npause\r\n"), std::string::npos);
 }
 
+TEST_F(MacroRunnerTest, ANamesPercentRunsFromABatchFileOrIsRefusedBeforeThePrompt)
+{
+    PlaceRunner(program);
+    folder.entries[0].longName = L"%CD%";
+    // The console line: our runner gets the batch file, which holds the name's % doubled.
+    EXPECT_EQ(Run(L"$Gdel /q $C"), 1);
+    // A batch program's parameters: the command processor runs the batch file and closes.
+    EXPECT_EQ(Run(L"\"C:\\t\\x.bat\" $C"), 1);
+    ASSERT_EQ(launcher.starts.size(), 2u);
+    EXPECT_EQ(launcher.starts[0].file, program / L"Konsit64.exe");
+    EXPECT_EQ(launcher.starts[0].batchBytes, "del /q \"%%CD%%\"\r\n");
+    EXPECT_EQ(launcher.starts[1].file, places.commandProcessor);
+    EXPECT_EQ(launcher.starts[1].parameters.substr(0, 7), L"/S /C \"");
+    EXPECT_EQ(launcher.starts[1].batchBytes, "\"C:\\t\\x.bat\" \"%%CD%%\"\r\n");
+    // The prompt shows an editable line, which would lose the doubling: refused.
+    EXPECT_EQ(Run(L"$G$Rdel /q $C"), 1);
+    EXPECT_TRUE(launcher.prompted.empty());
+    EXPECT_EQ(launcher.refusals, (std::vector<std::wstring>{kMacroPercentMessage}));
+    EXPECT_EQ(launcher.starts.size(), 2u);
+
+    // The same batch run for a line of the caller's own, our runner or the processor alone.
+    EXPECT_EQ(RunConsoleBatch(nullptr, {L"echo 100%%"}, folder.longPath, true, true, false, places), 1);
+    EXPECT_EQ(RunConsoleBatch(nullptr, {L"echo 100%%"}, folder.longPath, false, true, true, places), 1);
+    ASSERT_EQ(launcher.starts.size(), 4u);
+    EXPECT_EQ(launcher.starts[2].file, program / L"Konsit64.exe");
+    EXPECT_EQ(launcher.starts[2].batchBytes, "echo 100%%\r\n");
+    EXPECT_EQ(launcher.starts[2].folder, folder.longPath);
+    EXPECT_EQ(launcher.starts[3].verb, L"runas");
+    EXPECT_EQ(launcher.starts[3].parameters.substr(0, 7), L"/S /K \"");
+}
+
 TEST_F(MacroRunnerTest, RefusesCutCommandsAndBatchLinesTheCodePageCannotHold)
 {
     EXPECT_EQ(Run(L"\"C:\\t.exe\" " + std::wstring(260, L'a')), 1);
