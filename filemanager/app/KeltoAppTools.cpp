@@ -2,6 +2,7 @@
 // the program that Windows associates with a kind of file.
 #include "KeltoApp.h"
 
+#include "ConsolePrograms.h"
 #include "FsWrappers.h"
 #include "PathForms.h"
 
@@ -41,11 +42,21 @@ LPCWSTR CKeltoApp::GetToolProgram(int kind)
     if (!IsToolKind(kind))
         return nullptr;
     CString& program = m_toolPrograms[kind - 1];
-    if (!program.IsEmpty())
+    // A program named without a folder would be looked for in the current folder first, the
+    // browsed one: it is taken from the system's places, or stays as named when none has it.
+    auto resolved = [&program]() -> LPCWSTR {
+        if (IsBareProgramName(static_cast<LPCWSTR>(program))) {
+            const std::wstring found = ResolveBareProgram(static_cast<LPCWSTR>(program), ProgramFolderPath());
+            if (!found.empty())
+                program = found.c_str();
+        }
         return program;
+    };
+    if (!program.IsEmpty())
+        return resolved();
     program = GetProfileString(kTools, kNameValues[kind - 1], L"");
     if (!program.IsEmpty())
-        return program;
+        return resolved();
     if (kind == kToolTextEditor) {
         GetAssociatedProgram(program, L".TXT");
         if (program.IsEmpty())
@@ -59,7 +70,7 @@ LPCWSTR CKeltoApp::GetToolProgram(int kind)
         if (!program.IsEmpty())
             WriteProfileString(kTools, kNameValues[4], program);
     }
-    return program;
+    return resolved();
 }
 
 void CKeltoApp::SetToolPrograms(LPCWSTR textEditor, LPCWSTR binaryEditor, LPCWSTR textViewer, LPCWSTR graphViewer,

@@ -46,35 +46,131 @@ std::wstring FindConsoleRunner(const std::wstring& programFolder)
     return ConsoleProgramExists(path) ? path : std::wstring();
 }
 
+// The absolute folders of PATH in their order; relative entries would name the current folder.
+static std::vector<std::wstring> AbsolutePathFolders()
+{
+    std::vector<std::wstring> folders;
+    const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+    if (!size)
+        return folders;
+    std::vector<wchar_t> value(size);
+    GetEnvironmentVariableW(L"PATH", value.data(), size);
+    std::wstring list(value.data());
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(L';', start);
+        if (end == std::wstring::npos)
+            end = list.size();
+        std::wstring folder = list.substr(start, end - start);
+        if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"')
+            folder = folder.substr(1, folder.size() - 2);
+        if (IsAbsoluteFolder(folder))
+            folders.push_back(folder);
+        start = end + 1;
+    }
+    return folders;
+}
+
 std::wstring FindUserConsoleRunner(const std::wstring& programFolder, const wchar_t* name)
 {
     std::vector<std::wstring> folders;
     if (!programFolder.empty())
         folders.push_back(programFolder);
-    const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
-    if (size) {
-        std::vector<wchar_t> value(size);
-        GetEnvironmentVariableW(L"PATH", value.data(), size);
-        std::wstring list(value.data());
-        std::size_t start = 0;
-        while (start <= list.size()) {
-            std::size_t end = list.find(L';', start);
-            if (end == std::wstring::npos)
-                end = list.size();
-            std::wstring folder = list.substr(start, end - start);
-            if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"')
-                folder = folder.substr(1, folder.size() - 2);
-            if (IsAbsoluteFolder(folder))
-                folders.push_back(folder);
-            start = end + 1;
-        }
-    }
+    for (std::wstring& folder : AbsolutePathFolders())
+        folders.push_back(std::move(folder));
     for (const std::wstring& folder : folders) {
         std::wstring path = JoinConsoleFolder(folder, name);
         if (ConsoleProgramExists(path))
             return path;
     }
     return {};
+}
+
+namespace {
+
+// The program that App Paths registers for the name, when it exists.
+std::wstring AppPathsProgram(const std::wstring& name)
+{
+    const std::wstring key = L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + name;
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        wchar_t value[MAX_PATH] = {};
+        DWORD size = sizeof value;
+        if (RegGetValueW(root, key.c_str(), nullptr, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr, value, &size) !=
+            ERROR_SUCCESS)
+            continue;
+        std::wstring path = value;
+        if (path.size() >= 2 && path.front() == L'"' && path.back() == L'"')
+            path = path.substr(1, path.size() - 2);
+        if (IsAbsoluteFolder(path) && ConsoleProgramExists(path))
+            return path;
+    }
+    return {};
+}
+
+std::wstring WindowsFolder(bool system)
+{
+    wchar_t folder[MAX_PATH] = {};
+    const UINT length = system ? GetSystemDirectoryW(folder, MAX_PATH) : GetWindowsDirectoryW(folder, MAX_PATH);
+    return length && length < MAX_PATH ? std::wstring(folder) : std::wstring();
+}
+
+}  // namespace
+
+bool IsBareProgramName(const std::wstring& name)
+{
+    return !name.empty() && name.find_first_of(L"\\/:") == std::wstring::npos;
+}
+
+std::wstring ResolveBareProgram(const std::wstring& name, const std::wstring& programFolder)
+{
+    if (!IsBareProgramName(name) || name.find_first_of(L"\"*?<>|") != std::wstring::npos)
+        return {};
+    std::vector<std::wstring> names;
+    if (name.find(L'.') == std::wstring::npos) {
+        wchar_t extensions[512] = {};
+        const DWORD length = GetEnvironmentVariableW(L"PATHEXT", extensions, 512);
+        std::wstring list = length && length < 512 ? extensions : L".COM;.EXE;.BAT;.CMD";
+        std::size_t start = 0;
+        while (start < list.size()) {
+            std::size_t end = list.find(L';', start);
+            if (end == std::wstring::npos)
+                end = list.size();
+            if (end > start && list[start] == L'.')
+                names.push_back(name + list.substr(start, end - start));
+            start = end + 1;
+        }
+    } else {
+        names.push_back(name);
+    }
+    auto inFolder = [&](const std::wstring& folder) -> std::wstring {
+        if (folder.empty())
+            return {};
+        for (const std::wstring& candidate : names) {
+            std::wstring path = JoinConsoleFolder(folder, candidate.c_str());
+            if (ConsoleProgramExists(path))
+                return path;
+        }
+        return {};
+    };
+    if (std::wstring path = inFolder(programFolder); !path.empty())
+        return path;
+    for (const std::wstring& candidate : names)
+        if (std::wstring path = AppPathsProgram(candidate); !path.empty())
+            return path;
+    std::vector<std::wstring> folders{WindowsFolder(true), WindowsFolder(false)};
+    for (std::wstring& folder : AbsolutePathFolders())
+        folders.push_back(std::move(folder));
+    for (const std::wstring& folder : folders)
+        if (std::wstring path = inFolder(folder); !path.empty())
+            return path;
+    return {};
+}
+
+std::wstring QuoteCommandName(const std::wstring& name)
+{
+    if (name.empty() || name.find_first_of(L" \t&|<>^()%!;,=$") == std::wstring::npos)
+        return name;
+    return L"\"" + name + L"\"";
 }
 
 std::wstring SystemCommandProcessor()

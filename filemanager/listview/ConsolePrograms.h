@@ -18,6 +18,18 @@ std::wstring FindUserConsoleRunner(const std::wstring& programFolder, const wcha
 // cmd.exe of the system folder.
 std::wstring SystemCommandProcessor();
 
+// A program named without a folder (no \\, / or :): the system would look for it in the
+// current folder first, which is the browsed one.
+bool IsBareProgramName(const std::wstring& name);
+// The full path of a bare program name, looked for in the program's folder, App Paths, the
+// system folder, the Windows folder and the absolute folders of PATH, never in the current
+// folder; a name without an extension is tried with those of PATHEXT. Empty when none has it.
+std::wstring ResolveBareProgram(const std::wstring& name, const std::wstring& programFolder);
+
+// A file name as the start of a typed command: in double quotes when it holds a blank or a
+// character that the command processor or the command's macros read.
+std::wstring QuoteCommandName(const std::wstring& name);
+
 // `text` as one argument of a command line in the usual quoting (what CommandLineToArgvW
 // and the C runtime read back unchanged): in double quotes, quotes and the backslashes
 // before them escaped.

@@ -15,6 +15,7 @@
 #include "ErrorBoxes.h"
 #include "FsWrappers.h"
 #include "ListViewServices.h"
+#include "MacroRunner.h"
 #include "OpenRules.h"
 #include "PathNames.h"
 #include "RunDialogsResource.h"
@@ -64,9 +65,56 @@ void ShowRunFailure(DWORD error)
     ShowSystemErrorMessage(error, MB_OK | MB_ICONERROR);
 }
 
+constexpr wchar_t kBareProgramMissing[] =
+    L"「%s」が見つかりません。\n\nフォルダーを付けずに指定したプログラムは、このプログラムのフォルダー、"
+    L"App Paths、システム フォルダー、PATH のフォルダーから探します。表示中のフォルダーのファイルは、"
+    L".\\ を付けて指定してください。";
+
+// What a name typed into a run dialog starts: a bare program name from the system's places
+// only (never the browsed folder, which is the current one), a name beginning with .\ or
+// ..\ in the browsed folder, anything else as typed. Empty, after a message, when a bare
+// name is found nowhere.
+CString ResolveTypedProgram(const CString& typed, const CString& folder)
+{
+    CString name = typed;
+    name.Trim();
+    if (name.GetLength() >= 2 && name[0] == L'"' && name[name.GetLength() - 1] == L'"')
+        name = name.Mid(1, name.GetLength() - 2);
+    if (name.Left(2) == L".\\" || name.Left(3) == L"..\\") {
+        CString joined = folder;
+        if (!joined.IsEmpty() && joined[joined.GetLength() - 1] != L'\\')
+            joined += L'\\';
+        return joined + name;
+    }
+    if (!IsBareProgramName(static_cast<LPCWSTR>(name)))
+        return name;
+    const std::wstring found = ResolveBareProgram(static_cast<LPCWSTR>(name), ProgramFolderPath());
+    if (found.empty()) {
+        CString text;
+        text.Format(kBareProgramMissing, static_cast<LPCWSTR>(name));
+        AfxMessageBox(text, MB_OK | MB_ICONERROR);
+        return CString();
+    }
+    return found.c_str();
+}
+
+// A tool run by the command processor expands %...% of its command line even inside quotes:
+// with a % in a file's argument it runs from a batch file of its own, where the argument's %
+// is doubled. FALSE when the start goes on the usual way.
+BOOL StartBatchTool(HWND owner, const CString& program, const CString& options, const CString& arguments,
+                    const CString& folder, BOOL elevated, BOOL& started)
+{
+    if (arguments.Find(L'%') < 0 || !IsBatchProgramName(static_cast<LPCWSTR>(program)))
+        return FALSE;
+    const std::wstring line = L"\"" + DoubleBatchPercent(static_cast<LPCWSTR>(program)) + L"\" " +
+                              static_cast<LPCWSTR>(options) + DoubleBatchPercent(static_cast<LPCWSTR>(arguments));
+    started = RunConsoleBatch(owner, {line}, static_cast<LPCWSTR>(folder), false, false, elevated != FALSE) != 0;
+    return TRUE;
+}
+
 }  // namespace
 
-LPWSTR BuildToolArgument(LPCWSTR folder, LPCWSTR name, LPWSTR out, int size, BOOL longNames, BOOL alwaysQuote)
+LPWSTR BuildToolArgument(LPCWSTR folder, LPCWSTR name, LPWSTR out, int size, BOOL longNames)
 {
     if (!out || size <= 0)
         return out;
@@ -75,18 +123,15 @@ LPWSTR BuildToolArgument(LPCWSTR folder, LPCWSTR name, LPWSTR out, int size, BOO
     if (!path.IsEmpty() && path[path.GetLength() - 1] != L'\\')
         path += L'\\';
     path += name ? name : L"";
-    if (path.GetLength() >= kToolArgumentChars)
-        path = path.Left(kToolArgumentChars - 1);
+    if (path.GetLength() >= kToolArgumentChars - 2)
+        path = path.Left(kToolArgumentChars - 3);
     if (!longNames) {
         wchar_t shortPath[kToolArgumentChars] = {};
         const DWORD length = FsGetShortPathName(path, shortPath, kToolArgumentChars);
-        if (length && length < kToolArgumentChars) {
-            lstrcpynW(out, shortPath, size);
-            return out;
-        }
+        if (length && length < kToolArgumentChars - 2)
+            path = shortPath;
     }
-    if (alwaysQuote || path.Find(L' ') >= 0)
-        path = L"\"" + path + L"\"";
+    path = L"\"" + path + L"\"";
     lstrcpynW(out, path, size);
     return out;
 }
@@ -121,10 +166,13 @@ BOOL CKeltoView::RunTool(int tool, BOOL cursorOnly)
 {
     CKeltoDoc* doc = GetDocument();
     IListViewServices& services = ListViewServices();
-    const CString program = services.GetToolProgram(tool);
+    CString program = services.GetToolProgram(tool);
     if (program.IsEmpty() || !doc)
         return FALSE;
-    if (FsGetFileAttributes(program) == INVALID_FILE_ATTRIBUTES) {
+    // A bare program name is never taken from the browsed folder, the current one.
+    if (IsBareProgramName(static_cast<LPCWSTR>(program)))
+        program = ResolveBareProgram(static_cast<LPCWSTR>(program), ProgramFolderPath()).c_str();
+    if (program.IsEmpty() || FsGetFileAttributes(program) == INVALID_FILE_ATTRIBUTES) {
         CString text;
         text.LoadString(IDS_RUN_TOOL_MISSING);
         AfxMessageBox(text, MB_OK | MB_ICONERROR);
@@ -156,12 +204,16 @@ BOOL CKeltoView::RunTool(int tool, BOOL cursorOnly)
             file = dialog.m_strText.Left(kToolArgumentChars);
             elevated = dialog.m_bRunElevated;
         }
-        CString parameters = options;
+        CString parameters = options, fileArgument;
         if (!file.IsEmpty())
-            parameters += BuildToolArgument(fileFolder, file, argument, kToolArgumentChars, longNames, FALSE);
-        else
+            fileArgument = BuildToolArgument(fileFolder, file, argument, kToolArgumentChars, longNames);
+        parameters += fileArgument;
+        if (fileArgument.IsEmpty())
             parameters.TrimRight();
-        const BOOL started = ShellExecuteInFolder(program, parameters, folder, elevated);
+        BOOL started = FALSE;
+        if (StartBatchTool(m_hWnd, program, options, fileArgument, folder, elevated, started))
+            return started;
+        started = ShellExecuteInFolder(program, parameters, folder, elevated);
         if (!started)
             ShowRunFailure(::GetLastError());
         return started;
@@ -171,20 +223,29 @@ BOOL CKeltoView::RunTool(int tool, BOOL cursorOnly)
     if (doc->GetSelectedNames(names, longNames, FALSE) == 0)
         return FALSE;
     if (names.GetSize() >= 2 && RunToolTakesSeveralFiles(tool)) {
-        CString parameters = options;
+        CString arguments;
         for (INT_PTR i = 0; i < names.GetSize(); ++i) {
             if (i)
-                parameters += L' ';
-            parameters += BuildToolArgument(folder, names[i], argument, kToolArgumentChars, TRUE, TRUE);
+                arguments += L' ';
+            arguments += BuildToolArgument(folder, names[i], argument, kToolArgumentChars, TRUE);
         }
-        if (!ShellExecuteInFolder(program, parameters, folder, FALSE)) {
+        BOOL started = FALSE;
+        if (!StartBatchTool(m_hWnd, program, options, arguments, folder, FALSE, started))
+            started = ShellExecuteInFolder(program, options + arguments, folder, FALSE);
+        if (!started) {
             ShowRunFailure(::GetLastError());
             return FALSE;
         }
     } else {
         for (INT_PTR i = 0; i < names.GetSize(); ++i) {
-            CString parameters = options + BuildToolArgument(folder, names[i], argument, kToolArgumentChars, TRUE, FALSE);
-            if (parameters.GetLength() > kToolArgumentChars || !ShellExecuteInFolder(program, parameters, folder, FALSE))
+            const CString fileArgument = BuildToolArgument(folder, names[i], argument, kToolArgumentChars, TRUE);
+            const CString parameters = options + fileArgument;
+            if (parameters.GetLength() > kToolArgumentChars)
+                return FALSE;
+            BOOL started = FALSE;
+            if (!StartBatchTool(m_hWnd, program, options, fileArgument, folder, FALSE, started))
+                started = ShellExecuteInFolder(program, parameters, folder, FALSE);
+            if (!started)
                 return FALSE;
         }
     }
@@ -215,24 +276,33 @@ void CKeltoView::OnRunProgram()
         return;
     CDlgRunFile dialog(this);
     const INT_PTR cursor = static_cast<INT_PTR>(m_cursor);
+    CString prefilledName, prefilledPath;
     if (ShownCount() > 0 && !doc->IsItemFolder(cursor) && !doc->IsItemVirtual(cursor)) {
         const CString name = doc->GetItemName(cursor);
         const CString path = ItemPath(m_cursor);
         LPCWSTR ext = doc->GetItemExtension(cursor);
         wchar_t program[MAX_PATH] = {};
         if ((ext && *ext && IsExecutableExtension(ext, true)) ||
-            reinterpret_cast<INT_PTR>(::FindExecutableW(path, nullptr, program)) > 32)
-            dialog.m_strName = name;
-        else
-            dialog.m_strParameters = name;
+            reinterpret_cast<INT_PTR>(::FindExecutableW(path, nullptr, program)) > 32) {
+            dialog.m_strName = prefilledName = name;
+            prefilledPath = path;
+        } else {
+            dialog.m_strParameters = QuoteCommandName(static_cast<LPCWSTR>(name)).c_str();
+        }
     }
     const INT_PTR result = dialog.DoModal();
     if (result == IDCANCEL || dialog.m_strName.IsEmpty())
         return;
     CString folder;
     doc->GetFolderPath(folder, FALSE);
+    // The cursor's own file stays the one in the browsed folder; a typed name does not.
+    const CString program =
+        !prefilledPath.IsEmpty() && dialog.m_strName == prefilledName ? prefilledPath
+                                                                      : ResolveTypedProgram(dialog.m_strName, folder);
+    if (program.IsEmpty())
+        return;
     if (result == kRunAsAdministratorId) {
-        ShellExecuteInFolder(dialog.m_strName, dialog.m_strParameters, folder, TRUE);
+        ShellExecuteInFolder(program, dialog.m_strParameters, folder, TRUE);
         return;
     }
     if (result != IDOK)
@@ -241,14 +311,28 @@ void CKeltoView::OnRunProgram()
     if (dialog.m_bOtherUser && GetWindowsVersion() >= 0x50000) {
         CString user, domain, password;
         if (g_runLogonPrompt(this, user, domain, password))
-            RunAsUser(user, domain, password, dialog.m_strName, dialog.m_strParameters, folder);
+            RunAsUser(user, domain, password, program, dialog.m_strParameters, folder);
         WipeSecretText(password);
         return;
     }
-    ::ShellExecuteW(m_hWnd, L"open", dialog.m_strName,
+    ::ShellExecuteW(m_hWnd, L"open", program,
                     dialog.m_strParameters.IsEmpty() ? nullptr : static_cast<LPCWSTR>(dialog.m_strParameters), folder,
                     SW_SHOWNORMAL);
 }
+
+namespace {
+
+// The command with every occurrence of the quoted name replaced.
+CString ReplaceQuotedName(const CString& command, const CString& quoted, const CString& by)
+{
+    if (quoted.IsEmpty() || quoted[0] != L'"')
+        return command;
+    CString out = command;
+    out.Replace(quoted, by);
+    return out;
+}
+
+}  // namespace
 
 void CKeltoView::OnRunCommand()
 {
@@ -259,30 +343,55 @@ void CKeltoView::OnRunCommand()
     dialog.m_nMode = CDlgExecFile::kCommandMode;
     dialog.m_bDosCommand = 1;
     const INT_PTR cursor = static_cast<INT_PTR>(m_cursor);
+    // The cursor's name goes in quoted when the command processor or a macro would read any of
+    // it; while the command holds it so, it is run as that name and nothing else.
+    CString cursorName, prefill;
     if (ShownCount() > 0 && !doc->IsParentEntry(cursor))
-        if (LPCWSTR name = doc->GetItemName(cursor))
-            dialog.m_strCommand = name;
+        if (LPCWSTR name = doc->GetItemName(cursor)) {
+            cursorName = name;
+            prefill = QuoteCommandName(name).c_str();
+            dialog.m_strCommand = prefill;
+        }
     if (dialog.DoModal() != IDOK)
         return;
     CString folder;
     doc->GetFolderPath(folder, FALSE);
     const BOOL elevated = dialog.m_bRunAsAdministrator;
+    const BOOL sameCursor = !cursorName.IsEmpty() && ShownCount() > 0 &&
+                            static_cast<INT_PTR>(m_cursor) == cursor && doc->GetItemName(cursor) &&
+                            cursorName == doc->GetItemName(cursor);
+    const CString command = dialog.m_strCommand;
     if (!dialog.m_bDosCommand) {
-        ShellExecuteInFolder(dialog.m_strCommand, dialog.m_strCommandLine, folder, elevated);
+        CString program = sameCursor && command == prefill ? ItemPath(m_cursor) : ResolveTypedProgram(command, folder);
+        if (!program.IsEmpty())
+            ShellExecuteInFolder(program, dialog.m_strCommandLine, folder, elevated);
         return;
     }
-    const CString command = dialog.m_strCommand;
-    if (command.Find(L'$') >= 0 || command.Find(L';') >= 0) {
-        ListViewServices().RunCommandMacro(m_hWnd, command);
+    // The name's own $ and ; are no macros: the macro way is for what the user typed around it,
+    // and the name goes to the runner as its cursor-name macro.
+    const CString typed = sameCursor ? ReplaceQuotedName(command, prefill, CString()) : command;
+    if (typed.Find(L'$') >= 0 || typed.Find(L';') >= 0) {
+        ListViewServices().RunCommandMacro(m_hWnd, sameCursor ? ReplaceQuotedName(command, prefill, L"$C") : command);
         return;
     }
     if (command.GetLength() > kRunCommandLimit) {
         AfxMessageBox(kRunCommandCutMessage, MB_OK | MB_ICONERROR);
         return;
     }
+    const BOOL useRunner = !dialog.m_bNoRunner && !FindConsoleRunner(ProgramFolderPath()).empty();
+    // The command processor expands %...% even inside quotes: a line that holds a name with %
+    // runs from a batch file, where the name's % is doubled and the typed ones stay as typed.
+    if (sameCursor && prefill[0] == L'"' && cursorName.Find(L'%') >= 0 && command.Find(prefill) >= 0) {
+        const CString line =
+            ReplaceQuotedName(command, prefill, DoubleBatchPercent(static_cast<LPCWSTR>(prefill)).c_str());
+        if (!RunConsoleBatch(m_hWnd, {static_cast<LPCWSTR>(line)}, static_cast<LPCWSTR>(folder), useRunner != FALSE,
+                             true, elevated != FALSE))
+            ShowRunFailure(ERROR_CANNOT_MAKE);
+        return;
+    }
     // Our runner takes the finished line as one argument; the command processor keeps it
     // whole between the quotes that /S strips.
-    std::wstring program = dialog.m_bNoRunner ? std::wstring() : FindConsoleRunner(ProgramFolderPath());
+    std::wstring program = useRunner ? FindConsoleRunner(ProgramFolderPath()) : std::wstring();
     std::wstring parameters;
     if (!program.empty()) {
         parameters = QuoteProcessArgument(static_cast<LPCWSTR>(command));

@@ -31,27 +31,27 @@ BOOL RunTestLogonPrompt(CWnd*, CString& user, CString&, CString&)
     return g_runLogon.answer;
 }
 
-TEST(ToolArgument, JoinsFolderAndNameQuotingWhereAsked)
+TEST(ToolArgument, JoinsFolderAndNameAlwaysQuoted)
 {
     wchar_t out[512];
     struct Case {
         const wchar_t *folder, *name;
-        BOOL alwaysQuote;
         const wchar_t* argument;
     } cases[] = {
-        {L"C:\\Work", L"a.txt", FALSE, L"C:\\Work\\a.txt"},
-        {L"C:\\Work\\", L"a b.txt", FALSE, L"\"C:\\Work\\a b.txt\""},
-        {L"C:\\Work\\", L"x&ver.txt", TRUE, L"\"C:\\Work\\x&ver.txt\""},
-        {L"", L"\\\\srv\\share\\f", FALSE, L"\\\\srv\\share\\f"},
+        {L"C:\\Work", L"a.txt", L"\"C:\\Work\\a.txt\""},
+        {L"C:\\Work\\", L"a b.txt", L"\"C:\\Work\\a b.txt\""},
+        {L"C:\\Work\\", L"readme&run.bat", L"\"C:\\Work\\readme&run.bat\""},
+        {L"", L"\\\\srv\\share\\f", L"\"\\\\srv\\share\\f\""},
     };
     for (const Case& c : cases)
-        EXPECT_STREQ(BuildToolArgument(c.folder, c.name, out, 512, TRUE, c.alwaysQuote), c.argument) << c.name;
-    // Without long names the system's short form of an existing path.
+        EXPECT_STREQ(BuildToolArgument(c.folder, c.name, out, 512, TRUE), c.argument) << c.name;
+    // Without long names the system's short form of an existing path, quoted too.
     ListTestFolder folder(L"toolarg");
     const std::wstring file = folder.AddFile(L"long file name.txt");
     wchar_t shortPath[512] = {};
     ASSERT_NE(GetShortPathNameW(file.c_str(), shortPath, 512), 0u);
-    EXPECT_STREQ(BuildToolArgument(folder.c_str(), L"long file name.txt", out, 512, FALSE, FALSE), shortPath);
+    EXPECT_EQ(std::wstring(BuildToolArgument(folder.c_str(), L"long file name.txt", out, 512, FALSE)),
+              L"\"" + std::wstring(shortPath) + L"\"");
 }
 
 TEST_F(KeltoViewRunTest, AMissingToolProgramIsReportedAndNothingStarts)
