@@ -150,6 +150,22 @@ TEST_F(KeltoxRunNames, APercentNameOnAConsoleLineIsNotExpanded)
     EXPECT_TRUE(ktest::WaitFor([&] { return !ktest::Exists(browsed / L"%CD%"); }, "%CD% deleted", 30000));
     EXPECT_TRUE(ProcessorsEnded());
     EXPECT_EQ(Manifest(browsed.Path()), (std::vector<std::wstring>{L"a.txt", L"b.txt"}));
+
+    // The prompt would show the line for editing, where the name's % could not be told from a
+    // typed one: it is refused with a word, and nothing runs.
+    ASSERT_TRUE(ktest::WriteBytes(browsed / L"%CD%", "x"));
+    PostMessageW(frame, WM_COMMAND, ID_VIEW_REFRESH, 0);
+    ASSERT_TRUE(program->WaitUntilReady(list));
+    CursorOnFirstEntry();
+    RunCommandFromPrefill([](const std::wstring&) { return L"$G$Rdel /q $C"; });
+    HWND box = MessageBoxStarting(*program, L"ファイル名などに含まれる %");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(program->WaitUntilReady(box));
+    SaveWindowPicture(box, L"macro-percent-refused");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(box); }, "the message closed"));
+    EXPECT_TRUE(ProcessorsEnded());
+    EXPECT_EQ(Manifest(browsed.Path()), (std::vector<std::wstring>{L"%CD%", L"a.txt", L"b.txt"}));
 }
 
 // The command dialog's prefilled name is one quoted word: & in it starts nothing, and its %
@@ -181,6 +197,24 @@ TEST_F(KeltoxRunNames, TheCommandDialogsPrefilledNameIsOneWord)
     EXPECT_TRUE(ktest::WaitFor([&] { return !ktest::Exists(percent / L"%CD%"); }, "%CD% deleted", 30000));
     EXPECT_TRUE(ProcessorsEnded());
     EXPECT_EQ(Manifest(percent.Path()), (std::vector<std::wstring>{L"a.txt", L"b.txt"}));
+
+    // Its $ and ; are no macros and no statement breaks: typed around by a plain command, or by
+    // a macro command, the name is copied as it is.
+    TempFolder dollar(L"names-prefill-dollar");
+    ASSERT_TRUE(ktest::WriteBytes(dollar / L"a$b;c.txt", "dollar"));
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program->Ended());
+    Start(dollar.Path());
+    CursorOnFirstEntry();
+    prefill = RunCommandFromPrefill([](const std::wstring& name) { return L"copy " + name + L" plain.txt"; });
+    EXPECT_EQ(prefill, L"\"a$b;c.txt\"");
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(dollar / L"plain.txt") == "dollar"; },
+                               "plain.txt copied", 30000));
+    RunCommandFromPrefill([](const std::wstring& name) { return L"$Gcopy " + name + L" macro.txt"; });
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(dollar / L"macro.txt") == "dollar"; },
+                               "macro.txt copied", 30000));
+    EXPECT_TRUE(ProcessorsEnded());
+    EXPECT_EQ(Manifest(dollar.Path()), (std::vector<std::wstring>{L"a$b;c.txt", L"macro.txt", L"plain.txt"}));
 }
 
 // A batch file as the text editor gets each file as one quoted argument: a planted run.bat

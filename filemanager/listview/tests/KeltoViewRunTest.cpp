@@ -1,6 +1,7 @@
 #include "ListViewTestSupport.h"
 
 #include "CommandIds.h"
+#include "ConsolePrograms.h"
 #include "ControlReaders.h"
 #include "KeltoViewRun.h"
 #include "MessageBox.h"
@@ -52,6 +53,39 @@ TEST(ToolArgument, JoinsFolderAndNameAlwaysQuoted)
     ASSERT_NE(GetShortPathNameW(file.c_str(), shortPath, 512), 0u);
     EXPECT_EQ(std::wstring(BuildToolArgument(folder.c_str(), L"long file name.txt", out, 512, FALSE)),
               L"\"" + std::wstring(shortPath) + L"\"");
+}
+
+// A bare name is looked for in the program's folder and the system's places, with PATHEXT
+// when it has no extension, and never in the current folder, even when only that has it.
+TEST(BareProgram, ResolvesOverTheSystemsPlacesNeverTheCurrentFolder)
+{
+    ListTestFolder current(L"bare-current"), own(L"bare-own");
+    current.AddFile(L"kzqplant.exe");
+    current.AddFile(L"kzqboth.exe");
+    const std::wstring mine = own.AddFile(L"kzqboth.exe");
+    wchar_t saved[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, saved);
+    ASSERT_TRUE(SetCurrentDirectoryW(current.c_str()));
+    EXPECT_EQ(ResolveBareProgram(L"kzqplant.exe", own.Path()), L"");
+    EXPECT_EQ(ResolveBareProgram(L"kzqboth.exe", own.Path()), mine);
+    EXPECT_EQ(ResolveBareProgram(L"kzqboth", own.Path()), mine);
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    EXPECT_EQ(_wcsicmp(ResolveBareProgram(L"cmd", L"").c_str(), (std::wstring(system) + L"\\cmd.exe").c_str()), 0);
+    SetCurrentDirectoryW(saved);
+
+    EXPECT_TRUE(IsBareProgramName(L"notepad.exe"));
+    for (const wchar_t* name : {L".\\x.exe", L"C:x.exe", L"sub/x.exe", L"http://host/", L""})
+        EXPECT_FALSE(IsBareProgramName(name)) << ktest::Narrow(name);
+}
+
+TEST(BareProgram, TheCommandsPrefilledNameIsQuotedWhereTheProcessorOrAMacroReadsIt)
+{
+    EXPECT_EQ(QuoteCommandName(L"readme.txt"), L"readme.txt");
+    EXPECT_EQ(QuoteCommandName(L"a-b_c~1.txt"), L"a-b_c~1.txt");
+    for (const wchar_t* name : {L"a b", L"a&b", L"a|b", L"a^b", L"(a)", L"%CD%", L"a!b", L"a;b", L"a,b", L"a=b",
+                                L"a$b", L"a<b", L"a\tb"})
+        EXPECT_EQ(QuoteCommandName(name), L"\"" + std::wstring(name) + L"\"") << ktest::Narrow(name);
 }
 
 TEST_F(KeltoViewRunTest, AMissingToolProgramIsReportedAndNothingStarts)
