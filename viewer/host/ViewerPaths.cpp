@@ -160,6 +160,49 @@ DWORD GetShortPathNameLong(LPCWSTR path, LPWSTR buffer, DWORD size)
     return length;
 }
 
+namespace {
+
+bool ToExactAnsi(LPCWSTR text, std::string& ansi)
+{
+    ansi.clear();
+    BOOL usedDefault = FALSE;
+    const int bytes =
+        ::WideCharToMultiByte(CP_THREAD_ACP, WC_NO_BEST_FIT_CHARS, text, -1, nullptr, 0, nullptr, &usedDefault);
+    if (bytes <= 0 || usedDefault)
+        return false;
+    std::string buffer(static_cast<size_t>(bytes), '\0');
+    ::WideCharToMultiByte(CP_THREAD_ACP, WC_NO_BEST_FIT_CHARS, text, -1, buffer.data(), bytes, nullptr, &usedDefault);
+    if (usedDefault)
+        return false;
+    const int chars = ::MultiByteToWideChar(CP_THREAD_ACP, 0, buffer.data(), -1, nullptr, 0);
+    if (chars <= 0)
+        return false;
+    std::wstring back(static_cast<size_t>(chars), L'\0');
+    ::MultiByteToWideChar(CP_THREAD_ACP, 0, buffer.data(), -1, back.data(), chars);
+    if (wcscmp(back.c_str(), text) != 0)
+        return false;
+    buffer.resize(static_cast<size_t>(bytes - 1));
+    ansi = std::move(buffer);
+    return true;
+}
+
+}  // namespace
+
+BOOL ToExactAnsiPath(LPCWSTR path, std::string& ansi)
+{
+    ansi.clear();
+    if (!path || !*path)
+        return FALSE;
+    if (ToExactAnsi(path, ansi))
+        return TRUE;
+    wchar_t shortPath[MAX_PATH] = {};
+    const DWORD n = GetShortPathNameLong(path, shortPath, MAX_PATH);
+    if (n && n < MAX_PATH && ToExactAnsi(shortPath, ansi))
+        return TRUE;
+    ansi.clear();
+    return FALSE;
+}
+
 DWORD_PTR GetFileInfoLong(LPCWSTR path, DWORD attributes, SHFILEINFOW* info, UINT size, UINT flags)
 {
     if (path && lstrlenW(path) >= kMaxPlainPath) {

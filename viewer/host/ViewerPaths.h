@@ -6,6 +6,8 @@
 
 #include <shellapi.h>
 
+#include <string>
+
 // The last '.' after the last separator, or null.
 LPCWSTR GetPathExtension(LPCWSTR path);
 // The last '\' or '/', or null.
@@ -31,6 +33,11 @@ int ToLongPathForm(LPCWSTR path, CString& out);
 void StripLongPathPrefix(LPWSTR buffer, int size);
 // GetShortPathNameW for paths of any length; the result is in the plain form again.
 DWORD GetShortPathNameLong(LPCWSTR path, LPWSTR buffer, DWORD size);
+// The path in the thread's ANSI code page for a library that takes only such names: exactly,
+// so that back to UTF-16 it gives the same path, else its short form when that is exact.
+// FALSE (ansi empty) when neither is: a best-fit conversion could turn a character into a
+// quote or a separator and so name another file or add arguments.
+BOOL ToExactAnsiPath(LPCWSTR path, std::string& ansi);
 // SHGetFileInfoW; a path of 260 characters or more goes as its 8.3 form.
 DWORD_PTR GetFileInfoLong(LPCWSTR path, DWORD attributes, SHFILEINFOW* info, UINT size, UINT flags);
 // The file's three times in local time, size, attributes and full long name: 1 when the

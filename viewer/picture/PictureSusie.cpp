@@ -5,6 +5,7 @@
 #include "PictureLoad.h"
 #include "SusieInterface.h"
 #include "SusiePlugins.h"
+#include "ViewerPaths.h"
 
 #include <cstring>
 
@@ -44,8 +45,11 @@ public:
             flag = kSusieFromMemory;
             return;
         }
-        if (!::WideCharToMultiByte(CP_THREAD_ACP, 0, path ? path : L"", -1, m_name, MAX_PATH, nullptr, nullptr))
+        // Exactly, or by its short name: a best-fit name could be another file's.
+        std::string ansi;
+        if (!ToExactAnsiPath(path, ansi) || ansi.size() >= MAX_PATH)
             return;
+        memcpy(m_name, ansi.c_str(), ansi.size() + 1);
         data = m_name;
         length = offset;
         flag = kSusieFromFile;

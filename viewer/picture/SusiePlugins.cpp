@@ -4,6 +4,7 @@
 #include "PavixApp.h"
 #include "Picture.h"
 #include "SusieInterface.h"
+#include "ViewerPaths.h"
 
 #include <shlwapi.h>
 
@@ -152,10 +153,13 @@ bool SusiePluginSupports(int index, LPCWSTR path, HGLOBAL block, DWORD blockSize
     std::vector<BYTE> head;
     if (!SusieReadHead(path, block, blockSize, head))
         return false;
-    char name[512] = {};
-    ::WideCharToMultiByte(CP_THREAD_ACP, 0, path ? path : L"", -1, name, sizeof name - 1, nullptr, nullptr);
+    // Exactly, or by its short name: a best-fit name could be another file's. A block in
+    // memory is read whatever its name.
+    std::string name;
+    if (path && *path && !ToExactAnsiPath(path, name) && !block)
+        return false;
     for (DWORD at : {DWORD{0}, kSusiePrefixBytes}) {
-        if (supported(name, head.data() + at)) {
+        if (supported(name.c_str(), head.data() + at)) {
             *offset = at;
             return true;
         }

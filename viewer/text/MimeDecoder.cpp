@@ -93,7 +93,8 @@ bool CTextDecodeHost::Remove(const std::string& path)
 
 bool CTextDecodeHost::Move(const std::string& from, const std::string& to)
 {
-    return ::MoveFileW(Wide(from), Wide(to)) != FALSE;
+    // The scratch text lies in the temporary folder, maybe on another volume than the target.
+    return ::MoveFileExW(Wide(from), Wide(to), MOVEFILE_COPY_ALLOWED) != FALSE;
 }
 
 bool CTextDecodeHost::MakeFolder(const std::string& path)
@@ -117,6 +118,16 @@ std::string CTextDecodeHost::TempFolder()
     if (n == 0 || n > MAX_PATH)
         return Utf8(TextDecodeCurrentFolder()) + "\\";
     return Utf8(folder);
+}
+
+std::string CTextDecodeHost::MakeScratchFile()
+{
+    wchar_t folder[MAX_PATH + 1] = {};
+    const DWORD n = ::GetTempPathW(MAX_PATH + 1, folder);
+    wchar_t name[MAX_PATH] = {};
+    if (n == 0 || n > MAX_PATH - 14 || !::GetTempFileNameW(folder, L"KZQ", 0, name))
+        return {};
+    return Utf8(name);
 }
 
 namespace {

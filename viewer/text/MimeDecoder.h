@@ -33,6 +33,7 @@ public:
     bool MakeFolder(const std::string& path) override;
     void RemoveFolder(const std::string& path) override;
     std::string TempFolder() override;
+    std::string MakeScratchFile() override;
     std::string FromAnsi(const std::string& bytes) override;
     std::string FromShiftJis(const std::string& bytes) override;
     bool AskSavePath(const textdecode::SaveQuestion& question, std::string& path) override;

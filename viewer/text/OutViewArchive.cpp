@@ -63,6 +63,15 @@ BOOL RunListing(HWND owner, const ArchiveKind& kind, LPCWSTR path, BYTE** text, 
     wchar_t full[MAX_PATH + 1] = {};
     if (!FindOnSearchPath(kind.library, full))
         return FALSE;
+    // The library takes an ANSI line: a name that does not convert exactly could name another
+    // file or add options of its own.
+    std::string ansi;
+    if (!ToExactAnsiPath(path, ansi)) {
+        CString text;
+        text.Format(L"書庫の名前をこのシステムの文字コードで正確に表せないため、一覧を表示できません。\n\n%s", path);
+        ::MessageBoxW(owner, text, L"Pavix2008 エラーメッセージ", MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
     // Only the full path that was found, and the libraries it needs from its own folder or
     // the system's, never the browsed folder.
     HMODULE library =
@@ -75,10 +84,7 @@ BOOL RunListing(HWND owner, const ArchiveKind& kind, LPCWSTR path, BYTE** text, 
         return FALSE;
     }
     CWaitCursor wait;
-    int length = ::WideCharToMultiByte(CP_THREAD_ACP, 0, path, -1, nullptr, 0, nullptr, nullptr);
-    std::string ansi(length > 0 ? length : 1, '\0');
-    ::WideCharToMultiByte(CP_THREAD_ACP, 0, path, -1, ansi.data(), length, nullptr, nullptr);
-    std::string line = std::string(kind.command) + " \"" + ansi.c_str() + "\"";
+    std::string line = std::string(kind.command) + " \"" + ansi + "\"";
     std::vector<char> output(kListingBuffer, '\0');
     BOOL result = FALSE;
     if (command(owner, line.c_str(), output.data(), kListingBuffer) == 0) {

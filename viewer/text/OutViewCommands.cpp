@@ -81,6 +81,15 @@ CString FromSystemFolder(const CString& program)
     return program;
 }
 
+// A program that the command processor runs.
+bool IsBatchFile(const CString& program)
+{
+    CString name = program;
+    name.Trim(L" \"");
+    LPCWSTR ext = GetPathExtension(name);
+    return ext && (lstrcmpiW(ext, L".bat") == 0 || lstrcmpiW(ext, L".cmd") == 0);
+}
+
 }  // namespace
 
 ExecuteSelectionProc SetExecuteSelectionSeam(ExecuteSelectionProc seam)
@@ -615,9 +624,19 @@ void COutView::OnOpenInEditor()
         if (file[at] == L'\\' || (at + 1 < file.GetLength()))
             folder = file.Left(at);
     }
+    const CString tool = FromSystemFolder(program);
+    // The command processor expands "%...%" even inside quotes: such a name is not handed to
+    // a batch file, where it could become another file or another command.
+    if (file.Find(L'%') >= 0 && IsBatchFile(tool)) {
+        CString text;
+        text.Format(L"ファイル名に「%%」が含まれているため、バッチファイルのツールには渡せません。\n\n%s",
+                    static_cast<LPCWSTR>(file));
+        ::MessageBoxW(m_hWnd, text, L"Pavix2008 エラーメッセージ", MB_OK | MB_ICONERROR);
+        return;
+    }
     CString parameters;
     if (mode == kArchive || m_nTextSize == 0 || pattern.IsEmpty()) {
-        parameters = textline::QuoteWhenBlank(static_cast<LPCWSTR>(file)).c_str();
+        parameters = textline::QuoteFileArgument(static_cast<LPCWSTR>(file)).c_str();
     } else {
         LONGLONG current = m_nTopLine + m_nCursorRow;
         int line = 0;
@@ -633,7 +652,7 @@ void COutView::OnOpenInEditor()
         }
         parameters = ExpandToolTemplate(line, pattern, file);
     }
-    ::ShellExecuteW(m_hWnd, L"open", FromSystemFolder(program), parameters, folder, SW_SHOW);
+    ::ShellExecuteW(m_hWnd, L"open", tool, parameters, folder, SW_SHOW);
     m_bToolLaunched = 1;
     PostMessageW(WM_COMMAND, kCloseCommand, 0);
 }

@@ -963,6 +963,33 @@ bool MimeWalk::Walk(const std::string& path)
     return true;
 }
 
+std::FILE* MimeWalk::OpenScratch()
+{
+    if (m_scratch.empty())
+        m_scratch = m_host.MakeScratchFile();
+    return m_scratch.empty() ? nullptr : m_host.Open(m_scratch, true);
+}
+
+bool MimeWalk::HasScratch()
+{
+    return !m_scratch.empty() && m_host.Exists(m_scratch);
+}
+
+bool MimeWalk::TakeScratch(const std::string& to)
+{
+    if (!HasScratch() || !m_host.Move(m_scratch, to))
+        return false;
+    m_scratch.clear();
+    return true;
+}
+
+void MimeWalk::DropScratch()
+{
+    if (!m_scratch.empty())
+        m_host.Remove(m_scratch);
+    m_scratch.clear();
+}
+
 void MimeWalk::RemoveTempFolder()
 {
     if (!m_tempFolder.empty())
@@ -1010,7 +1037,7 @@ int MimeWalk::DecodeMessage(tagMimePart* part, const char* defaultType, bool inA
             const std::string subject = headers.Value(headers.subject);
             ScanTextBody(part, headers.subject == std::string::npos ? nullptr : &subject, depth);
         } else if (!inAppleDouble && text && !named) {
-            DecodeFile scratch(m_host.Open(kScratchName, true));
+            DecodeFile scratch(OpenScratch());
             if (scratch)
                 DecodeBody(part, MimeOutput{scratch.Get(), false}, headers.encoding, true);
             else
@@ -1036,7 +1063,7 @@ void MimeWalk::DecodeMultipart(tagMimePart* part, const std::string& type, const
         PartSkipToEnd(part);
     }
     PartSkipToEnd(part);
-    if (!m_host.Exists(kScratchName))
+    if (!HasScratch())
         return;
     std::string proposed = std::string(kUntitledName) + ".txt";
     for (int n = 1; m_host.Exists(proposed) && n < 10000; ++n)
@@ -1045,10 +1072,10 @@ void MimeWalk::DecodeMultipart(tagMimePart* part, const std::string& type, const
     if (m_host.AskSavePath(SaveQuestion{proposed, kAllFilesFilter, ""}, chosen)) {
         if (m_host.Exists(chosen))
             m_host.Remove(chosen);
-        if (m_host.Move(kScratchName, chosen))
+        if (TakeScratch(chosen))
             m_saved = true;
     } else {
-        m_host.Remove(kScratchName);
+        DropScratch();
     }
 }
 
@@ -1180,8 +1207,8 @@ std::FILE* MimeWalk::OpenSaveTarget(const std::string& proposed, bool binary)
     last = last == std::string::npos ? 0 : last + 1;
     const std::size_t dot = chosen.rfind('.');
     std::string description = (dot != std::string::npos && dot >= last ? chosen.substr(0, dot) : chosen) + ".dsc";
-    if (Utf16Length(description) <= kMaxDecodePath && m_host.Exists(kScratchName))
-        m_host.Move(kScratchName, description);
+    if (Utf16Length(description) <= kMaxDecodePath)
+        TakeScratch(description);
     m_saved = true;
     return file;
 }
@@ -1453,7 +1480,7 @@ int MimeWalk::JoinSplitPieces(const std::string& folder, int count)
     std::string line;
     if (m_host.Exists(folder + "0")) {
         DecodeFile source(m_host.Open(folder + "0", false));
-        DecodeFile scratch(m_host.Open(kScratchName, true));
+        DecodeFile scratch(OpenScratch());
         if (source && scratch)
             while (ReadFileLine(source.Get(), line, kDecodeLineSize))
                 WriteText(scratch.Get(), line);
@@ -1468,7 +1495,7 @@ int MimeWalk::JoinSplitPieces(const std::string& folder, int count)
         DecodeFile piece(m_host.Open(pieceName, false));
         if (!piece) {
             target.Close();
-            m_host.Remove(kScratchName);
+            DropScratch();
             return 1;
         }
         while (ReadFileLine(piece.Get(), line, kDecodeLineSize)) {

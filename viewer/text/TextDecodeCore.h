@@ -33,6 +33,9 @@ public:
     virtual void RemoveFolder(const std::string& path) = 0;
     // The user's temporary folder, ending in the separator.
     virtual std::string TempFolder() = 0;
+    // A new empty file of a name no other file has, in the temporary folder; its path, empty
+    // when none can be made.
+    virtual std::string MakeScratchFile() = 0;
     // Bytes of the ANSI code page as a name of the host's form.
     virtual std::string FromAnsi(const std::string& bytes) = 0;
     // Shift_JIS bytes (code page 932, whatever the ANSI code page) as a name of the host's form.
@@ -52,7 +55,6 @@ constexpr int kMaxPieceCount = 100000;
 // The longest path the walk makes (characters).
 constexpr std::size_t kMaxDecodePath = 260;
 
-constexpr char kScratchName[] = "$KZQTMP$.TXT";
 constexpr char kAllFilesFilter[] = "すべてのファイル(*.*)|*.*||";
 
 // The last component of a name from the input, so that no folder of it is taken: "..\..\x"
@@ -107,6 +109,9 @@ bool AttachmentName(DecodeHost& host, const MimeHeaders& headers, const std::vec
 class MimeWalk {
 public:
     explicit MimeWalk(DecodeHost& host) : m_host(host) {}
+    ~MimeWalk() { DropScratch(); }
+    MimeWalk(const MimeWalk&) = delete;
+    MimeWalk& operator=(const MimeWalk&) = delete;
     // The walk over the file's first message; false when it cannot be opened.
     bool Walk(const std::string& path);
     bool Saved() const { return m_saved; }
@@ -130,6 +135,13 @@ public:
 
 private:
     void DecodeBody(tagMimePart* part, const MimeOutput& out, int encoding, bool dropCr);
+    // The walk's scratch text (text parts, a split posting's description): a file of its own
+    // in the temporary folder, made when first written, removed unless it was taken.
+    std::FILE* OpenScratch();
+    bool HasScratch();
+    bool TakeScratch(const std::string& to);
+    void DropScratch();
+    std::string m_scratch;
     int ReadCount(const std::string& folder);
     bool WriteCount(const std::string& folder, int count);
     DecodeHost& m_host;

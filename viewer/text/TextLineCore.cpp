@@ -363,9 +363,9 @@ const char* LineEndKind(const LineEnds& ends)
     return "CR+LF";
 }
 
-std::wstring QuoteWhenBlank(const std::wstring& file)
+std::wstring QuoteFileArgument(const std::wstring& file)
 {
-    return file.find(L' ') == std::wstring::npos ? file : L"\"" + file + L"\"";
+    return L"\"" + file + L"\"";
 }
 
 std::wstring ExpandToolTemplate(int line, const std::wstring& pattern, const std::wstring& file)
@@ -374,7 +374,7 @@ std::wstring ExpandToolTemplate(int line, const std::wstring& pattern, const std
     std::wstring number = std::to_wstring(line);
     std::wstring out;
     if (pattern.find(L'%') == std::wstring::npos) {
-        out = pattern + number + L" " + QuoteWhenBlank(file);
+        out = pattern + number + L" " + QuoteFileArgument(file);
     } else {
         for (size_t i = 0; i < pattern.size() && out.size() < kLimit; ++i) {
             wchar_t ch = pattern[i];
@@ -387,7 +387,7 @@ std::wstring ExpandToolTemplate(int line, const std::wstring& pattern, const std
             wchar_t code = pattern[++i];
             if (code == L'F' || code == L'f') {
                 bool quoted = i >= 2 && pattern[i - 2] == L'"' && i + 1 < pattern.size() && pattern[i + 1] == L'"';
-                out += quoted ? file : QuoteWhenBlank(file);
+                out += quoted ? file : QuoteFileArgument(file);
             } else if (code == L'L' || code == L'l') {
                 out += number;
             } else {

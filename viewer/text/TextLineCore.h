@@ -77,10 +77,11 @@ LineEnds CountLineEnds(const uint8_t* text, size_t size);
 const char* LineEndKind(const LineEnds& ends);
 
 // The parameters of an external program: "%F"/"%f" the file, "%L"/"%l" the line, "%%" a
-// percent sign; a template without "%" gets the line and the file after it. A file with a
-// blank is quoted unless the template already quotes it. At most 499 characters.
+// percent sign; a template without "%" gets the line and the file after it. The file is
+// always quoted (unless the template already quotes it): a name holding "&", "(" or ";" is
+// one argument too. At most 499 characters.
 std::wstring ExpandToolTemplate(int line, const std::wstring& pattern, const std::wstring& file);
-// The file in double quotes when it holds a blank.
-std::wstring QuoteWhenBlank(const std::wstring& file);
+// The file in double quotes.
+std::wstring QuoteFileArgument(const std::wstring& file);
 
 }  // namespace textline

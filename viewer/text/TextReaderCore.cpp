@@ -163,26 +163,21 @@ void TextReaderCore::Detect()
         n += got;
     }
     m_source.SeekTo(0);
-    // A big-endian mark tells its order; read as little-endian every character would swap.
-    if (n >= 2 && sample[0] == 0xFE && sample[1] == 0xFF) {
+    // A mark of either order is decisive: the statistical test says no to much Japanese text.
+    // Read as little-endian, every character of a big-endian text would swap.
+    const bool big = n >= 2 && sample[0] == 0xFE && sample[1] == 0xFF;
+    const bool little = n >= 2 && sample[0] == 0xFF && sample[1] == 0xFE;
+    if (big || little) {
         m_fileCode = m_lineCode = kUtf16;
         m_utf16Found = 1;
-        m_bigEndian = true;
+        m_bigEndian = big;
         SkipMark(2);
         return;
     }
-    int tested = std::min(n, kTestedSample);
-    const uint8_t* start = sample;
-    bool mark = n >= 2 && sample[0] == 0xFF && sample[1] == 0xFE;
-    if (mark) {
-        start += 2;
-        tested -= 2;
-    }
-    if (m_codePage.LooksLikeUtf16(start, std::max(tested, 0))) {
+    const int tested = std::min(n, kTestedSample);
+    if (m_codePage.LooksLikeUtf16(sample, tested)) {
         m_fileCode = m_lineCode = kUtf16;
         m_utf16Found = 1;
-        if (mark)
-            SkipMark(2);
         return;
     }
     bool failed = false, seen = false;
@@ -202,12 +197,8 @@ void TextReaderCore::Detect()
         }
     }
     if (failed || !seen) {
-        if (m_fileCode == kUtf16) {
-            if (mark)
-                SkipMark(2);
-        } else {
+        if (m_fileCode != kUtf16)
             m_shiftJisLeaning = SampleLeansShiftJis(sample, n);
-        }
         return;
     }
     m_fileCode = m_lineCode = kUtf8;

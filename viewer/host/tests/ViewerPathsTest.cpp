@@ -121,6 +121,42 @@ TEST(ViewerPaths, ShortNamesAndFileInformationOfPathsBeyond260Characters)
     EXPECT_FALSE(FileExists((deep + L"\\missing.txt").c_str()));
 }
 
+// Names for the libraries that take ANSI paths: exactly or by the short name, never by a
+// best fit that turns U+00A5 into a separator or U+FF02 into a quote.
+TEST(ViewerPaths, ExactAnsiPathsOrTheShortFormOrNone)
+{
+    TempFolder folder(L"書庫");
+    const std::wstring plain = folder / L"日本語.cab";
+    std::string ansi;
+    ASSERT_TRUE(ToExactAnsiPath(plain.c_str(), ansi));
+    int n = ::WideCharToMultiByte(CP_THREAD_ACP, 0, plain.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string expected(static_cast<size_t>(n - 1), '\0');
+    ::WideCharToMultiByte(CP_THREAD_ACP, 0, plain.c_str(), -1, expected.data(), n, nullptr, nullptr);
+    EXPECT_EQ(ansi, expected);
+
+    for (const std::wstring name : {L"v\u00A5..\u00A5w.cab", L"a\uFF02 -x \uFF02b\u0108.cab"}) {
+        const std::wstring odd = folder / name;
+        std::string best(600, '\0');
+        best.resize(static_cast<size_t>(
+            ::WideCharToMultiByte(CP_THREAD_ACP, 0, odd.c_str(), -1, best.data(), 600, nullptr, nullptr)));
+        // Missing, the file has no short form: refused.
+        EXPECT_FALSE(ToExactAnsiPath(odd.c_str(), ansi)) << best;
+        EXPECT_TRUE(ansi.empty());
+        HANDLE h = ::CreateFileW(odd.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        ::CloseHandle(h);
+        wchar_t shortPath[MAX_PATH] = {};
+        ASSERT_GT(::GetShortPathNameW(odd.c_str(), shortPath, MAX_PATH), 0u);
+        ASSERT_TRUE(ToExactAnsiPath(odd.c_str(), ansi)) << best;
+        std::wstring back(MAX_PATH, L'\0');
+        back.resize(static_cast<size_t>(
+            ::MultiByteToWideChar(CP_THREAD_ACP, 0, ansi.c_str(), -1, back.data(), MAX_PATH) - 1));
+        EXPECT_EQ(back, shortPath);
+        EXPECT_EQ(ansi.find('"'), std::string::npos);
+    }
+    EXPECT_FALSE(ToExactAnsiPath(nullptr, ansi));
+}
+
 TEST(ViewerPaths, FileTimesInLocalTimeAndOnesTheRunTimeCannotHoldAsZero)
 {
     // Memory file systems hold any date; the disk's may not hold the year 3001.

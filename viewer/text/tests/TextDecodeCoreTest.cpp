@@ -82,6 +82,16 @@ struct DecodeTestHost : DecodeHost {
     }
     void RemoveFolder(const std::string& path) override { ::rmdir(path.c_str()); }
     std::string TempFolder() override { return temp + "/"; }
+    std::vector<std::string> scratches;  // every scratch file made
+    std::string MakeScratchFile() override
+    {
+        std::string path;
+        for (int n = 0; path.empty() || fs::exists(path); ++n)
+            path = temp + "/scratch" + std::to_string(n) + ".tmp";
+        std::fclose(std::fopen(path.c_str(), "wb"));
+        scratches.push_back(path);
+        return path;
+    }
     std::string FromAnsi(const std::string& bytes) override { return bytes; }
     // Code page 932 as UTF-8, the way the system converts it.
     std::string FromShiftJis(const std::string& bytes) override
@@ -605,7 +615,47 @@ save('notes.eml', t)
     ASSERT_EQ(host.questions.size(), 1u);
     EXPECT_EQ(host.questions[0].proposed, "無題(1).txt");
     EXPECT_EQ(DecodeTestRead(saved / "無題(1).txt"), "second note\n");
-    EXPECT_FALSE(fs::exists(work / kScratchName));
+    EXPECT_FALSE(fs::exists(work / "$KZQTMP$.TXT"));
+}
+
+// The text parts wait in a scratch file of their own in the temporary folder: a file of the
+// old fixed name in the current folder is neither taken nor replaced, and no scratch file
+// stays behind, whether the text is saved, cancelled or a split posting's description is
+// never claimed.
+TEST_F(TextDecodeFiles, TheScratchTextIsAFileOfItsOwnInTheTemporaryFolder)
+{
+    DecodeTestWrite(work / "$KZQTMP$.TXT", "the user's own file");
+    DecodeTestWrite(work / "notes.eml",
+                    "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"b\"\n\n--b\n"
+                    "Content-Type: text/plain\nContent-Transfer-Encoding: base64\n\naGVsbG8K\n--b--\n");
+    auto noScratchLeft = [&] {
+        for (const std::string& path : host.scratches)
+            if (fs::exists(path))
+                return false;
+        return true;
+    };
+    host.answer = [this](const SaveQuestion&) { return (saved / "notes.txt").string(); };
+    EXPECT_EQ(Decode("notes.eml"), 0);
+    EXPECT_EQ(DecodeTestRead(work / "$KZQTMP$.TXT"), "the user's own file");
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(DecodeTestRead(saved / "notes.txt"), "hello\n");
+    ASSERT_EQ(host.scratches.size(), 1u);
+    EXPECT_EQ(fs::path(host.scratches[0]).parent_path(), work / "temp");
+    EXPECT_TRUE(noScratchLeft());
+
+    host.answer = nullptr;  // cancelled: the scratch text is removed
+    EXPECT_EQ(Decode("notes.eml"), 0);
+    EXPECT_EQ(host.scratches.size(), 2u);
+    EXPECT_TRUE(noScratchLeft());
+    EXPECT_EQ(DecodeTestRead(work / "$KZQTMP$.TXT"), "the user's own file");
+
+    // A split posting's first piece holds only a description; the second names no file.
+    DecodeTestWrite(work / "piece1.eml", "Subject: data.bin (1/2)\n\nsome description\n");
+    DecodeTestWrite(work / "piece2.eml", "Subject: data.bin (2/2)\n\nno begin line here\n");
+    Decode("piece1.eml");
+    Decode("piece2.eml");
+    EXPECT_TRUE(noScratchLeft());
+    EXPECT_EQ(DecodeTestRead(work / "$KZQTMP$.TXT"), "the user's own file");
 }
 
 TEST_F(TextDecodeFiles, JapaneseNamesOfPythonsMailers)

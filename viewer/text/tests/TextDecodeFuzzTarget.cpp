@@ -49,6 +49,13 @@ struct FuzzDecodeHost : DecodeHost {
     bool MakeFolder(const std::string&) override { return true; }
     void RemoveFolder(const std::string&) override {}
     std::string TempFolder() override { return "t/"; }
+    std::string MakeScratchFile() override
+    {
+        std::string path = "t/scratch" + std::to_string(++scratches);
+        files[path];
+        return path;
+    }
+    int scratches = 0;
     std::string FromAnsi(const std::string& bytes) override { return bytes; }
     bool AskSavePath(const SaveQuestion& q, std::string& path) override
     {

@@ -205,22 +205,24 @@ TEST(TextLineInfo, CountsLineEndsUpToTheFirstEof)
     EXPECT_STREQ(LineEndKind(LineEnds{}), "CR+LF");
 }
 
-TEST(TextLineTools, TemplatesInsertTheLineAndTheFileQuotedWhenItHasABlank)
+TEST(TextLineTools, TemplatesInsertTheLineAndTheFileAlwaysQuoted)
 {
     struct Case {
         std::wstring pattern, file, expected;
     } cases[] = {
-        {L"-n%L %F", L"C:\\a.txt", L"-n12 C:\\a.txt"},
-        {L"+", L"C:\\a.txt", L"+12 C:\\a.txt"},
+        {L"-n%L %F", L"C:\\a.txt", L"-n12 \"C:\\a.txt\""},
+        {L"+", L"C:\\a.txt", L"+12 \"C:\\a.txt\""},
         {L"%%%l%x%", L"f", L"%12x"},
         {L"-n%L %F", L"C:\\my file.txt", L"-n12 \"C:\\my file.txt\""},
         {L"-n%L \"%F\"", L"C:\\my file.txt", L"-n12 \"C:\\my file.txt\""},
         {L"+", L"C:\\my file.txt", L"+12 \"C:\\my file.txt\""},
+        // A name a command processor would split into commands stays one argument.
+        {L"%F", L"C:\\readme&run.bat", L"\"C:\\readme&run.bat\""},
+        {L"-n%L %F", L"C:\\a(1);b.txt", L"-n12 \"C:\\a(1);b.txt\""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExpandToolTemplate(12, c.pattern, c.file), c.expected);
     std::wstring longFile(600, L'x');
     EXPECT_EQ(ExpandToolTemplate(1, L"%F", longFile).size(), 499u);
-    EXPECT_EQ(QuoteWhenBlank(L"a b"), L"\"a b\"");
-    EXPECT_EQ(QuoteWhenBlank(L"ab"), L"ab");
+    EXPECT_EQ(QuoteFileArgument(L"ab"), L"\"ab\"");
 }

@@ -245,8 +245,11 @@ TEST(TextReaderPeers, AutomaticDetectionOverTheCodeSets)
          "UTF-16 BE"},
         {"UTF-16BE with a mark, chosen", "\xFE\xFF" + RunPeer("iconv -f UTF-8 -t UTF-16BE", kJapanese), sjis, 5, true,
          5, "UTF-16 BE"},
+        // The mark decides whatever the statistical test says of Japanese text.
         {"UTF-16LE with a mark, chosen, the system not agreeing",
-         "\xFF\xFE" + RunPeer("iconv -f UTF-8 -t UTF-16LE", kJapanese), sjis, 5, false, 4, "UTF-16 LE"},
+         "\xFF\xFE" + RunPeer("iconv -f UTF-8 -t UTF-16LE", kJapanese), sjis, 5, false, 5, "UTF-16 LE"},
+        {"UTF-16LE with a mark, the system not agreeing",
+         "\xFF\xFE" + RunPeer("iconv -f UTF-8 -t UTF-16LE", kJapanese), sjis, 3, false, 5, "UTF-16 LE"},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(c.bytes.empty()) << c.name;
