@@ -1,12 +1,14 @@
 // The picture viewer in the real program as a user meets it in a second hour: a translucent
 // picture shown in its colours whatever brought it (a codec library, the bitmap reader, the
-// viewer's own copy and paste, its own save read back).
+// viewer's own copy and paste, its own save read back); a width typed digit by digit into the
+// resize dialog that keeps the proportion.
 #include "BmpTestFiles.h"
 #include "KeltoxViewerProcess.h"
 #include "PictureViewIds.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -27,6 +29,39 @@ std::string TranslucentBmp()
         for (int x = 0; x < kGlass.cx; ++x)
             pixels += std::string{50, 100, static_cast<char>(200), static_cast<char>(x < 8 ? 0 : 128)};
     return bmptest::MakeBmp(kGlass.cx, kGlass.cy, 32, BI_RGB, "", pixels);
+}
+
+// 160 × 120 of 24 bits in one grey.
+std::string FourByThree()
+{
+    return bmptest::MakeBmp(160, 120, 24, BI_RGB, "", std::string(160 * 3 * 120, '\x80'));
+}
+
+constexpr int kResizeWidth = 1017;
+constexpr int kResizeHeight = 1018;
+
+// Text on the clipboard, for the edit's own paste.
+bool PutClipboardText(const std::wstring& text)
+{
+    if (!OpenClipboardWhenFree())
+        return false;
+    EmptyClipboard();
+    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(GlobalLock(block), text.c_str(), bytes);
+    GlobalUnlock(block);
+    const bool put = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    CloseClipboard();
+    return put;
+}
+
+// The resize dialog's two sides, once they read so.
+::testing::AssertionResult Shows(HWND width, HWND height, const std::wstring& w, const std::wstring& h)
+{
+    if (ktest::WaitFor([&] { return ControlText(width) == w && ControlText(height) == h; }, "the two sides"))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the sides read " << ktest::Narrow(ControlText(width)) << " x "
+                                         << ktest::Narrow(ControlText(height));
 }
 
 struct KeltoxPictureSecondHour : KeltoxViewerProcess {
@@ -114,6 +149,50 @@ TEST_F(KeltoxPictureSecondHour, ATranslucentPictureShowsItsColoursByEveryRoad)
         SCOPED_TRACE("the viewer's own save");
         ExpectTranslucent(viewer, L"keltox-alpha-saved");
     }
+    CloseViewer(viewer);
+    EndProgram();
+}
+
+TEST_F(KeltoxPictureSecondHour, AWidthTypedDigitByDigitKeepsTheProportionAsAPastedOneDoes)
+{
+    ASSERT_TRUE(ktest::WriteBytes(root / L"four-three.bmp", FourByThree()));
+    Start();
+    HWND viewer = OpenAt(0, L"Pavix2008 - four-three.bmp (160x120)");
+    ASSERT_NE(viewer, nullptr);
+    PressOn(viewer, 'S');
+    HWND resize = Dialog(L"サイズ変更");
+    ASSERT_NE(resize, nullptr);
+    HWND width = FindChildById(resize, kResizeWidth), height = FindChildById(resize, kResizeHeight);
+    ASSERT_TRUE(width && height);
+    ASSERT_TRUE(program->WaitUntilReady(resize));
+
+    // Pasted whole.
+    ASSERT_TRUE(PutClipboardText(L"120"));
+    SendMessageW(width, EM_SETSEL, 0, -1);
+    SendMessageW(width, WM_PASTE, 0, 0);
+    EXPECT_TRUE(Shows(width, height, L"120", L"90"));
+
+    // Typed: each digit is the edit's own, whatever the height became after the one before.
+    PostMessageW(width, EM_SETSEL, 0, -1);
+    for (wchar_t c : std::wstring(L"100"))
+        PostMessageW(width, WM_CHAR, c, 1);
+    EXPECT_TRUE(Shows(width, height, L"100", L"75"));
+    SaveWindowPicture(resize, L"keltox-resize-typed");
+    PostMessageW(resize, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(WaitForTitle(viewer, L"Pavix2008 - four-three.bmp (100x75)"), L"Pavix2008 - four-three.bmp (100x75)");
+
+    // The height typed likewise.
+    PressOn(viewer, 'S');
+    resize = Dialog(L"サイズ変更");
+    ASSERT_NE(resize, nullptr);
+    width = FindChildById(resize, kResizeWidth), height = FindChildById(resize, kResizeHeight);
+    ASSERT_TRUE(program->WaitUntilReady(resize));
+    PostMessageW(height, EM_SETSEL, 0, -1);
+    for (wchar_t c : std::wstring(L"60"))
+        PostMessageW(height, WM_CHAR, c, 1);
+    EXPECT_TRUE(Shows(width, height, L"80", L"60"));
+    PostMessageW(resize, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(WaitForTitle(viewer, L"Pavix2008 - four-three.bmp (80x60)"), L"Pavix2008 - four-three.bmp (80x60)");
     CloseViewer(viewer);
     EndProgram();
 }
