@@ -54,19 +54,23 @@ void CResize::ShowSide(int id, UINT value)
 
 void CResize::FollowEdit(int typedId, bool widthTyped)
 {
-    if (!m_hWnd || IsDlgButtonChecked(IDC_RESIZE_KEEP_RATIO) != BST_CHECKED)
+    if (m_bFollowing || !m_hWnd || IsDlgButtonChecked(IDC_RESIZE_KEEP_RATIO) != BST_CHECKED)
         return;
     if (::GetWindowTextLengthW(::GetDlgItem(m_hWnd, typedId)) == 0)
         return;
     // A side that is no number yet waits for the next keystroke; OK reports it.
     if (!UpdateData(TRUE))
         return;
-    if (widthTyped)
+    // The typed side stays as typed; only the other one follows.
+    m_bFollowing = true;
+    if (widthTyped) {
         m_nHeight = ResizeFollowingSide(m_nWidth / m_dRatio);
-    else
+        ShowSide(IDC_RESIZE_HEIGHT, m_nHeight);
+    } else {
         m_nWidth = ResizeFollowingSide(m_nHeight * m_dRatio);
-    ShowSide(IDC_RESIZE_WIDTH, m_nWidth);
-    ShowSide(IDC_RESIZE_HEIGHT, m_nHeight);
+        ShowSide(IDC_RESIZE_WIDTH, m_nWidth);
+    }
+    m_bFollowing = false;
 }
 
 void CResize::OnWidthChanged()

@@ -24,8 +24,12 @@ public:
 private:
     // The other side follows the one typed while the proportion is kept.
     void FollowEdit(int typedId, bool widthTyped);
-    // Writes a side only when its text differs, so an edit does not echo itself forever.
+    // Writes a side only when its text differs.
     void ShowSide(int id, UINT value);
+
+    // Set while the other side is written: its change must not write back into the side
+    // being typed (10 of 100 would become 11 before the last 0 comes).
+    bool m_bFollowing = false;
 
     DECLARE_MESSAGE_MAP()
 };

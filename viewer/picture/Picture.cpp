@@ -54,7 +54,7 @@ void CPicture::ClearResources()
     m_nScrollX = m_nScrollY = m_nViewValue1 = m_nViewValue2 = 0;
     m_dwBitsSize = 0;
     m_hOwner = nullptr;
-    m_bIcon = m_bAlpha = m_bStraightAlpha = 0;
+    m_bIcon = m_bAlpha = 0;
     if (m_stripHeaders.GetSize()) {
         // The header block is one of the strip headers.
         for (INT_PTR i = 0; i < m_stripHeaders.GetSize(); ++i)

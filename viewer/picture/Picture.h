@@ -220,10 +220,9 @@ public:
     int m_nDisplayWidth = 0;
     int m_nDisplayHeight = 0;
     int m_bIcon = 0;
+    // 32-bit pixels with alpha hold straight colours whatever brought them (codec, bitmap file,
+    // clipboard); only the display bitmap is premultiplied.
     int m_bAlpha = 0;
-    // Alpha pictures of the codec formats: the pixels keep their straight colours, which the
-    // display bitmap alone takes premultiplied.
-    int m_bStraightAlpha = 0;
     int m_nSecondColor = -1;
     COLORREF m_crTransparent = static_cast<COLORREF>(-1);
     CString m_strFormatName;

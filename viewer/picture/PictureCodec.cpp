@@ -126,7 +126,6 @@ BOOL CPicture::LoadWithCodec(LPCWSTR path, int id, CodecPixelFixup fixup)
             m_crTransparent = static_cast<COLORREF>(request.transparent);
         if (request.secondColor != -1)
             m_nSecondColor = request.secondColor;
-        m_bStraightAlpha = h->biCompression == BI_RGB && h->biBitCount == 32;
     }
     if (h->biCompression == BI_BITFIELDS) {
         BYTE* converted = nullptr;

@@ -234,7 +234,7 @@ HBITMAP CPicture::MakeDeviceBitmap()
         const auto* px = reinterpret_cast<const DWORD*>(m_pBits);
         const size_t count = static_cast<size_t>(info->biWidth) * info->biHeight;
         m_bAlpha = std::any_of(px, px + count, [](DWORD p) { return p > 0xFFFFFF; });
-        if (m_bAlpha && m_bStraightAlpha)
+        if (m_bAlpha)
             premultiplied = PremultipliedCopy(m_pBits, info->biWidth, info->biHeight);
     }
     const BYTE* shown = premultiplied ? premultiplied : m_pBits;

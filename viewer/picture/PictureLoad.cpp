@@ -108,7 +108,6 @@ BOOL CPicture::Load(HWND owner, LPCWSTR path, HGLOBAL block, DWORD blockSize, in
     m_nDisplayWidth = m_nDisplayHeight = 0;
     m_crTransparent = static_cast<COLORREF>(-1);
     m_nSecondColor = -1;
-    m_bStraightAlpha = 0;
     m_hOwner = owner;
     m_hFileBlock = block;
     m_dwFileBlockSize = blockSize;

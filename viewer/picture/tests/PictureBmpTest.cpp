@@ -33,6 +33,13 @@ TEST(PictureBmp, PeerFilesShowThePixelsThePeerReads)
             for (size_t i = 0; i < want.size(); ++i)
                 want[i] = static_cast<char>(MaskComponent(static_cast<uint8_t>(want[i]), i % 3 == 1 && g6 ? 6 : 5));
         }
+        if (name == "pil-32bit.bmp") {
+            // Straight colours at alpha 200: the display bitmap holds them premultiplied.
+            ASSERT_EQ(ours.size(), want.size()) << name;
+            for (size_t i = 0; i < want.size(); ++i)
+                EXPECT_NEAR(static_cast<uint8_t>(ours[i]), static_cast<uint8_t>(want[i]) * 200 / 255.0, 1) << i;
+            continue;
+        }
         EXPECT_EQ(ours, want) << name;
     }
 }

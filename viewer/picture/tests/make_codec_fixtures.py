@@ -122,6 +122,11 @@ big.save(path("show-source.tif"))
 subprocess.run(["tiffcp", "-c", "lzw", path("show-source.tif"), path("show.tif")], check=True)
 os.remove(path("show-source.tif"))
 big.save(path("show.tga"))
+# One colour at two alphas for the viewer's display of straight alpha: 16 x 16 of (200, 100, 50),
+# the left half clear, the right half at 128.
+glass = Image.new("RGBA", (16, 16))
+glass.putdata([(200, 100, 50, 0 if x < 8 else 128) for y in range(16) for x in range(16)])
+glass.save(path("translucent.png"))
 
 # A tiny uncompressed video for the media window: four frames of 16 x 16 in 24 bits at ten
 # frames a second (400 ms), with its index.
