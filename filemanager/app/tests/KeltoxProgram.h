@@ -196,7 +196,7 @@ inline ::testing::AssertionResult StepViewer(HWND viewer, UINT key, UINT command
 }
 
 // A top-level window of the process with this title, once it is ready.
-inline HWND WaitForProcessWindow(const Program& program, LPCWSTR title, DWORD ms = 10000)
+inline HWND WaitForProcessWindow(const ktest::Process& program, LPCWSTR title, DWORD ms = 10000)
 {
     ktest::WindowSpec spec;
     spec.caption = title;
@@ -317,7 +317,7 @@ inline bool ToolRan(const std::wstring& tool, std::vector<std::wstring>& argumen
 // Whether a dialog of the program lives on a thread other than its main window's: a copy,
 // move or delete that runs in the background keeps its progress window (hidden at the end)
 // until its work is done, and the document refuses to close while one runs.
-inline bool BackgroundWorkShows(const Program& program, HWND frame)
+inline bool BackgroundWorkShows(const ktest::Process& program, HWND frame)
 {
     const DWORD mainThread = GetWindowThreadProcessId(frame, nullptr);
     ktest::WindowSpec spec;
