@@ -230,4 +230,35 @@ TEST_F(KeltoxLeftovers, TheRecycleBinsLeftoversAreNamedWithTheirReason)
     EXPECT_FALSE(ktest::Exists(TrashedEntry(trash, L"x.txt")));
 }
 
+// A move out of a folder nobody may change leaves its source there, whatever the system's
+// delete answered: the prompt says the file is now in both places.
+TEST_F(KeltoxLeftovers, AMovedSourceThatStaysIsNamed)
+{
+    TempFolder root(L"moveleft");
+    const std::wstring source = root.MakeFolders(L"from"), target = root.MakeFolders(L"to");
+    ASSERT_TRUE(ktest::WriteBytes(source + L"\\m.txt", "moved bytes"));
+    FrozenFolder frozen(source);
+    if (!frozen.Frozen())
+        GTEST_SKIP() << "no folder can be made unchangeable here";
+    WriteNumber(L"FileCopy", L"DriveSize", 0);
+    const Listing before = LinkListing(root.Path());
+    ASSERT_NO_FATAL_FAILURE(Start(source));
+    CursorOnFirstEntry();
+    Key('M');
+    HWND options = Dialog(L"ファイルの移動");
+    ASSERT_NE(options, nullptr);
+    HWND edit = GetWindow(GetDlgItem(options, IDC_FO_FOLDER_COMBO), GW_CHILD);
+    ASSERT_NE(edit, nullptr);
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
+    Click(options, IDOK);
+    const auto prompts =
+        AnswerPrompts(IDOK, [&](size_t seen) { return seen > 0 && ktest::Exists(target + L"\\m.txt"); }, L"move-source-left");
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].path, source + L"\\m.txt");
+    EXPECT_FALSE(prompts[0].reason.empty());
+    EXPECT_NE(prompts[0].message.find(L"移動先にもあります"), std::wstring::npos) << ktest::Narrow(prompts[0].message);
+    std::cout << "[ before ] " << ::testing::PrintToString(before) << "\n";
+    EXPECT_EQ(LinkListing(root.Path()), (Listing{"from/", "from/m.txt = moved bytes", "to/", "to/m.txt = moved bytes"}));
+}
+
 }  // namespace
