@@ -2,7 +2,9 @@
 // entries the recycle bin does not take, a moved source that stays, archive members left out
 // and copies onto long targets. Each compares the folders' files before and after and reads
 // the program's message from its window.
+#include "CommandIds.h"
 #include "FileOpsResource.h"
+#include "Processes.h"
 #include "FolderLink.h"
 #include "KeltoxProgram.h"
 #include "Readiness.h"
@@ -259,6 +261,58 @@ TEST_F(KeltoxLeftovers, AMovedSourceThatStaysIsNamed)
     EXPECT_NE(prompts[0].message.find(L"移動先にもあります"), std::wstring::npos) << ktest::Narrow(prompts[0].message);
     std::cout << "[ before ] " << ::testing::PrintToString(before) << "\n";
     EXPECT_EQ(LinkListing(root.Path()), (Listing{"from/", "from/m.txt = moved bytes", "to/", "to/m.txt = moved bytes"}));
+}
+
+
+std::wstring LeftoverArchive(const std::wstring& name)
+{
+    return ktest::TestProgramFolder() + L"leftover-archives\\" + name;
+}
+
+// Extraction of odd archives names what it leaves out: members with device names are refused
+// and named; of an archive cut in its second member the whole first member is extracted and
+// the second named as damaged, not the archive refused for its type.
+TEST_F(KeltoxLeftovers, ExtractionNamesTheMembersItLeavesOut)
+{
+    struct Case {
+        const wchar_t* archive;
+        Listing extracted;
+        std::vector<std::wstring> named;
+        const wchar_t* picture;
+    } cases[] = {
+        {L"devices.lzh", {}, {L"CON  (不正なパス名)", L"aux.txt  (不正なパス名)"}, L"extract-devices"},
+        {L"cut.lzh", {"first.txt = " + ktest::ReadBytes(LeftoverArchive(L"first.txt"))},
+         {L"second.bin  (データが壊れています)"}, L"extract-cut"},
+    };
+    TempFolder root(L"展開の残り");
+    for (const Case& c : cases)
+        ASSERT_TRUE(CopyFileW(LeftoverArchive(c.archive).c_str(), (root / c.archive).c_str(), FALSE)) << ktest::Narrow(c.archive);
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    CursorOnFirstEntry();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ktest::Narrow(c.archive));
+        const std::wstring target = root.MakeFolders(std::wstring(L"先-") + c.archive);
+        // The cursor on the archive: cut.lzh first, then devices.lzh (the folders come first).
+        Key(VK_END);
+        if (std::wstring(c.archive) == L"cut.lzh")
+            Key(VK_UP);
+        Command(ID_TOOL_EXTRACT);
+        HWND options = Dialog(L"圧縮ファイルの解凍");
+        ASSERT_NE(options, nullptr);
+        SendDlgItemMessageW(options, IDC_FO_FOLDER_COMBO, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
+        Click(options, IDOK);
+        HWND box = MessageBoxStarting(*program, L"次のファイルは展開しませんでした。");
+        ASSERT_NE(box, nullptr) << ::testing::PrintToString(ProcessDialogs(program->Id()));
+        const std::wstring text = ktest::WindowText(GetDlgItem(box, 0xFFFF));
+        for (const std::wstring& line : c.named)
+            EXPECT_NE(text.find(L"\n" + line), std::wstring::npos) << ktest::Narrow(text);
+        SaveWindowPicture(box, c.picture);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(box); }, "the message closed"));
+        ASSERT_TRUE(program->WaitUntilReady(list));
+        EXPECT_EQ(LinkListing(target), c.extracted);
+        EXPECT_EQ(Showing(L"Keltox"), nullptr) << "no second message";
+    }
 }
 
 }  // namespace
