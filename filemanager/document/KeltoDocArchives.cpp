@@ -42,6 +42,26 @@ constexpr wchar_t kBadPasswordText[] =
     L"パスワードに使えない文字（\" など）が含まれているため、処理を中止しました。";
 constexpr wchar_t kTargetFolderFailedText[] = L"解凍先のフォルダを作成できませんでした。解凍を中止します。";
 
+// A library whose check refuses the file may still read its first entry: an archive of its
+// type that is damaged further on, whose whole entries are still worth extracting. Only the
+// types the file's name stands for are asked.
+int DamagedArchiveType(HWND owner, LPCWSTR path)
+{
+    for (const ArchivePattern& row : kArchivePatterns) {
+        if (!PathMatchSpecW(path, row.pattern))
+            continue;
+        CArchiverDll dll;
+        if (!dll.Load(row.type))
+            continue;
+        const BOOL listed = dll.FindFirstEntry(owner, path);
+        dll.CloseEntries();
+        dll.Unload();
+        if (listed)
+            return row.type;
+    }
+    return -1;
+}
+
 HWND ArchiveOwnerWindow(CWnd* owner)
 {
     return owner ? owner->GetSafeHwnd() : nullptr;
@@ -670,6 +690,9 @@ BOOL CKeltoDoc::ExtractArchive(LPCWSTR archive, LPCWSTR targetFolder, BOOL ignor
 {
     HWND main = DocumentHost().GetMainWindow();
     int type = GetArchiverType(archive);
+    // The library itself names the damaged entries it leaves out.
+    if (type < 0)
+        type = DamagedArchiveType(main, archive);
     if (type < 0) {
         ShowArchiveMessage(main, kNotAnArchiveText, MB_OK | MB_ICONERROR);
         return FALSE;

@@ -14,6 +14,7 @@
 #include "OverwriteDialogs.h"
 #include "PathForms.h"
 #include "PathNames.h"
+#include "RecycleLeftovers.h"
 
 #include <shlwapi.h>
 #include <winioctl.h>
@@ -445,12 +446,29 @@ int CDlgCopyProg::DeleteMovedSource(LPCWSTR path)
         FsRemoveDirectory(path, -1, m_pElevated);
         return 1;
     }
-    if (FsDeleteFile(path, -1, m_pElevated))
-        return 1;
-    CString text;
-    text.Format(L"'%s' を削除できません。", path);
-    ShowErrorMessage(text, MB_OK, ::GetLastError());
-    return 0;
+    for (;;) {
+        const BOOL deleted = FsDeleteFile(path, -1, m_pElevated);
+        DWORD error = deleted ? 0 : ::GetLastError();
+        // A system may answer success for a file that stays (a folder nobody may change):
+        // only a source that is gone is moved.
+        if (FsGetFileAttributes(path) == INVALID_FILE_ATTRIBUTES)
+            return 1;
+        if (!error)
+            error = WhyEntryStays(path);
+        m_bLeftOut = TRUE;
+        if (m_bIgnoreAllErrors)
+            return 1;
+        StopAnimation();
+        const int answer = RunFileErrorPrompt(
+            m_hWnd, path, L"移動元を削除できません。ファイルは移動先にもあります。\nこのファイルを無視して作業を続けますか？",
+            GetSystemErrorText(error));
+        StartAnimation();
+        if (answer == kFileErrorRetry)
+            continue;
+        if (answer == kFileErrorIgnoreAll)
+            m_bIgnoreAllErrors = 1;
+        return answer == kFileErrorSkip || answer == kFileErrorIgnoreAll ? 1 : 0;
+    }
 }
 
 void ClearReadOnlyInTree(LPCWSTR folder, CElevatedFileOps* ops)

@@ -14,6 +14,7 @@
 #include "DlgDelProg.h"
 #include "FsWrappers.h"
 #include "ListViewServices.h"
+#include "RecycleLeftovers.h"
 #include "Recycling.h"
 #include "ShellLinks.h"
 #include "ShellMenu.h"
@@ -291,7 +292,7 @@ void CKeltoView::OnDeleteFiles()
         CStringArray paths;
         CDWordArray unused;
         doc->GetSelectedPaths(paths, unused, TRUE);
-        ShellDeletePaths(m_hWnd, paths, nullptr, FO_DELETE, FOF_ALLOWUNDO | FOF_NOCONFIRMATION);
+        RecyclePathsNamingLeftovers(m_hWnd, paths);
         PostToMain(ID_RELOAD);
         return;
     }

@@ -99,6 +99,11 @@ public:
 
     // Extract, test and print.
     int ExtractCmd();
+    // Results of an entry whose data is damaged, and of a header walk that met damage.
+    static bool IsDamagedData(int code);
+    static bool IsHeaderStatus(int code);
+    // One message naming the entries an extraction left out, each with its reason.
+    void ReportLeftOut(const std::vector<std::wstring>& lines, bool cutShort);
     int ExtractMemCmd(void* block, uint64_t size, __time64_t* time, WORD* attributes, uint64_t* written);
     int DecodeEntryToMemory(void* block, uint64_t size, uint64_t* written);
     bool SelectEntry(const std::wstring& name);

@@ -80,6 +80,10 @@ int CLhaArchive::ExtractCmd()
     CreateProgressDialog(0);
     int64_t skipped = 0;
     bool refused = false;
+    // Extraction goes on past a damaged entry to the whole ones; a test stops at the first.
+    const bool extracting = !m_bTest && !m_bPrint;
+    int damage = 0;
+    std::vector<std::wstring> leftOut;
     m_nExtracted = 0;
     result = Guarded([&] {
         for (;;) {
@@ -98,10 +102,17 @@ int CLhaArchive::ExtractCmd()
                     done = true;
                 else if (r == LhaCode::kSkipped)
                     ++skipped;
-                else
+                else if (extracting && IsDamagedData(r)) {
+                    if (damage == 0)
+                        damage = r;
+                    leftOut.push_back(name + L"  (データが壊れています)");
+                    WriteW(L"データが壊れているため展開しません: %s\n", name.c_str());
+                    continue;
+                } else
                     return r;
             } else if (m_strOutPath.empty() && m_bUnsafeName) {
                 refused = true;
+                leftOut.push_back(name + L"  (不正なパス名)");
                 WriteW(L"不正なパス名のため展開しません: %s\n", name.c_str());
                 continue;
             }
@@ -113,13 +124,47 @@ int CLhaArchive::ExtractCmd()
             }
         }
     });
-    if (result == 0 && m_nExtracted == 0 && skipped == 0 && !refused)
+    if (result == 0 && m_nExtracted == 0 && skipped == 0 && !refused && damage == 0)
         WriteW(L"\nファイルが見つかりません\n");
+    const bool cutShort = extracting && IsHeaderStatus(result);
+    if (result == 0 && damage != 0)
+        result = damage;
     if (result == 0 && refused)
         result = LhaCode::kSkipped;
     CloseArchiveFile();
     DestroyProgressDialog();
+    if (extracting && (!leftOut.empty() || cutShort))
+        ReportLeftOut(leftOut, cutShort);
     return result;
+}
+
+bool CLhaArchive::IsDamagedData(int code)
+{
+    return code == static_cast<int>(LhaResult::kBadData) || code == static_cast<int>(LhaResult::kCrcMismatch) ||
+           code == static_cast<int>(LhaResult::kReadError);
+}
+
+bool CLhaArchive::IsHeaderStatus(int code)
+{
+    return (code >= static_cast<int>(LhaResult::kHeaderChecksum) &&
+            code <= static_cast<int>(LhaResult::kHeaderDamaged)) ||
+           code == static_cast<int>(LhaResult::kHeaderCrc);
+}
+
+void CLhaArchive::ReportLeftOut(const std::vector<std::wstring>& lines, bool cutShort)
+{
+    constexpr std::size_t kShown = 20;
+    CString text = lines.empty() ? L"" : L"次のファイルは展開しませんでした。\n";
+    for (std::size_t i = 0; i < lines.size() && i < kShown; ++i)
+        text += (L"\n" + lines[i]).c_str();
+    if (lines.size() > kShown) {
+        CString more;
+        more.Format(L"\nほか %d 個", static_cast<int>(lines.size() - kShown));
+        text += more;
+    }
+    if (cutShort)
+        text += CString(lines.empty() ? L"" : L"\n\n") + L"書庫が途中から壊れているため、その先のファイルは読めません。";
+    ShowMessage(text, MB_ICONEXCLAMATION);
 }
 
 bool CLhaArchive::SelectEntry(const std::wstring& name)

@@ -1,0 +1,318 @@
+// File operations of the real program as a process that must never end without a word:
+// entries the recycle bin does not take, a moved source that stays, archive members left out
+// and copies onto long targets. Each compares the folders' files before and after and reads
+// the program's message from its window.
+#include "CommandIds.h"
+#include "FileOpsResource.h"
+#include "Processes.h"
+#include "FolderLink.h"
+#include "KeltoxProgram.h"
+#include "Readiness.h"
+#include "TempFolder.h"
+#include "WindowPicture.h"
+#include "WindowSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace keltox_process;
+using ktest::LinkListing;
+using ktest::TempFolder;
+
+using Listing = std::vector<std::string>;
+
+// A folder whose entries nobody may change (the immutable flag, set through the host's
+// chattr, which needs root); the flag is cleared again before the folder is removed.
+class FrozenFolder {
+public:
+    explicit FrozenFolder(const std::wstring& folder) : m_folder(folder) { m_frozen = Chattr(L"+i") && Refuses(); }
+    ~FrozenFolder()
+    {
+        if (m_frozen)
+            Chattr(L"-i");
+    }
+    FrozenFolder(const FrozenFolder&) = delete;
+    FrozenFolder& operator=(const FrozenFolder&) = delete;
+    bool Frozen() const { return m_frozen; }
+
+private:
+    bool Chattr(const std::wstring& flag) const
+    {
+        const std::wstring unix = ktest::UnixPathOf(m_folder);
+        if (unix.empty())
+            return false;
+        wchar_t system[MAX_PATH] = {};
+        GetSystemDirectoryW(system, MAX_PATH);
+        std::wstring line = L"\"" + std::wstring(system) + L"\\start.exe\" /wait /unix /usr/bin/chattr " + flag +
+                            L" \"" + unix + L"\"";
+        STARTUPINFOW startup{sizeof startup};
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                            &startup, &process))
+            return false;
+        WaitForSingleObject(process.hProcess, 30000);
+        DWORD code = 1;
+        GetExitCodeProcess(process.hProcess, &code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        return code == 0;
+    }
+    // The flag works: no new entry can be made in the folder.
+    bool Refuses() const
+    {
+        const std::wstring probe = m_folder + L"\\probe";
+        if (ktest::WriteBytes(probe, "p")) {
+            DeleteFileW(probe.c_str());
+            return false;
+        }
+        return true;
+    }
+
+    std::wstring m_folder;
+    bool m_frozen = false;
+};
+
+// A file held open by this process without any sharing, as another program may hold it.
+class HeldFile {
+public:
+    explicit HeldFile(const std::wstring& path)
+        : m_handle(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr))
+    {
+    }
+    ~HeldFile()
+    {
+        if (m_handle != INVALID_HANDLE_VALUE)
+            CloseHandle(m_handle);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool Held() const { return m_handle != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_handle;
+};
+
+std::wstring SystemText(DWORD error)
+{
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring result = text ? text : L"";
+    LocalFree(text);
+    while (!result.empty() && (result.back() == L'\n' || result.back() == L'\r'))
+        result.pop_back();
+    return result;
+}
+
+// What the file error prompt said.
+struct Prompt {
+    std::wstring path, reason, message;
+};
+
+class KeltoxLeftovers : public KeltoxListProcess {
+protected:
+    static void Click(HWND dialog, int id)
+    {
+        HWND button = GetDlgItem(dialog, id);
+        ASSERT_NE(button, nullptr) << id;
+        PostMessageW(button, BM_CLICK, 0, 0);
+    }
+
+    HWND Showing(LPCWSTR caption) const
+    {
+        ktest::WindowSpec spec;
+        spec.className = L"#32770";
+        spec.caption = caption;
+        spec.process = program->Id();
+        return ktest::FindTopWindow(spec);
+    }
+
+    // Answers each file error prompt with the button until done() holds; what they said.
+    std::vector<Prompt> AnswerPrompts(int button, const std::function<bool(size_t prompts)>& done,
+                                      const wchar_t* picture)
+    {
+        std::vector<Prompt> prompts;
+        EXPECT_TRUE(ktest::WaitFor(
+            [&] {
+                if (HWND prompt = Showing(L"エラーメッセージ"); prompt && program->WaitUntilReady(prompt)) {
+                    prompts.push_back({ktest::WindowText(GetDlgItem(prompt, IDC_FO_FILE_NAME)),
+                                       ktest::WindowText(GetDlgItem(prompt, IDC_FO_SYSTEM_TEXT)),
+                                       ktest::WindowText(GetDlgItem(prompt, IDC_FO_MESSAGE))});
+                    if (prompts.size() == 1 && picture)
+                        SaveWindowPicture(prompt, picture);
+                    Click(prompt, button);
+                    ktest::WaitFor([&] { return !IsWindow(prompt); }, "the prompt closed");
+                }
+                return done(prompts.size()) && !BackgroundWorkShows(*program, frame);
+            },
+            "the operation done", 60000))
+            << ::testing::PrintToString(ProcessDialogs(program->Id()));
+        return prompts;
+    }
+
+    // D on the marked entries, and ごみ箱へ (the default) in the question.
+    void RecycleMarked()
+    {
+        Key('D');
+        HWND question = Dialog(L"削除の確認");
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(LOWORD(SendMessageW(question, DM_GETDEFID, 0, 0)), IDC_FO_RECYCLE);
+        Click(question, IDC_FO_RECYCLE);
+        ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(question); }, "the question closed"));
+    }
+};
+
+// Three marked files to the recycle bin, the middle one held open without sharing: the first
+// and the third go to the bin, the held one is named with its reason (a sharing violation)
+// and stays; in a folder nobody may change both files are named, and すべて無視 after the
+// first lets the rest stay without another prompt.
+TEST_F(KeltoxLeftovers, TheRecycleBinsLeftoversAreNamedWithTheirReason)
+{
+    const std::wstring trash = TrashFolder();
+    if (trash.empty())
+        GTEST_SKIP() << "no XDG_DATA_HOME";
+    const std::wstring pid = std::to_wstring(GetCurrentProcessId());
+    TempFolder root(L"ごみ箱の残り");
+    const std::wstring a = L"a" + pid + L".txt", b = L"b" + pid + L".txt", c = L"c" + pid + L".txt";
+    for (const std::wstring& name : {a, b, c})
+        ASSERT_TRUE(ktest::WriteBytes(root / name, "contents of " + ktest::Narrow(name)));
+    const Listing before = LinkListing(root.Path());
+    {
+        HeldFile held(root / b);
+        ASSERT_TRUE(held.Held());
+        ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+        CursorOnFirstEntry();
+        for (int i = 0; i < 3; ++i)
+            Key(VK_SPACE);
+        ASSERT_NO_FATAL_FAILURE(RecycleMarked());
+        const auto prompts = AnswerPrompts(
+            IDOK, [&](size_t) { return !ktest::Exists(root / a) && !ktest::Exists(root / c); }, L"recycle-leftover");
+        ASSERT_EQ(prompts.size(), 1u);
+        EXPECT_EQ(prompts[0].path, root / b);
+        EXPECT_EQ(prompts[0].reason, SystemText(ERROR_SHARING_VIOLATION));
+        EXPECT_EQ(prompts[0].message.rfind(L"ごみ箱へ移動できません。", 0), 0u) << ktest::Narrow(prompts[0].message);
+    }
+    EXPECT_EQ(LinkListing(root.Path()), Listing{before[1]});
+    EXPECT_EQ(ktest::ReadBytes(TrashedEntry(trash, a)), "contents of " + ktest::Narrow(a));
+    EXPECT_EQ(ktest::ReadBytes(TrashedEntry(trash, c)), "contents of " + ktest::Narrow(c));
+    EXPECT_FALSE(ktest::Exists(TrashedEntry(trash, b)));
+    RemoveTrashedEntry(trash, a);
+    RemoveTrashedEntry(trash, c);
+
+    // The folder nobody may change.
+    ASSERT_TRUE(program->WaitUntilReady(list));
+    const std::wstring frozenName = L"frozen" + pid;
+    const std::wstring frozenPath = root.MakeFolders(frozenName);
+    ASSERT_TRUE(ktest::WriteBytes(frozenPath + L"\\x.txt", "x"));
+    ASSERT_TRUE(ktest::WriteBytes(frozenPath + L"\\y.txt", "y"));
+    FrozenFolder frozen(frozenPath);
+    if (!frozen.Frozen())
+        GTEST_SKIP() << "no folder can be made unchangeable here";
+    const Listing frozenBefore = LinkListing(frozenPath);
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program->Ended());
+    ASSERT_NO_FATAL_FAILURE(Start(frozenPath));
+    CursorOnFirstEntry();
+    Key(VK_SPACE);
+    Key(VK_SPACE);
+    ASSERT_NO_FATAL_FAILURE(RecycleMarked());
+    const auto prompts = AnswerPrompts(IDC_FO_IGNORE_ALL, [](size_t seen) { return seen > 0; }, nullptr);
+    ASSERT_EQ(prompts.size(), 1u);
+    // The run ends at its reload, without another prompt.
+    ASSERT_TRUE(program->WaitUntilReady(list));
+    EXPECT_EQ(Showing(L"エラーメッセージ"), nullptr);
+    EXPECT_EQ(prompts[0].path, frozenPath + L"\\x.txt");
+    EXPECT_FALSE(prompts[0].reason.empty());
+    EXPECT_EQ(LinkListing(frozenPath), frozenBefore);
+    EXPECT_FALSE(ktest::Exists(TrashedEntry(trash, L"x.txt")));
+}
+
+// A move out of a folder nobody may change leaves its source there, whatever the system's
+// delete answered: the prompt says the file is now in both places.
+TEST_F(KeltoxLeftovers, AMovedSourceThatStaysIsNamed)
+{
+    TempFolder root(L"moveleft");
+    const std::wstring source = root.MakeFolders(L"from"), target = root.MakeFolders(L"to");
+    ASSERT_TRUE(ktest::WriteBytes(source + L"\\m.txt", "moved bytes"));
+    FrozenFolder frozen(source);
+    if (!frozen.Frozen())
+        GTEST_SKIP() << "no folder can be made unchangeable here";
+    WriteNumber(L"FileCopy", L"DriveSize", 0);
+    const Listing before = LinkListing(root.Path());
+    ASSERT_NO_FATAL_FAILURE(Start(source));
+    CursorOnFirstEntry();
+    Key('M');
+    HWND options = Dialog(L"ファイルの移動");
+    ASSERT_NE(options, nullptr);
+    HWND edit = GetWindow(GetDlgItem(options, IDC_FO_FOLDER_COMBO), GW_CHILD);
+    ASSERT_NE(edit, nullptr);
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
+    Click(options, IDOK);
+    const auto prompts =
+        AnswerPrompts(IDOK, [&](size_t seen) { return seen > 0 && ktest::Exists(target + L"\\m.txt"); }, L"move-source-left");
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].path, source + L"\\m.txt");
+    EXPECT_FALSE(prompts[0].reason.empty());
+    EXPECT_NE(prompts[0].message.find(L"移動先にもあります"), std::wstring::npos) << ktest::Narrow(prompts[0].message);
+    std::cout << "[ before ] " << ::testing::PrintToString(before) << "\n";
+    EXPECT_EQ(LinkListing(root.Path()), (Listing{"from/", "from/m.txt = moved bytes", "to/", "to/m.txt = moved bytes"}));
+}
+
+
+std::wstring LeftoverArchive(const std::wstring& name)
+{
+    return ktest::TestProgramFolder() + L"leftover-archives\\" + name;
+}
+
+// Extraction of odd archives names what it leaves out: members with device names are refused
+// and named; of an archive cut in its second member the whole first member is extracted and
+// the second named as damaged, not the archive refused for its type.
+TEST_F(KeltoxLeftovers, ExtractionNamesTheMembersItLeavesOut)
+{
+    struct Case {
+        const wchar_t* archive;
+        Listing extracted;
+        std::vector<std::wstring> named;
+        const wchar_t* picture;
+    } cases[] = {
+        {L"devices.lzh", {}, {L"CON  (不正なパス名)", L"aux.txt  (不正なパス名)"}, L"extract-devices"},
+        {L"cut.lzh", {"first.txt = " + ktest::ReadBytes(LeftoverArchive(L"first.txt"))},
+         {L"second.bin  (データが壊れています)"}, L"extract-cut"},
+    };
+    TempFolder root(L"展開の残り");
+    for (const Case& c : cases)
+        ASSERT_TRUE(CopyFileW(LeftoverArchive(c.archive).c_str(), (root / c.archive).c_str(), FALSE)) << ktest::Narrow(c.archive);
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    CursorOnFirstEntry();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ktest::Narrow(c.archive));
+        const std::wstring target = root.MakeFolders(std::wstring(L"先-") + c.archive);
+        // The cursor on the archive: cut.lzh first, then devices.lzh (the folders come first).
+        Key(VK_END);
+        if (std::wstring(c.archive) == L"cut.lzh")
+            Key(VK_UP);
+        Command(ID_TOOL_EXTRACT);
+        HWND options = Dialog(L"圧縮ファイルの解凍");
+        ASSERT_NE(options, nullptr);
+        SendDlgItemMessageW(options, IDC_FO_FOLDER_COMBO, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
+        Click(options, IDOK);
+        HWND box = MessageBoxStarting(*program, L"次のファイルは展開しませんでした。");
+        ASSERT_NE(box, nullptr) << ::testing::PrintToString(ProcessDialogs(program->Id()));
+        const std::wstring text = ktest::WindowText(GetDlgItem(box, 0xFFFF));
+        for (const std::wstring& line : c.named)
+            EXPECT_NE(text.find(L"\n" + line), std::wstring::npos) << ktest::Narrow(text);
+        SaveWindowPicture(box, c.picture);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(box); }, "the message closed"));
+        ASSERT_TRUE(program->WaitUntilReady(list));
+        EXPECT_EQ(LinkListing(target), c.extracted);
+        EXPECT_EQ(Showing(L"Keltox"), nullptr) << "no second message";
+    }
+}
+
+}  // namespace

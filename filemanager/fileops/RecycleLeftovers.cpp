@@ -1,0 +1,63 @@
+#include "RecycleLeftovers.h"
+
+#include "CopyPrompts.h"
+#include "ErrorMessage.h"
+#include "FsWrappers.h"
+#include "Recycling.h"
+
+namespace {
+
+constexpr FILEOP_FLAGS kToRecycleBin = FOF_ALLOWUNDO | FOF_NOCONFIRMATION;
+
+bool StillThere(LPCWSTR path) { return FsGetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
+DWORD WhyEntryStays(LPCWSTR path)
+{
+    // Opening for deletion meets what stops a delete: a holder without delete sharing, or
+    // an entry the user may not remove. A link is opened itself, never what it points to.
+    HANDLE handle = FsCreateFile(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        return error ? error : ERROR_ACCESS_DENIED;
+    }
+    ::CloseHandle(handle);
+    // It can be opened, yet its folder does not let it go.
+    return ERROR_ACCESS_DENIED;
+}
+
+BOOL RecyclePathsNamingLeftovers(HWND owner, const CStringArray& paths)
+{
+    if (paths.IsEmpty())
+        return TRUE;
+    // The shell's answer is not trusted either way: what is still there tells.
+    ShellDeletePaths(owner, paths, nullptr, FO_DELETE, kToRecycleBin);
+    BOOL ignoreAll = FALSE;
+    for (INT_PTR i = 0; i < paths.GetSize(); ++i) {
+        const CString& path = paths[i];
+        if (path.IsEmpty())
+            continue;
+        for (;;) {
+            if (!StillThere(path))
+                break;
+            // The shell gave up at an earlier entry and never tried this one.
+            CStringArray one;
+            one.Add(path);
+            ShellDeletePaths(owner, one, nullptr, FO_DELETE, kToRecycleBin);
+            if (!StillThere(path) || ignoreAll)
+                break;
+            const int answer = RunFileErrorPrompt(owner, path, L"ごみ箱へ移動できません。\nこのファイルを無視して作業を続けますか？",
+                                                  GetSystemErrorText(WhyEntryStays(path)));
+            if (answer == kFileErrorRetry)
+                continue;
+            if (answer == kFileErrorIgnoreAll)
+                ignoreAll = TRUE;
+            else if (answer != kFileErrorSkip)
+                return FALSE;
+            break;
+        }
+    }
+    return TRUE;
+}
