@@ -65,7 +65,7 @@ CKeltoDoc::CKeltoDoc()
     g_folderMark = ProfileString(L"ListView", L"FolderMark", L"< DIR >");
     m_iconOverlayShared = ProfileInt(L"ListView", L"IconOverlayShared", 1);
     m_tagClearReload = ProfileInt(L"ListView", L"TagClearReload", 0);
-    m_quickKeyCustom = ProfileInt(L"KeyAssign\\QuickKey", L"CustomSet", 0);
+    ReadQuickKeyCustom();
     LoadSortSettings(nullptr);
     m_sortKey = m_storedSortKey;
     m_sortDirection = m_storedDirection;

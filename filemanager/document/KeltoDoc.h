@@ -208,6 +208,8 @@ public:
     // Quick-key folder slots of the tree pane.
     void LoadQuickKeys(CStringArray& slots);
     void SaveQuickKeys(const CStringArray& slots);
+    // Whether the stored slots are customised, as stored now.
+    BOOL ReadQuickKeyCustom();
     BOOL GoToQuickKey(int slot);
 
     // File operations on the selection.
