@@ -18,6 +18,15 @@ std::atomic<bool> g_copyInProgress{false};
 
 namespace {
 
+// The shell names no folder this long: its own name stands for it, as the shell's display
+// name does for a shorter path.
+CString LongPathTitle(CString path)
+{
+    RemoveTrailingBackslash(path);
+    const int cut = path.ReverseFind(L'\\');
+    return cut >= 0 ? path.Mid(cut + 1) : path;
+}
+
 constexpr int kDriveSlots = 27;
 
 // InitOption\DisplayMask: 1 hides hidden and system entries, 2 hidden, 3 system.
@@ -116,6 +125,8 @@ void CKeltoDoc::SetPathName(LPCTSTR path, BOOL addToMRU)
         title = info.szDisplayName;
     else if (name.GetLength() <= 256)
         title = name;
+    else
+        title = LongPathTitle(name);
     SetTitle(title);
 
     if (addToMRU && name.GetLength() < kLongPathThreshold)
