@@ -96,7 +96,7 @@ void CWinApp::WinHelp(DWORD_PTR data, UINT command)
     ::WinHelpW(fw::MainWindowHandle(), m_pszHelpFilePath, command, data);
 }
 
-void CWinApp::HtmlHelp(DWORD_PTR data, UINT command)
+HWND CWinApp::HtmlHelp(DWORD_PTR data, UINT command)
 {
     // The help viewer is loaded from the system folder when first needed.
     using HtmlHelpProc = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
@@ -104,8 +104,7 @@ void CWinApp::HtmlHelp(DWORD_PTR data, UINT command)
         HMODULE module = ::LoadLibraryExW(L"hhctrl.ocx", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
         return module ? reinterpret_cast<HtmlHelpProc>(::GetProcAddress(module, "HtmlHelpW")) : nullptr;
     }();
-    if (proc)
-        proc(fw::MainWindowHandle(), m_pszHelpFilePath, command, data);
+    return proc ? proc(fw::MainWindowHandle(), m_pszHelpFilePath, command, data) : nullptr;
 }
 
 void CWinApp::OnHelp()

@@ -54,7 +54,8 @@ public:
     void EnableHtmlHelp();
     // Help of the application's help file, of the kind that is enabled.
     virtual void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT);
-    virtual void HtmlHelp(DWORD_PTR data, UINT command = 0x000F);
+    // The help viewer's window, or null when the viewer or the file could not be opened.
+    virtual HWND HtmlHelp(DWORD_PTR data, UINT command = 0x000F);
     void OnHelp();
     void OnHelpFinder();
     void OnHelpIndex();

@@ -232,6 +232,11 @@ void CKeltoApp::LoadWindowSettings()
     m_treeHeight = static_cast<int>(GetProfileInt(tree, L"Height", 100));
     if (m_treeWidth == 0)
         m_treeWidth = 240;
+    if (m_windowState < 0 || m_windowState > 2)
+        m_windowState = 0;
+    // A placement off every screen or smaller than the window can be is not the user's.
+    if (!IsUsableWindowPlacement(m_locX, m_locY, m_width, m_height))
+        m_width = m_height = 0;
     if (m_width == 0 || m_height == 0) {
         RECT workArea;
         if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0))

@@ -269,14 +269,17 @@ void CKeltoApp::UpgradeSectionFonts()
 
 void CKeltoApp::OnHelpContents()
 {
-    // The help file is the program's own path with ".CHM"; without it the user is told so
-    // rather than the help system showing nothing.
-    if (m_pszHelpFilePath && FsGetFileAttributes(m_pszHelpFilePath) != INVALID_FILE_ATTRIBUTES) {
-        OnHelpFinder();
-        return;
+    // The help file is the program's own path with ".CHM"; without it, or when the help
+    // system cannot open it, the user is told so rather than the help system showing nothing.
+    LPCWSTR path = m_pszHelpFilePath ? m_pszHelpFilePath : L"";
+    LPCWSTR problem = L"が見つかりません。";
+    if (*path && FsGetFileAttributes(path) != INVALID_FILE_ATTRIBUTES) {
+        if (HtmlHelp(0, 0x0000))  // the table of contents
+            return;
+        problem = L"を開けませんでした。";
     }
     CString text;
-    text.Format(L"ヘルプ ファイル\n'%s'\nが見つかりません。", m_pszHelpFilePath ? m_pszHelpFilePath : L"");
+    text.Format(L"ヘルプ ファイル\n'%s'\n%s", path, problem);
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -66,22 +66,33 @@ void CKeyAssign::SetBinding(int table, int letter, tagCommandEntry* entry)
     m_tables[table][letter] = entry;
 }
 
+std::vector<BYTE> CKeyAssign::ReadStored() const
+{
+    std::vector<BYTE> stored;
+    BYTE* data = nullptr;
+    UINT bytes = 0;
+    if (AfxGetApp() && AfxGetApp()->GetProfileBinary(kSection, kEntry, &data, &bytes) && data)
+        stored.assign(data, data + bytes);
+    delete[] data;
+    return stored;
+}
+
 void CKeyAssign::Load()
 {
     tagCommandEntry* commands = GetCommandTable();
     for (int i = 0; i < kCommandCount; ++i)
         commands[i].position = static_cast<UINT>(i);
 
-    BYTE* data = nullptr;
-    UINT bytes = 0;
-    if (!AfxGetApp()->GetProfileBinary(kSection, kEntry, &data, &bytes)) {
-        SetDefaults();
-        return;
-    }
+    m_stored = ReadStored();
     // A value of another length stays in the profile until the next confirmed change.
-    if (!ApplyData(data, bytes))
+    if (m_stored.empty() || !ApplyData(m_stored.data(), static_cast<UINT>(m_stored.size())))
         SetDefaults();
-    delete[] data;
+}
+
+void CKeyAssign::Refresh()
+{
+    if (ReadStored() != m_stored)
+        Load();
 }
 
 BOOL CKeyAssign::ApplyData(const BYTE* data, UINT bytes)
@@ -128,6 +139,7 @@ BOOL CKeyAssign::TranslateKey(CWnd* view, UINT virtualKey, int shift, int ctrl)
 {
     if (!view || !::IsWindow(view->GetSafeHwnd()))
         return FALSE;
+    Refresh();
     UINT target = 0;
     UINT commandId = 0;
     if (virtualKey >= 'A' && virtualKey <= 'Z') {
@@ -197,6 +209,8 @@ void CKeyAssign::CopyFrom(const Tables& tables)
 void CKeyAssign::Customize(CWnd* parent)
 {
     DialogRunner run = g_dialogRunner ? g_dialogRunner : RunCustKeyDialog;
+    // The dialog shows and saves what is stored now, not what this window read at its start.
+    Refresh();
     Tables copy{};
     CopyTo(copy);
     if (run(parent, copy, GetCommandTable(), kCommandCount) != IDOK)
@@ -213,6 +227,7 @@ void CKeyAssign::Customize(CWnd* parent)
     BYTE data[kDataBytes];
     BuildData(data);
     AfxGetApp()->WriteProfileBinary(kSection, kEntry, data, kDataBytes);
+    m_stored.assign(data, data + kDataBytes);
 }
 
 void SetMenuAccelText(CCmdUI* ui, BOOL shift, BOOL ctrl, WCHAR letter)

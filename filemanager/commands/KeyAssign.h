@@ -4,6 +4,8 @@
 #pragma once
 #include "CommandTable.h"
 
+#include <vector>
+
 class CKeyAssign {
 public:
     static constexpr int kTableCount = 5;
@@ -23,6 +25,8 @@ public:
 
     // Reads KeyAssign\Data; a missing value or one of the wrong length gives the defaults.
     void Load();
+    // Takes up what another window of the program stored since the last load or save.
+    void Refresh();
     void SetDefaults();
     // Posts the command bound to the key (to the view or its parent frame); FALSE when the
     // key has no binding.
@@ -45,6 +49,9 @@ public:
     KeyTable m_tables[kTableCount];
 
 private:
+    // The stored form as last read or written; empty when none was stored.
+    std::vector<BYTE> ReadStored() const;
+    std::vector<BYTE> m_stored;
     void ResetTables();
     void CopyTo(Tables& tables) const;
     void CopyFrom(const Tables& tables);

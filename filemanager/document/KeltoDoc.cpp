@@ -18,6 +18,15 @@ std::atomic<bool> g_copyInProgress{false};
 
 namespace {
 
+// The shell names no folder this long: its own name stands for it, as the shell's display
+// name does for a shorter path.
+CString LongPathTitle(CString path)
+{
+    RemoveTrailingBackslash(path);
+    const int cut = path.ReverseFind(L'\\');
+    return cut >= 0 ? path.Mid(cut + 1) : path;
+}
+
 constexpr int kDriveSlots = 27;
 
 // InitOption\DisplayMask: 1 hides hidden and system entries, 2 hidden, 3 system.
@@ -65,7 +74,7 @@ CKeltoDoc::CKeltoDoc()
     g_folderMark = ProfileString(L"ListView", L"FolderMark", L"< DIR >");
     m_iconOverlayShared = ProfileInt(L"ListView", L"IconOverlayShared", 1);
     m_tagClearReload = ProfileInt(L"ListView", L"TagClearReload", 0);
-    m_quickKeyCustom = ProfileInt(L"KeyAssign\\QuickKey", L"CustomSet", 0);
+    ReadQuickKeyCustom();
     LoadSortSettings(nullptr);
     m_sortKey = m_storedSortKey;
     m_sortDirection = m_storedDirection;
@@ -116,6 +125,8 @@ void CKeltoDoc::SetPathName(LPCTSTR path, BOOL addToMRU)
         title = info.szDisplayName;
     else if (name.GetLength() <= 256)
         title = name;
+    else
+        title = LongPathTitle(name);
     SetTitle(title);
 
     if (addToMRU && name.GetLength() < kLongPathThreshold)

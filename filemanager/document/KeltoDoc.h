@@ -184,6 +184,9 @@ public:
 
     // History, recent folders, reload, drives, web and navigate mode.
     void Reload();
+    // When the shown disk folder is gone, goes to the nearest folder above it that exists and
+    // says so; FALSE when the folder is still there (or could not be left).
+    BOOL LeaveVanishedFolder();
     void OnRefresh();
     void OnUpdateReload(CCmdUI* ui);
     void OnDriveCommand(UINT id);
@@ -205,6 +208,8 @@ public:
     // Quick-key folder slots of the tree pane.
     void LoadQuickKeys(CStringArray& slots);
     void SaveQuickKeys(const CStringArray& slots);
+    // Whether the stored slots are customised, as stored now.
+    BOOL ReadQuickKeyCustom();
     BOOL GoToQuickKey(int slot);
 
     // File operations on the selection.

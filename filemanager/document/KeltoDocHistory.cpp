@@ -7,16 +7,76 @@
 #include "DocumentHost.h"
 #include "FsWrappers.h"
 #include "PathForms.h"
+#include "SystemServices.h"
 
 namespace {
 
 constexpr INT_PTR kHistoryLimit = 10;
 
+constexpr wchar_t kFolderGoneMessage[] =
+    L"表示中のフォルダ\n'%s'\nが見つかりません。削除されたか、名前が変更されました。\n\n'%s' へ移動します。";
+
+bool IsFolder(LPCWSTR path)
+{
+    const DWORD attributes = FsGetFileAttributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The nearest folder above the path that still exists; the Windows drive's root when the
+// whole drive is gone.
+CString NearestExistingFolder(CString path)
+{
+    RemoveTrailingBackslash(path);
+    for (;;) {
+        const int cut = path.ReverseFind(L'\\');
+        if (cut <= 0)
+            break;
+        path = path.Left(cut);
+        CString candidate = path;
+        if (candidate.GetLength() == 2 && candidate[1] == L':')
+            candidate += L'\\';
+        if (IsRootPath(candidate))
+            AddTrailingBackslash(candidate);
+        if (IsFolder(candidate))
+            return candidate;
+        if (IsRootPath(candidate))
+            break;
+    }
+    return WindowsDriveRoot();
+}
+
 }  // namespace
+
+BOOL CKeltoDoc::LeaveVanishedFolder()
+{
+    if (m_isShellFolder || m_webMode)
+        return FALSE;
+    const CString current = GetPathName();
+    if (current.IsEmpty())
+        return FALSE;
+    const DWORD attributes = FsGetFileAttributes(current);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return FALSE;
+    // Only a folder that is really gone: a network that does not answer keeps the list.
+    const DWORD error = attributes != INVALID_FILE_ATTRIBUTES ? ERROR_PATH_NOT_FOUND : ::GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_INVALID_DRIVE &&
+        error != ERROR_NOT_READY && error != ERROR_BAD_NETPATH && error != ERROR_INVALID_NAME)
+        return FALSE;
+    const CString target = NearestExistingFolder(current);
+    if (!ChangeFolder(target, FALSE))
+        return FALSE;
+    CString text;
+    text.Format(kFolderGoneMessage, static_cast<LPCWSTR>(current), static_cast<LPCWSTR>(target));
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return TRUE;
+}
 
 void CKeltoDoc::Reload()
 {
     if (m_busyCount)
+        return;
+    // A folder removed or renamed from outside leaves nothing to read again.
+    if (LeaveVanishedFolder())
         return;
     CString cursorName;
     if (LPCWSTR name = GetItemName(-1))

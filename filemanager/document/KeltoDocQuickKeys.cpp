@@ -25,11 +25,19 @@ CString DefaultSlot(int slot)
 
 }  // namespace
 
+BOOL CKeltoDoc::ReadQuickKeyCustom()
+{
+    // Another window of the program may have stored the slots since: what is stored counts.
+    m_quickKeyCustom = ProfileInt(kQuickKeySection, L"CustomSet", 0);
+    return m_quickKeyCustom;
+}
+
 void CKeltoDoc::LoadQuickKeys(CStringArray& slots)
 {
     slots.SetSize(kQuickKeySlots);
+    const BOOL custom = ReadQuickKeyCustom();
     for (int i = 0; i < kQuickKeySlots; ++i)
-        slots[i] = m_quickKeyCustom ? ProfileString(kQuickKeySection, SlotValueName(i), L"") : DefaultSlot(i);
+        slots[i] = custom ? ProfileString(kQuickKeySection, SlotValueName(i), L"") : DefaultSlot(i);
 }
 
 void CKeltoDoc::SaveQuickKeys(const CStringArray& slots)
@@ -64,7 +72,7 @@ BOOL CKeltoDoc::GoToQuickKey(int slot)
 {
     if (slot < 0 || slot >= kQuickKeySlots)
         return FALSE;
-    if (!m_quickKeyCustom)
+    if (!ReadQuickKeyCustom())
         return ChangeDrive(slot);
     CString value = ProfileString(kQuickKeySection, SlotValueName(slot), L"");
     if (value.IsEmpty())

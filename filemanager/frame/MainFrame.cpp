@@ -9,6 +9,9 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
+#include <limits>
+
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 namespace {
@@ -50,10 +53,22 @@ void SetBandChildSizes(REBARBANDINFOW& info, CToolBar* bar, int height)
 
 }  // namespace
 
+bool IsUsableWindowPlacement(int left, int top, int width, int height)
+{
+    if (width < kSmallestMainWindow.cx || height < kSmallestMainWindow.cy)
+        return false;
+    // Some part of it on a screen: a size beyond the screens is fitted to its work area.
+    const auto edge = [](long long value) {
+        return static_cast<LONG>(std::min<long long>(value, std::numeric_limits<LONG>::max()));
+    };
+    const RECT stored{left, top, edge(static_cast<long long>(left) + width), edge(static_cast<long long>(top) + height)};
+    return ::MonitorFromRect(&stored, MONITOR_DEFAULTTONULL) != nullptr;
+}
+
 CRect ComputeMainWindowRect(const MainFramePlacement& placement, int instance)
 {
     CRect rect;
-    if (placement.width > 0 || placement.height > 0) {
+    if (IsUsableWindowPlacement(placement.left, placement.top, placement.width, placement.height)) {
         CRect area = WorkAreaAtPoint(CPoint(placement.left, placement.top));
         int width = std::min(placement.width, area.Width());
         int height = std::min(placement.height, area.Height());
@@ -74,7 +89,7 @@ CRect ComputeMainWindowRect(const MainFramePlacement& placement, int instance)
     if (instance > 0 && AfxGetApp()) {
         int storedWidth = static_cast<int>(AfxGetApp()->GetProfileInt(L"MainFrame", L"Width", 0));
         int storedHeight = static_cast<int>(AfxGetApp()->GetProfileInt(L"MainFrame", L"Height", 0));
-        if (storedWidth && storedHeight) {
+        if (storedWidth >= kSmallestMainWindow.cx && storedHeight >= kSmallestMainWindow.cy) {
             width = storedWidth;
             height = storedHeight;
         }

@@ -23,6 +23,10 @@ class ICustomizeApp;
 // Gives the window the layered style when it lacks it and sets its colour key and opacity
 // (flags: LWA_COLORKEY, LWA_ALPHA); the system's result.
 BOOL SetLayeredWindow(HWND window, COLORREF key, BYTE alpha, DWORD flags);
+// The main window is never smaller than this: a strip shows neither the menu nor the list.
+inline constexpr SIZE kSmallestMainWindow{320, 200};
+// Whether a stored placement can be used: at least the smallest size and on some screen.
+bool IsUsableWindowPlacement(int left, int top, int width, int height);
 // Where the main window opens: the stored placement kept inside its work area, or a
 // default size centred on the primary work area.
 CRect ComputeMainWindowRect(const MainFramePlacement& placement, int instance);
@@ -107,6 +111,7 @@ public:
     static void SetMenuKeyText(CCmdUI* ui);
 
     void OnSizing(UINT edge, LPRECT rect);
+    void OnGetMinMaxInfo(MINMAXINFO* info);
     LRESULT OnDisplayChange(WPARAM wParam, LPARAM lParam);
     void OnPaletteChanged(CWnd* focus);
     void OnMove(int x, int y);

@@ -6,6 +6,8 @@
 #include "MainFrameResource.h"
 #include "VersionTests.h"
 
+#include <algorithm>
+
 BOOL SetLayeredWindow(HWND window, COLORREF key, BYTE alpha, DWORD flags)
 {
     LONG_PTR style = ::GetWindowLongPtrW(window, GWL_EXSTYLE);
@@ -104,6 +106,14 @@ void CMainFrame::SetTransparency(int mode, int alpha)
         return;
     }
     SetLayeredWindow(m_hWnd, MainFrameApp().GetBackgroundColor(), static_cast<BYTE>(alpha), static_cast<DWORD>(mode));
+}
+
+void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    Default();
+    // What the window can be sized to, the next start takes as its stored placement.
+    info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, kSmallestMainWindow.cx);
+    info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, kSmallestMainWindow.cy);
 }
 
 void CMainFrame::OnSizing(UINT edge, LPRECT rect)

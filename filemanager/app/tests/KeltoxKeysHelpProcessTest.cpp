@@ -195,7 +195,7 @@ TEST_F(KeltoxKeysHelp, EveryDigitAndCtrlDigitOpensItsOwnSlot)
     }
 }
 
-TEST_F(KeltoxKeysHelp, F1OpensTheHelpFileBesideTheProgramOrSaysItIsMissing)
+TEST_F(KeltoxKeysHelp, F1OpensTheHelpFileBesideTheProgramOrSaysItIsMissingOrCannotBeOpened)
 {
     TempFolder root(L"ヘルプ");
     std::wstring help = ProgramPath();
@@ -208,10 +208,11 @@ TEST_F(KeltoxKeysHelp, F1OpensTheHelpFileBesideTheProgramOrSaysItIsMissing)
     ASSERT_NE(box, nullptr);
     SaveWindowPicture(box, L"keys-help-missing");
     EXPECT_NE(ktest::WindowText(GetDlgItem(box, 0xFFFF)).find(LastName(help)), std::wstring::npos);
+    EXPECT_NE(ktest::WindowText(GetDlgItem(box, 0xFFFF)).find(L"が見つかりません。"), std::wstring::npos);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(box); }, "the message closed"));
 
-    // With the file there the help system is asked, and nothing says it is missing.
+    // A file there that the help system cannot open: it is asked, and the user told so.
     struct Remove {
         std::wstring path;
         ~Remove() { DeleteFileW(path.c_str()); }
@@ -219,9 +220,14 @@ TEST_F(KeltoxKeysHelp, F1OpensTheHelpFileBesideTheProgramOrSaysItIsMissing)
     ASSERT_TRUE(ktest::WriteBytes(help, "ITSF"));
     PostMessageW(frame, WM_COMMAND, ID_HELP_FINDER, 0);
     EXPECT_TRUE(ktest::WaitFor([&] { return HasModule(program->Id(), L"hhctrl.ocx"); }, "the help system loaded"));
-    ASSERT_TRUE(program->WaitUntilReady(frame));
-    for (const std::wstring& text : ProcessDialogs(program->Id()))
-        EXPECT_EQ(text.find(L"ヘルプ ファイル"), std::wstring::npos) << ktest::Narrow(text);
+    box = MessageBoxStarting(*program, L"ヘルプ ファイル");
+    ASSERT_NE(box, nullptr);
+    SaveWindowPicture(box, L"keys-help-unreadable");
+    const std::wstring text = ktest::WindowText(GetDlgItem(box, 0xFFFF));
+    EXPECT_NE(text.find(LastName(help)), std::wstring::npos) << ktest::Narrow(text);
+    EXPECT_NE(text.find(L"を開けませんでした。"), std::wstring::npos) << ktest::Narrow(text);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(box); }, "the message closed"));
     // Whatever the help system shows is closed with the program.
     ktest::WindowSpec spec;
     spec.process = program->Id();

@@ -268,7 +268,9 @@ LRESULT CDlgCustKey::OnVKeyToItem(WPARAM wParam, LPARAM lParam)
         AssignSelected();
         return -2;
     }
-    return Default();
+    // -1: the list box moves as it would by itself. A dialog's unhandled answer is 0, which
+    // would send every moving key to the first row.
+    return -1;
 }
 
 void CDlgCustKey::OnOK()

@@ -17,6 +17,15 @@ void CExtentionWnd::LoadExtentionFile()
         m_slots[i] = slots[static_cast<std::size_t>(i)].c_str();
 }
 
+BOOL CExtentionWnd::SaveExtentionSlot(int slot)
+{
+    // Another window may have saved the list since it was read: only this slot is ours.
+    const CString value = m_slots[slot];
+    LoadExtentionFile();
+    m_slots[slot] = value;
+    return SaveExtentionFile();
+}
+
 BOOL CExtentionWnd::SaveExtentionFile()
 {
     std::vector<std::wstring> slots;
@@ -53,7 +62,7 @@ void CExtentionWnd::EditEntry()
         return;
     m_slots[m_nCursor].Format(L"%s,%s", static_cast<LPCWSTR>(dialog.m_strExtention),
                               static_cast<LPCWSTR>(dialog.m_strCommand));
-    SaveExtentionFile();
+    SaveExtentionSlot(m_nCursor);
     Invalidate();
 }
 
@@ -63,7 +72,7 @@ void CExtentionWnd::ClearEntry()
     question.Format(L"No.[ %3d ] 削除してよろしいですか？", m_nCursor + 1);
     if (AskYesNo(question)) {
         m_slots[m_nCursor].Empty();
-        SaveExtentionFile();
+        SaveExtentionSlot(m_nCursor);
     }
     Invalidate();
 }

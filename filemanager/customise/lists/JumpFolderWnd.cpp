@@ -46,6 +46,15 @@ void CJumpFolderWnd::LoadJumpFile()
         m_slots[i].m_strFolder = slots[static_cast<std::size_t>(i)].c_str();
 }
 
+BOOL CJumpFolderWnd::SaveJumpSlot(int slot)
+{
+    // Another window may have saved the list since it was read: only this slot is ours.
+    const CJumpData value = m_slots[slot];
+    LoadJumpFile();
+    m_slots[slot] = value;
+    return SaveJumpFile();
+}
+
 BOOL CJumpFolderWnd::SaveJumpFile()
 {
     std::vector<std::wstring> slots;
@@ -105,7 +114,7 @@ void CJumpFolderWnd::JumpToEntry()
 void CJumpFolderWnd::StoreCurrentFolder()
 {
     m_slots[m_nCursor].m_strFolder = m_strStartFolder;
-    SaveJumpFile();
+    SaveJumpSlot(m_nCursor);
     Invalidate();
 }
 
@@ -115,7 +124,7 @@ void CJumpFolderWnd::ClearEntry()
     question.Format(L"[ %s ]\n削除してよろしいですか？", static_cast<LPCWSTR>(m_slots[m_nCursor].m_strFolder));
     if (AskYesNo(question)) {
         m_slots[m_nCursor].m_strFolder.Empty();
-        SaveJumpFile();
+        SaveJumpSlot(m_nCursor);
     }
     Invalidate();
 }
@@ -133,7 +142,7 @@ void CJumpFolderWnd::OnTreeFolderChosen(CWnd* owner, LPCWSTR path)
     if (!list || !::IsWindow(list->m_hWnd) || !path)
         return;
     list->m_slots[list->m_nCursor].m_strFolder = path;
-    list->SaveJumpFile();
+    list->SaveJumpSlot(list->m_nCursor);
     list->Invalidate();
 }
 
@@ -151,7 +160,7 @@ void CJumpFolderWnd::EditEntry()
         if (dialog.DoModal() != IDOK || !::IsWindow(window))
             return;
         m_slots[m_nCursor].m_strFolder = dialog.m_strFolder;
-        SaveJumpFile();
+        SaveJumpSlot(m_nCursor);
         Invalidate();
         return;
     }
@@ -195,13 +204,13 @@ int CJumpFolderWnd::EditEnded(LPCWSTR startText, LPCWSTR newText)
         const CString start = startText ? startText : L"";
         if (typed.CompareNoCase(start) == 0) {
             m_slots[m_nCursor].m_strFolder = start;
-            SaveJumpFile();
+            SaveJumpSlot(m_nCursor);
         } else if (typed.IsEmpty()) {
             // An emptied editor asks for the folder in the tree instead.
             PostMessage(WM_KEYDOWN, VK_TAB, 0);
         } else {
             m_slots[m_nCursor].m_strFolder = typed;
-            SaveJumpFile();
+            SaveJumpSlot(m_nCursor);
         }
     }
     Invalidate();

@@ -21,6 +21,15 @@ void COrgMacroWnd::LoadMacroFile()
     }
 }
 
+BOOL COrgMacroWnd::SaveMacroSlot(int slot)
+{
+    // Another window may have saved the list since it was read: only this slot is ours.
+    const COrgMacroData value = m_slots[slot];
+    LoadMacroFile();
+    m_slots[slot] = value;
+    return SaveMacroFile();
+}
+
 BOOL COrgMacroWnd::SaveMacroFile()
 {
     std::vector<std::wstring> lines;
@@ -70,7 +79,7 @@ void COrgMacroWnd::EditEntry()
         return;
     m_slots[m_nCursor].m_strTitle = dialog.m_strTitle;
     m_slots[m_nCursor].m_strCommand = dialog.m_strMacro;
-    SaveMacroFile();
+    SaveMacroSlot(m_nCursor);
     Invalidate();
 }
 
@@ -81,7 +90,7 @@ void COrgMacroWnd::ClearEntry()
     if (AskYesNo(question)) {
         m_slots[m_nCursor].m_strTitle.Empty();
         m_slots[m_nCursor].m_strCommand.Empty();
-        SaveMacroFile();
+        SaveMacroSlot(m_nCursor);
     }
     Invalidate();
 }

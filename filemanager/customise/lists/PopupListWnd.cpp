@@ -22,12 +22,19 @@ std::map<CString, CString>& PopupListClasses()
     return classes;
 }
 
-// The open window of each list: two windows would each save their own copy of the slots,
-// and the last to save would undo the other's edits.
-std::map<CString, CPopupListWnd*>& OpenPopupLists()
+// The open window of each list for each opener's top window. A second opening by the same
+// window brings its list forward; another window (a dialog) gets a list of its own, which
+// goes with it. Each list reads the file again before it saves, so neither undoes the other.
+using OpenListKey = std::pair<CString, HWND>;
+std::map<OpenListKey, CPopupListWnd*>& OpenPopupLists()
 {
-    static std::map<CString, CPopupListWnd*> open;
+    static std::map<OpenListKey, CPopupListWnd*> open;
     return open;
+}
+
+HWND OpenerRoot(CWnd* parent)
+{
+    return parent && parent->GetSafeHwnd() ? ::GetAncestor(parent->GetSafeHwnd(), GA_ROOT) : nullptr;
 }
 
 }  // namespace
@@ -42,6 +49,7 @@ BEGIN_MESSAGE_MAP(CPopupListWnd, CFrameWnd)
     ON_WM_VSCROLL()
     ON_WM_SIZE()
     ON_WM_MOVE()
+    ON_WM_ACTIVATE()
 END_MESSAGE_MAP()
 
 CRect DefaultPopupListRect()
@@ -64,24 +72,31 @@ CPopupListWnd::CPopupListWnd(LPCWSTR section, LPCWSTR caption, LPCWSTR extension
 CPopupListWnd::~CPopupListWnd()
 {
     auto& open = OpenPopupLists();
-    auto found = open.find(m_strSection);
+    auto found = open.find(OpenListKey(m_strSection, m_hOpenerRoot));
     if (found != open.end() && found->second == this)
         open.erase(found);
 }
 
 CPopupListWnd* CPopupListWnd::OpenList(const CString& section)
 {
+    for (const auto& [key, list] : OpenPopupLists())
+        if (key.first == section && ::IsWindow(list->m_hWnd))
+            return list;
+    return nullptr;
+}
+
+CPopupListWnd* CPopupListWnd::OpenListOf(const CString& section, CWnd* parent)
+{
     auto& open = OpenPopupLists();
-    auto found = open.find(section);
+    auto found = open.find(OpenListKey(section, OpenerRoot(parent)));
     return found != open.end() && ::IsWindow(found->second->m_hWnd) ? found->second : nullptr;
 }
 
-void CPopupListWnd::BringToFront(CWnd* parent)
+void CPopupListWnd::BringToFront()
 {
-    HWND owner = parent && parent->GetSafeHwnd() ? ::GetAncestor(parent->GetSafeHwnd(), GA_ROOT) : nullptr;
-    // Owned by the new opener, the list goes with it as a new one would.
-    if (owner != m_hWnd)
-        ::SetWindowLongPtrW(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+    // What another window of the program saved since is shown; the owner stays.
+    ReloadSlots();
+    Invalidate();
     if (::IsIconic(m_hWnd))
         ::ShowWindow(m_hWnd, SW_RESTORE);
     ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
@@ -129,9 +144,9 @@ void CPopupListWnd::SetUpFont()
 
 HWND CPopupListWnd::CreatePopup(CWnd* parent)
 {
-    if (CPopupListWnd* shown = OpenList(m_strSection)) {
+    if (CPopupListWnd* shown = OpenListOf(m_strSection, parent)) {
         shown->TakeOpener(*this);
-        shown->BringToFront(parent);
+        shown->BringToFront();
         HWND window = shown->m_hWnd;
         delete this;
         return window;
@@ -146,9 +161,11 @@ HWND CPopupListWnd::CreatePopup(CWnd* parent)
     CRect rect(ProfileInt(m_strSection, L"Left", standard.left), ProfileInt(m_strSection, L"Top", standard.top),
                ProfileInt(m_strSection, L"Right", standard.right),
                ProfileInt(m_strSection, L"Bottom", standard.bottom));
+    const HWND openerRoot = OpenerRoot(parent);
     if (!Create(className, m_strCaption, kPopupListStyle, rect, parent))
         return nullptr;  // the frame deleted itself with its failed window
-    OpenPopupLists()[m_strSection] = this;
+    m_hOpenerRoot = openerRoot;
+    OpenPopupLists()[OpenListKey(m_strSection, m_hOpenerRoot)] = this;
     UpdateScrollBar();
     if (m_nCursor > m_nVisibleRows) {
         m_nTop = m_nCursor - m_nVisibleRows / 2;
@@ -383,4 +400,14 @@ void CPopupListWnd::OnMove(int x, int y)
 BOOL CPopupListWnd::AskYesNo(const CString& question)
 {
     return AfxShowMessageBox(m_hWnd, question, AfxGetAppName(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void CPopupListWnd::OnActivate(UINT state, CWnd* other, BOOL minimized)
+{
+    CFrameWnd::OnActivate(state, other, minimized);
+    // Another window of the program may have saved the list while this one was behind.
+    if (state != WA_INACTIVE && !minimized) {
+        ReloadSlots();
+        Invalidate();
+    }
 }

@@ -18,12 +18,14 @@ public:
     ~CPopupListWnd() override;
 
     // Creates the window at its saved rectangle, owned by `parent`, and shows it; the
-    // handle, or null (the object is then gone). A list has one window: when it is open
-    // already, that window comes to the front, owned by `parent` and serving this opener
-    // (its owner, callback and start folder), and this object is gone.
+    // handle, or null (the object is then gone). A list has one window per opener's top
+    // window: when that one is open already, it comes to the front serving this opener (its
+    // owner, callback and start folder), with its owner unchanged, and this object is gone.
     HWND CreatePopup(CWnd* parent);
-    // The list's open window, or null.
+    // A window of the list that is open, or null.
     static CPopupListWnd* OpenList(const CString& section);
+    // The list's open window for the top window of `parent`, or null.
+    static CPopupListWnd* OpenListOf(const CString& section, CWnd* parent);
 
     // A key as the key-down handler takes it, with the modifier state given.
     void HandleKey(UINT key, bool shift, bool ctrl);
@@ -71,7 +73,9 @@ protected:
     virtual void EndEditForClick() {}
     // The open window of the list takes the opener's part of a second opening.
     virtual void TakeOpener(CPopupListWnd& second) {}
-    void BringToFront(CWnd* parent);
+    // Reads the list's file again: another window of the program may have saved it.
+    virtual void ReloadSlots() = 0;
+    void BringToFront();
 
     COLORREF Color(int slot) const;
     void DrawRow(int slot, BOOL speak);
@@ -91,7 +95,11 @@ protected:
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
     void OnSize(UINT type, int cx, int cy);
     void OnMove(int x, int y);
+    void OnActivate(UINT state, CWnd* other, BOOL minimized);
     DECLARE_MESSAGE_MAP()
+
+private:
+    HWND m_hOpenerRoot = nullptr;
 };
 
 // The rectangle a list opens at without a saved one: 640 × 480 in the middle of the desktop.

@@ -15,6 +15,8 @@ public:
     CExtentionWnd();
     void LoadExtentionFile();
     BOOL SaveExtentionFile();
+    // Saves one changed slot over the list as it is stored now.
+    BOOL SaveExtentionSlot(int slot);
 
     CString m_slots[kSlotCount];
 
@@ -25,6 +27,7 @@ protected:
     CString RowLabel(int slot) const override;
     CString RowContent(int slot) const override;
     PopupKey KeyAction(UINT key, const PopupKeyState& state) const override;
+    void ReloadSlots() override { LoadExtentionFile(); }
 };
 
 // The chosen slot's text goes to the owner: a folder or a macro's command. The result is
@@ -42,6 +45,7 @@ public:
     ~CJumpFolderWnd() override;
     void LoadJumpFile();
     BOOL SaveJumpFile();
+    BOOL SaveJumpSlot(int slot);
 
     void JumpToEntry();
     void StoreCurrentFolder();
@@ -74,6 +78,7 @@ protected:
     bool EditsOnRightClickBelowSlots() const override { return true; }
     void EndEditForClick() override;
     void TakeOpener(CPopupListWnd& second) override;
+    void ReloadSlots() override { LoadJumpFile(); }
     int EditEnded(LPCWSTR startText, LPCWSTR newText);
 };
 
@@ -88,6 +93,7 @@ public:
     COrgMacroWnd();
     void LoadMacroFile();
     BOOL SaveMacroFile();
+    BOOL SaveMacroSlot(int slot);
 
     void RunEntry();
     void EditEntry() override;
@@ -103,4 +109,5 @@ protected:
     PopupKey KeyAction(UINT key, const PopupKeyState& state) const override;
     void ChooseEntry() override { RunEntry(); }
     void TakeOpener(CPopupListWnd& second) override;
+    void ReloadSlots() override { LoadMacroFile(); }
 };
