@@ -43,9 +43,9 @@ constexpr ULONGLONG kMaxTextBytes = 0x7FFF0000ULL - 4096;
 using LoaderSeam = void (*)(DWORD loaded);
 void SetLoaderSeam(LoaderSeam seam);
 
-// The shell start of a selected text ("open", ANSI); a seam for the tests (null restores
-// ShellExecuteA).
-using ExecuteSelectionProc = void (*)(HWND owner, const char* text);
+// The shell start of a selected text ("open", in the wide form); a seam for the tests (null
+// restores ShellExecuteW).
+using ExecuteSelectionProc = void (*)(HWND owner, const wchar_t* text);
 ExecuteSelectionProc SetExecuteSelectionSeam(ExecuteSelectionProc seam);
 // The help calls of the key guide's F1 button and the help commands; a seam for the tests.
 using ViewerHelpProc = void (*)(HWND owner, UINT command, DWORD context);

@@ -28,9 +28,9 @@ namespace {
 
 constexpr wchar_t kTools[] = L"Tools";
 
-void DefaultExecute(HWND owner, const char* text)
+void DefaultExecute(HWND owner, const wchar_t* text)
 {
-    ::ShellExecuteA(owner, "open", text, nullptr, nullptr, SW_SHOW);
+    ::ShellExecuteW(owner, L"open", text, nullptr, nullptr, SW_SHOW);
 }
 
 ExecuteSelectionProc g_execute = DefaultExecute;
@@ -316,15 +316,15 @@ void COutView::OnExecuteSelection()
     }
     if (size && from[size - 1] == 0x1A)
         --size;
-    HGLOBAL block = ::GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size + 1);
-    if (!block) {
-        ::MessageBoxW(m_hWnd, L"メモリが不足しています。", nullptr, MB_OK | MB_ICONERROR);
-        return;
-    }
-    char* text = static_cast<char*>(block);
-    memcpy(text, from, size);
-    g_execute(m_hWnd, text);
-    ::GlobalFree(block);
+    // What the user sees: the bytes in the code page they are painted in (the Western code
+    // set's font is of the ANSI charset), not in whatever the shell's ANSI form assumes.
+    const UINT codePage = m_nCodeSet == 4 ? 1252 : CP_THREAD_ACP;
+    const int length = static_cast<int>(std::min<size_t>(strnlen(reinterpret_cast<const char*>(from), size), 0x7FFFFFFE));
+    const int n = length ? ::MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(from), length, nullptr, 0) : 0;
+    std::wstring text(static_cast<size_t>(std::max(n, 0)), L'\0');
+    if (n > 0)
+        ::MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(from), length, text.data(), n);
+    g_execute(m_hWnd, text.c_str());
 }
 
 void COutView::OnUpdateExecuteSelection(CCmdUI* ui)

@@ -291,6 +291,15 @@ bool WordUpToSpace(const std::string& line, std::size_t at, std::string& word, s
 
 }  // namespace
 
+std::string WithoutControls(const std::string& name)
+{
+    std::string out = name;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '_';
+    return out;
+}
+
 std::string LastNameComponent(const std::string& name)
 {
     std::size_t start = 0;
@@ -302,7 +311,7 @@ std::string LastNameComponent(const std::string& name)
         last.pop_back();
     if (last == "." || last == "..")
         return {};
-    return last;
+    return WithoutControls(last);
 }
 
 std::size_t Utf16Length(const std::string& text)
@@ -917,8 +926,10 @@ bool FindExtendedParameter(const std::vector<std::string>& parameters, const cha
     return true;
 }
 
-bool AttachmentName(DecodeHost& host, const MimeHeaders& headers, const std::vector<std::string>& typeParameters,
-                    std::string& name)
+namespace {
+
+bool FindAttachmentName(DecodeHost& host, const MimeHeaders& headers, const std::vector<std::string>& typeParameters,
+                        std::string& name)
 {
     std::vector<std::string> dispositionParameters;
     if (headers.disposition != std::string::npos)
@@ -947,6 +958,17 @@ bool AttachmentName(DecodeHost& host, const MimeHeaders& headers, const std::vec
         return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool AttachmentName(DecodeHost& host, const MimeHeaders& headers, const std::vector<std::string>& typeParameters,
+                    std::string& name)
+{
+    if (!FindAttachmentName(host, headers, typeParameters, name))
+        return false;
+    name = WithoutControls(name);
+    return true;
 }
 
 bool MimeWalk::Walk(const std::string& path)

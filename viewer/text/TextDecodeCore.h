@@ -60,6 +60,8 @@ constexpr char kAllFilesFilter[] = "すべてのファイル(*.*)|*.*||";
 // The last component of a name from the input, so that no folder of it is taken: "..\..\x"
 // and "C:\Windows\x" give "x"; "." and ".." give nothing.
 std::string LastNameComponent(const std::string& name);
+// A name with every control character (a NUL too, which would cut it) as '_'.
+std::string WithoutControls(const std::string& name);
 // Characters of a UTF-8 string as UTF-16 counts them.
 std::size_t Utf16Length(const std::string& text);
 
@@ -101,7 +103,8 @@ std::string DecodeNameWords(DecodeHost& host, const std::string& value);
 // Bytes of a mail charset as a name of the host's form; false when the charset is not known.
 bool CharsetNameToHost(DecodeHost& host, const std::string& bytes, const std::string& charset, std::string& name);
 // The name an attachment proposes, of the host's form: the disposition's extended filename,
-// then its filename, then the type's extended name, then its name; false when none.
+// then its filename, then the type's extended name, then its name, without control
+// characters; false when none.
 bool AttachmentName(DecodeHost& host, const MimeHeaders& headers, const std::vector<std::string>& typeParameters,
                     std::string& name);
 

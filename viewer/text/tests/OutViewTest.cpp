@@ -940,15 +940,31 @@ TEST_F(TextViewer, GoesToALineSwitchesTheCodeSetAndExecutesTheSelection)
     ASSERT_TRUE(::IsWindow(w));
     EXPECT_EQ(view->m_nTopLine + view->m_nCursorRow, 30);
     // Execute selection hands the selected text, without its final EOF, to the shell.
-    static std::string executed;
-    ExecuteSelectionProc old = SetExecuteSelectionSeam([](HWND, const char* text) { executed = text; });
+    static std::wstring executed;
+    ExecuteSelectionProc old = SetExecuteSelectionSeam([](HWND, const wchar_t* text) { executed = text; });
     view->m_bSelection = 1;
     view->m_selStart = {5, 2};
     view->m_selEnd = {5, 2};
     ::SendMessageW(w, WM_COMMAND, 171, 0);
-    EXPECT_EQ(executed, "3");
+    EXPECT_EQ(executed, L"3");
     SetExecuteSelectionSeam(old);
     view->DestroyWindow();
+
+    // The Western code set paints its bytes with a font of the ANSI charset: the selection
+    // starts the name shown there, whatever the system's ANSI code page makes of the bytes.
+    Set(L"CodePageSet", 4);
+    ASSERT_TRUE(WriteFileBytes(folder / L"west.txt", "caf\xE9 na\xEFve.txt\r\n"));
+    view = Open(folder / L"west.txt");
+    ASSERT_NE(view, nullptr);
+    old = SetExecuteSelectionSeam([](HWND, const wchar_t* text) { executed = text; });
+    view->m_bSelection = 1;
+    view->m_selStart = {0, 0};
+    view->m_selEnd = {13, 0};
+    ::SendMessageW(view->m_hWnd, WM_COMMAND, 171, 0);
+    EXPECT_EQ(executed, L"caf\u00E9 na\u00EFve.txt");
+    SetExecuteSelectionSeam(old);
+    view->DestroyWindow();
+    Set(L"CodePageSet", 3);
 
     std::string ends = "a\r\nb\r\nc\r\nd\ne\nf\ng\nh\n\x1A";
     ASSERT_TRUE(WriteFileBytes(folder / L"ends.txt", ends));
@@ -958,9 +974,9 @@ TEST_F(TextViewer, GoesToALineSwitchesTheCodeSetAndExecutesTheSelection)
     view->m_selStart = {0, 8};
     view->m_selEnd = {0, 8};
     executed.clear();
-    old = SetExecuteSelectionSeam([](HWND, const char* text) { executed = text; });
+    old = SetExecuteSelectionSeam([](HWND, const wchar_t* text) { executed = text; });
     ::SendMessageW(view->m_hWnd, WM_COMMAND, 171, 0);
-    EXPECT_EQ(executed, "");
+    EXPECT_EQ(executed, L"");
     SetExecuteSelectionSeam(old);
     std::wstring lineBreak, lines;
     WithDialog(

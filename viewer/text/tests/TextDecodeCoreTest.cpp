@@ -343,6 +343,7 @@ TEST(TextDecodeNames, PieceFoldersAndProposedNames)
     for (const char* name : {"..\\..\\x", "C:\\Windows\\x", "/etc/x", "a/b\\x", "x"})
         EXPECT_EQ(LastNameComponent(name), "x") << name;
     EXPECT_EQ(LastNameComponent(".."), "");
+    EXPECT_EQ(LastNameComponent(std::string("a\0b\x01.txt\r\n", 10)), "a_b_.txt");
     EXPECT_TRUE(IsDescriptionEnd("---\n"));
     EXPECT_TRUE(IsDescriptionEnd("BEGIN 644\n"));
     EXPECT_TRUE(IsDescriptionEnd("Part=2\n"));
@@ -386,6 +387,10 @@ TEST(TextDecodeNames, EncodedWordsAndExtendedParameters)
         // Backslashes that mailers do not escape are kept.
         {"Content-Disposition: attachment; filename=\"C:\\Windows\\win.ini\"\n", "C:\\Windows\\win.ini"},
         {"Content-Disposition: attachment; filename=\"a\\\\b\\\"c\"\n", "a\\b\"c"},
+        // A NUL or another control character becomes '_', in every form of the name.
+        {"Content-Disposition: attachment; filename*=utf-8''a%00b.exe%00.txt\n", "a_b.exe_.txt"},
+        {"Content-Disposition: attachment; filename*=utf-8''a%0D%0Ab%09c%7F%1B.txt\n", "a__b_c__.txt"},
+        {"Content-Type: application/pdf; name=\"=?utf-8?q?x=00y=0A.pdf?=\"\n", "x_y_.pdf"},
         {"Content-Type: application/pdf\n", nullptr},
     };
     for (const Case& c : cases) {
