@@ -684,7 +684,8 @@ void CKeltoView::OnPictureViewer()
     doc->GetSelectedIndices(indices);
     if (m_usePictViewer && indices.GetSize() == 1) {
         CFileObject* item = doc->GetItem(static_cast<INT_PTR>(indices[0]));
-        if (item && item->GetSize() != 0) {
+        // An empty picture goes to the viewer too, which says that it cannot show it.
+        if (item && !item->IsFolder()) {
             CString path = ItemPath(indices[0]);
             if (!path.IsEmpty() && m_viewerLibrary && IsViewerPictureFile(path))
                 OpenPictureViewer(path);

@@ -229,6 +229,9 @@ public:
     DWORD m_dwSusieOffset = 0;
     int m_nCancelCode = 0;
     int m_bLoadCancelled = 0;
+    // Set when the user knows why the last load failed: a reader said so, the user stopped
+    // the decode, or the file went to the host's graphics viewer.
+    int m_bFailureTold = 0;
     int m_nLoadResult = 0;
     int m_bReduced = 0;
     int m_nReduction = 0;
@@ -312,6 +315,8 @@ DWORD ConvertBitfieldsTo24Bit(HGLOBAL header, const BYTE* data, DWORD size, BYTE
 // A deep picture that a palette screen cannot show unreduced goes to the host's graphics
 // viewer ("NameGraphViewer"), its path quoted as one argument.
 void HandToGraphicsViewer(HWND owner, LPCWSTR path);
+// How many files went to the graphics viewer so far (a load compares before and after).
+unsigned GraphicsViewerHandOvers();
 // Text of a codec library or a plug-in, in the thread's ANSI code page.
 CString AnsiPictureText(const char* text);
 int CompareColorValues(const void* first, const void* second);

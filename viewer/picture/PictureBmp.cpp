@@ -68,6 +68,12 @@ private:
 
 }  // namespace
 
+namespace {
+
+unsigned g_handOvers = 0;
+
+}  // namespace
+
 // Deep pictures on a screen of 256 colours or fewer without reduction go to the host's
 // own graphics viewer.
 void HandToGraphicsViewer(HWND owner, LPCWSTR path)
@@ -77,8 +83,14 @@ void HandToGraphicsViewer(HWND owner, LPCWSTR path)
     if (viewer.IsEmpty())
         return;
     const std::wstring parameters = picture::QuoteCommandLineArgument(path);
-    ::ShellExecuteW(owner ? owner : ::GetDesktopWindow(), L"open", viewer, parameters.c_str(), nullptr,
-                    SW_SHOWNORMAL);
+    if (reinterpret_cast<INT_PTR>(::ShellExecuteW(owner ? owner : ::GetDesktopWindow(), L"open", viewer,
+                                                  parameters.c_str(), nullptr, SW_SHOWNORMAL)) > 32)
+        ++g_handOvers;
+}
+
+unsigned GraphicsViewerHandOvers()
+{
+    return g_handOvers;
 }
 
 DWORD ConvertBitfieldsTo24Bit(HGLOBAL header, const BYTE* data, DWORD size, BYTE** out)

@@ -60,6 +60,8 @@ BOOL CPicture::AdoptDecodedBlocks(HGLOBAL header, const void* pixels, SIZE_T pix
 
 void CPicture::FinishProgress()
 {
+    if (m_pProgress && m_pProgress->m_bCancel)
+        m_bFailureTold = 1;
     if (m_pProgress)
         m_pProgress->Finish();
     m_pProgress = nullptr;

@@ -197,6 +197,7 @@ int CPicture::PrepareColors(BOOL checkScreen)
     auto* palette = static_cast<LOGPALETTE*>(AlignedMalloc32(8 + 4 * colors));
     if (!palette) {
         AfxMessageBox(L"LOGPALETTE 構造体のメモリー獲得に失敗");
+        m_bFailureTold = 1;
         return 0;
     }
     std::memset(palette, 0, 8 + 4 * colors);

@@ -217,6 +217,7 @@ BOOL CPicture::LoadGif(LPCWSTR path)
         CString text;
         text.Format(L"エラーコード:%d\n展開中にエラーが発生しました", code);
         AfxMessageBox(text, MB_ICONEXCLAMATION);
+        m_bFailureTold = 1;
         return FALSE;
     }
     const int count = static_cast<int>(m_stripBits.GetSize());

@@ -93,9 +93,12 @@ BOOL CPicture::Load(HWND owner, LPCWSTR path, HGLOBAL block, DWORD blockSize, in
                     int systemColors, int keepOriginal, int brightness)
 {
     m_nEffectiveZoom = 100;
+    m_bFailureTold = 0;
     // A close asked for before the load began: nothing is read.
-    if (m_bLoadCancelled)
+    if (m_bLoadCancelled) {
+        m_bFailureTold = 1;
         return FALSE;
+    }
     const int id = DetectFormat(path, block, blockSize, TRUE);
     if (id == -1)
         return FALSE;
@@ -108,17 +111,21 @@ BOOL CPicture::Load(HWND owner, LPCWSTR path, HGLOBAL block, DWORD blockSize, in
     m_nDisplayWidth = m_nDisplayHeight = 0;
     m_crTransparent = static_cast<COLORREF>(-1);
     m_nSecondColor = -1;
+    const unsigned handOvers = GraphicsViewerHandOvers();
     m_hOwner = owner;
     m_hFileBlock = block;
     m_dwFileBlockSize = blockSize;
 
     BOOL loaded = FALSE;
-    if (Dispatch(*this, path, id, loaded) != Next::Retry || m_bLoadCancelled)
-        return loaded && !m_bLoadCancelled;
-    const int again = DetectFormat(path, block, blockSize, FALSE);
-    if (again == -1)
-        return FALSE;
-    return Run(*this, PictureReader::Susie, path, again);
+    if (Dispatch(*this, path, id, loaded) != Next::Retry || m_bLoadCancelled) {
+        loaded = loaded && !m_bLoadCancelled;
+    } else {
+        const int again = DetectFormat(path, block, blockSize, FALSE);
+        loaded = again != -1 && Run(*this, PictureReader::Susie, path, again);
+    }
+    if (m_bLoadCancelled || GraphicsViewerHandOvers() != handOvers)
+        m_bFailureTold = 1;
+    return loaded;
 }
 
 BOOL CPicture::ExtractToDib(LPCWSTR path, HBITMAP* bitmap, HPALETTE* palette, SIZE* size, int brightness)
@@ -185,6 +192,7 @@ int CPicture::PumpMessages()
     PumpThreadMessages(m_pProgress);
     if (m_bLoadCancelled || (m_pProgress && m_pProgress->m_bCancel)) {
         m_nCancelCode = 1;
+        m_bFailureTold = 1;
         return 0;
     }
     return 1;

@@ -80,6 +80,8 @@ CReaderProgress::CReaderProgress(CPicture& picture) : m_picture(picture)
 
 CReaderProgress::~CReaderProgress()
 {
+    if (m_picture.m_pProgress && m_picture.m_pProgress->m_bCancel)
+        m_picture.m_bFailureTold = 1;
     if (m_picture.m_pProgress)
         m_picture.m_pProgress->Finish();
     m_picture.m_pProgress = nullptr;

@@ -200,6 +200,13 @@ HWND CPictureView::OpenPicture(HWND owner, LPCWSTR name, HGLOBAL block, DWORD bl
         }
     } else if (!m_picture.Load(TopLevelOf(owner), name, block, blockSize, m_nDecreaseColor,
                                PaletteSize(), m_bRefSysPalette, 1, 0)) {
+        // A decode that failed without a word (a cut or foreign file): the user asked for
+        // a picture and learns that none can be shown.
+        if (!m_picture.m_bFailureTold) {
+            CString text;
+            text.Format(L"%s\nを表示できませんでした。\n\n画像が壊れているか、対応していない形式です。", name);
+            AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        }
         delete this;
         return nullptr;
     }

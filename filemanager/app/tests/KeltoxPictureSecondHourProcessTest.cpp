@@ -197,4 +197,60 @@ TEST_F(KeltoxPictureSecondHour, AWidthTypedDigitByDigitKeepsTheProportionAsAPast
     EndProgram();
 }
 
+TEST_F(KeltoxPictureSecondHour, GOnAPictureThatCannotBeDecodedSaysSoNamingTheFile)
+{
+    const std::string png = ktest::ReadBytes(UnixPathOnZ(KELTO_CODEC_FIXTURES "/translucent.png"));
+    const std::string jpeg = ktest::ReadBytes(UnixPathOnZ(KELTO_CODEC_FIXTURES "/show.jpg"));
+    ASSERT_TRUE(png.size() > 60 && jpeg.size() > 600);
+    const struct {
+        LPCWSTR name;
+        std::string bytes;
+    } broken[] = {
+        {L"b-cut.png", png.substr(0, png.size() / 2)},
+        {L"c-cut.jpg", jpeg.substr(0, jpeg.size() / 2)},
+        {L"d-text.png", "no picture at all\r\n"},
+        {L"e-empty.jpg", ""},
+    };
+    // A bitmap cut short shows what it holds.
+    ASSERT_TRUE(ktest::WriteBytes(root / L"a-cut.bmp", FourByThree().substr(0, 54 + 160 * 3 * 60)));
+    for (const auto& b : broken)
+        ASSERT_TRUE(ktest::WriteBytes(root / b.name, b.bytes));
+    Start();
+    CursorOnFirstEntry();
+    Key('G');
+    HWND viewer = WaitForWindowTitled(*program, L"Pavix2008 - a-cut.bmp (160x120)");
+    ASSERT_TRUE(viewer && program->WaitUntilReady(viewer));
+    CloseViewer(viewer);
+
+    for (size_t i = 0; i < std::size(broken); ++i) {
+        const std::wstring name = broken[i].name;
+        SCOPED_TRACE(ktest::Narrow(name));
+        // Up to ".." from any entry, then down to this one.
+        for (size_t up = 0; up <= std::size(broken); ++up)
+            Key(VK_UP);
+        for (size_t down = 0; down <= i + 1; ++down)
+            Key(VK_DOWN);
+        Key('G');
+        HWND box = WaitForProgramDialog(
+            *program,
+            [&](HWND w) {
+                const std::wstring text = ktest::WindowText(GetDlgItem(w, 0xFFFF));
+                return text.find(name + L"\nを表示できませんでした。") != std::wstring::npos;
+            },
+            "the message naming the picture");
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(program->WaitUntilReady(box));
+        EXPECT_EQ(ktest::WindowText(GetDlgItem(box, 0xFFFF)).rfind(root / name, 0), 0u) << "the full path first";
+        if (i == 0)
+            SaveWindowPicture(box, L"keltox-picture-not-shown");
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(Gone(box, "the message to close"));
+        ktest::WindowSpec spec;
+        spec.process = program->Id();
+        for (HWND w : ktest::FindTopWindows(spec))
+            EXPECT_EQ(ktest::WindowText(w).find(L"Pavix2008 - " + name), std::wstring::npos) << "no viewer opened";
+    }
+    EndProgram();
+}
+
 }  // namespace

@@ -72,7 +72,12 @@ TEST_F(KeltoxPictureView, EnterOnAPictureTheViewerRefusesOpensNoTextWindow)
 {
     Select(1);
     Key(VK_RETURN);
-    // The next Enter runs after the first one has run to its end.
+    // The refusal is said, naming the file.
+    HWND box = MessageBoxStarting(*program, root / L"2-壊れ.bmp\nを表示できませんでした。");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(program->WaitUntilReady(box));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(Gone(box, "the message to close"));
     Key(VK_DOWN);
     Key(VK_RETURN);
     HWND photo = WaitForWindowTitled(*program, L"Pavix2008 - 3-写真.bmp (9x5)");

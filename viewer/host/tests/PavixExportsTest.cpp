@@ -134,7 +134,11 @@ TEST_F(PavixExports, PictureExportsFailCleanlyWhileNoReaderKnowsTheFormat)
     EXPECT_FALSE(IsPicture(nullptr));
     EXPECT_FALSE(IsPicture2(nullptr));
     EXPECT_FALSE(OpenGView(nullptr, nullptr));
+    // A bitmap that cannot be decoded opens nothing and says so, naming it.
+    CMessageBoxAnswers boxes;
     EXPECT_FALSE(OpenGViewDirect(nullptr, L"a.bmp", "BM", 2, 0));
+    ASSERT_EQ(boxes.GetCount(), 1u);
+    EXPECT_EQ(CString(boxes.GetShown()[0].text).Find(L"a.bmp\nを表示できませんでした。"), 0);
 }
 
 TEST_F(PavixExports, IsPicture2LooksAtTheDecodableMembersOfAnLhaArchive)
