@@ -6,7 +6,9 @@
 #include "DocumentHost.h"
 #include "KeltoTreeWnd.h"
 
+#include <functional>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -26,9 +28,17 @@ std::map<CString, CString>& PopupListClasses()
 // window brings its list forward; another window (a dialog) gets a list of its own, which
 // goes with it. Each list reads the file again before it saves, so neither undoes the other.
 using OpenListKey = std::pair<CString, HWND>;
-std::map<OpenListKey, CPopupListWnd*>& OpenPopupLists()
+// By the section's text (a pair's own ordering would compare the strings' buffers).
+struct OpenListOrder {
+    bool operator()(const OpenListKey& a, const OpenListKey& b) const
+    {
+        const int sections = a.first.Compare(b.first);
+        return sections != 0 ? sections < 0 : std::less<HWND>()(a.second, b.second);
+    }
+};
+std::map<OpenListKey, CPopupListWnd*, OpenListOrder>& OpenPopupLists()
 {
-    static std::map<OpenListKey, CPopupListWnd*> open;
+    static std::map<OpenListKey, CPopupListWnd*, OpenListOrder> open;
     return open;
 }
 
@@ -49,7 +59,6 @@ BEGIN_MESSAGE_MAP(CPopupListWnd, CFrameWnd)
     ON_WM_VSCROLL()
     ON_WM_SIZE()
     ON_WM_MOVE()
-    ON_WM_ACTIVATE()
 END_MESSAGE_MAP()
 
 CRect DefaultPopupListRect()
@@ -400,14 +409,4 @@ void CPopupListWnd::OnMove(int x, int y)
 BOOL CPopupListWnd::AskYesNo(const CString& question)
 {
     return AfxShowMessageBox(m_hWnd, question, AfxGetAppName(), MB_YESNO | MB_ICONQUESTION) == IDYES;
-}
-
-void CPopupListWnd::OnActivate(UINT state, CWnd* other, BOOL minimized)
-{
-    CFrameWnd::OnActivate(state, other, minimized);
-    // Another window of the program may have saved the list while this one was behind.
-    if (state != WA_INACTIVE && !minimized) {
-        ReloadSlots();
-        Invalidate();
-    }
 }
