@@ -29,18 +29,22 @@ while [ $# -gt 0 ]; do
   esac
   shift 2
 done
-# Another volume: a folder on /dev/shm (another file system) as drive X:, linked before the
-# session starts, as Wine learns of its drives when its services start.
+# Another volume: a folder on /dev/shm (another file system) as drive X:, linked into a made
+# prefix before the session starts, as Wine learns of its drives when its services start.
 other=/dev/shm/kelto-copy-$$
 mkdir -p "$other"
 own_prefix=
 if [ -z "${KELTO_WINE_PREFIX:-}" ]; then
-  own_prefix=$(mktemp -d /tmp/kelto-copy-prefix.XXXXXX)
+  own_prefix=$(mktemp -u /tmp/kelto-copy-prefix.XXXXXX)
   export KELTO_WINE_PREFIX=$own_prefix
 fi
-mkdir -p "$KELTO_WINE_PREFIX/dosdevices"
-ln -sfn "$other" "$KELTO_WINE_PREFIX/dosdevices/x:"
 . "$SRC/tools/bench-session.sh"
+if [ ! -f "$KELTO_WINE_PREFIX/.kelto-ready" ]; then
+  . "$SRC/tools/wine-session.sh"
+  wine_session_start
+  wine_session_stop
+fi
+ln -sfn "$other" "$KELTO_WINE_PREFIX/dosdevices/x:"
 bench_session_start copy_bench
 trap 'wine_session_stop; rm -rf "$other" "$KELTO_WINE_PREFIX/dosdevices/x:" $own_prefix' EXIT
 base="$WINEPREFIX/drive_c/kcopy"

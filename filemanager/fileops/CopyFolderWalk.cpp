@@ -286,9 +286,9 @@ int CDlgCopyProg::PrepareTarget(LPCWSTR target)
             CString previous, shown;
             GetDlgItemText(IDC_FO_TRANSFER, previous);
             shown.Format(L"'%s' をごみ箱へ移動しています。", LeafOf(target).GetString());
-            SetItemText(IDC_FO_TRANSFER, shown);
+            SetItemTextNow(IDC_FO_TRANSFER, shown);
             BOOL recycled = RecycleFile(target);
-            SetItemText(IDC_FO_TRANSFER, previous);
+            SetItemTextNow(IDC_FO_TRANSFER, previous);
             if (!recycled)
                 return 0;
         }
@@ -314,7 +314,7 @@ int CDlgCopyProg::CopyOneFile(LPCWSTR source, LPCWSTR target, const WIN32_FIND_D
     ++m_nFilesSeen;
     SetItemText(IDC_FO_FILE_NAME, LeafOf(source));
     SetItemText(IDC_FO_TRANSFER, L"");
-    ShowTargetFreeSpace(target);
+    ShowFreeSpaceWhenDue(target);
     UpdateItemCounter();
 
     constexpr int kNoConflict = -1;

@@ -32,9 +32,66 @@ int CDlgCopyProg::PumpMessages()
     return m_bCancel;
 }
 
+namespace {
+
+// How often the texts and the bar of the files' steps change at most.
+constexpr DWORD kShowEveryMs = 100;
+
+}  // namespace
+
+CDlgCopyProg::ShownText& CDlgCopyProg::TextSlot(int id)
+{
+    for (ShownText& slot : m_texts) {
+        if (slot.id == id)
+            return slot;
+    }
+    m_texts.push_back({id, CString(), CString()});
+    CString& shown = m_texts.back().shown;
+    GetDlgItemText(id, shown);
+    m_texts.back().pending = shown;
+    return m_texts.back();
+}
+
+void CDlgCopyProg::SetItemText(int id, LPCWSTR text)
+{
+    TextSlot(id).pending = text;
+    if (!m_bShownOnce || ::GetTickCount() - m_nShownTicks >= kShowEveryMs)
+        ShowPending();
+}
+
+void CDlgCopyProg::SetItemTextNow(int id, LPCWSTR text)
+{
+    ShownText& slot = TextSlot(id);
+    slot.pending = slot.shown = text;
+    ::SetDlgItemTextW(m_hWnd, id, text);
+}
+
+void CDlgCopyProg::SetBarPos(int percent)
+{
+    m_nBarPending = percent;
+    if (!m_bShownOnce || ::GetTickCount() - m_nShownTicks >= kShowEveryMs)
+        ShowPending();
+}
+
+void CDlgCopyProg::ShowPending()
+{
+    m_bShownOnce = true;
+    m_nShownTicks = ::GetTickCount();
+    for (ShownText& slot : m_texts) {
+        if (slot.pending != slot.shown) {
+            slot.shown = slot.pending;
+            ::SetDlgItemTextW(m_hWnd, slot.id, slot.shown);
+        }
+    }
+    if (m_nBarPending >= 0 && m_nBarPending != m_nBarShown && m_progress.GetSafeHwnd()) {
+        m_nBarShown = m_nBarPending;
+        m_progress.SetPos(m_nBarShown);
+    }
+}
+
 void CDlgCopyProg::SetBarToOperation()
 {
-    m_progress.SetPos(PercentOf(m_nDoneBytes, m_nTotalBytes));
+    SetBarPos(PercentOf(m_nDoneBytes, m_nTotalBytes));
 }
 
 void CDlgCopyProg::UpdateItemCounter()
@@ -57,7 +114,13 @@ void CDlgCopyProg::ShowCurrentFile(LPCWSTR source, LPCWSTR target)
     LPCWSTR separator = FindLastSeparator(source);
     SetItemText(IDC_FO_FILE_NAME, separator ? separator + 1 : source);
     SetItemText(IDC_FO_TRANSFER, L"");
-    ShowTargetFreeSpace(target);
+    ShowFreeSpaceWhenDue(target);
+}
+
+void CDlgCopyProg::ShowFreeSpaceWhenDue(LPCWSTR path)
+{
+    if (!m_bShownOnce || ::GetTickCount() - m_nShownTicks >= kShowEveryMs)
+        ShowTargetFreeSpace(path);
 }
 
 ULONGLONG CDlgCopyProg::ShowTargetFreeSpace(LPCWSTR path)
@@ -77,7 +140,7 @@ void CDlgCopyProg::UpdateTotalRemaining()
         return;
     m_nRemainTicks = now;
     if (m_dSpeed <= 0.0) {
-        SetItemText(IDC_FO_REMAINING, L"");
+        SetItemTextNow(IDC_FO_REMAINING, L"");
         return;
     }
     ULONGLONG left = m_nTotalBytes > m_nDoneBytes ? m_nTotalBytes - m_nDoneBytes : 0;
@@ -85,9 +148,9 @@ void CDlgCopyProg::UpdateTotalRemaining()
     if (seconds >= 5) {
         wchar_t text[64];
         FormatRemainingTime(text, 64, seconds);
-        SetItemText(IDC_FO_REMAINING, text);
+        SetItemTextNow(IDC_FO_REMAINING, text);
     } else {
-        SetItemText(IDC_FO_REMAINING, L"");
+        SetItemTextNow(IDC_FO_REMAINING, L"");
         m_bShowRemaining = 0;
     }
 }

@@ -75,12 +75,10 @@ bool IsNtfsOrUdf(LPCWSTR path)
 int CDlgCopyProg::TransferFile(LPCWSTR source, LPCWSTR target, int* deleteSource, BOOL mayReplace)
 {
     *deleteSource = 1;
-    if (m_bTotalProgress) {
+    if (m_bTotalProgress)
         SetBarToOperation();
-    } else {
-        m_progress.SetRange(0, 100);
-        m_progress.SetPos(0);
-    }
+    else
+        SetBarPos(0);
     ShowCurrentFile(source, target);
     const bool folder = IsFolderPath(source);
     // A folder of a structure-only move stays; its files are moved one by one.
@@ -275,6 +273,7 @@ DWORD CDlgCopyProg::OnCopyProgress(CopyProgressData& data, ULONGLONG total, ULON
         m_nDoneBytes = data.base + transferred;
         percent = PercentOf(m_nDoneBytes, m_nTotalBytes);
     }
+    m_nBarPending = m_nBarShown = percent;
     m_progress.SetPos(percent);
 
     wchar_t totalText[64];
@@ -295,7 +294,7 @@ DWORD CDlgCopyProg::OnCopyProgress(CopyProgressData& data, ULONGLONG total, ULON
         else
             data.showRemaining = 0;
     }
-    SetItemText(IDC_FO_TRANSFER, FormatTransferLine(doneText, totalText, speed, remaining));
+    SetItemTextNow(IDC_FO_TRANSFER, FormatTransferLine(doneText, totalText, speed, remaining));
     return PROGRESS_CONTINUE;
 }
 

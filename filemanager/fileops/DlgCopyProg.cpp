@@ -132,6 +132,7 @@ void CDlgCopyProg::OpenAnimation()
 
 void CDlgCopyProg::StopAnimation()
 {
+    ShowPending();
     if (m_bAnimPlaying)
         m_animate.Stop();
 }
@@ -162,7 +163,7 @@ void CDlgCopyProg::BeginOperation()
             CString text;
             GetDlgItemText(id, text);
             text.Replace(L"コピー", L"移動");
-            SetItemText(id, text);
+            SetItemTextNow(id, text);
         }
     }
     OpenAnimation();
@@ -214,6 +215,7 @@ BOOL CDlgCopyProg::BeginEntry(CWnd* parent, Entry entry, LPCWSTR targetFolder)
 int CDlgCopyProg::EndEntry(CWnd* parent, Entry entry, const CStringArray& topLevel, int lastStep)
 {
     HWND parentWindow = parent->GetSafeHwnd();
+    ShowPending();
     // The window has no owner and runs on a thread of its own: hidden while in front, it
     // would hand the front to whatever window comes next, another window's question too.
     if (parentWindow && ::GetForegroundWindow() == m_hWnd)

@@ -121,6 +121,8 @@ public:
     void ShowItemNumber(int number, int count);
     void ShowCurrentFile(LPCWSTR source, LPCWSTR target);
     ULONGLONG ShowTargetFreeSpace(LPCWSTR path);
+    // The free space, asked only when the window's texts are due to change.
+    void ShowFreeSpaceWhenDue(LPCWSTR path);
     void UpdateTotalRemaining();
     DWORD OnCopyProgress(CopyProgressData& data, ULONGLONG total, ULONGLONG transferred);
 
@@ -133,8 +135,11 @@ public:
     int RenameFolderTarget(LPCWSTR sourceFolder, CString& target);
     int DeleteMovedSource(LPCWSTR path);
 
+    // Stops the animation for a question; the window shows its latest texts first.
     void StopAnimation();
     void StartAnimation();
+    // Shows what the texts and the bar wait to show.
+    void ShowPending();
 
     // The window of the operation is shown on this thread.
     BOOL OnInitDialog() override;
@@ -151,7 +156,23 @@ private:
     void BeginOperation();
     void OpenAnimation();
     void SetBarToOperation();
-    void SetItemText(int id, LPCWSTR text) { ::SetDlgItemTextW(m_hWnd, id, text); }
+    // The texts and the bar of a file's step: shown at most every few tenths of a second and
+    // whenever the window must be up to date (a question, the end), as a person reads no
+    // faster and every change repaints the window. SetItemTextNow shows at once.
+    void SetItemText(int id, LPCWSTR text);
+    void SetItemTextNow(int id, LPCWSTR text);
+    void SetBarPos(int percent);
+    struct ShownText {
+        int id;
+        CString pending;
+        CString shown;
+    };
+    ShownText& TextSlot(int id);
+    std::vector<ShownText> m_texts;
+    int m_nBarPending = -1;
+    int m_nBarShown = -1;
+    DWORD m_nShownTicks = 0;
+    bool m_bShownOnce = false;
     int CountedMove(LPCWSTR source, LPCWSTR target, BOOL mayReplace);
     int PrepareTarget(LPCWSTR target);
     BOOL MatchesMasks(LPCWSTR name) const;

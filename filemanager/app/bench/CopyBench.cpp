@@ -220,29 +220,35 @@ public:
         SendMessageTimeoutW(m_list, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
     }
 
+    // Says what went wrong and which windows the program shows.
+    double Failed(const std::string& why) const;
+
 private:
     void Key(WORD key)
     {
         PostMessageW(m_list, WM_KEYDOWN, key, 1);
         PostMessageW(m_list, WM_KEYUP, key, 0xC0000001);
     }
-    // Says what went wrong and which windows the program shows.
-    double Failed(const std::string& why) const
-    {
-        std::fprintf(stderr, "the program: %s; its windows:", why.c_str());
-        ktest::WindowSpec spec;
-        spec.process = m_program->Id();
-        for (HWND window : ktest::FindTopWindows(spec))
-            std::fprintf(stderr, " \"%s\" (%s)", ktest::Narrow(ktest::WindowText(window)).c_str(),
-                         ktest::Narrow(ktest::WindowText(GetDlgItem(window, 0xFFFF))).c_str());
-        std::fprintf(stderr, "\n");
-        return -1;
-    }
 
     std::unique_ptr<ktest::Process> m_program;
     HWND m_frame = nullptr;
     HWND m_list = nullptr;
 };
+
+double Keltox::Failed(const std::string& why) const
+{
+    std::fprintf(stderr, "(started %d, exit code %lu, main window %p, list %p) ", m_program->Started() ? 1 : 0,
+                 static_cast<unsigned long>(m_program->ExitCode()),
+                 static_cast<void*>(m_frame), static_cast<void*>(m_list));
+    std::fprintf(stderr, "the program: %s; its windows:", why.c_str());
+    ktest::WindowSpec spec;
+    spec.process = m_program->Id();
+    for (HWND window : ktest::FindTopWindows(spec))
+        std::fprintf(stderr, " \"%s\" (%s)", ktest::Narrow(ktest::WindowText(window)).c_str(),
+                     ktest::Narrow(ktest::WindowText(GetDlgItem(window, 0xFFFF))).c_str());
+    std::fprintf(stderr, "\n");
+    return -1;
+}
 
 struct Way {
     using Run = std::function<double(const std::wstring& source, const std::wstring& target)>;
@@ -320,6 +326,13 @@ int wmain(int argc, wchar_t** argv)
         programs.push_back(keltox_process::ProgramPath());
     for (size_t p = 0; p < programs.size(); ++p)
         std::printf("program %zu: %ls\n", p + 1, programs[p].c_str());
+    // A first start in a new prefix may not come up in time: each program starts once first.
+    for (const std::wstring& program : programs) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (Keltox(program, source).Ready())
+                break;
+        }
+    }
     CreateDirectoryW(target.c_str(), nullptr);
     CreateDirectoryW(other.c_str(), nullptr);
     bool allSame = true;
@@ -355,10 +368,8 @@ int wmain(int argc, wchar_t** argv)
                 }
                 CreateDirectoryW(to.c_str(), nullptr);
                 Keltox keltox(program, source);
-                if (!keltox.Ready()) {
-                    std::fprintf(stderr, "the program did not start\n");
-                    return -1.0;
-                }
+                if (!keltox.Ready())
+                    return keltox.Failed("no main window");
                 return keltox.Copy(set.entry, shows, to, set.move);
             });
         }

@@ -634,6 +634,8 @@ TEST_F(CopyProgressTest, TheItemCounterNeverRunsPastItsTotal)
     EXPECT_STREQ(ItemText(m_engine->m_hWnd, IDC_FO_ITEM_COUNTER), L"1 / 2");
     m_engine->UpdateItemCounter();
     m_engine->UpdateItemCounter();
+    // The counter changes at most every few tenths of a second, and always before a question.
+    m_engine->ShowPending();
     EXPECT_STREQ(ItemText(m_engine->m_hWnd, IDC_FO_ITEM_COUNTER), L"3 / 3");
 }
 
