@@ -3,7 +3,9 @@
 #include "DlgFileOpenError.h"
 #include "DlgRename.h"
 #include "FileOpsResource.h"
+#include "FreeSpace.h"
 #include "PathForms.h"
+#include "SizeTexts.h"
 
 #include <mutex>
 
@@ -12,6 +14,8 @@ namespace {
 std::mutex g_lock;
 CopyNamePromptHandler g_nameHandler;
 FileErrorPromptHandler g_errorHandler;
+ReplaceRoomPromptHandler g_roomHandler;
+FreeSpaceProbe g_freeSpaceProbe;
 
 }  // namespace
 
@@ -83,4 +87,55 @@ int RunFileErrorPrompt(HWND owner, LPCWSTR path, LPCWSTR message, LPCWSTR errorT
     default:
         return kFileErrorStop;
     }
+}
+
+ReplaceRoomPromptHandler SetReplaceRoomPromptHandler(ReplaceRoomPromptHandler handler)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    std::swap(handler, g_roomHandler);
+    return handler;
+}
+
+int RunReplaceRoomPrompt(HWND owner, LPCWSTR target, ULONGLONG needed, ULONGLONG free)
+{
+    ReplaceRoomPromptHandler handler;
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        handler = g_roomHandler;
+    }
+    if (handler)
+        return handler(owner, target, needed, free);
+    wchar_t neededText[64] = {}, freeText[64] = {};
+    FormatSizeShort(needed, neededText, 64);
+    FormatSizeShort(free, freeText, 64);
+    CString text;
+    text.Format(L"'%s' を置き換えるには、古いファイルを残したまま新しいファイルを書く空き (%s) が要りますが、"
+                L"受け側の空きは %s です。\n\n古いファイルに直接上書きしますか？\n"
+                L"(途中で失敗すると、古いファイルの内容は失われます)\n\nいいえ: このファイルを飛ばします。",
+                target, neededText, freeText);
+    switch (::MessageBoxW(owner, text, L"上書きの確認", MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2)) {
+    case IDYES:
+        return kReplaceInPlace;
+    case IDNO:
+        return kReplaceSkip;
+    default:
+        return kReplaceStop;
+    }
+}
+
+FreeSpaceProbe SetReplaceFreeSpaceProbe(FreeSpaceProbe probe)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    std::swap(probe, g_freeSpaceProbe);
+    return probe;
+}
+
+ULONGLONG ReplaceFreeSpace(LPCWSTR folder)
+{
+    FreeSpaceProbe probe;
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        probe = g_freeSpaceProbe;
+    }
+    return probe ? probe(folder) : GetFreeSpace(folder);
 }

@@ -35,3 +35,21 @@ using FileErrorPromptHandler =
 FileErrorPromptHandler SetFileErrorPromptHandler(FileErrorPromptHandler handler);
 // The handler's answer; without one the file error dialog's (CDlgFileOpenError).
 int RunFileErrorPrompt(HWND owner, LPCWSTR path, LPCWSTR message, LPCWSTR errorText);
+
+// An overwrite whose target volume cannot hold the old file and the new one at once (the
+// new one is written beside the old, which stays until it is whole). The answers: overwrite
+// the old file in place, skip this file, or stop.
+enum ReplaceRoomAnswer {
+    kReplaceInPlace = 1,
+    kReplaceSkip = 2,
+    kReplaceStop = 3,
+};
+using ReplaceRoomPromptHandler = std::function<int(HWND owner, LPCWSTR target, ULONGLONG needed, ULONGLONG free)>;
+ReplaceRoomPromptHandler SetReplaceRoomPromptHandler(ReplaceRoomPromptHandler handler);
+// The handler's answer; without one a question box (はい: in place, いいえ: skip).
+int RunReplaceRoomPrompt(HWND owner, LPCWSTR target, ULONGLONG needed, ULONGLONG free);
+// The free bytes the overwrite check reads for a target folder; tests replace the probe
+// (null restores the volume's own figure).
+using FreeSpaceProbe = std::function<ULONGLONG(LPCWSTR folder)>;
+FreeSpaceProbe SetReplaceFreeSpaceProbe(FreeSpaceProbe probe);
+ULONGLONG ReplaceFreeSpace(LPCWSTR folder);

@@ -43,15 +43,51 @@ BOOL CopyToNewFile(LPCWSTR source, LPCWSTR target, LPPROGRESS_ROUTINE progress, 
     return ::CopyFileExW(from, to, progress, data, cancel, COPY_FILE_FAIL_IF_EXISTS);
 }
 
-// A free name beside the target, for a copy that replaces the target only once it is whole.
+// A free name beside the target, for a copy that replaces the target only once it is whole;
+// empty when every one is taken (a taken one is never written, nor removed after a failure).
 CString UnfinishedName(LPCWSTR target)
 {
-    for (unsigned n = 0;; ++n) {
+    for (unsigned n = 0; n < 10000; ++n) {
         CString name;
         name.Format(L"%s.%u.copying", target, n);
-        if (FsGetFileAttributes(name) == INVALID_FILE_ATTRIBUTES || n == 9999)
+        if (FsGetFileAttributes(name) == INVALID_FILE_ATTRIBUTES)
             return name;
     }
+    return CString();
+}
+
+// The system's copy over the old target itself, which keeps its identity (its security, its
+// other hard links) but not its contents should the copy fail: only on the user's choice.
+BOOL CopyOverOldFile(LPCWSTR source, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel)
+{
+    CString from = source, to = target;
+    if (NeedsLongPath(source))
+        MakeLongPath(source, from);
+    if (NeedsLongPath(target))
+        MakeLongPath(target, to);
+    if (FsIsRefusedPath(from, FsRefuseCopy) || FsIsRefusedPath(to, FsRefuseCopy)) {
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (FsIsRefusedPath(from, FsCutCopy))
+        return FsCopyCutShort(from, to, FALSE);
+    return ::CopyFileExW(from, to, progress, data, cancel, 0);
+}
+
+// Puts the whole new file in the old one's place. The system's replace keeps the old file's
+// security, attributes and streams; where it cannot (another file system, a refusal), a
+// replacing move does, as it leaves the old file untouched when it fails.
+BOOL ReplaceByWholeFile(LPCWSTR whole, LPCWSTR target, DWORD* error, CElevatedFileOps* ops)
+{
+    CString from = whole, to = target;
+    if (NeedsLongPath(whole))
+        MakeLongPath(whole, from);
+    if (NeedsLongPath(target))
+        MakeLongPath(target, to);
+    if (!FsIsRefusedPath(to, FsRefuseMoveEx) && !FsIsRefusedPath(from, FsRefuseMoveEx) &&
+        ::ReplaceFileW(to, from, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        return TRUE;
+    return FsMoveFileEx(whole, target, MOVEFILE_REPLACE_EXISTING, error, ops);
 }
 
 // Attributes that the system lets a program set.
@@ -146,6 +182,7 @@ int CDlgCopyProg::CopyFileWithProgress(LPCWSTR source, LPCWSTR target, int* dele
     SetItemText(IDC_FO_FILE_SIZE, GroupDigits(size));
     const ULONGLONG base = m_nDoneBytes;
     const bool folder = IsFolderPath(source);
+    bool roomAsked = false, inPlace = false;
 
     for (;;) {
         if (m_bMove && !(m_bMoveStructure && folder)) {
@@ -167,17 +204,47 @@ int CDlgCopyProg::CopyFileWithProgress(LPCWSTR source, LPCWSTR target, int* dele
         // A file that is there keeps its contents until the new one is whole; a target that
         // this copy made and could not finish (a full disk, a cancel) is removed.
         const bool replacing = mayReplace && FsGetFileAttributes(target) != INVALID_FILE_ATTRIBUTES;
-        const CString writeTo = replacing ? UnfinishedName(target) : CString(target);
-        const bool wasThere = !replacing && FsGetFileAttributes(writeTo) != INVALID_FILE_ATTRIBUTES;
-        BOOL copied = CopyToNewFile(source, writeTo, &CopyProgressRoutine, &data, &cancel);
+        if (replacing && !inPlace && !roomAsked) {
+            // The old file's room is free only once the new one is whole: say so before the
+            // transfer, not at a full disk after it.
+            roomAsked = true;
+            CString targetFolder;
+            GetParentPath(target, targetFolder);
+            const ULONGLONG room = ReplaceFreeSpace(targetFolder);
+            if (room != 0 && room < size) {
+                StopAnimation();
+                const int answer = RunReplaceRoomPrompt(m_hWnd, target, size, room);
+                StartAnimation();
+                if (answer == kReplaceSkip) {
+                    m_bLeftOut = TRUE;
+                    *deleteSource = 0;
+                    return 1;
+                }
+                if (answer != kReplaceInPlace)
+                    return 0;
+                inPlace = true;
+            }
+        }
+        const CString writeTo = replacing && !inPlace ? UnfinishedName(target) : CString(target);
+        const bool wasThere = writeTo.IsEmpty() || FsGetFileAttributes(writeTo) != INVALID_FILE_ATTRIBUTES;
+        BOOL copied = FALSE;
+        if (writeTo.IsEmpty())
+            ::SetLastError(ERROR_FILE_EXISTS);
+        else if (inPlace && replacing)
+            copied = CopyOverOldFile(source, target, &CopyProgressRoutine, &data, &cancel);
+        else
+            copied = CopyToNewFile(source, writeTo, &CopyProgressRoutine, &data, &cancel);
         DWORD error = copied ? 0 : ::GetLastError();
-        if (copied && replacing && !FsMoveFileEx(writeTo, target, MOVEFILE_REPLACE_EXISTING, &error, m_pElevated))
+        if (copied && replacing && !inPlace && !ReplaceByWholeFile(writeTo, target, &error, m_pElevated))
             copied = FALSE;
         if (copied) {
             m_nDoneBytes = base + size;
             break;
         }
-        if (!wasThere && FsGetFileAttributes(writeTo) != INVALID_FILE_ATTRIBUTES)
+        // Never what this copy did not make: a name that was there, or that another program
+        // took between the look and the copy.
+        if (!wasThere && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS &&
+            FsGetFileAttributes(writeTo) != INVALID_FILE_ATTRIBUTES)
             FsDeleteFile(writeTo, -1, m_pElevated);
         // Under User Account Control a refused copy goes to the elevated helper; a name
         // that must stay free is not handed over once it is taken.

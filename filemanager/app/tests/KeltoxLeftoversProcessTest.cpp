@@ -315,4 +315,55 @@ TEST_F(KeltoxLeftovers, ExtractionNamesTheMembersItLeavesOut)
     }
 }
 
+
+// A copy onto an existing folder whose full path has more than 260 characters, typed as the
+// target, copies into it without asking to create it; a missing one of that length is made
+// after はい and receives the copy.
+TEST_F(KeltoxLeftovers, ACopyOntoALongTargetFolderCopies)
+{
+    TempFolder root(L"長い先");
+    ASSERT_TRUE(ktest::WriteBytes(root / L"a.txt", "copied bytes"));
+    std::wstring deep;
+    for (int i = 0; deep.size() < 280; ++i)
+        deep += L"\\深い階層のフォルダ" + std::to_wstring(i);
+    const std::wstring existing = root.Path() + deep, missing = existing + L"\\新しい";
+    ASSERT_GT(existing.size(), 260u);
+    ASSERT_TRUE(ktest::MakeFolders(existing));
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    for (const std::wstring& target : {existing, missing}) {
+        SCOPED_TRACE(ktest::Narrow(target == existing ? L"existing" : L"missing"));
+        Key(VK_END);
+        Key('C');
+        HWND options = Dialog(L"ファイルの複写");
+        ASSERT_NE(options, nullptr);
+        HWND edit = GetWindow(GetDlgItem(options, IDC_FO_FOLDER_COMBO), GW_CHILD);
+        ASSERT_NE(edit, nullptr);
+        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
+        Click(options, IDOK);
+        bool asked = false;
+        std::vector<std::wstring> capacities;
+        EXPECT_TRUE(ktest::WaitFor(
+            [&] {
+                if (HWND create = Showing(L"フォルダの作成"); create && program->WaitUntilReady(create)) {
+                    asked = true;
+                    if (target == missing)
+                        SaveWindowPicture(create, L"long-target-create");
+                    Click(create, IDOK);
+                    ktest::WaitFor([&] { return !IsWindow(create); }, "the question closed");
+                }
+                if (HWND capacity = Showing(L"ドライブ空き容量の確認"); capacity && program->WaitUntilReady(capacity)) {
+                    capacities.push_back(ktest::WindowText(capacity));
+                    Click(capacity, IDOK);
+                    ktest::WaitFor([&] { return !IsWindow(capacity); }, "the capacity closed");
+                }
+                return ktest::ReadBytes(ktest::Long(target + L"\\a.txt")) == "copied bytes" &&
+                       !BackgroundWorkShows(*program, frame);
+            },
+            "the copy in the long folder", 30000))
+            << ::testing::PrintToString(ProcessDialogs(program->Id()));
+        EXPECT_EQ(asked, target == missing);
+        EXPECT_EQ(capacities.size(), 1u);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,155 @@
+// The copy engine's overwrite of an existing file: room for the old and the new file is
+// checked before the transfer, the choice to overwrite in place keeps the old file's
+// identity, and a failed overwrite never removes a file this copy did not make.
+#include "DlgCopyProg.h"
+
+#include "CopyPrompts.h"
+#include "ErrorMessage.h"
+#include "FileOpsTestSupport.h"
+#include "WindowPicture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace fo_test;
+
+class CopyReplaceTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_host.profile[L"FileCopy\\Animation"] = 1;
+        m_engine = new CDlgCopyProg;
+        m_previousErrors = SetFileErrorPromptHandler([this](HWND, LPCWSTR path, LPCWSTR, LPCWSTR errorText) {
+            m_errors.push_back(std::wstring(path) + L": " + errorText);
+            return static_cast<int>(kFileErrorSkip);
+        });
+    }
+    void TearDown() override
+    {
+        SetFileErrorPromptHandler(m_previousErrors);
+        SetReplaceRoomPromptHandler(nullptr);
+        SetReplaceFreeSpaceProbe(nullptr);
+        m_engine->DestroyWindow();
+        EXPECT_FALSE(CDlgCopyProg::IsCopyRunning());
+    }
+    int Transfer(const std::wstring& name, int* deleteSource)
+    {
+        return m_engine->TransferFile((m_source / name).c_str(), (m_target / name).c_str(), deleteSource);
+    }
+
+    FakeHost m_host;
+    MainWindow m_main;
+    TestFolder m_source{L"src"};
+    TestFolder m_target{L"dst"};
+    CDlgCopyProg* m_engine = nullptr;
+    FileErrorPromptHandler m_previousErrors;
+    std::vector<std::wstring> m_errors;
+};
+
+// When the target's volume cannot hold both files, the user is asked before any byte is
+// written: skip leaves the old file, stop ends the run, in place writes into the old file
+// itself, which its other hard link shows.
+TEST_F(CopyReplaceTest, NoRoomForBothFilesIsAskedBeforeTheTransfer)
+{
+    const std::string data(300, 'n');
+    struct Case {
+        int answer;
+        int result;
+        const char* after;
+    } cases[] = {
+        {kReplaceSkip, 1, "the old contents"},
+        {kReplaceStop, 0, "the old contents"},
+        {kReplaceInPlace, 1, nullptr},
+    };
+    ASSERT_TRUE(WriteFile(m_source / L"f.bin", data));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        DeleteFileW((m_target / L"f.bin").c_str());
+        DeleteFileW((m_target / L"link.bin").c_str());
+        ASSERT_TRUE(WriteFile(m_target / L"f.bin", "the old contents"));
+        ASSERT_TRUE(CreateHardLinkW((m_target / L"link.bin").c_str(), (m_target / L"f.bin").c_str(), nullptr));
+        std::vector<ULONGLONG> asked;
+        SetReplaceFreeSpaceProbe([](LPCWSTR) { return ULONGLONG{100}; });
+        SetReplaceRoomPromptHandler([&](HWND, LPCWSTR target, ULONGLONG needed, ULONGLONG free) {
+            EXPECT_EQ(std::wstring(target), m_target / L"f.bin");
+            // Nothing is written before the answer.
+            EXPECT_EQ(Listing(m_target.Path()),
+                      (std::vector<std::string>{"f.bin = the old contents", "link.bin = the old contents"}));
+            asked.push_back(needed);
+            asked.push_back(free);
+            return c.answer;
+        });
+        int deleteSource = 1;
+        EXPECT_EQ(Transfer(L"f.bin", &deleteSource), c.result);
+        EXPECT_EQ(asked, (std::vector<ULONGLONG>{300, 100}));
+        const std::string after = c.after ? c.after : data;
+        EXPECT_EQ(Listing(m_target.Path()),
+                  (std::vector<std::string>{"f.bin = " + after, "link.bin = " + after}));
+        EXPECT_TRUE(m_errors.empty());
+    }
+}
+
+// With room for both the old file stays whole until the new one replaces it, and no
+// unfinished file is left.
+TEST_F(CopyReplaceTest, WithRoomTheNewFileReplacesTheOldWhole)
+{
+    ASSERT_TRUE(WriteFile(m_source / L"f.bin", "the new contents"));
+    ASSERT_TRUE(WriteFile(m_target / L"f.bin", "the old contents"));
+    bool asked = false;
+    SetReplaceRoomPromptHandler([&](HWND, LPCWSTR, ULONGLONG, ULONGLONG) {
+        asked = true;
+        return static_cast<int>(kReplaceStop);
+    });
+    int deleteSource = 1;
+    EXPECT_EQ(Transfer(L"f.bin", &deleteSource), 1);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(Listing(m_target.Path()), (std::vector<std::string>{"f.bin = the new contents"}));
+}
+
+// Every name for the unfinished file taken: the overwrite fails with its error, and none of
+// the files of those names, which this copy did not make, is touched.
+TEST_F(CopyReplaceTest, TakenUnfinishedNamesAreNeverWrittenNorRemoved)
+{
+    ASSERT_TRUE(WriteFile(m_source / L"f.bin", "the new contents"));
+    ASSERT_TRUE(WriteFile(m_target / L"f.bin", "the old contents"));
+    for (int n = 0; n < 10000; ++n) {
+        const std::wstring name = m_target / (L"f.bin." + std::to_wstring(n) + L".copying");
+        HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << n;
+        CloseHandle(file);
+    }
+    ASSERT_TRUE(WriteFile(m_target / L"f.bin.9999.copying", "someone else's"));
+    int deleteSource = 1;
+    EXPECT_EQ(Transfer(L"f.bin", &deleteSource), 1);
+    EXPECT_EQ(deleteSource, 0);
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_EQ(m_errors[0], m_target / L"f.bin" + L": " + GetSystemErrorText(ERROR_FILE_EXISTS).GetString());
+    EXPECT_EQ(ReadFile(m_target / L"f.bin"), "the old contents");
+    EXPECT_EQ(ReadFile(m_target / L"f.bin.9999.copying"), "someone else's");
+    EXPECT_EQ(ReadFile(m_target / L"f.bin.0.copying"), "");
+}
+
+
+// Without a handler the question is a box of the program's own, whose buttons give the
+// three answers.
+TEST(CopyReplaceQuestion, TheBoxNamesTheTargetAndBothSizes)
+{
+    struct Case {
+        int button, answer;
+    } cases[] = {{IDYES, kReplaceInPlace}, {IDNO, kReplaceSkip}, {IDCANCEL, kReplaceStop}};
+    for (const Case& c : cases) {
+        DialogScript script;
+        std::wstring text;
+        script.Then(L"上書きの確認", [&](HWND box) {
+            text = ktest::ItemText(box, 0xFFFF);
+            if (c.button == IDYES)
+                SaveWindowPicture(box, L"copy-replace-room");
+            Press(box, c.button);
+        });
+        EXPECT_EQ(RunReplaceRoomPrompt(nullptr, L"C:\\dst\\f.bin", 3u << 20, 1u << 20), c.answer);
+        EXPECT_EQ(text.rfind(L"'C:\\dst\\f.bin' を置き換えるには", 0), 0u) << ktest::Narrow(text);
+    }
+}
+
+}  // namespace
