@@ -8,6 +8,7 @@
 // the choices. Beside it, the main window closed under the mirror copy's question.
 #include "BmpTestFiles.h"
 #include "CommandIds.h"
+#include "ControlReaders.h"
 #include "KeltoxProgram.h"
 #include "KeltoxTreeAccess.h"
 #include "Readiness.h"
