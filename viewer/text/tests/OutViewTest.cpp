@@ -652,6 +652,40 @@ void WithDialog(std::function<void(HWND)> step, const std::function<void()>& act
     ktest::RunWhenShown(spec, std::move(step), act);
 }
 
+// While a big text loads, the dump view shows only what the loader has written: the buffer
+// is published whole before the rest of the file is read into it.
+TEST_F(TextViewer, TheDumpOfATextStillLoadingShowsOnlyTheLoadedBytes)
+{
+    Set(L"CodePageSet", 0);
+    ASSERT_TRUE(WriteFileBytes(folder / L"loading.txt", Lines(5 * 1024 * 1024 / 32, std::string(30, 'q') + "\r\n")));
+    constexpr DWORD kHeldAt = 3 * 65536;
+    HeldLoader held(kHeldAt);
+    // The hex cells of a row of the dump.
+    auto cells = [](COutView* view, LONGLONG row) {
+        int n = 0;
+        const char* line = view->BuildDumpLine(row, &n);
+        return std::string(line, static_cast<size_t>(std::max(n, 0))).substr(10, 48);
+    };
+    std::string last, beyond;
+    bool ran = false;
+    ktest::WhenShown dump(ktest::OfThisThread(L"Pavix2008 - loading.txt  Loading..."), [&](HWND window) {
+        ran = true;
+        EXPECT_TRUE(held.Reached());
+        auto* view = static_cast<COutView*>(CWnd::FromHandlePermanent(window));
+        EXPECT_EQ(view->m_nLoaded.load(), kHeldAt);
+        last = cells(view, kHeldAt / 16 - 1);
+        beyond = cells(view, kHeldAt / 16);
+        held.Release();
+    });
+    COutView* view = Open(folder / L"loading.txt");
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(last, "71 71 71 71 71 71 71 71-71 71 71 71 71 71 0D 0A ");
+    EXPECT_EQ(beyond, std::string(48, ' ')) << "a row not yet read";
+    EXPECT_EQ(cells(view, kHeldAt / 16), "71 71 71 71 71 71 71 71-71 71 71 71 71 71 71 71 ") << "the row once read";
+    view->DestroyWindow();
+}
+
 void PutClipboard(const std::string& bytes)
 {
     ASSERT_TRUE(::OpenClipboard(nullptr));
