@@ -686,6 +686,42 @@ TEST_F(TextViewer, TheDumpOfATextStillLoadingShowsOnlyTheLoadedBytes)
     view->DestroyWindow();
 }
 
+// An archive whose name has no exact ANSI form, not even by its short name (the path is too
+// long for one), is not listed: a best fit would name another path. The message names it,
+// and the library is never asked.
+TEST_F(TextViewer, AnArchiveNameWithoutAnExactAnsiFormIsRefusedWithAMessage)
+{
+    const std::wstring log = folder / L"archivers.log";
+    ::SetEnvironmentVariableW(L"KELTO_ARCHIVER_LOG", log.c_str());
+    ArchiversOnPath path(true);
+    std::wstring deep = folder.Path();
+    while (deep.size() < 270)
+        deep += L"\\abcdefgh";
+    ASSERT_TRUE(ktest::MakeFolders(deep));
+    const std::wstring file = deep + L"\\v\u00A5..\u00A5w.cab";
+    ASSERT_TRUE(ktest::WriteBytes(file, "archive bytes"));
+    std::wstring message;
+    COutView* view = nullptr;
+    WithDialog(
+        [&](HWND box) {
+            message = ktest::WindowText(::GetDlgItem(box, 0xFFFF));
+            // The picture once the box has painted itself from its own loop.
+            ktest::Later(
+                [box] {
+                    SaveWindowPicture(box, L"text-viewer-archive-name-refused");
+                    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+                },
+                200);
+        },
+        [&] { view = Open(file); });
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(message.rfind(L"書庫の名前をこのシステムの文字コードで正確に表せないため", 0), 0u) << ktest::Narrow(message);
+    EXPECT_EQ(Shown(view), "");
+    EXPECT_FALSE(ktest::Exists(log)) << ktest::ReadBytes(log);
+    view->DestroyWindow();
+    ::SetEnvironmentVariableW(L"KELTO_ARCHIVER_LOG", nullptr);
+}
+
 void PutClipboard(const std::string& bytes)
 {
     ASSERT_TRUE(::OpenClipboard(nullptr));
