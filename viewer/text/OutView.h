@@ -5,6 +5,7 @@
 #include "Framework.h"
 #include "TextLineCore.h"
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -134,6 +135,14 @@ public:
     void UpdateScrollPos();
     void UpdateScrollBar();
     LONGLONG GetModeLineCount() const;
+    // The bytes of text the loader has written so far, all of them once it is done: a big
+    // text's buffer is published whole before its end is read.
+    DWORD LoadedBytes() const
+    {
+        return m_bLoadDone.load(std::memory_order_acquire) ? m_nTextSize.load(std::memory_order_acquire)
+                                                           : std::min(m_nLoaded.load(std::memory_order_acquire),
+                                                                      m_nTextSize.load(std::memory_order_acquire));
+    }
     void DrawUnderline(HDC dc, BOOL draw);
     void ShowLineAtCursorRow(LONGLONG line);
     void WaitForLoader();

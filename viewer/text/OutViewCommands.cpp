@@ -278,8 +278,8 @@ void COutView::OnFileInfo()
     dialog.m_strAccessed = format(status.m_atime, L"%Y/%m/%d");
     dialog.m_pszPath = m_strPath;
     dialog.m_nFileSize = static_cast<ULONGLONG>(status.m_size);
-    dialog.m_nBytesRead = m_nTextSize.load();
-    textline::LineEnds ends = textline::CountLineEnds(m_pText.load(), m_nTextSize.load());
+    dialog.m_nBytesRead = LoadedBytes();
+    textline::LineEnds ends = textline::CountLineEnds(m_pText.load(), LoadedBytes());
     const char* kind = textline::LineEndKind(ends);
     CString lineBreak = strcmp(kind, "CR") == 0 ? L"CR" : strcmp(kind, "NewLine") == 0 ? L"NewLine" : L"CR+LF";
     dialog.m_pszLineBreak = lineBreak;

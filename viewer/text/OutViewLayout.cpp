@@ -248,8 +248,7 @@ int COutView::LayoutText()
             return -1;
         if (atEnd(index))
             return 0;
-        ready = m_bLoadDone.load(std::memory_order_acquire) ? m_nTextSize.load(std::memory_order_acquire)
-                                                             : m_nLoaded.load(std::memory_order_acquire);
+        ready = LoadedBytes();
         return 1;
     };
     while (text && !stopped) {

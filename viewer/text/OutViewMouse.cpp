@@ -314,7 +314,7 @@ const BYTE* COutView::GetSelectionPointer(BOOL start)
         const SelectionCell& cell = start ? m_selStart : m_selEnd;
         int c = cell.column, index = c >= 61 ? std::min(c - 61, 15) : c >= 10 ? std::min((c - 10) / 3, 15) : 0;
         ULONGLONG offset = std::min<ULONGLONG>(static_cast<ULONGLONG>(std::max(cell.line, 0)) * 16 + index + (start ? 0 : 1),
-                                               m_nTextSize.load());
+                                               LoadedBytes());
         return text + offset;
     }
     SelectionCell cell = start ? SelectionCell{std::max(m_selStart.column, 0), m_selStart.line}
@@ -336,7 +336,7 @@ HGLOBAL COutView::MakeClipboardText(BOOL quote)
         to = std::max(GetSelectionPointer(FALSE), from);
     } else {
         from = LineAt(0).bytes;
-        to = from + m_nTextSize.load();
+        to = from + LoadedBytes();
     }
     if (m_bHasControlCodes && (!m_bSelection || textline::HasControlCodes(from, static_cast<size_t>(to - from)))) {
         if (::MessageBoxW(m_hWnd, L"テキスト以外のコードが含まれています。\nコピーを強行しますか？", L"警告",

@@ -232,7 +232,7 @@ const char* COutView::BuildDumpLine(LONGLONG row, int* length)
         m_nLineBufSize = need;
     }
     m_nCachedLine = -1;
-    int n = textline::BuildDumpLine(m_pText.load(), m_nTextSize.load(), static_cast<uint64_t>(std::max<LONGLONG>(row, 0)),
+    int n = textline::BuildDumpLine(m_pText.load(), LoadedBytes(), static_cast<uint64_t>(std::max<LONGLONG>(row, 0)),
                                     LineRules(), m_pLineBuf);
     if (length)
         *length = n;

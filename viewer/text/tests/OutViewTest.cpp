@@ -652,6 +652,76 @@ void WithDialog(std::function<void(HWND)> step, const std::function<void()>& act
     ktest::RunWhenShown(spec, std::move(step), act);
 }
 
+// While a big text loads, the dump view shows only what the loader has written: the buffer
+// is published whole before the rest of the file is read into it.
+TEST_F(TextViewer, TheDumpOfATextStillLoadingShowsOnlyTheLoadedBytes)
+{
+    Set(L"CodePageSet", 0);
+    ASSERT_TRUE(WriteFileBytes(folder / L"loading.txt", Lines(5 * 1024 * 1024 / 32, std::string(30, 'q') + "\r\n")));
+    constexpr DWORD kHeldAt = 3 * 65536;
+    HeldLoader held(kHeldAt);
+    // The hex cells of a row of the dump.
+    auto cells = [](COutView* view, LONGLONG row) {
+        int n = 0;
+        const char* line = view->BuildDumpLine(row, &n);
+        return std::string(line, static_cast<size_t>(std::max(n, 0))).substr(10, 48);
+    };
+    std::string last, beyond;
+    bool ran = false;
+    ktest::WhenShown dump(ktest::OfThisThread(L"Pavix2008 - loading.txt  Loading..."), [&](HWND window) {
+        ran = true;
+        EXPECT_TRUE(held.Reached());
+        auto* view = static_cast<COutView*>(CWnd::FromHandlePermanent(window));
+        EXPECT_EQ(view->m_nLoaded.load(), kHeldAt);
+        last = cells(view, kHeldAt / 16 - 1);
+        beyond = cells(view, kHeldAt / 16);
+        held.Release();
+    });
+    COutView* view = Open(folder / L"loading.txt");
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(last, "71 71 71 71 71 71 71 71-71 71 71 71 71 71 0D 0A ");
+    EXPECT_EQ(beyond, std::string(48, ' ')) << "a row not yet read";
+    EXPECT_EQ(cells(view, kHeldAt / 16), "71 71 71 71 71 71 71 71-71 71 71 71 71 71 71 71 ") << "the row once read";
+    view->DestroyWindow();
+}
+
+// An archive whose name has no exact ANSI form, not even by its short name (the path is too
+// long for one), is not listed: a best fit would name another path. The message names it,
+// and the library is never asked.
+TEST_F(TextViewer, AnArchiveNameWithoutAnExactAnsiFormIsRefusedWithAMessage)
+{
+    const std::wstring log = folder / L"archivers.log";
+    ::SetEnvironmentVariableW(L"KELTO_ARCHIVER_LOG", log.c_str());
+    ArchiversOnPath path(true);
+    std::wstring deep = folder.Path();
+    while (deep.size() < 270)
+        deep += L"\\abcdefgh";
+    ASSERT_TRUE(ktest::MakeFolders(deep));
+    const std::wstring file = deep + L"\\v\u00A5..\u00A5w.cab";
+    ASSERT_TRUE(ktest::WriteBytes(file, "archive bytes"));
+    std::wstring message;
+    COutView* view = nullptr;
+    WithDialog(
+        [&](HWND box) {
+            message = ktest::WindowText(::GetDlgItem(box, 0xFFFF));
+            // The picture once the box has painted itself from its own loop.
+            ktest::Later(
+                [box] {
+                    SaveWindowPicture(box, L"text-viewer-archive-name-refused");
+                    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+                },
+                200);
+        },
+        [&] { view = Open(file); });
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(message.rfind(L"書庫の名前をこのシステムの文字コードで正確に表せないため", 0), 0u) << ktest::Narrow(message);
+    EXPECT_EQ(Shown(view), "");
+    EXPECT_FALSE(ktest::Exists(log)) << ktest::ReadBytes(log);
+    view->DestroyWindow();
+    ::SetEnvironmentVariableW(L"KELTO_ARCHIVER_LOG", nullptr);
+}
+
 void PutClipboard(const std::string& bytes)
 {
     ASSERT_TRUE(::OpenClipboard(nullptr));
