@@ -40,16 +40,6 @@ void Click(HWND dialog, int id)
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-std::string ReadKeyData()
-{
-    BYTE data[600] = {};
-    DWORD size = sizeof data;
-    const std::wstring key = std::wstring(kSettings) + L"\\KeyAssign";
-    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"Data", RRF_RT_REG_BINARY, nullptr, data, &size) != ERROR_SUCCESS)
-        return {};
-    return std::string(reinterpret_cast<const char*>(data), size);
-}
-
 struct KeltoxKeysHelp : KeltoxListProcess {
     // The program closed and started again on the same folder with the same settings.
     void Restart(const std::wstring& folder)
@@ -90,7 +80,7 @@ TEST_F(KeltoxKeysHelp, KeyCustomisationTakesEffectAtOnceAndIsKeptForTheNextStart
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(dialog); }, "the key dialog closed"));
 
-    const std::string data = ReadKeyData();
+    const std::string data = StoredKeyData();
     ASSERT_EQ(data.size(), 520u);
     const auto id = [&](size_t slot) { return *reinterpret_cast<const UINT32*>(data.data() + 4 * slot); };
     EXPECT_EQ(id(1), 57664u) << "plain B";
@@ -121,7 +111,7 @@ TEST_F(KeltoxKeysHelp, KeyCustomisationTakesEffectAtOnceAndIsKeptForTheNextStart
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_CUST_KEY_COMMANDS, LBN_DBLCLK), reinterpret_cast<LPARAM>(commands));
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(dialog); }, "the key dialog cancelled"));
-    EXPECT_EQ(ReadKeyData(), data);
+    EXPECT_EQ(StoredKeyData(), data);
     aboutOnB();
 }
 

@@ -532,6 +532,17 @@ inline bool SeesCaption(const Program& program, LPCWSTR caption)
                           "a window captioned " + ktest::Narrow(caption));
 }
 
+// The stored key assignments (KeyAssign\Data) as their bytes; empty when none are stored.
+inline std::string StoredKeyData()
+{
+    BYTE data[600] = {};
+    DWORD size = sizeof data;
+    const std::wstring key = std::wstring(kSettings) + L"\\KeyAssign";
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"Data", RRF_RT_REG_BINARY, nullptr, data, &size) != ERROR_SUCCESS)
+        return {};
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
 inline void WriteNumber(LPCWSTR section, LPCWSTR value, DWORD number)
 {
     RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\" + section).c_str(), value, REG_DWORD, &number,

@@ -33,16 +33,6 @@ std::wstring LastName(const std::wstring& path)
     return path.substr(path.rfind(L'\\') + 1);
 }
 
-std::string ReadKeyData()
-{
-    BYTE data[600] = {};
-    DWORD size = sizeof data;
-    const std::wstring key = std::wstring(kSettings) + L"\\KeyAssign";
-    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"Data", RRF_RT_REG_BINARY, nullptr, data, &size) != ERROR_SUCCESS)
-        return {};
-    return std::string(reinterpret_cast<const char*>(data), size);
-}
-
 UINT32 KeySlot(const std::string& data, size_t slot)
 {
     return data.size() >= 4 * (slot + 1) ? *reinterpret_cast<const UINT32*>(data.data() + 4 * slot) : 0;
@@ -210,7 +200,7 @@ TEST_F(KeltoxWindowState, TwoWindowsTakeUpEachOthersQuickAccessSlotsKeysAndJumpL
                  reinterpret_cast<LPARAM>(GetDlgItem(keys, IDC_CUST_KEY_COMMANDS)));
     PostMessageW(keys, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(Gone(keys));
-    ASSERT_TRUE(ktest::WaitFor([&] { return KeySlot(ReadKeyData(), 1) == 57664u; }, "plain B stored"));
+    ASSERT_TRUE(ktest::WaitFor([&] { return KeySlot(StoredKeyData(), 1) == 57664u; }, "plain B stored"));
 
     // The second window's digit 1 and its B act on what the first stored.
     PostMessageW(list2, WM_KEYDOWN, '1', 1);
@@ -240,7 +230,7 @@ TEST_F(KeltoxWindowState, TwoWindowsTakeUpEachOthersQuickAccessSlotsKeysAndJumpL
     ASSERT_TRUE(second.WaitUntilReady(frame2));
     EXPECT_EQ(ReadSetting(L"KeyAssign\\QuickKey", L"01"), one);
     EXPECT_EQ(ReadNumber(L"KeyAssign\\QuickKey", L"CustomSet"), 1u);
-    EXPECT_EQ(KeySlot(ReadKeyData(), 1), 57664u) << "plain B kept";
+    EXPECT_EQ(KeySlot(StoredKeyData(), 1), 57664u) << "plain B kept";
 }
 
 TEST_F(KeltoxWindowState, MovingKeysMoveInTheKeyDialogsCommandListAndSpaceAssigns)
@@ -275,7 +265,7 @@ TEST_F(KeltoxWindowState, MovingKeysMoveInTheKeyDialogsCommandListAndSpaceAssign
     SaveWindowPicture(dialog, L"keys-space-assigned");
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(Gone(dialog));
-    EXPECT_TRUE(ktest::WaitFor([&] { return KeySlot(ReadKeyData(), 1) == 57664u; }, "plain B stored"));
+    EXPECT_TRUE(ktest::WaitFor([&] { return KeySlot(StoredKeyData(), 1) == 57664u; }, "plain B stored"));
 }
 
 TEST_F(KeltoxWindowState, AStoredPlacementOffTheScreensOrTooSmallGivesTheDefault)
@@ -328,25 +318,39 @@ TEST_F(KeltoxWindowState, AStoredPlacementOffTheScreensOrTooSmallGivesTheDefault
 TEST_F(KeltoxWindowState, ATitleNamesTheFolderBeyond260Characters)
 {
     TempFolder root(L"長いパス");
-    std::wstring parent = root.Path();
-    while (parent.size() < 230)
-        parent += L"\\" + std::wstring(40, L'a');
-    const std::wstring name = L"二百六十文字を超えたフォルダ" + std::wstring(30, L'b');
-    ASSERT_TRUE(ktest::MakeFolders(parent + L"\\" + name));
-    ASSERT_GT(parent.size() + 1 + name.size(), 260u);
-    ASSERT_NO_FATAL_FAILURE(Start(parent));
-    ASSERT_EQ(WaitForTitle(frame, FolderTitle(LastName(parent))), FolderTitle(LastName(parent)));
-
-    // Into the one folder below: the long-path question, then the folder's title.
-    CursorOnFirstEntry();
-    Key(VK_DOWN);
-    Key(VK_RETURN);
-    HWND question = MessageBoxStarting(*program, L"パス名の長さが 260文字を超える");
-    ASSERT_NE(question, nullptr);
-    PostMessageW(question, WM_COMMAND, IDYES, 0);
-    ASSERT_TRUE(Gone(question));
-    EXPECT_EQ(WaitForTitle(frame, FolderTitle(name)), FolderTitle(name));
+    // Names of eight letters are their own short names: the short form of the path grows with
+    // it, up to what the system still enters.
+    std::wstring start = root.Path();
+    while (start.size() < 232)
+        start += L"\\abcdefgh";
+    // Folders below, each entered past the long-path question, to well beyond 260 characters.
+    std::vector<std::wstring> names;
+    std::wstring deepest = start;
+    for (int level = 0; level < 2; ++level) {
+        names.push_back(std::to_wstring(level) + L"階の長い名前のフォルダ" + std::wstring(30, L'b'));
+        deepest += L"\\" + names.back();
+    }
+    ASSERT_TRUE(ktest::MakeFolders(deepest));
+    ASSERT_GT(deepest.size(), 300u);
+    ASSERT_NO_FATAL_FAILURE(Start(start));
+    ASSERT_EQ(WaitForTitle(frame, FolderTitle(LastName(start))), FolderTitle(LastName(start)));
+    size_t length = start.size();
+    for (const std::wstring& name : names) {
+        SCOPED_TRACE(ktest::Narrow(name));
+        length += 1 + name.size();
+        CursorOnFirstEntry();
+        Key(VK_DOWN);
+        Key(VK_RETURN);
+        if (length > 260) {
+            HWND question = MessageBoxStarting(*program, L"パス名の長さが 260文字を超える");
+            ASSERT_NE(question, nullptr);
+            PostMessageW(question, WM_COMMAND, IDYES, 0);
+            ASSERT_TRUE(Gone(question));
+        }
+        ASSERT_EQ(WaitForTitle(frame, FolderTitle(name)), FolderTitle(name)) << length << " characters";
+    }
     SaveWindowPicture(frame, L"title-long-path");
+
 }
 
 TEST_F(KeltoxWindowState, AListOpenedAgainFromADialogIsItsOwnAndTheFirstStays)
