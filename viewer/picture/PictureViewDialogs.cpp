@@ -60,7 +60,7 @@ void CPictureView::OnResizePicture()
     const int width = static_cast<int>(dialog.m_nWidth), height = static_cast<int>(dialog.m_nHeight);
     const int resized = chosen != 0 ? m_picture.ResizeFast(m_hWnd, width, height, chosen)
                                     : m_picture.ResizePrecise(m_hWnd, width, height);
-    if (!resized) {
+    if (resized == CPicture::kResizeKept) {
         CString text;
         text.Format(L"%u x %u に変更できませんでした。\n画像はそのままです。", dialog.m_nWidth, dialog.m_nHeight);
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
@@ -81,6 +81,14 @@ void CPictureView::OnResizePicture()
     UpdateScrollBars();
     UpdateTitle(m_picture.GetZoom());
     Invalidate();
+    if (resized == CPicture::kResizeUnprepared) {
+        // The new pixels are in place and shown as they are; only their colours for this
+        // screen could not be made.
+        CString text;
+        text.Format(L"%u x %u に変更しましたが、\n画面の色数に合わせた表示を準備できませんでした。", dialog.m_nWidth,
+                    dialog.m_nHeight);
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    }
 }
 
 void CPictureView::OnTypedZoom()

@@ -1,6 +1,8 @@
 // The viewer's commands that ask through its dialogs, sent to a real viewer window as its
 // menu sends them.
 #include "DialogTestSupport.h"
+#include "DisplayAreas.h"
+#include "WindowSearch.h"
 #include "resource.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +64,31 @@ TEST_F(PictureViewDialogs, AResizeThatCannotBeDoneIsToldAndKeepsThePicture)
         EXPECT_EQ(view->m_picture.m_nHeight, 80);
         EXPECT_EQ(Title(), L"Pavix2008 - a.bmp (100x80)");
     }
+}
+
+TEST_F(PictureViewDialogs, AResizeWhoseDisplayCannotBePreparedSaysSoAndFitsTheWindowToTheNewPicture)
+{
+    // A palette screen whose median cut stops at once: the new pixels are in place, their
+    // reduction for the screen is not.
+    SetScreenDepthOverride(8);
+    view->m_picture.SetReductionOptions(kReduceMedianCut, 256, 0, 1);
+    view->m_picture.m_bLoadCancelled = 1;
+    CMessageBoxAnswers answers;
+    CommandWithDialog(CPictureView::kResizeCommand, [&](HWND d) {
+        ::SetDlgItemTextW(d, IDC_RESIZE_WIDTH, L"50");
+        ::SendMessageW(d, WM_COMMAND, IDOK, 0);
+    });
+    SetScreenDepthOverride(0);
+    view->m_picture.m_bLoadCancelled = 0;
+    ASSERT_EQ(answers.GetCount(), 1u);
+    const std::wstring told = static_cast<LPCWSTR>(answers.GetShown()[0].text);
+    EXPECT_EQ(told.find(L"50 x 40 に変更しましたが"), 0u) << ktest::Narrow(told);
+    EXPECT_EQ(view->m_picture.m_nWidth, 50);
+    EXPECT_EQ(view->m_picture.m_nZoom, 100);
+    EXPECT_EQ(Title(), L"Pavix2008 - a.bmp (50x40)");
+    RECT client{};
+    ::GetClientRect(window, &client);
+    EXPECT_EQ(client.bottom, 40);
 }
 
 TEST_F(PictureViewDialogs, ResizeAtHalfSizeAsksForTheShownSizeAndShowsTheResultAtFullSize)
