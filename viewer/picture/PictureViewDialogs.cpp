@@ -5,6 +5,7 @@
 #include "DlgSelectFile.h"
 #include "DlgSelectSize.h"
 #include "DlgSlideShow.h"
+#include "PictureHostCallbacks.h"
 #include "PictureView.h"
 
 #include <algorithm>
@@ -130,8 +131,12 @@ void CPictureView::OnUpdateSlideShow(CCmdUI* ui)
 
 void CPictureView::OnPictureList()
 {
-    if (m_pSelectDialog || m_folderList.CountPictures(TRUE) <= 0)
+    if (m_pSelectDialog)
         return;
+    if (m_folderList.CountPictures(TRUE) <= 0) {
+        PictureViewBeep(0);
+        return;
+    }
     auto* dialog = new CDlgSelectFile(this);
     if (!dialog->m_hWnd) {
         delete dialog;
@@ -144,7 +149,14 @@ void CPictureView::OnPictureList()
 
 void CPictureView::OnUpdatePictureList(CCmdUI* ui)
 {
-    ui->Enable(!m_pSelectDialog && !m_bBusy && m_folderList.CountPictures(TRUE) > 0);
+    // Opening the menu reads no folder the arrow keys would not read: while the host's list
+    // gives the pictures, a folder not read yet counts as one with pictures, and the command
+    // reads it once it is chosen.
+    const LONGLONG known = m_folderList.CountPictures(FALSE);
+    const bool pictures = known >= 0                           ? known > 0
+                          : GetPictureHostCallbacks().navigate ? true
+                                                               : m_folderList.CountPictures(TRUE) > 0;
+    ui->Enable(!m_pSelectDialog && !m_bBusy && pictures);
 }
 
 void CPictureView::OnSelectionSize()

@@ -2,6 +2,8 @@
 // menu sends them.
 #include "DialogTestSupport.h"
 #include "DisplayAreas.h"
+#include "DlgSelectFile.h"
+#include "PictureHostCallbacks.h"
 #include "WindowSearch.h"
 #include "resource.h"
 
@@ -108,6 +110,44 @@ TEST_F(PictureViewDialogs, ResizeAtHalfSizeAsksForTheShownSizeAndShowsTheResultA
     RECT client{};
     ::GetClientRect(window, &client);
     EXPECT_EQ(client.bottom, 40);
+}
+
+int __cdecl DialogsHostNavigate(void*, int, PavixCallbackData*)
+{
+    return 0;
+}
+
+TEST_F(PictureViewDialogs, TheFileMenuReadsTheFolderOnlyWhenTheHostGivesNoPictures)
+{
+    HMENU file = ::GetSubMenu(::GetMenu(window), 0);
+    ASSERT_NE(file, nullptr);
+    auto listEnabled = [&] {
+        ::SendMessageW(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+        return !(::GetMenuState(file, CPictureView::kPictureListCommand, MF_BYCOMMAND) & MF_GRAYED);
+    };
+    {
+        // The host's list gives the pictures, as it does for the arrow keys: the menu reads
+        // nothing, and the picture list reads the folder once it is chosen.
+        GetPictureHostCallbacks().navigate = DialogsHostNavigate;
+        EXPECT_TRUE(listEnabled());
+        EXPECT_EQ(view->m_folderList.CountPictures(FALSE), -1) << "the folder was read";
+        Command(CPictureView::kPictureListCommand);
+        GetPictureHostCallbacks().navigate = nullptr;
+        ASSERT_NE(view->m_pSelectDialog, nullptr);
+        EXPECT_EQ(view->m_folderList.CountPictures(FALSE), 3);
+        view->m_pSelectDialog->DestroyWindow();
+        ktest::Pump();
+        ASSERT_EQ(view->m_pSelectDialog, nullptr);
+    }
+    // Without the host the folder is the source: read when the menu opens.
+    CPictureView* alone = new CPictureView;
+    HWND second = alone->OpenPicture(nullptr, (folder / L"b.bmp").c_str(), nullptr, 0, 0);
+    ASSERT_NE(second, nullptr);
+    HMENU secondFile = ::GetSubMenu(::GetMenu(second), 0);
+    ::SendMessageW(second, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(secondFile), 0);
+    EXPECT_FALSE(::GetMenuState(secondFile, CPictureView::kPictureListCommand, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_EQ(alone->m_folderList.CountPictures(FALSE), 3);
+    ::DestroyWindow(second);
 }
 
 TEST_F(PictureViewDialogs, ATypedZoomScalesTheWindow)
