@@ -82,6 +82,9 @@ public:
     // Colour reduction, dithering, resizing and run-length expansion.
     int ReduceOptimizedPalette();
     int DitherToMonochrome();
+    // The resizes give kResizeKept when the picture is as it was, else the new pixels are
+    // in place: kResizeShown, or kResizeUnprepared when its display could not be prepared.
+    enum ResizeResult { kResizeKept = 0, kResizeShown = 1, kResizeUnprepared = 2 };
     int ResizePrecise(HWND window, int width, int height);
     int ResizeFast(HWND window, int width, int height, int option);
     int ExpandRle();

@@ -47,7 +47,13 @@ BOOL CPicture::AdoptDecodedBlocks(HGLOBAL header, const void* pixels, SIZE_T pix
     BYTE* bits = NewZeroedPixels(static_cast<size_t>(need.pixelBytes) + 4);
     if (!bits)
         return FALSE;
-    std::memcpy(bits, pixels, held);
+    // Copied by the memory primitive in pieces its count can name.
+    for (size_t done = 0; done < held;) {
+        const size_t piece = std::min<size_t>(held - done, size_t(1) << 30);
+        if (CopyBytes8u(static_cast<const uint8_t*>(pixels) + done, bits + done, static_cast<int32_t>(piece)) != SimdOk)
+            std::memcpy(bits + done, static_cast<const BYTE*>(pixels) + done, piece);
+        done += piece;
+    }
     h->biSizeImage = static_cast<DWORD>(need.pixelBytes);
     m_hDib = header;
     m_pBits = bits;

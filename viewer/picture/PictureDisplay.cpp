@@ -25,18 +25,22 @@ RGBQUAD* ColorTable(BITMAPINFOHEADER* h)
 }
 
 // The premultiplied copy that the alpha blend of the display takes: each colour byte times
-// its pixel's alpha / 255, the alpha kept (the pixels composed "in" an opaque white image).
-// The picture keeps its straight colours, which save, copy and the transforms work on.
+// its pixel's alpha / 255, the alpha kept (a copy of the pixels composed "in" an opaque white
+// image, both aligned work images). The picture keeps its straight colours, which save, copy
+// and the transforms work on.
 BYTE* PremultipliedCopy(const BYTE* bits, int width, int rows)
 {
     const ImageSize roi{width, rows};
     const int32_t stride = static_cast<int32_t>(DibStride(width, 32));
     BYTE* out = NewZeroedPixels(static_cast<size_t>(stride) * rows + 4);
-    int32_t step = 0;
+    int32_t step = 0, copyStep = 0;
     uint8_t* opaque = out ? AllocImage8uC4(width, rows, &step) : nullptr;
+    uint8_t* copy = opaque ? AllocImage8uC4(width, rows, &copyStep) : nullptr;
     static const uint8_t white[4] = {255, 255, 255, 255};
-    const bool done = opaque && FillImage8uC4(white, opaque, step, roi) == SimdOk &&
-                      AlphaCompositeImage8uC4(bits, stride, opaque, step, out, stride, roi, CompositeIn) == SimdOk;
+    const bool done = copy && FillImage8uC4(white, opaque, step, roi) == SimdOk &&
+                      CopyImage8uC4(bits, stride, copy, copyStep, roi) == SimdOk &&
+                      AlphaCompositeImage8uC4(copy, copyStep, opaque, step, out, stride, roi, CompositeIn) == SimdOk;
+    FreeImage(copy);
     FreeImage(opaque);
     if (!done) {
         delete[] out;

@@ -2,7 +2,10 @@
 #pragma once
 #include "DisplayAreas.h"
 #include "Framework.h"
+#include "MemoryVectors.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -20,7 +23,14 @@ inline int DibRows(const BITMAPINFOHEADER* h)
 inline BYTE* NewZeroedPixels(size_t size)
 {
     BYTE* p = new (std::nothrow) BYTE[size];
-    if (p)
+    if (!p)
+        return nullptr;
+    // Whole 32-bit words by the memory primitive (the heap's blocks are aligned for them),
+    // the last bytes and a block beyond its count by hand.
+    const size_t words = size / 4;
+    if (words > 0 && words <= INT32_MAX && ZeroWords32s(reinterpret_cast<int32_t*>(p), static_cast<int32_t>(words)) == SimdOk)
+        std::memset(p + words * 4, 0, size - words * 4);
+    else
         std::memset(p, 0, size);
     return p;
 }

@@ -276,9 +276,9 @@ int CPicture::ResizePrecise(HWND window, int width, int height)
         caption->End();
     if (!ok || !InstallResized(source, width, height, bits)) {
         delete[] bits;
-        return 0;
+        return kResizeKept;
     }
-    return RecreateDisplayBitmap();
+    return RecreateDisplayBitmap() ? kResizeShown : kResizeUnprepared;
 }
 
 int CPicture::ResizeFast(HWND, int width, int height, int option)
@@ -308,7 +308,7 @@ int CPicture::ResizeFast(HWND, int width, int height, int option)
     }
     if (status < 0 || !InstallResized(source, width, height, bits)) {
         delete[] bits;
-        return 0;
+        return kResizeKept;
     }
-    return RecreateDisplayBitmap();
+    return RecreateDisplayBitmap() ? kResizeShown : kResizeUnprepared;
 }

@@ -42,7 +42,9 @@ public:
     }
     ~SelectionDrag()
     {
-        ::ReleaseCapture();
+        // A capture that another window took (a pop-up, another drag) stays with it.
+        if (::GetCapture() == m_window)
+            ::ReleaseCapture();
         ::ReleaseDC(m_window, m_dc);
         if (::IsWindow(m_window))
             ::SetWindowTextW(m_window, m_title);

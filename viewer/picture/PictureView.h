@@ -266,8 +266,14 @@ void PictureViewBeep(UINT type);
 
 // How the viewer hands a picture to another application ("open" through the shell, by
 // default); a test puts its own and gets the previous one back.
-using PictureLauncher = void (*)(HWND owner, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder);
+// Starts the file (with its parameters) for the user; the started program's process handle,
+// which the caller closes, or null when none is known.
+using PictureLauncher = HANDLE (*)(HWND owner, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder);
 PictureLauncher SetPictureLauncher(PictureLauncher launcher);
+// Archive members written for other programs: each folder goes once its program has ended
+// (looked at every few seconds on the thread that handed it over), the rest with this call,
+// which the library's end makes. The number of folders still kept.
+size_t RemoveHandedOverMembers(bool all);
 
 // The viewers' timers: SetTimer and KillTimer (elapse 0 stops) unless a test put its own
 // function; the previous one is returned, null restores the system's.

@@ -5,6 +5,7 @@
 #include "DlgSelectFile.h"
 #include "DlgSelectSize.h"
 #include "DlgSlideShow.h"
+#include "PictureHostCallbacks.h"
 #include "PictureView.h"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ void CPictureView::OnResizePicture()
     const int width = static_cast<int>(dialog.m_nWidth), height = static_cast<int>(dialog.m_nHeight);
     const int resized = chosen != 0 ? m_picture.ResizeFast(m_hWnd, width, height, chosen)
                                     : m_picture.ResizePrecise(m_hWnd, width, height);
-    if (!resized) {
+    if (resized == CPicture::kResizeKept) {
         CString text;
         text.Format(L"%u x %u に変更できませんでした。\n画像はそのままです。", dialog.m_nWidth, dialog.m_nHeight);
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
@@ -81,6 +82,14 @@ void CPictureView::OnResizePicture()
     UpdateScrollBars();
     UpdateTitle(m_picture.GetZoom());
     Invalidate();
+    if (resized == CPicture::kResizeUnprepared) {
+        // The new pixels are in place and shown as they are; only their colours for this
+        // screen could not be made.
+        CString text;
+        text.Format(L"%u x %u に変更しましたが、\n画面の色数に合わせた表示を準備できませんでした。", dialog.m_nWidth,
+                    dialog.m_nHeight);
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    }
 }
 
 void CPictureView::OnTypedZoom()
@@ -122,8 +131,12 @@ void CPictureView::OnUpdateSlideShow(CCmdUI* ui)
 
 void CPictureView::OnPictureList()
 {
-    if (m_pSelectDialog || m_folderList.CountPictures(TRUE) <= 0)
+    if (m_pSelectDialog)
         return;
+    if (m_folderList.CountPictures(TRUE) <= 0) {
+        PictureViewBeep(0);
+        return;
+    }
     auto* dialog = new CDlgSelectFile(this);
     if (!dialog->m_hWnd) {
         delete dialog;
@@ -136,7 +149,14 @@ void CPictureView::OnPictureList()
 
 void CPictureView::OnUpdatePictureList(CCmdUI* ui)
 {
-    ui->Enable(!m_pSelectDialog && !m_bBusy && m_folderList.CountPictures(TRUE) > 0);
+    // Opening the menu reads no folder the arrow keys would not read: while the host's list
+    // gives the pictures, a folder not read yet counts as one with pictures, and the command
+    // reads it once it is chosen.
+    const LONGLONG known = m_folderList.CountPictures(FALSE);
+    const bool pictures = known >= 0                           ? known > 0
+                          : GetPictureHostCallbacks().navigate ? true
+                                                               : m_folderList.CountPictures(TRUE) > 0;
+    ui->Enable(!m_pSelectDialog && !m_bBusy && pictures);
 }
 
 void CPictureView::OnSelectionSize()

@@ -8,17 +8,90 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
-void ShellLaunch(HWND owner, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder)
+HANDLE ShellLaunch(HWND owner, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder)
 {
     // Errors are not reported: the viewer closes all the same.
-    ::ShellExecuteW(owner, L"open", file, parameters, folder, SW_SHOW);
+    SHELLEXECUTEINFOW run{};
+    run.cbSize = sizeof run;
+    run.fMask = SEE_MASK_NOCLOSEPROCESS;
+    run.hwnd = owner;
+    run.lpVerb = L"open";
+    run.lpFile = file;
+    run.lpParameters = parameters;
+    run.lpDirectory = folder;
+    run.nShow = SW_SHOW;
+    return ::ShellExecuteExW(&run) ? run.hProcess : nullptr;
 }
 
 PictureLauncher g_pictureLauncher = ShellLaunch;
+
+// A member's file in its own temporary folder, and the program that got it (null when the
+// system named none: such a folder stays until the library ends).
+struct HandedMember {
+    std::wstring file;
+    HANDLE process = nullptr;
+};
+
+constexpr UINT kMemberCheckMs = 3000;
+
+// The member's file and the folder made for it.
+void RemoveMemberFolder(const std::wstring& file)
+{
+    ::DeleteFileW(file.c_str());
+    ::RemoveDirectoryW(file.substr(0, file.find_last_of(L'\\')).c_str());
+}
+
+class HandedMembers {
+public:
+    ~HandedMembers() { Remove(true); }
+    void Add(const std::wstring& file, HANDLE process)
+    {
+        m_members.push_back({file, process});
+        if (process && !m_timer)
+            m_timer = ::SetTimer(nullptr, 0, kMemberCheckMs, &HandedMembers::OnTimer);
+    }
+    size_t Remove(bool all)
+    {
+        std::vector<HandedMember> kept;
+        for (HandedMember& m : m_members) {
+            const bool ended = m.process && ::WaitForSingleObject(m.process, 0) == WAIT_OBJECT_0;
+            if (!all && !ended) {
+                kept.push_back(m);
+                continue;
+            }
+            if (m.process)
+                ::CloseHandle(m.process);
+            RemoveMemberFolder(m.file);
+        }
+        m_members.swap(kept);
+        const bool waiting = std::any_of(m_members.begin(), m_members.end(), [](const HandedMember& m) {
+            return m.process != nullptr;
+        });
+        if (!waiting && m_timer) {
+            ::KillTimer(nullptr, m_timer);
+            m_timer = 0;
+        }
+        return m_members.size();
+    }
+
+private:
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
+    std::vector<HandedMember> m_members;
+    UINT_PTR m_timer = 0;
+};
+
+HandedMembers g_handedMembers;
+
+void CALLBACK HandedMembers::OnTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    g_handedMembers.Remove(false);
+}
 
 bool IsExistingViewer(LPCWSTR path)
 {
@@ -92,6 +165,11 @@ bool IsFullFilePath(const CString& path)
 
 }  // namespace
 
+size_t RemoveHandedOverMembers(bool all)
+{
+    return g_handedMembers.Remove(all);
+}
+
 PictureLauncher SetPictureLauncher(PictureLauncher launcher)
 {
     const PictureLauncher previous = g_pictureLauncher;
@@ -104,6 +182,7 @@ void CPictureView::OpenInApplication()
     // Only the shown picture is handed over: a member of an archive that this window opened
     // goes out as a file of its own, a file on disk by its full path.
     std::wstring shown;
+    bool member = false;
     if (!m_strArchivePath.IsEmpty() && m_nMemberIndex >= 0 && m_nMemberIndex < m_archiveMembers.GetSize()) {
         DWORD size = 0;
         HGLOBAL block = ExtractArchiveMember(this, m_strArchivePath, m_nMemberIndex, &size);
@@ -114,6 +193,7 @@ void CPictureView::OpenInApplication()
             PictureViewBeep(MB_ICONEXCLAMATION);
             return;
         }
+        member = true;
     } else if (IsFullFilePath(m_strPath)) {
         shown = static_cast<LPCWSTR>(m_strPath);
     } else {
@@ -144,14 +224,26 @@ void CPictureView::OpenInApplication()
 
     CString viewer;
     ReadHostProfileString(viewer, L"Tools", L"NameGraphViewer", L"");
+    HANDLE process = nullptr;
+    bool launched = true;
     if (!viewer.IsEmpty() && IsExistingViewer(viewer)) {
         // One argument, however its name is made: blanks and quotes do not split it.
         const std::wstring parameters = picture::QuoteCommandLineArgument(argument);
-        g_pictureLauncher(m_hWnd, viewer, parameters.c_str(), folder.c_str());
+        process = g_pictureLauncher(m_hWnd, viewer, parameters.c_str(), folder.c_str());
     } else if (IsPictureOrMediaExtension(ArgumentExtension(argument))) {
         // Only what the name says is a picture or media file: a program that merely begins
         // like a picture is not run.
-        g_pictureLauncher(m_hWnd, argument.c_str(), nullptr, folder.c_str());
+        process = g_pictureLauncher(m_hWnd, argument.c_str(), nullptr, folder.c_str());
+    } else {
+        launched = false;
+    }
+    if (member && launched) {
+        g_handedMembers.Add(shown, process);
+    } else if (member) {
+        // No program got the member: its folder goes at once.
+        RemoveMemberFolder(shown);
+    } else if (process) {
+        ::CloseHandle(process);
     }
     DestroyWindow();
 }

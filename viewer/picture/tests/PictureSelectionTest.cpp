@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 using namespace inputtest;
@@ -190,8 +191,19 @@ TEST_F(PictureSelection, AGivenSelectionStartsAtTheShownCornerAtTheShownZoom)
     }
 }
 
+// Another window of the thread that takes the capture when asked, as a pop-up does.
+LRESULT CALLBACK CaptureTakerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_APP) {
+        ::SetCapture(window);
+        return 1;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
 // A pop-up or Alt+Tab takes the capture while the button is down: each drag ends there and
-// the program goes on without waiting for a mouse message that need never come.
+// the program goes on without waiting for a mouse message that need never come. A capture
+// that another window took stays with it.
 TEST_F(PictureSelection, EachDragEndsWhenItsCaptureIsTakenAway)
 {
     CPictureView* small = Open(200, 160);
@@ -199,9 +211,16 @@ TEST_F(PictureSelection, EachDragEndsWhenItsCaptureIsTakenAway)
     CPictureView* wide = Open(3000, 200);
     ASSERT_NE(wide, nullptr);
     ASSERT_EQ(wide->m_nLeftDragMode, 1);
+    WNDCLASSW takerClass{};
+    takerClass.lpfnWndProc = CaptureTakerProc;
+    takerClass.hInstance = ::GetModuleHandleW(nullptr);
+    takerClass.lpszClassName = L"PictureSelectionCaptureTaker";
+    ::RegisterClassW(&takerClass);
+    HWND taker = ::CreateWindowExW(WS_EX_TOOLWINDOW, takerClass.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 2, 2,
+                                   nullptr, nullptr, takerClass.hInstance, nullptr);
+    ASSERT_NE(taker, nullptr);
     const RECT shown = small->m_picture.m_rcShown;
     const int l = shown.left, t = shown.top;
-    Drag(small->m_hWnd, WM_LBUTTONDOWN, WM_LBUTTONUP, {l + 10, t + 10}, {{l + 60, t + 60}});
     const struct {
         const char* what;
         CPictureView* view;
@@ -214,38 +233,44 @@ TEST_F(PictureSelection, EachDragEndsWhenItsCaptureIsTakenAway)
         {"a scroll drag", wide, WM_LBUTTONDOWN, WM_LBUTTONUP, {100, 50}, {60, 50}},
     };
     const DWORD thread = ::GetCurrentThreadId();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        HWND window = c.view->m_hWnd;
-        const WPARAM button = c.down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON;
-        std::atomic<bool> ended{false}, captured{false}, rescued{false};
-        // From another thread, as a pop-up's WM_CANCELMODE comes while the drag runs. A release
-        // comes only when the drag went on waiting, so that the fault fails the test instead of
-        // holding it.
-        std::thread other([&] {
-            captured = static_cast<bool>(ktest::WaitFor(
-                [&] {
-                    GUITHREADINFO info{sizeof info};
-                    return ::GetGUIThreadInfo(thread, &info) && info.hwndCapture == window;
-                },
-                "the drag's capture", 10000));
-            if (captured)
-                ::SendMessageW(window, WM_CANCELMODE, 0, 0);
-            if (!ktest::WaitFor([&] { return ended.load(); }, "the drag's end", 5000)) {
-                rescued = true;
-                ::PostMessageW(window, c.up, 0, SelectionAt(c.to.x, c.to.y));
-            }
-        });
-        ::PostMessageW(window, c.down, button, SelectionAt(c.from.x, c.from.y));
-        ::PostMessageW(window, WM_MOUSEMOVE, button, SelectionAt(c.to.x, c.to.y));
-        Settle(window);
-        ended = true;
-        other.join();
-        EXPECT_TRUE(captured) << "no drag began";
-        EXPECT_FALSE(rescued) << "the drag waited on after its capture was gone";
-        EXPECT_EQ(::GetCapture(), nullptr);
-        EXPECT_TRUE(::IsWindow(window));
+    for (const bool toAnotherWindow : {false, true}) {
+        // The selection that the first case moves.
+        Drag(small->m_hWnd, WM_LBUTTONDOWN, WM_LBUTTONUP, {l + 10, t + 10}, {{l + 60, t + 60}});
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (toAnotherWindow ? ", the capture taken by another window" : ""));
+            HWND window = c.view->m_hWnd;
+            const WPARAM button = c.down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON;
+            std::atomic<bool> ended{false}, captured{false}, rescued{false};
+            // From another thread, as a pop-up's WM_CANCELMODE comes while the drag runs. A
+            // release comes only when the drag went on waiting, so that the fault fails the
+            // test instead of holding it.
+            std::thread other([&] {
+                captured = static_cast<bool>(ktest::WaitFor(
+                    [&] {
+                        GUITHREADINFO info{sizeof info};
+                        return ::GetGUIThreadInfo(thread, &info) && info.hwndCapture == window;
+                    },
+                    "the drag's capture", 10000));
+                if (captured)
+                    ::SendMessageW(toAnotherWindow ? taker : window, toAnotherWindow ? WM_APP : WM_CANCELMODE, 0, 0);
+                if (!ktest::WaitFor([&] { return ended.load(); }, "the drag's end", 5000)) {
+                    rescued = true;
+                    ::PostMessageW(window, c.up, 0, SelectionAt(c.to.x, c.to.y));
+                }
+            });
+            ::PostMessageW(window, c.down, button, SelectionAt(c.from.x, c.from.y));
+            ::PostMessageW(window, WM_MOUSEMOVE, button, SelectionAt(c.to.x, c.to.y));
+            Settle(window);
+            ended = true;
+            other.join();
+            EXPECT_TRUE(captured) << "no drag began";
+            EXPECT_FALSE(rescued) << "the drag waited on after its capture was gone";
+            EXPECT_EQ(::GetCapture(), toAnotherWindow ? taker : nullptr);
+            ::ReleaseCapture();
+            EXPECT_TRUE(::IsWindow(window));
+        }
     }
+    ::DestroyWindow(taker);
 }
 
 }  // namespace

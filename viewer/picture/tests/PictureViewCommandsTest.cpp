@@ -24,9 +24,22 @@ std::vector<RecordedLaunch>& RecordedLaunches()
     return launches;
 }
 
-void RecordLaunch(HWND, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder)
+HANDLE RecordLaunch(HWND, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder)
 {
     RecordedLaunches().push_back({file, parameters ? parameters : L"", folder ? folder : L""});
+    return nullptr;
+}
+
+// The launched program stands in as an event: set, the program has ended.
+HANDLE g_launchedProgram = nullptr;
+
+HANDLE RecordLaunchOfProgram(HWND owner, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder)
+{
+    RecordLaunch(owner, file, parameters, folder);
+    HANDLE copy = nullptr;
+    ::DuplicateHandle(::GetCurrentProcess(), g_launchedProgram, ::GetCurrentProcess(), &copy, 0, FALSE,
+                      DUPLICATE_SAME_ACCESS);
+    return copy;
 }
 
 struct PictureViewCommands : ViewerInput {
@@ -153,6 +166,57 @@ std::vector<std::wstring>& ExecutedPaths()
 void __cdecl RecordExecute(void*, LPCWSTR path)
 {
     ExecutedPaths().push_back(path);
+}
+
+TEST_F(PictureViewCommands, AMemberHandedToAProgramGoesOnceTheProgramHasEndedOrWithTheLibrary)
+{
+    const std::wstring archive = folder / L"二枚.lzh";
+    ASSERT_TRUE(::CopyFileW(KELTO_PICTURE_ARCHIVE_W, archive.c_str(), FALSE));
+    auto handOver = [&] {
+        auto* view = new CPictureView;
+        HWND window = view->OpenPicture(nullptr, archive.c_str(), nullptr, 0, 0);
+        if (!window)
+            return std::wstring();
+        Settle(window);
+        Command(window, CPictureView::kOpenInAppCommand);
+        EXPECT_FALSE(::IsWindow(window));
+        return RecordedLaunches().empty() ? std::wstring() : RecordedLaunches().back().file;
+    };
+    auto gone = [](const std::wstring& file) {
+        const ULONGLONG end = ::GetTickCount64() + 15000;
+        while (::GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES && ::GetTickCount64() < end) {
+            ktest::Pump();
+            ::Sleep(50);
+        }
+        return ::GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES;
+    };
+    g_launchedProgram = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    SetPictureLauncher(RecordLaunchOfProgram);
+    const std::wstring first = handOver(), second = handOver();
+    ASSERT_FALSE(first.empty());
+    ASSERT_NE(first, second) << "each hand-over has a folder of its own";
+    EXPECT_NE(::GetFileAttributesW(first.c_str()), INVALID_FILE_ATTRIBUTES);
+    // While the program runs the member stays, past the checks.
+    for (int i = 0; i < 80; ++i) {
+        ktest::Pump();
+        ::Sleep(50);
+    }
+    EXPECT_NE(::GetFileAttributesW(second.c_str()), INVALID_FILE_ATTRIBUTES);
+    ::SetEvent(g_launchedProgram);
+    EXPECT_TRUE(gone(first) && gone(second)) << "the members of an ended program";
+    const std::wstring firstFolder = first.substr(0, first.find_last_of(L'\\'));
+    EXPECT_EQ(::GetFileAttributesW(firstFolder.c_str()), INVALID_FILE_ATTRIBUTES) << "the folder too";
+
+    // A program the system does not name: its member goes with the library.
+    SetPictureLauncher(RecordLaunch);
+    const std::wstring third = handOver();
+    ASSERT_FALSE(third.empty());
+    EXPECT_EQ(RemoveHandedOverMembers(false), 1u);
+    EXPECT_NE(::GetFileAttributesW(third.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(RemoveHandedOverMembers(true), 0u);
+    EXPECT_EQ(::GetFileAttributesW(third.c_str()), INVALID_FILE_ATTRIBUTES);
+    ::CloseHandle(g_launchedProgram);
+    g_launchedProgram = nullptr;
 }
 
 TEST_F(PictureViewCommands, APictureThatIsNoFileGoesBackToItsOwner)

@@ -1,6 +1,10 @@
 // The viewer's commands that ask through its dialogs, sent to a real viewer window as its
 // menu sends them.
 #include "DialogTestSupport.h"
+#include "DisplayAreas.h"
+#include "DlgSelectFile.h"
+#include "PictureHostCallbacks.h"
+#include "WindowSearch.h"
 #include "resource.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +68,31 @@ TEST_F(PictureViewDialogs, AResizeThatCannotBeDoneIsToldAndKeepsThePicture)
     }
 }
 
+TEST_F(PictureViewDialogs, AResizeWhoseDisplayCannotBePreparedSaysSoAndFitsTheWindowToTheNewPicture)
+{
+    // A palette screen whose median cut stops at once: the new pixels are in place, their
+    // reduction for the screen is not.
+    SetScreenDepthOverride(8);
+    view->m_picture.SetReductionOptions(kReduceMedianCut, 256, 0, 1);
+    view->m_picture.m_bLoadCancelled = 1;
+    CMessageBoxAnswers answers;
+    CommandWithDialog(CPictureView::kResizeCommand, [&](HWND d) {
+        ::SetDlgItemTextW(d, IDC_RESIZE_WIDTH, L"50");
+        ::SendMessageW(d, WM_COMMAND, IDOK, 0);
+    });
+    SetScreenDepthOverride(0);
+    view->m_picture.m_bLoadCancelled = 0;
+    ASSERT_EQ(answers.GetCount(), 1u);
+    const std::wstring told = static_cast<LPCWSTR>(answers.GetShown()[0].text);
+    EXPECT_EQ(told.find(L"50 x 40 に変更しましたが"), 0u) << ktest::Narrow(told);
+    EXPECT_EQ(view->m_picture.m_nWidth, 50);
+    EXPECT_EQ(view->m_picture.m_nZoom, 100);
+    EXPECT_EQ(Title(), L"Pavix2008 - a.bmp (50x40)");
+    RECT client{};
+    ::GetClientRect(window, &client);
+    EXPECT_EQ(client.bottom, 40);
+}
+
 TEST_F(PictureViewDialogs, ResizeAtHalfSizeAsksForTheShownSizeAndShowsTheResultAtFullSize)
 {
     Command(CPictureView::kFixedZoomFirst + 1);
@@ -81,6 +110,44 @@ TEST_F(PictureViewDialogs, ResizeAtHalfSizeAsksForTheShownSizeAndShowsTheResultA
     RECT client{};
     ::GetClientRect(window, &client);
     EXPECT_EQ(client.bottom, 40);
+}
+
+int __cdecl DialogsHostNavigate(void*, int, PavixCallbackData*)
+{
+    return 0;
+}
+
+TEST_F(PictureViewDialogs, TheFileMenuReadsTheFolderOnlyWhenTheHostGivesNoPictures)
+{
+    HMENU file = ::GetSubMenu(::GetMenu(window), 0);
+    ASSERT_NE(file, nullptr);
+    auto listEnabled = [&] {
+        ::SendMessageW(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+        return !(::GetMenuState(file, CPictureView::kPictureListCommand, MF_BYCOMMAND) & MF_GRAYED);
+    };
+    {
+        // The host's list gives the pictures, as it does for the arrow keys: the menu reads
+        // nothing, and the picture list reads the folder once it is chosen.
+        GetPictureHostCallbacks().navigate = DialogsHostNavigate;
+        EXPECT_TRUE(listEnabled());
+        EXPECT_EQ(view->m_folderList.CountPictures(FALSE), -1) << "the folder was read";
+        Command(CPictureView::kPictureListCommand);
+        GetPictureHostCallbacks().navigate = nullptr;
+        ASSERT_NE(view->m_pSelectDialog, nullptr);
+        EXPECT_EQ(view->m_folderList.CountPictures(FALSE), 3);
+        view->m_pSelectDialog->DestroyWindow();
+        ktest::Pump();
+        ASSERT_EQ(view->m_pSelectDialog, nullptr);
+    }
+    // Without the host the folder is the source: read when the menu opens.
+    CPictureView* alone = new CPictureView;
+    HWND second = alone->OpenPicture(nullptr, (folder / L"b.bmp").c_str(), nullptr, 0, 0);
+    ASSERT_NE(second, nullptr);
+    HMENU secondFile = ::GetSubMenu(::GetMenu(second), 0);
+    ::SendMessageW(second, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(secondFile), 0);
+    EXPECT_FALSE(::GetMenuState(secondFile, CPictureView::kPictureListCommand, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_EQ(alone->m_folderList.CountPictures(FALSE), 3);
+    ::DestroyWindow(second);
 }
 
 TEST_F(PictureViewDialogs, ATypedZoomScalesTheWindow)
