@@ -421,7 +421,9 @@ int wmain(int argc, wchar_t** argv)
                 const std::wstring landed =
                     to + L"\\" + (!set.move ? std::wstring(set.folder) : program ? L"4tomove" : L"tomove");
                 if (took >= 0 && !SameTree(reference, landed)) {
-                    std::fprintf(stderr, "%ls by %s: the copy differs\n", set.key, way.name);
+                    Sleep(5000);
+                    std::fprintf(stderr, "%ls by %s: the copy differs (%s five seconds later)\n", set.key, way.name,
+                                 SameTree(reference, landed) ? "but not" : "and still");
                     allSame = false;
                     took = -1;
                 }
@@ -431,7 +433,8 @@ int wmain(int argc, wchar_t** argv)
                     took = -1;
                 }
                 way.times.push_back(took);
-                Remove(to);
+                if (took >= 0)
+                    Remove(to);  // a wrong copy stays for a look until the way's next turn
             }
         }
         double fastest = -1;
