@@ -316,6 +316,13 @@ int CDlgCopyProg::CopyOneFile(LPCWSTR source, LPCWSTR target, const WIN32_FIND_D
     SetItemText(IDC_FO_TRANSFER, L"");
     ShowFreeSpaceWhenDue(target);
     UpdateItemCounter();
+    const WIN32_FIND_DATAW* outerFound = m_pSourceFound;
+    m_pSourceFound = found;
+    struct Restore {
+        const WIN32_FIND_DATAW*& record;
+        const WIN32_FIND_DATAW* value;
+        ~Restore() { record = value; }
+    } restore{m_pSourceFound, outerFound};
 
     constexpr int kNoConflict = -1;
     int choice = kNoConflict;

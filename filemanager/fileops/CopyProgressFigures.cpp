@@ -123,6 +123,14 @@ void CDlgCopyProg::ShowFreeSpaceWhenDue(LPCWSTR path)
         ShowTargetFreeSpace(path);
 }
 
+const WIN32_FIND_DATAW* CDlgCopyProg::FoundRecordOf(LPCWSTR source) const
+{
+    if (!m_pSourceFound || !source)
+        return nullptr;
+    LPCWSTR separator = FindLastSeparator(source);
+    return lstrcmpiW(separator ? separator + 1 : source, m_pSourceFound->cFileName) == 0 ? m_pSourceFound : nullptr;
+}
+
 ULONGLONG CDlgCopyProg::ShowTargetFreeSpace(LPCWSTR path)
 {
     CString folder;

@@ -95,6 +95,33 @@ constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_H
                                       FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
                                       FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;
 
+// A file at least this big is named in the window before its copy, whatever the window's pace.
+constexpr DWORD kNamedBeforeCopyBytes = 1 << 20;
+
+// A copied file's times and attributes through one handle, which a read-only file gives too;
+// attributes 0 are left as they are. FALSE when the system refuses, for the way by paths.
+bool SetTimesAndAttributesByHandle(LPCWSTR target, const WIN32_FIND_DATAW& found, DWORD attributes)
+{
+    HANDLE handle = FsCreateFile(target, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    auto time = [](const FILETIME& t) {
+        LARGE_INTEGER value;
+        value.LowPart = t.dwLowDateTime;
+        value.HighPart = static_cast<LONG>(t.dwHighDateTime);
+        return value;
+    };
+    FILE_BASIC_INFO info{};
+    info.CreationTime = time(found.ftCreationTime);
+    info.LastAccessTime = time(found.ftLastAccessTime);
+    info.LastWriteTime = time(found.ftLastWriteTime);
+    info.FileAttributes = attributes;
+    const BOOL set = ::SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info);
+    ::CloseHandle(handle);
+    return set != FALSE;
+}
+
 bool IsNtfsOrUdf(LPCWSTR path)
 {
     CString volume;
@@ -116,7 +143,8 @@ int CDlgCopyProg::TransferFile(LPCWSTR source, LPCWSTR target, int* deleteSource
     else
         SetBarPos(0);
     ShowCurrentFile(source, target);
-    const bool folder = IsFolderPath(source);
+    const WIN32_FIND_DATAW* found = FoundRecordOf(source);
+    const bool folder = found ? (found->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 : IsFolderPath(source);
     // A folder of a structure-only move stays; its files are moved one by one.
     if (m_bMove && m_bSameVolume && !(folder && m_bMoveStructure)) {
         if (PumpMessages())
@@ -135,6 +163,9 @@ int CDlgCopyProg::TransferFile(LPCWSTR source, LPCWSTR target, int* deleteSource
         *deleteSource = FsGetFileAttributes(source) != INVALID_FILE_ATTRIBUTES;
         return result;
     }
+    // A file that takes a while is named in the window before its copy starts.
+    if (!found || found->nFileSizeHigh || found->nFileSizeLow >= kNamedBeforeCopyBytes)
+        ShowPending();
     if (PumpMessages())
         return 0;
     if (!CheckTargetSpace(source, target))
@@ -172,8 +203,11 @@ int CDlgCopyProg::CountedMove(LPCWSTR source, LPCWSTR target, BOOL mayReplace)
 int CDlgCopyProg::CopyFileWithProgress(LPCWSTR source, LPCWSTR target, int* deleteSource, BOOL mayReplace)
 {
     ULONGLONG size = 0;
-    HANDLE file = FsCreateFile(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0);
-    if (file != INVALID_HANDLE_VALUE) {
+    const WIN32_FIND_DATAW* found = FoundRecordOf(source);
+    HANDLE file = found ? INVALID_HANDLE_VALUE : FsCreateFile(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0);
+    if (found) {
+        size = (static_cast<ULONGLONG>(found->nFileSizeHigh) << 32) | found->nFileSizeLow;
+    } else if (file != INVALID_HANDLE_VALUE) {
         LARGE_INTEGER length{};
         if (::GetFileSizeEx(file, &length))
             size = static_cast<ULONGLONG>(length.QuadPart);
@@ -181,16 +215,12 @@ int CDlgCopyProg::CopyFileWithProgress(LPCWSTR source, LPCWSTR target, int* dele
     }
     SetItemText(IDC_FO_FILE_SIZE, GroupDigits(size));
     const ULONGLONG base = m_nDoneBytes;
-    const bool folder = IsFolderPath(source);
+    const bool folder = found ? (found->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 : IsFolderPath(source);
     bool roomAsked = false, inPlace = false;
 
     for (;;) {
         if (m_bMove && !(m_bMoveStructure && folder)) {
-            CString sourceVolume, targetVolume, targetFolder;
-            GetVolumePath(sourceVolume, source);
-            GetParentPath(target, targetFolder);
-            GetVolumePath(targetVolume, targetFolder);
-            if (sourceVolume.CompareNoCase(targetVolume) == 0 &&
+            if (AreFoldersOnOneVolume(source, target) &&
                 FsMoveFileEx(source, target, mayReplace ? MOVEFILE_REPLACE_EXISTING : 0, nullptr, m_pElevated)) {
                 *deleteSource = 0;
                 break;
@@ -265,8 +295,25 @@ int CDlgCopyProg::CopyFileWithProgress(LPCWSTR source, LPCWSTR target, int* dele
             return 0;
     }
     if (*deleteSource)
-        CopyTimesAndAttributes(source, target, m_bClearReadOnly, m_bFatFolderTime, nullptr, m_pElevated);
+        CopyTimesAndAttributes(source, target, m_bClearReadOnly, m_bFatFolderTime, found, m_pElevated);
     return 1;
+}
+
+bool CDlgCopyProg::AreFoldersOnOneVolume(LPCWSTR source, LPCWSTR target)
+{
+    // The files of one folder go to one folder: the volumes are asked once for each pair.
+    CString sourceFolder, targetFolder;
+    GetParentPath(source, sourceFolder);
+    GetParentPath(target, targetFolder);
+    if (sourceFolder != m_volumeSourceFolder || targetFolder != m_volumeTargetFolder) {
+        CString sourceVolume, targetVolume;
+        GetVolumePath(sourceVolume, source);
+        GetVolumePath(targetVolume, targetFolder);
+        m_volumeSourceFolder = sourceFolder;
+        m_volumeTargetFolder = targetFolder;
+        m_bFoldersOnOneVolume = sourceVolume.CompareNoCase(targetVolume) == 0;
+    }
+    return m_bFoldersOnOneVolume;
 }
 
 int CDlgCopyProg::ShowCopyError(LPCWSTR target, DWORD error)
@@ -377,6 +424,14 @@ int CopyTimesAndAttributes(LPCWSTR source, LPCWSTR target, BOOL clearReadOnly, B
         found = &own;
     }
     const bool folder = (found->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const bool keepAttributes = (found->dwFileAttributes & FILE_ATTRIBUTE_NORMAL) != 0;
+    DWORD attributes = found->dwFileAttributes & kSettableAttributes;
+    if (clearReadOnly)
+        attributes &= ~FILE_ATTRIBUTE_READONLY;
+    if (!attributes)
+        attributes = FILE_ATTRIBUTE_NORMAL;
+    if (!folder && SetTimesAndAttributesByHandle(target, *found, keepAttributes ? 0 : attributes))
+        return keepAttributes ? 0 : 1;
     if (!folder || forceFolderTimes || IsNtfsOrUdf(target)) {
         DWORD flags = folder ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL;
         HANDLE handle = FsCreateFile(target, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags);
@@ -398,10 +453,7 @@ int CopyTimesAndAttributes(LPCWSTR source, LPCWSTR target, BOOL clearReadOnly, B
         if (targetAttributes != INVALID_FILE_ATTRIBUTES)
             FsSetFileAttributes(target, targetAttributes, -1, ops);
     }
-    if (found->dwFileAttributes & FILE_ATTRIBUTE_NORMAL)
+    if (keepAttributes)
         return 0;
-    DWORD attributes = found->dwFileAttributes & kSettableAttributes;
-    if (clearReadOnly)
-        attributes &= ~FILE_ATTRIBUTE_READONLY;
-    return FsSetFileAttributes(target, attributes ? attributes : FILE_ATTRIBUTE_NORMAL, -1, ops) ? 1 : 0;
+    return FsSetFileAttributes(target, attributes, -1, ops) ? 1 : 0;
 }

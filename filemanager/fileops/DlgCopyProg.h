@@ -178,6 +178,17 @@ private:
     BOOL MatchesMasks(LPCWSTR name) const;
     int CopyToFreeName(LPCWSTR source, LPCWSTR target, int* deleteSource);
 
+    // The walk's record of the file that CopyOneFile works on (null when it has none), so
+    // that its size, kind, times and attributes are not asked again; the record of source
+    // when it names that file, else null.
+    const WIN32_FIND_DATAW* m_pSourceFound = nullptr;
+    const WIN32_FIND_DATAW* FoundRecordOf(LPCWSTR source) const;
+    // The source's folder and the target's folder are on one volume.
+    bool AreFoldersOnOneVolume(LPCWSTR source, LPCWSTR target);
+    CString m_volumeSourceFolder;
+    CString m_volumeTargetFolder;
+    bool m_bFoldersOnOneVolume = false;
+
     CWaitCursor* m_pWait = nullptr;
     // A file was left out of the walk (masks, unreadable folders): the top-level items are
     // then not sent to the recycle bin whole.

@@ -154,7 +154,16 @@ public:
     {
         RegDeleteTreeW(HKEY_CURRENT_USER, keltox_process::kSettings);
         keltox_process::NoSplash();
+        // KELTO_BENCH_WINEDEBUG: Wine's debug channels for the program alone, for a profile.
+        wchar_t channels[256] = {}, saved[256] = {};
+        const bool profile = GetEnvironmentVariableW(L"KELTO_BENCH_WINEDEBUG", channels, 256) > 0;
+        if (profile) {
+            GetEnvironmentVariableW(L"WINEDEBUG", saved, 256);
+            SetEnvironmentVariableW(L"WINEDEBUG", channels);
+        }
         m_program = std::make_unique<ktest::Process>(std::wstring(), L"\"" + program + L"\" \"" + folder + L"\"");
+        if (profile)
+            SetEnvironmentVariableW(L"WINEDEBUG", saved);
         ktest::WaitFor(
             [&] {
                 m_frame = keltox_process::ToWindow(keltox_process::ReadSetting(L"MainFrame", L"Handle640"));
@@ -290,7 +299,13 @@ std::wstring OneFolderOf(const std::wstring& folder)
 {
     size_t files = 0, folders = 1;
     Walk(folder, L"", [&](const std::wstring&, bool isFolder) { ++(isFolder ? folders : files); });
-    return L"'" + std::to_wstring(folders) + L" 個 のフォルダ、" + std::to_wstring(files) + L" 個 のファイル";
+    auto grouped = [](size_t n) {
+        std::wstring text = std::to_wstring(n);
+        for (int at = static_cast<int>(text.size()) - 3; at > 0; at -= 3)
+            text.insert(static_cast<size_t>(at), L",");
+        return text;
+    };
+    return L"'" + grouped(folders) + L" 個 のフォルダ、" + grouped(files) + L" 個 のファイル";
 }
 
 std::wstring Leaf(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
@@ -406,7 +421,9 @@ int wmain(int argc, wchar_t** argv)
                 const std::wstring landed =
                     to + L"\\" + (!set.move ? std::wstring(set.folder) : program ? L"4tomove" : L"tomove");
                 if (took >= 0 && !SameTree(reference, landed)) {
-                    std::fprintf(stderr, "%ls by %s: the copy differs\n", set.key, way.name);
+                    Sleep(5000);
+                    std::fprintf(stderr, "%ls by %s: the copy differs (%s five seconds later)\n", set.key, way.name,
+                                 SameTree(reference, landed) ? "but not" : "and still");
                     allSame = false;
                     took = -1;
                 }
@@ -416,7 +433,8 @@ int wmain(int argc, wchar_t** argv)
                     took = -1;
                 }
                 way.times.push_back(took);
-                Remove(to);
+                if (took >= 0)
+                    Remove(to);  // a wrong copy stays for a look until the way's next turn
             }
         }
         double fastest = -1;

@@ -697,4 +697,83 @@ TEST_F(CopyProgressTest, ACopyCutShortLeavesNoHalfFileAndKeepsTheOldOne)
     EXPECT_EQ(Listing(m_target.Path()), (std::vector<std::string>{"old.bin = the old contents"}));
 }
 
+// A tree arrives whole: every file with its bytes, its last-write time and its attributes,
+// every folder with its files, whatever the window's pace of showing them.
+TEST_F(CopyEngineTest, ATreeKeepsEveryFilesBytesTimesAndAttributes)
+{
+    struct File {
+        LPCWSTR name;
+        DWORD attributes;
+        int age;  // seconds before now
+    };
+    const File files[] = {{L"木\\a.txt", FILE_ATTRIBUTE_ARCHIVE, 3600},
+                          {L"木\\読み取り専用.txt", FILE_ATTRIBUTE_READONLY, 7200},
+                          {L"木\\下\\隠し.bin", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE, 86400},
+                          {L"木\\下\\空.txt", FILE_ATTRIBUTE_NORMAL, 60},
+                          {L"木\\下\\更に下\\大.bin", FILE_ATTRIBUTE_ARCHIVE, 120}};
+    MakeFolders(m_source / L"木\\下\\更に下");
+    for (size_t i = 0; i < std::size(files); ++i) {
+        const File& file = files[i];
+        std::string bytes;
+        if (i != 3)
+            bytes.assign(i == 4 ? (3 << 20) + 17 : 1000 + 333 * i, '\0');
+        for (size_t k = 0; k < bytes.size(); ++k)
+            bytes[k] = static_cast<char>((k * 31 + i * 7) & 0xFF);
+        ASSERT_TRUE(WriteFile(m_source / file.name, bytes));
+        ASSERT_TRUE(SetWriteTimeOffset(m_source / file.name, -file.age));
+        ASSERT_TRUE(SetFileAttributesW((m_source / file.name).c_str(), file.attributes));
+    }
+    EXPECT_EQ(CopyItems(m_source.Path(), m_target.Path(), {L"木"}), 1);
+    for (const File& file : files) {
+        SCOPED_TRACE(ktest::Narrow(file.name));
+        WIN32_FILE_ATTRIBUTE_DATA source{}, copy{};
+        ASSERT_TRUE(GetFileAttributesExW((m_source / file.name).c_str(), GetFileExInfoStandard, &source));
+        ASSERT_TRUE(GetFileAttributesExW((m_target / file.name).c_str(), GetFileExInfoStandard, &copy));
+        EXPECT_EQ(ReadFile(m_target / file.name), ReadFile(m_source / file.name));
+        EXPECT_EQ(CompareFileTime(&source.ftLastWriteTime, &copy.ftLastWriteTime), 0);
+        EXPECT_EQ(copy.dwFileAttributes, source.dwFileAttributes);
+    }
+    for (const File& file : files) {
+        SetFileAttributesW((m_source / file.name).c_str(), FILE_ATTRIBUTE_NORMAL);
+        SetFileAttributesW((m_target / file.name).c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+// A cancel in the middle of a big tree ends the copy there: what arrived is whole, the file
+// whose copy was cut short is gone, nothing after it is begun.
+TEST_F(CopyEngineTest, ACancelInTheMiddleOfABigTreeLeavesNoHalfFile)
+{
+    constexpr int kFolders = 4, kFiles = 60;
+    for (int f = 0; f < kFolders; ++f)
+        MakeFolders(m_source / (L"大木\\" + std::to_wstring(f)));
+    auto name = [](int i) { return L"大木\\" + std::to_wstring(i % kFolders) + L"\\" + std::to_wstring(i) + L".bin"; };
+    for (int i = 0; i < kFiles; ++i)
+        ASSERT_TRUE(WriteFile(m_source / name(i), std::string(4096 + 97 * i, static_cast<char>('a' + i % 26))));
+    // The copy of one file in the middle stops halfway (as on a full disk), and the user
+    // cancels the operation at its error prompt.
+    const std::wstring cut = m_source / name(kFiles / 2);
+    FsRefusePath(cut.c_str(), FsCutCopy);
+    int prompts = 0;
+    ScopedErrorPrompt errors([&](HWND owner, LPCWSTR, LPCWSTR, LPCWSTR) {
+        ++prompts;
+        PostMessageW(owner, WM_KEYDOWN, VK_ESCAPE, 0);
+        return static_cast<int>(kFileErrorSkip);
+    });
+    EXPECT_EQ(CopyItems(m_source.Path(), m_target.Path(), {L"大木"}), 0);
+    FsClearRefusedPaths();
+    EXPECT_EQ(prompts, 1);
+    EXPECT_FALSE(Exists(m_target / name(kFiles / 2)));
+    int arrived = 0;
+    for (int i = 0; i < kFiles; ++i) {
+        if (!Exists(m_target / name(i)))
+            continue;
+        ++arrived;
+        EXPECT_EQ(ReadFile(m_target / name(i)), ReadFile(m_source / name(i))) << ktest::Narrow(name(i));
+    }
+    EXPECT_GT(arrived, 0);
+    EXPECT_LT(arrived, kFiles - 1);
+    for (const std::string& entry : Listing(m_target.Path()))
+        EXPECT_EQ(entry.find(".copying"), std::string::npos) << entry;
+}
+
 }  // namespace
