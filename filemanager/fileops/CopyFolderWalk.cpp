@@ -20,6 +20,8 @@
 #include <winioctl.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -99,6 +101,72 @@ CString LeafOf(LPCWSTR path)
 {
     LPCWSTR separator = FindLastSeparator(path);
     return separator ? CString(separator + 1) : CString(path);
+}
+
+// The folder a link leads to, as the system resolves it.
+bool LinkTargetOf(LPCWSTR link, CString& pointed)
+{
+    OwnedHandle handle{FsCreateFile(link, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS)};
+    if (handle.handle == INVALID_HANDLE_VALUE)
+        return false;
+    std::wstring path(32768, L'\0');
+    const DWORD length = ::GetFinalPathNameByHandleW(handle.handle, path.data(), static_cast<DWORD>(path.size()),
+                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0 || length >= path.size())
+        return false;
+    path.resize(length);
+    pointed = path.c_str();
+    if (HasLongPathPrefix(pointed))
+        RemoveLongPathPrefix(pointed);
+    return !pointed.IsEmpty();
+}
+
+// The full, upper-cased form with a final separator, for comparing folders.
+CString ComparableFolder(LPCWSTR path)
+{
+    CString full = path;
+    if (HasLongPathPrefix(full))
+        RemoveLongPathPrefix(full);
+    full.Replace(L'/', L'\\');
+    AddTrailingBackslash(full);
+    full.MakeUpper();
+    return full;
+}
+
+bool IsWithin(const CString& inner, const CString& outer) { return inner.Left(outer.GetLength()) == outer; }
+
+// The folders whose contents this thread copies now in place of links (each engine runs on a
+// thread of its own).
+thread_local std::vector<CString> t_linkWalks;
+
+struct LinkWalk {
+    explicit LinkWalk(LPCWSTR folder) { t_linkWalks.push_back(ComparableFolder(folder)); }
+    ~LinkWalk() { t_linkWalks.pop_back(); }
+    LinkWalk(const LinkWalk&) = delete;
+    LinkWalk& operator=(const LinkWalk&) = delete;
+};
+
+// Says that a link was copied as the folder it points to.
+void ShowLinkNote(HWND owner, LPCWSTR link, LPCWSTR pointed)
+{
+    CString text;
+    text.Format(L"フォルダ リンク '%s' を作成できないため、リンク先 '%s' の中身をコピーします。", link, pointed);
+    ::MessageBoxW(owner, text, L"フォルダ リンクのコピー", MB_OK | MB_ICONINFORMATION);
+}
+
+// Whether copying what the link points to would walk into the copy: the link's own folder or
+// one above it, a folder whose contents are being copied for another link or one above it,
+// or the target side.
+bool LeadsIntoCopy(LPCWSTR pointed, LPCWSTR link, LPCWSTR target)
+{
+    const CString there = ComparableFolder(pointed), from = ComparableFolder(link), to = ComparableFolder(target);
+    if (IsWithin(from, there) || IsWithin(to, there) || IsWithin(there, to))
+        return true;
+    for (const CString& walked : t_linkWalks)
+        if (IsWithin(walked, there) || IsWithin(there, walked))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -252,8 +320,41 @@ int CDlgCopyProg::CopyFolderLink(LPCWSTR source, LPCWSTR target)
     ++m_nFilesSeen;
     SetItemText(IDC_FO_FILE_NAME, LeafOf(source));
     UpdateItemCounter();
+    // A link already there is a name that exists: the overwrite question decides.
+    const DWORD existing = FsGetFileAttributes(target);
+    if (existing != INVALID_FILE_ATTRIBUTES && IsLinkEntry(target, existing)) {
+        const int choice = AskOverwriteChoice(source, target);
+        if (choice != 0 && choice != 1 && choice != 4)
+            return choice < 0 || choice > 7 ? 0 : 1;
+        if (!RemoveLinkEntry(target, TRUE)) {
+            const int answer = ShowCopyError(target, ::GetLastError());
+            m_bLeftOut = TRUE;
+            return answer == kFileErrorSkip || answer == kFileErrorIgnoreAll ? 1 : 0;
+        }
+    }
     while (!CopyLinkItself(source, target)) {
-        const int answer = ShowCopyError(target, ::GetLastError());
+        const DWORD error = ::GetLastError();
+        // The link cannot be made here (no privilege, a system without them): what it points
+        // to is copied instead, unless that leads back into the copy.
+        CString pointed;
+        const bool resolved = LinkTargetOf(source, pointed);
+        if (resolved && !LeadsIntoCopy(pointed, source, target)) {
+            StopAnimation();
+            ShowLinkNote(m_hWnd, source, pointed);
+            StartAnimation();
+            LinkWalk walk(pointed);
+            return CopyFolder(pointed, target);
+        }
+        StopAnimation();
+        const int answer = RunFileErrorPrompt(
+            m_hWnd, target,
+            resolved ? L"フォルダ リンクを作成できません。リンク先はコピー中のフォルダかその上位なので、中身もコピーしません。\n"
+                       L"このリンクを無視して作業を続けますか？"
+                     : L"フォルダ リンクを作成できません。\nこのリンクを無視して作業を続けますか？",
+            GetSystemErrorText(error));
+        StartAnimation();
+        if (answer == kFileErrorIgnoreAll)
+            m_bIgnoreAllErrors = 1;
         if (answer == kFileErrorSkip || answer == kFileErrorIgnoreAll) {
             m_bLeftOut = TRUE;
             return 1;

@@ -51,16 +51,29 @@ void CKeltoView::OnMirrorCopy()
         return;
     FindMirrorWrite(kFindMirrorSection, L"DisplayList", dialog.m_bShowList);
 
-    CStringArray deleteList;
+    CStringArray deleteList, linkedLeft;
     std::vector<tagMirrorItem> updateList;
     const HWND view = m_hWnd;
     auto* progress = new CDlgProgComp(this);
     if (!progress->CompareFolders(this, dialog.m_strSource, dialog.m_strTarget, dialog.m_strInclude,
-                                  dialog.m_strExclude, deleteList, updateList) ||
+                                  dialog.m_strExclude, deleteList, updateList, &linkedLeft) ||
         !::IsWindow(view))
         return;
     if (deleteList.GetSize() == 0 && updateList.empty()) {
-        ::MessageBoxW(m_hWnd, L"更新すべきファイルはありません。", L"ミラーコピー", MB_OK | MB_ICONINFORMATION);
+        CString text = L"更新すべきファイルはありません。";
+        if (!linkedLeft.IsEmpty()) {
+            // Equal only as far as it looked: a link is never looked through.
+            text += L"\n\n次の項目は片側だけがフォルダ リンクのため、そのままにしました。両側の中身は異なる場合があります。\n";
+            constexpr INT_PTR kShown = 20;
+            for (INT_PTR i = 0; i < linkedLeft.GetSize() && i < kShown; ++i)
+                text += L"\n" + linkedLeft[i];
+            if (linkedLeft.GetSize() > kShown) {
+                CString more;
+                more.Format(L"\nほか %d 個", static_cast<int>(linkedLeft.GetSize() - kShown));
+                text += more;
+            }
+        }
+        ::MessageBoxW(m_hWnd, text, L"ミラーコピー", MB_OK | (linkedLeft.IsEmpty() ? MB_ICONINFORMATION : MB_ICONWARNING));
         return;
     }
     CDlgCompFolder list(this);

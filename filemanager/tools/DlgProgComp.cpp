@@ -228,6 +228,8 @@ BOOL CDlgProgComp::ScanSource(std::vector<tagMirrorItem>& updateList)
         if (CompareIsFolderLink(found) || (inTarget && CompareIsFolderLink(other))) {
             if (!inTarget && !maskedOut)
                 updateList.push_back(item);
+            else if (inTarget && m_pLinkedLeft && CompareIsFolderLink(found) != CompareIsFolderLink(other))
+                m_pLinkedLeft->Add(m_strRelative);
             return TRUE;
         }
         // Folders are looked into whenever their files may be listed one by one; masks
@@ -251,8 +253,10 @@ BOOL CDlgProgComp::ScanSource(std::vector<tagMirrorItem>& updateList)
 }
 
 BOOL CDlgProgComp::CompareFolders(CWnd* parent, LPCWSTR source, LPCWSTR target, LPCWSTR include, LPCWSTR exclude,
-                                  CStringArray& deleteList, std::vector<tagMirrorItem>& updateList)
+                                  CStringArray& deleteList, std::vector<tagMirrorItem>& updateList,
+                                  CStringArray* linkedLeft)
 {
+    m_pLinkedLeft = linkedLeft;
     m_pszInclude = CompareMaskOrNull(include);
     m_pszExclude = CompareMaskOrNull(exclude);
     m_pszSource = source;

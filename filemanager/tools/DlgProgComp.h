@@ -21,8 +21,11 @@ public:
     // a root cannot be listed or when the warning before deleting everything was refused.
     // The lists are appended to. Masks are PathMatchSpecW patterns; empty or "*.*" is none.
     // The window is gone afterwards and the object with it.
+    // linkedLeft, when given, gets the relative paths of the entries that are a folder link
+    // on one side and not on the other: left as they are, so the trees may still differ.
     BOOL CompareFolders(CWnd* parent, LPCWSTR source, LPCWSTR target, LPCWSTR include, LPCWSTR exclude,
-                        CStringArray& deleteList, std::vector<tagMirrorItem>& updateList);
+                        CStringArray& deleteList, std::vector<tagMirrorItem>& updateList,
+                        CStringArray* linkedLeft = nullptr);
 
     // The question of the warning; tests replace it (IDYES to go on).
     using DeleteAllQuestion = int (*)(HWND owner, LPCWSTR text);
@@ -39,6 +42,7 @@ public:
     CString m_strTargetPath;
     CString m_strSourcePath;
     CString m_strRelative;
+    CStringArray* m_pLinkedLeft = nullptr;
 
 protected:
     BOOL OnInitDialog() override;

@@ -71,6 +71,8 @@ public:
     // Messages, the log and the result codes.
     void OutputA(const char* text);
     void OutputW(const wchar_t* text);
+    // Formatted text in 1024 units at most, only into a caller buffer (never the log alone).
+    void PrintfA(const char* format, ...);
     void PrintfW(const wchar_t* format, ...);
     // A line that the commands write in the caller's own form: it reaches the log also
     // without a caller buffer.

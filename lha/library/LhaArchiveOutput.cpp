@@ -124,6 +124,19 @@ void CLhaArchive::OutputW(const wchar_t* text)
     }
 }
 
+void CLhaArchive::PrintfA(const char* format, ...)
+{
+    if (!m_pOutA && !m_pOutW)
+        return;
+    char buffer[kFormatBuffer];
+    va_list args;
+    va_start(args, format);
+    _vsnprintf(buffer, kFormatBuffer - 1, format, args);
+    va_end(args);
+    buffer[kFormatBuffer - 1] = '\0';
+    OutputA(buffer);
+}
+
 void CLhaArchive::PrintfW(const wchar_t* format, ...)
 {
     if (!m_pOutA && !m_pOutW)

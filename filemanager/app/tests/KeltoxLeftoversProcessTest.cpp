@@ -366,4 +366,37 @@ TEST_F(KeltoxLeftovers, ACopyOntoALongTargetFolderCopies)
     }
 }
 
+
+// A mirror copy whose trees differ only behind a folder link on one side names the entry it
+// left as a link instead of saying only that nothing is to be updated.
+TEST_F(KeltoxLeftovers, MirrorCopyNamesTheEntriesItLeftAsLinks)
+{
+    constexpr int kMirrorSource = 1341, kMirrorTarget = 1181, kMirrorShowList = 1350;
+    TempFolder source(L"鏡の元"), target(L"鏡の先"), elsewhere(L"鏡のリンク先");
+    source.MakeFolders(L"中");
+    ASSERT_TRUE(ktest::WriteBytes(source / L"中\\a.txt", "source side"));
+    ASSERT_TRUE(ktest::WriteBytes(elsewhere / L"other.txt", "linked side"));
+    ktest::FolderLink link(target / L"中", elsewhere.Path());
+    if (!link.Made())
+        GTEST_SKIP() << "no folder link can be made here";
+    const Listing before = LinkListing(target.Path());
+    ASSERT_NO_FATAL_FAILURE(Start(source.Path()));
+    Command(ID_TOOL_MIRROR_COPY);
+    HWND dialog = Dialog(L"ミラーコピー");
+    ASSERT_NE(dialog, nullptr);
+    SetDlgItemTextW(dialog, kMirrorSource, source.c_str());
+    SetDlgItemTextW(dialog, kMirrorTarget, target.c_str());
+    ktest::CheckItem(dialog, kMirrorShowList, false);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    HWND box = MessageBoxStarting(*program, L"更新すべきファイルはありません。");
+    ASSERT_NE(box, nullptr);
+    const std::wstring text = ktest::WindowText(GetDlgItem(box, 0xFFFF));
+    EXPECT_NE(text.find(L"フォルダ リンク"), std::wstring::npos) << ktest::Narrow(text);
+    EXPECT_EQ(text.substr(text.rfind(L'\n') + 1), L"中") << ktest::Narrow(text);
+    SaveWindowPicture(box, L"mirror-linked-left");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(box); }, "the message closed"));
+    EXPECT_EQ(LinkListing(target.Path()), before);
+}
+
 }  // namespace

@@ -220,8 +220,10 @@ TEST_F(KeltoxLinksRecycle, CopyingAFolderNeverWalksItsLinks)
     HWND capacity = Dialog(L"ドライブ空き容量の確認");
     ASSERT_NE(capacity, nullptr);
     Click(capacity, IDOK);
-    // Links the system cannot copy (Wine) go through the copy's error prompt: skipped.
-    std::vector<std::wstring> refused;
+    // Links the system cannot copy (Wine): the one that leads elsewhere is copied as the
+    // folder it points to, with a note; the one that leads above itself goes through the
+    // copy's error prompt and is skipped.
+    std::vector<std::wstring> refused, noted;
     EXPECT_TRUE(ktest::WaitFor(
         [&] {
             if (HWND prompt = Showing(L"エラーメッセージ")) {
@@ -229,18 +231,30 @@ TEST_F(KeltoxLinksRecycle, CopyingAFolderNeverWalksItsLinks)
                 Click(prompt, IDOK);
                 ktest::WaitFor([&] { return !IsWindow(prompt); }, "the prompt closed");
             }
-            return ktest::Exists(target / L"束\\a.txt") && !BackgroundWorkShows(*program, frame);
+            if (HWND note = Showing(L"フォルダ リンクのコピー")) {
+                noted.push_back(ktest::WindowText(GetDlgItem(note, 0xFFFF)));
+                Click(note, IDOK);
+                ktest::WaitFor([&] { return !IsWindow(note); }, "the note closed");
+            }
+            // Both links dealt with: made, or noted and refused.
+            const bool linksDone = refused.size() + noted.size() == 2 || ktest::Exists(target / L"束\\上");
+            return linksDone && ktest::Exists(target / L"束\\a.txt") && !BackgroundWorkShows(*program, frame);
         },
         "the copy done", 60000))
         << ::testing::PrintToString(ProcessDialogs(program->Id()));
-    std::sort(refused.begin(), refused.end());
     EXPECT_EQ(LinkListing(elsewhere.Path()), linked);
     const auto copied = LinkListing(target.Path());
     if (refused.empty()) {
         EXPECT_EQ(copied, (std::vector<std::string>{"束/", "束/a.txt = a", "束/上@", "束/外@"}));
     } else {
-        EXPECT_EQ(copied, (std::vector<std::string>{"束/", "束/a.txt = a"}));
-        EXPECT_EQ(refused, (std::vector<std::wstring>{target / L"束\\上", target / L"束\\外"}));
+        std::vector<std::string> expected{"束/", "束/a.txt = a", "束/外/"};
+        for (const std::string& entry : linked)
+            expected.push_back("束/外/" + entry);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(copied, expected);
+        EXPECT_EQ(refused, (std::vector<std::wstring>{target / L"束\\上"}));
+        ASSERT_EQ(noted.size(), 1u);
+        EXPECT_NE(noted[0].find(L"束\\外' を作成できないため"), std::wstring::npos) << ktest::Narrow(noted[0]);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "CopyPrompts.h"
 #include "ErrorMessage.h"
 #include "FileOpsTestSupport.h"
+#include "FolderLink.h"
 #include "WindowPicture.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,49 @@ TEST(CopyReplaceQuestion, TheBoxNamesTheTargetAndBothSizes)
         });
         EXPECT_EQ(RunReplaceRoomPrompt(nullptr, L"C:\\dst\\f.bin", 3u << 20, 1u << 20), c.answer);
         EXPECT_EQ(text.rfind(L"'C:\\dst\\f.bin' を置き換えるには", 0), 0u) << ktest::Narrow(text);
+    }
+}
+
+
+// A folder link copied again onto the link of its earlier copy meets a name that exists: the
+// overwrite choice decides, skip keeps the old link, overwrite puts the new one (or, where no
+// link can be made, the folder it points to) in its place; never an error prompt.
+TEST_F(CopyReplaceTest, ALinkAlreadyThereGoesThroughTheOverwriteChoice)
+{
+    TestFolder elsewhere{L"linked"}, old{L"oldlinked"};
+    ASSERT_TRUE(WriteFile(elsewhere / L"n.txt", "new side"));
+    ASSERT_TRUE(WriteFile(old / L"o.txt", "old side"));
+    ktest::FolderLink link(m_source / L"L", elsewhere.Path());
+    if (!link.Made())
+        GTEST_SKIP() << "no folder link can be made here";
+    for (int choice : {5, 1}) {
+        SCOPED_TRACE(choice);
+        ktest::FolderLink earlier(m_target / L"L", old.Path());
+        ASSERT_TRUE(earlier.Made());
+        auto* engine = new CDlgCopyProg;
+        engine->m_nSameChoice = choice;
+        CStringArray names;
+        CDWordArray attributes;
+        names.Add(L"L");
+        attributes.Add(Attributes(m_source / L"L"));
+        EXPECT_EQ(engine->CopyFolderItems(nullptr, m_source.c_str(), m_target.c_str(), names, attributes), 1);
+        const auto listing = ktest::LinkListing(m_target.Path());
+        if (choice == 5) {
+            EXPECT_TRUE(m_errors.empty());
+            EXPECT_EQ(listing, (std::vector<std::string>{"L@"}));
+        } else if (!m_errors.empty()) {
+            // A system that cannot remove the old link itself (Wine) says so and keeps it.
+            EXPECT_EQ(m_errors[0].rfind(m_target / L"L" + L": ", 0), 0u) << ktest::Narrow(m_errors[0]);
+            EXPECT_EQ(listing, (std::vector<std::string>{"L@"}));
+        } else {
+            EXPECT_TRUE(listing == (std::vector<std::string>{"L@"}) ||
+                        listing == (std::vector<std::string>{"L/", "L/n.txt = new side"}))
+                << testing::PrintToString(listing);
+        }
+        m_errors.clear();
+        EXPECT_EQ(ktest::LinkListing(old.Path()), (std::vector<std::string>{"o.txt = old side"}));
+        if (choice == 1 && listing.size() == 2)
+            ktest::RemoveTree(m_target / L"L");
     }
 }
 

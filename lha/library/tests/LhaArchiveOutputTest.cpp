@@ -61,6 +61,31 @@ TEST(LhaArchiveOutput, WideCallersAndPrinting)
     EXPECT_STREQ(wide.data(), L"名\r\nn=5\r\n");
 }
 
+// The 8-bit form: formatted into at most 1023 bytes, converted for a UTF-16 caller, and
+// nothing at all without a caller buffer.
+TEST(LhaArchiveOutput, EightBitFormattedText)
+{
+    Buffered b(2048);
+    b.archive.PrintfA("%s=%d\n", "n", 5);
+    EXPECT_EQ(b.Text(), "n=5\r\n");
+    Buffered longText(2048);
+    longText.archive.PrintfA("%s", std::string(1500, 'x').c_str());
+    EXPECT_EQ(longText.Text(), std::string(1023, 'x'));
+
+    CLhaArchive wideCaller;
+    wideCaller.Reset();
+    std::vector<wchar_t> wide(16, L'#');
+    wideCaller.m_pOutW = wideCaller.m_pOutPosW = wide.data();
+    wideCaller.m_nOutSize = 16;
+    wideCaller.PrintfA("\x96\xBC%d", 7);
+    EXPECT_STREQ(wide.data(), L"名7");
+
+    CLhaArchive noBuffer;
+    noBuffer.Reset();
+    noBuffer.PrintfA("%d", 1);
+    EXPECT_EQ(noBuffer.m_nOutLen, 0u);
+}
+
 TEST(LhaArchiveOutput, SystemErrorsAndFileExceptions)
 {
     Buffered b(512);
