@@ -7,6 +7,7 @@
 
 #include <shellapi.h>
 
+#include <cstring>
 #include <cwchar>
 #include <mutex>
 #include <optional>
@@ -82,14 +83,25 @@ std::vector<wchar_t> ShellList(LPCWSTR path)
     return list;
 }
 
-// The bytes of an 8-bit text that travelled in a BSTR, up to its first zero.
-std::string NarrowText(BSTR text)
-{
-    if (!text)
-        return {};
-    std::string bytes(reinterpret_cast<const char*>(text), SysStringByteLen(text));
-    return bytes.substr(0, bytes.find('\0'));
-}
+// The bytes of an 8-bit text that travelled in a BSTR, up to its first zero, wiped when it
+// goes: an archiver's command line may carry a password.
+class CNarrowText {
+public:
+    explicit CNarrowText(BSTR text)
+    {
+        if (!text)
+            return;
+        const char* bytes = reinterpret_cast<const char*>(text);
+        m_text.assign(bytes, strnlen(bytes, SysStringByteLen(text)));
+    }
+    ~CNarrowText() { SecureZeroMemory(m_text.data(), m_text.size()); }
+    CNarrowText(const CNarrowText&) = delete;
+    CNarrowText& operator=(const CNarrowText&) = delete;
+    const char* c_str() const { return m_text.c_str(); }
+
+private:
+    std::string m_text;
+};
 
 }  // namespace
 
@@ -359,7 +371,8 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZExtractFile(BSTR library, BSTR procName, 
     if (FAILED(call.Result()))
         return call.Result();
     return KelutilServer::Serve([&]() -> HRESULT {
-        return RunArchiverCommand(library, NarrowText(procName).c_str(), NarrowText(command).c_str());
+        CNarrowText name{procName}, line{command};
+        return RunArchiverCommand(library, name.c_str(), line.c_str());
     });
 }
 
