@@ -14,6 +14,9 @@ HRESULT KelutilCheckCaller();
 // Whether two paths name the same file (same volume and file index).
 bool KelutilSameFile(const std::wstring& a, const std::wstring& b);
 
+// The helper's own file.
+std::wstring KelutilModulePath();
+
 // The client the helper accepts: Keltox64.exe beside the helper's own file.
 std::wstring KelutilClientProgram();
 
