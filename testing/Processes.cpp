@@ -25,6 +25,53 @@ std::wstring TestProgramFolder()
     return folder.substr(0, folder.find_last_of(L'\\') + 1);
 }
 
+namespace {
+
+bool SameFile(const std::wstring& a, const std::wstring& b)
+{
+    BY_HANDLE_FILE_INFORMATION info[2]{};
+    const std::wstring* paths[2] = {&a, &b};
+    for (int i = 0; i < 2; ++i) {
+        HANDLE file = ::CreateFileW(paths[i]->c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                    nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        BOOL ok = ::GetFileInformationByHandle(file, &info[i]);
+        ::CloseHandle(file);
+        if (!ok)
+            return false;
+    }
+    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+           info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
+}  // namespace
+
+std::wstring HelperServingThisProgram(const std::wstring& name)
+{
+    wchar_t path[MAX_PATH];
+    DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return {};
+    const std::wstring self(path, length);
+    std::wstring base = self.substr(self.find_last_of(L'\\') + 1);
+    base = base.substr(0, base.find_last_of(L'.'));
+    // Beside the program: a hard link cannot leave its volume.
+    const std::wstring folder = TestProgramFolder() + base + L"-" + name;
+    const std::wstring helper = folder + L"\\Kelutil64.exe", client = folder + L"\\Keltox64.exe";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    // A link of an earlier run to this very file stays (the running program cannot lose a name).
+    if (!SameFile(client, self)) {
+        ::DeleteFileW(client.c_str());
+        if (!::CreateHardLinkW(client.c_str(), self.c_str(), nullptr))
+            return {};
+    }
+    if (!::CopyFileW(Deliverable(L"Kelutil64.exe").c_str(), helper.c_str(), FALSE))
+        return {};
+    return helper;
+}
+
 bool Runs32BitPrograms()
 {
     // Unset, empty or "0": they run. Any other value, however long, says they do not.

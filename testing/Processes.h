@@ -14,6 +14,11 @@ namespace ktest {
 std::wstring Deliverable(const std::wstring& file);
 // This test program's folder, with a trailing backslash.
 std::wstring TestProgramFolder();
+// A copy of the elevated helper that takes this test program for the file manager, its one
+// client: Kelutil64.exe copied into a fresh folder beside this program (named after the
+// program and `name`), where "Keltox64.exe" is a hard link to this program's own file.
+// The copy's path, or empty when it cannot be made. Register it with "/RegServer".
+std::wstring HelperServingThisProgram(const std::wstring& name);
 // Whether 32-bit programs run here: the test session says so (KELTO_NO_32BIT) where the
 // machine cannot execute them or Wine's 32-bit side is missing.
 bool Runs32BitPrograms();

@@ -1,12 +1,16 @@
 #include "KZExtApi.h"
 
 #include "KelutilArchivers.h"
+#include "KelutilCaller.h"
 #include "KelutilClientFolder.h"
 #include "KelutilServer.h"
 
 #include <shellapi.h>
 
+#include <cstring>
 #include <cwchar>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +20,24 @@ constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_H
                                       FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE |
                                       FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
+// What KZCreateEmptyFile accepts: the one open the program's client asks for.
+constexpr ULONG kEmptyFileAccess = GENERIC_WRITE;
+constexpr ULONG kEmptyFileShare = 0;
+constexpr ULONG kEmptyFileDisposition = CREATE_NEW;
+constexpr ULONG kEmptyFileFlags = FILE_ATTRIBUTE_ARCHIVE;
+
+// Calls arrive on the transport's threads; they run one after another, as the client
+// folder and the process's current folder are the whole process's.
+std::mutex g_serial;
+
 HRESULT Result(BOOL ok) { return ok ? S_OK : KelutilLastErrorResult(); }
+
+// Opens the path itself: a link or junction found there is opened, not followed.
+HANDLE OpenAsHanded(LPCWSTR path, DWORD access, DWORD flags)
+{
+    return CreateFileW(path, access, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags | FILE_FLAG_OPEN_REPARSE_POINT,
+                       nullptr);
+}
 
 // The time change that KZSetFileTime and KZNtfsEncrypt share.
 HRESULT SetTimes(LPCWSTR path, const FILETIME* creation, const FILETIME* access, const FILETIME* write)
@@ -25,7 +46,7 @@ HRESULT SetTimes(LPCWSTR path, const FILETIME* creation, const FILETIME* access,
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return KelutilLastErrorResult();
     DWORD flags = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL;
-    HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags, nullptr);
+    HANDLE file = OpenAsHanded(path, GENERIC_READ | GENERIC_WRITE, flags);
     if (file == INVALID_HANDLE_VALUE)
         return KelutilLastErrorResult();
     BOOL ok = SetFileTime(file, creation, access, write);
@@ -38,6 +59,13 @@ HRESULT SetTimes(LPCWSTR path, const FILETIME* creation, const FILETIME* access,
         return code == 0 ? E_FAIL : HRESULT_FROM_WIN32(code);
     }
     return S_OK;
+}
+
+// A link as source is copied as a link, not the file that it points to.
+BOOL CopyAsHanded(LPCWSTR existing, LPCWSTR target, bool failIfExists)
+{
+    DWORD flags = COPY_FILE_COPY_SYMLINK | (failIfExists ? COPY_FILE_FAIL_IF_EXISTS : 0);
+    return CopyFileExW(existing, target, nullptr, nullptr, nullptr, flags);
 }
 
 // A time of zero leaves that time unchanged, as a null pointer does.
@@ -55,14 +83,25 @@ std::vector<wchar_t> ShellList(LPCWSTR path)
     return list;
 }
 
-// The bytes of an 8-bit text that travelled in a BSTR, up to its first zero.
-std::string NarrowText(BSTR text)
-{
-    if (!text)
-        return {};
-    std::string bytes(reinterpret_cast<const char*>(text), SysStringByteLen(text));
-    return bytes.substr(0, bytes.find('\0'));
-}
+// The bytes of an 8-bit text that travelled in a BSTR, up to its first zero, wiped when it
+// goes: an archiver's command line may carry a password.
+class CNarrowText {
+public:
+    explicit CNarrowText(BSTR text)
+    {
+        if (!text)
+            return;
+        const char* bytes = reinterpret_cast<const char*>(text);
+        m_text.assign(bytes, strnlen(bytes, SysStringByteLen(text)));
+    }
+    ~CNarrowText() { SecureZeroMemory(m_text.data(), m_text.size()); }
+    CNarrowText(const CNarrowText&) = delete;
+    CNarrowText& operator=(const CNarrowText&) = delete;
+    const char* c_str() const { return m_text.c_str(); }
+
+private:
+    std::string m_text;
+};
 
 }  // namespace
 
@@ -74,7 +113,30 @@ HRESULT KelutilLastErrorResult()
     return HRESULT_FROM_WIN32(code);
 }
 
-CKZExtApi::CKZExtApi() { KelutilServer::ObjectCreated(); }
+// One call's admission: the calls in turn, the caller, the paths, the client's folder.
+class CKZExtApi::Call {
+public:
+    Call(const CKZExtApi& api, std::initializer_list<LPCWSTR> paths) : m_lock(g_serial)
+    {
+        if (api.m_callers == Callers::OwnClient)
+            m_result = KelutilCheckCaller();
+        for (LPCWSTR path : paths)
+            if (SUCCEEDED(m_result) && KelutilIsDevicePath(path))
+                m_result = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+        if (SUCCEEDED(m_result)) {
+            m_folder.emplace(paths);
+            m_result = m_folder->Result();
+        }
+    }
+    HRESULT Result() const { return m_result; }
+
+private:
+    std::lock_guard<std::mutex> m_lock;
+    HRESULT m_result = S_OK;
+    std::optional<CClientFolderScope> m_folder;
+};
+
+CKZExtApi::CKZExtApi(Callers callers) : m_callers(callers) { KelutilServer::ObjectCreated(); }
 
 CKZExtApi::~CKZExtApi()
 {
@@ -172,180 +234,223 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::Invoke(DISPID id, REFIID riid, LCID, WORD f
 
 HRESULT STDMETHODCALLTYPE CKZExtApi::SetVolume(BSTR root, BSTR name)
 {
-    CClientFolderScope folder{root};
-    if (FAILED(folder.Result()))
-        return folder.Result();
-    return Result(SetVolumeLabelW(root, name));
+    Call call{*this, {root}};
+    if (FAILED(call.Result()))
+        return call.Result();
+    return KelutilServer::Serve([&]() -> HRESULT {
+        return Result(SetVolumeLabelW(root, name));
+    });
 }
 
 HRESULT STDMETHODCALLTYPE CKZExtApi::KZDeleteFile(BSTR path)
 {
-    CClientFolderScope folder{path};
-    if (FAILED(folder.Result()))
-        return folder.Result();
-    return Result(DeleteFileW(path));
+    Call call{*this, {path}};
+    if (FAILED(call.Result()))
+        return call.Result();
+    return KelutilServer::Serve([&]() -> HRESULT {
+        return Result(DeleteFileW(path));
+    });
 }
 
 HRESULT STDMETHODCALLTYPE CKZExtApi::KZCopyFile(BSTR existing, BSTR target, LONG failIfExists)
 {
-    CClientFolderScope folder{existing, target};
-    if (FAILED(folder.Result()))
-        return folder.Result();
-    return Result(CopyFileW(existing, target, failIfExists ? TRUE : FALSE));
+    Call call{*this, {existing, target}};
+    if (FAILED(call.Result()))
+        return call.Result();
+    return KelutilServer::Serve([&]() -> HRESULT {
+        return Result(CopyAsHanded(existing, target, failIfExists != 0));
+    });
 }
 
 HRESULT STDMETHODCALLTYPE CKZExtApi::KZMoveFile(BSTR existing, BSTR target)
 {
-    CClientFolderScope folder{existing, target};
-    if (FAILED(folder.Result()))
-        return folder.Result();
-    return Result(MoveFileW(existing, target));
+    Call call{*this, {existing, target}};
+    if (FAILED(call.Result()))
+        return call.Result();
+    return KelutilServer::Serve([&]() -> HRESULT {
+        return Result(MoveFileW(existing, target));
+    });
 }
 
 HRESULT STDMETHODCALLTYPE CKZExtApi::KZMoveFileEx(BSTR existing, BSTR target, ULONG flags)
 {
-    CClientFolderScope folder{existing, target};
-    if (FAILED(folder.Result()))
-        return folder.Result();
-    return Result(MoveFileExW(existing, target, flags));
+    Call call{*this, {existing, target}};
+    if (FAILED(call.Result()))
+        return call.Result();
+    return KelutilServer::Serve([&]() -> HRESULT {
+        return Result(MoveFileExW(existing, target, flags));
+    });
 }
 
 HRESULT STDMETHODCALLTYPE CKZExtApi::KZSetFileAttributes(BSTR path, ULONG attributes)
 {
-    CClientFolderScope folder{path};
-    if (FAILED(folder.Result()))
-        return folder.Result();
-    return Result(SetFileAttributesW(path, attributes));
+    Call call{*this, {path}};
+    if (FAILED(call.Result()))
+        return call.Result();
+    return KelutilServer::Serve([&]() -> HRESULT {
+        return Result(SetFileAttributesW(path, attributes));
+    });
 }
 
 HRESULT STDMETHODCALLTYPE CKZExtApi::KZCreateDirectory(BSTR path)
 {
-    CClientFolderScope folder{path};
-    if (FAILED(folder.Result()))
-        return folder.Result();
-    return Result(CreateDirectoryW(path, nullptr));
+    Call call{*this, {path}};
+    if (FAILED(call.Result()))
+        return call.Result();
+    return KelutilServer::Serve([&]() -> HRESULT {
+        return Result(CreateDirectoryW(path, nullptr));
+    });
 }
 
 HRESULT STDMETHODCALLTYPE CKZExtApi::KZRemoveDirectory(BSTR path)
 {
-    CClientFolderScope folder{path};
-    if (FAILED(folder.Result()))
-        return folder.Result();
-    return Result(RemoveDirectoryW(path));
+    Call call{*this, {path}};
+    if (FAILED(call.Result()))
+        return call.Result();
+    return KelutilServer::Serve([&]() -> HRESULT {
+        return Result(RemoveDirectoryW(path));
+    });
 }
 
 HRESULT STDMETHODCALLTYPE CKZExtApi::KZSetFileTime(BSTR path, FILETIME* creation, FILETIME* access, FILETIME* write)
 {
-    CClientFolderScope folder{path};
-    if (FAILED(folder.Result()))
-        return folder.Result();
-    return SetTimes(path, GivenTime(creation), GivenTime(access), GivenTime(write));
+    Call call{*this, {path}};
+    if (FAILED(call.Result()))
+        return call.Result();
+    return KelutilServer::Serve([&]() -> HRESULT {
+        return SetTimes(path, GivenTime(creation), GivenTime(access), GivenTime(write));
+    });
 }
 
 HRESULT STDMETHODCALLTYPE CKZExtApi::KZCopyProgress(BSTR existing, BSTR target, UINT operation)
 {
     if (!existing || !target || (operation != FO_COPY && operation != FO_MOVE))
         return E_INVALIDARG;
-    CClientFolderScope folder{existing, target};
-    if (FAILED(folder.Result()))
-        return folder.Result();
+    Call call{*this, {existing, target}};
+    if (FAILED(call.Result()))
+        return call.Result();
+    return KelutilServer::Serve([&]() -> HRESULT {
+        // Small files, sources that cannot be read (so that the system's error comes back) and
+        // paths that the shell cannot take get the plain call.
+        WIN32_FILE_ATTRIBUTE_DATA source{};
+        bool plain = !GetFileAttributesExW(existing, GetFileExInfoStandard, &source) ||
+                     (source.nFileSizeHigh == 0 && source.nFileSizeLow <= kPlainCopyLimit) ||
+                     std::wcslen(existing) >= MAX_PATH || std::wcslen(target) >= MAX_PATH;
+        if (plain) {
+            if (operation == FO_MOVE)
+                return Result(MoveFileExW(existing, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED));
+            return Result(CopyAsHanded(existing, target, false));
+        }
 
-    // Small files, sources that cannot be read (so that the system's error comes back) and
-    // paths that the shell cannot take get the plain call.
-    WIN32_FILE_ATTRIBUTE_DATA source{};
-    bool plain = !GetFileAttributesExW(existing, GetFileExInfoStandard, &source) ||
-                 (source.nFileSizeHigh == 0 && source.nFileSizeLow <= kPlainCopyLimit) ||
-                 std::wcslen(existing) >= MAX_PATH || std::wcslen(target) >= MAX_PATH;
-    if (plain) {
-        if (operation == FO_MOVE)
-            return Result(MoveFileExW(existing, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED));
-        return Result(CopyFileW(existing, target, FALSE));
-    }
+        // The shell would copy into a folder of the target's name; the plain copy refuses it.
+        DWORD targetAttributes = GetFileAttributesW(target);
+        if (targetAttributes != INVALID_FILE_ATTRIBUTES && (targetAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
 
-    // The shell would copy into a folder of the target's name; the plain copy refuses it.
-    DWORD targetAttributes = GetFileAttributesW(target);
-    if (targetAttributes != INVALID_FILE_ATTRIBUTES && (targetAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
-
-    // The full target name, so that a copy under another name lands under that name.
-    std::vector<wchar_t> from = ShellList(existing);
-    std::vector<wchar_t> to = ShellList(target);
-    SHFILEOPSTRUCTW op{};
-    op.hwnd = GetForegroundWindow();
-    op.wFunc = operation;
-    op.pFrom = from.data();
-    op.pTo = to.data();
-    op.fFlags = FOF_NOCONFIRMATION;
-    if (SHFileOperationW(&op) != 0)
-        return static_cast<HRESULT>(0xFFFFFFFF);
-    if (op.fAnyOperationsAborted)
-        return HRESULT_FROM_WIN32(ERROR_CANCELLED);
-    return S_OK;
+        // The full target name, so that a copy under another name lands under that name.
+        std::vector<wchar_t> from = ShellList(existing);
+        std::vector<wchar_t> to = ShellList(target);
+        SHFILEOPSTRUCTW op{};
+        op.hwnd = GetForegroundWindow();
+        op.wFunc = operation;
+        op.pFrom = from.data();
+        op.pTo = to.data();
+        op.fFlags = FOF_NOCONFIRMATION;
+        if (SHFileOperationW(&op) != 0)
+            return static_cast<HRESULT>(0xFFFFFFFF);
+        if (op.fAnyOperationsAborted)
+            return HRESULT_FROM_WIN32(ERROR_CANCELLED);
+        return S_OK;
+    });
 }
 
 HRESULT STDMETHODCALLTYPE CKZExtApi::KZExtractFile(BSTR library, BSTR procName, BSTR command)
 {
     // The archiver works on relative names in the client's folder.
-    CClientFolderScope folder{L"."};
-    if (FAILED(folder.Result()))
-        return folder.Result();
-    return RunArchiverCommand(library, NarrowText(procName).c_str(), NarrowText(command).c_str());
+    Call call{*this, {L"."}};
+    if (FAILED(call.Result()))
+        return call.Result();
+    return KelutilServer::Serve([&]() -> HRESULT {
+        CNarrowText name{procName}, line{command};
+        return RunArchiverCommand(library, name.c_str(), line.c_str());
+    });
 }
 
 HRESULT STDMETHODCALLTYPE CKZExtApi::KZCreateHardLink(BSTR link, BSTR existing)
 {
-    CClientFolderScope folder{link, existing};
-    if (FAILED(folder.Result()))
-        return folder.Result();
-    return Result(CreateHardLinkW(link, existing, nullptr));
+    Call call{*this, {link, existing}};
+    if (FAILED(call.Result()))
+        return call.Result();
+    return KelutilServer::Serve([&]() -> HRESULT {
+        return Result(CreateHardLinkW(link, existing, nullptr));
+    });
 }
 
-HRESULT STDMETHODCALLTYPE CKZExtApi::KZSetCurrentDirectory(BSTR path) { return KelutilClientFolder::Set(path); }
+HRESULT STDMETHODCALLTYPE CKZExtApi::KZSetCurrentDirectory(BSTR path)
+{
+    Call call{*this, {}};
+    if (FAILED(call.Result()))
+        return call.Result();
+    if (KelutilIsDevicePath(path))
+        return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+    return KelutilClientFolder::Set(path);
+}
 
 HRESULT STDMETHODCALLTYPE CKZExtApi::KZNtfsCompress(BSTR path, LONG directory, LONG compress)
 {
-    CClientFolderScope folder{path};
-    if (FAILED(folder.Result()))
-        return folder.Result();
-    DWORD flags = directory ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL;
-    HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return KelutilLastErrorResult();
-    USHORT state = compress ? COMPRESSION_FORMAT_DEFAULT : COMPRESSION_FORMAT_NONE;
-    DWORD returned = 0;
-    BOOL ok = DeviceIoControl(file, FSCTL_SET_COMPRESSION, &state, sizeof state, nullptr, 0, &returned, nullptr);
-    DWORD code = GetLastError();
-    CloseHandle(file);
-    SetLastError(code);
-    return Result(ok);
+    Call call{*this, {path}};
+    if (FAILED(call.Result()))
+        return call.Result();
+    return KelutilServer::Serve([&]() -> HRESULT {
+        DWORD flags = directory ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL;
+        HANDLE file = OpenAsHanded(path, GENERIC_READ | GENERIC_WRITE, flags);
+        if (file == INVALID_HANDLE_VALUE)
+            return KelutilLastErrorResult();
+        USHORT state = compress ? COMPRESSION_FORMAT_DEFAULT : COMPRESSION_FORMAT_NONE;
+        DWORD returned = 0;
+        BOOL ok = DeviceIoControl(file, FSCTL_SET_COMPRESSION, &state, sizeof state, nullptr, 0, &returned, nullptr);
+        DWORD code = GetLastError();
+        CloseHandle(file);
+        SetLastError(code);
+        return Result(ok);
+    });
 }
 
 HRESULT STDMETHODCALLTYPE CKZExtApi::KZNtfsEncrypt(BSTR path, LONG encrypt)
 {
-    CClientFolderScope folder{path};
-    if (FAILED(folder.Result()))
-        return folder.Result();
-    WIN32_FIND_DATAW found{};
-    HANDLE find = FindFirstFileW(path, &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return KelutilLastErrorResult();
-    FindClose(find);
-    if (!(encrypt ? EncryptFileW(path) : DecryptFileW(path, 0)))
-        return KelutilLastErrorResult();
-    // The change counts as a write; a file keeps its times, a folder keeps what it got.
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        SetTimes(path, &found.ftCreationTime, &found.ftLastAccessTime, &found.ftLastWriteTime);
-    return S_OK;
+    Call call{*this, {path}};
+    if (FAILED(call.Result()))
+        return call.Result();
+    return KelutilServer::Serve([&]() -> HRESULT {
+        WIN32_FIND_DATAW found{};
+        HANDLE find = FindFirstFileW(path, &found);
+        if (find == INVALID_HANDLE_VALUE)
+            return KelutilLastErrorResult();
+        FindClose(find);
+        if (!(encrypt ? EncryptFileW(path) : DecryptFileW(path, 0)))
+            return KelutilLastErrorResult();
+        // The change counts as a write; a file keeps its times, a folder keeps what it got.
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            SetTimes(path, &found.ftCreationTime, &found.ftLastAccessTime, &found.ftLastWriteTime);
+        return S_OK;
+    });
 }
 
 HRESULT STDMETHODCALLTYPE CKZExtApi::KZCreateEmptyFile(BSTR path, ULONG access, ULONG share, ULONG disposition,
                                                        ULONG flagsAndAttributes)
 {
-    CClientFolderScope folder{path};
-    if (FAILED(folder.Result()))
-        return folder.Result();
-    HANDLE file = CreateFileW(path, access, share, nullptr, disposition, flagsAndAttributes, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return KelutilLastErrorResult();
-    return Result(CloseHandle(file));
+    Call call{*this, {path}};
+    if (FAILED(call.Result()))
+        return call.Result();
+    return KelutilServer::Serve([&]() -> HRESULT {
+        if (access != kEmptyFileAccess || share != kEmptyFileShare || disposition != kEmptyFileDisposition ||
+            flagsAndAttributes != kEmptyFileFlags)
+            return E_INVALIDARG;
+        // A new name only: the open fails on anything that is already there, a link included.
+        HANDLE file = CreateFileW(path, access, share, nullptr, disposition, flagsAndAttributes | FILE_FLAG_OPEN_REPARSE_POINT,
+                                  nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return KelutilLastErrorResult();
+        return Result(CloseHandle(file));
+    });
 }

@@ -1,12 +1,18 @@
 // The helper's COM object: each method makes one file-system call with the helper's rights
 // and answers S_OK or the HRESULT of the system's error. It holds no state of its own.
+// Every method first admits the call (KelutilCaller.h): the wrong caller or a device path
+// gets E_ACCESSDENIED or the HRESULT of ERROR_ACCESS_DENIED, and nothing is done.
 #pragma once
 #include "Kelutil64.h"
 
 class CKZExtApi final : public IKZExtApi {
 public:
+    // Who may call: the program's own client across the process boundary (what the class
+    // object hands out), or code of this process that made the object itself.
+    enum class Callers { OwnClient, ThisProcess };
+
     // Starts with one reference, held by the caller.
-    CKZExtApi();
+    explicit CKZExtApi(Callers callers);
     CKZExtApi(const CKZExtApi&) = delete;
     CKZExtApi& operator=(const CKZExtApi&) = delete;
 
@@ -47,9 +53,12 @@ public:
     static constexpr ULONGLONG kPlainCopyLimit = 0x500000;
 
 private:
+    class Call;
+
     ~CKZExtApi();
     HRESULT LoadTypeInfo();
 
+    const Callers m_callers;
     LONG m_refs = 1;
     ITypeInfo* m_typeInfo = nullptr;
 };

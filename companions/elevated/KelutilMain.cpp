@@ -1,4 +1,5 @@
 // Kelutil64.exe: registers itself or serves the elevated helper's class.
+#include "KelutilCaller.h"
 #include "KelutilCommandLine.h"
 #include "KelutilRegistration.h"
 #include "KelutilServer.h"
@@ -6,21 +7,6 @@
 #include <string>
 
 namespace {
-
-std::wstring ModulePath()
-{
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0)
-            return {};
-        if (n < path.size()) {
-            path.resize(n);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
 
 // Libraries are never looked for in the current folder of whoever started us.
 void SafeLibrarySearch()
@@ -38,7 +24,7 @@ int Register(KelutilAction action)
     HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (FAILED(hr))
         return static_cast<int>(hr);
-    std::wstring path = ModulePath();
+    std::wstring path = KelutilModulePath();
     switch (action) {
     case KelutilAction::RegServer:
         hr = RegisterKelutil(KelutilScope::Machine, path);

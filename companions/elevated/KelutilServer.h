@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
+
 namespace KelutilServer {
 
 constexpr UINT kIdleMilliseconds = 5000;
@@ -13,7 +15,13 @@ void ObjectCreated();
 void ObjectReleased();
 LONG ActiveCount();
 
-// Serves the class from this thread's single-threaded apartment until the server is idle.
+// Runs one call's work on the thread of Run and waits for it (at once outside Run).
+HRESULT Serve(const std::function<HRESULT()>& work);
+
+// Serves the class until the server is idle. Calls arrive in the multi-threaded apartment,
+// where the calling process can be told, and the class object hands objects to the
+// program's own client only (KelutilCaller.h); each call's work runs on this thread, in its
+// single-threaded apartment (Serve).
 // Each instance serves one creator: the class object is withdrawn after its first object,
 // so a later client gets a process of its own. Returns the process's exit code.
 int Run();

@@ -22,7 +22,13 @@ public:
         : m_text(SysAllocStringByteLen(bytes ? bytes : "", static_cast<UINT>(bytes ? std::strlen(bytes) : 0)))
     {
     }
-    ~CBstr() { SysFreeString(m_text); }
+    // Wiped before it is freed: the archiver's command line may carry a password.
+    ~CBstr()
+    {
+        if (m_text)
+            SecureZeroMemory(m_text, SysStringByteLen(m_text));
+        SysFreeString(m_text);
+    }
     CBstr(const CBstr&) = delete;
     CBstr& operator=(const CBstr&) = delete;
     operator BSTR() const { return m_text; }

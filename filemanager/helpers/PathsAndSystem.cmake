@@ -1,6 +1,7 @@
 # Path forms, version and theme tests, system services.
 list(APPEND HELPERS_SOURCES
   CurrentFolderTree.cpp
+  ExactAnsi.cpp
   HelperApp.cpp
   ModuleSearch.cpp
   PathForms.cpp

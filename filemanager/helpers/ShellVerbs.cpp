@@ -1,5 +1,7 @@
 #include "ShellVerbs.h"
 
+#include "ExactAnsi.h"
+
 #include "ShellBinding.h"
 #include "ShellMenu.h"
 
@@ -32,13 +34,12 @@ struct PopupMenu {
     }
 };
 
-HRESULT InvokeOffset(IContextMenu* context, HWND owner, UINT offset, int show, LPCSTR folder = nullptr)
+HRESULT InvokeOffset(IContextMenu* context, HWND owner, UINT offset, int show)
 {
     CMINVOKECOMMANDINFO info = {};
     info.cbSize = sizeof info;
     info.hwnd = owner;
     info.lpVerb = MAKEINTRESOURCEA(offset);
-    info.lpDirectory = folder;
     info.nShow = show;
     return context->InvokeCommand(&info);
 }
@@ -118,16 +119,34 @@ BOOL InvokeDefaultVerbOnPath(HWND owner, LPCWSTR path, LPCWSTR workingFolder)
     UINT id = ::GetMenuDefaultItem(popup.menu, FALSE, 0);
     if (id == static_cast<UINT>(-1) || id < kFirstVerbId)
         return FALSE;
-    std::string folderText;
-    if (workingFolder && *workingFolder) {
-        int length = WideCharToMultiByte(CP_THREAD_ACP, 0, workingFolder, -1, nullptr, 0, nullptr, nullptr);
-        if (length > 0) {
-            folderText.resize(length);
-            WideCharToMultiByte(CP_THREAD_ACP, 0, workingFolder, -1, folderText.data(), length, nullptr, nullptr);
-        }
+    if (!workingFolder || !*workingFolder)
+        return SUCCEEDED(InvokeOffset(context.p, owner, id - kFirstVerbId, SW_SHOW));
+    CVerbInvocation invocation(owner, id - kFirstVerbId, SW_SHOW, workingFolder);
+    return SUCCEEDED(context->InvokeCommand(reinterpret_cast<CMINVOKECOMMANDINFO*>(&invocation.info)));
+}
+
+CVerbInvocation::CVerbInvocation(HWND owner, UINT offset, int show, LPCWSTR workingFolder)
+    : m_folder(workingFolder ? workingFolder : L"")
+{
+    info.cbSize = sizeof info;
+    info.fMask = CMIC_MASK_UNICODE;
+    info.hwnd = owner;
+    info.lpVerb = MAKEINTRESOURCEA(offset);
+    info.lpVerbW = MAKEINTRESOURCEW(offset);
+    info.nShow = show;
+    if (m_folder.empty())
+        return;
+    info.lpDirectoryW = m_folder.c_str();
+    // A handler that reads only the 8-bit folder gets the folder itself or its short name,
+    // or none (it then starts in the current folder): never a best-fit look-alike, which
+    // under code page 932 turns U+00A5 into a backslash and so names another folder.
+    if (!ToExactAnsi(m_folder.c_str(), m_folderAnsi)) {
+        wchar_t shortName[MAX_PATH];
+        DWORD length = GetShortPathNameW(m_folder.c_str(), shortName, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH || !ToExactAnsi(shortName, m_folderAnsi))
+            m_folderAnsi.Empty();
     }
-    return SUCCEEDED(InvokeOffset(context.p, owner, id - kFirstVerbId, SW_SHOW,
-                                  folderText.empty() ? nullptr : folderText.c_str()));
+    info.lpDirectory = m_folderAnsi.IsEmpty() ? nullptr : m_folderAnsi.GetString();
 }
 
 BOOL InvokeRecycleBinVerb(HWND owner, BOOL invoke, LPCSTR verb)

@@ -110,29 +110,6 @@ const ArchiverTypeInfo* GetArchiverTypeInfo(int type)
     return type >= 0 && type < kArchiverTypeCount ? &kArchiverTypes[type] : nullptr;
 }
 
-BOOL ToExactAnsi(LPCWSTR text, CStringA& ansi)
-{
-    ansi.Empty();
-    if (!text || !text[0])
-        return TRUE;
-    BOOL usedDefault = FALSE;
-    int bytes = WideCharToMultiByte(CP_THREAD_ACP, WC_NO_BEST_FIT_CHARS, text, -1, nullptr, 0, nullptr, &usedDefault);
-    if (bytes <= 0 || usedDefault)
-        return FALSE;
-    std::vector<char> buffer(bytes);
-    WideCharToMultiByte(CP_THREAD_ACP, WC_NO_BEST_FIT_CHARS, text, -1, buffer.data(), bytes, nullptr, &usedDefault);
-    if (usedDefault)
-        return FALSE;
-    // Back to UTF-16 must give the same text: no lossy mapping slipped through.
-    int chars = MultiByteToWideChar(CP_THREAD_ACP, 0, buffer.data(), -1, nullptr, 0);
-    std::vector<wchar_t> back(chars > 0 ? chars : 1);
-    MultiByteToWideChar(CP_THREAD_ACP, 0, buffer.data(), -1, back.data(), chars);
-    if (wcscmp(back.data(), text) != 0)
-        return FALSE;
-    ansi = CStringA(buffer.data());
-    return TRUE;
-}
-
 ArchiveMessageSink SetArchiveMessageSink(ArchiveMessageSink sink)
 {
     ArchiveMessageSink previous = MessageSink();
@@ -279,6 +256,7 @@ BOOL CArchiverDll::RunElevated(HWND owner, LPCSTR exportName, LPCWSTR commandLin
     // The helper reports any nonzero code of the library as its own failure, a warning
     // too: the library's code decides, and only a helper that could not run it fails alone.
     BOOL ran = helper.ExtractFile(m_libraryPath, exportName, ansi, &archiverResult);
+    WipeSecret(ansi);
     FocusBack(owner);
     helper.Release();
     if (!ran && archiverResult == 0)
@@ -322,6 +300,9 @@ BOOL CArchiverDll::Command(HWND owner, LPCWSTR commandLine, BOOL useSecondExport
         std::vector<wchar_t> output(0x1FFFE / sizeof(wchar_t), L'\0');
         std::wstring line = commandLine ? commandLine : L"";
         code = commandW(owner, line.c_str(), output.data(), kArchiverOutputChars);
+        // The line may carry the password, and the library may echo it.
+        WipeSecret(line);
+        WipeSecretBytes(output.data(), output.size() * sizeof(wchar_t));
     } else {
         CStringA ansi;
         if (!ToExactAnsi(commandLine, ansi)) {
@@ -332,6 +313,8 @@ BOOL CArchiverDll::Command(HWND owner, LPCWSTR commandLine, BOOL useSecondExport
         CWaitCursor wait;
         std::vector<char> output(65535, '\0');
         code = commandA(owner, ansi, output.data(), kArchiverOutputChars);
+        WipeSecret(ansi);
+        WipeSecretBytes(output.data(), output.size());
     }
     g_lastArchiverCommandCode = code;
     BOOL result = IsArchiverSuccess(code, acceptWarnings);

@@ -5,6 +5,8 @@
 #pragma once
 #include "Framework.h"
 
+#include "ExactAnsi.h"
+
 #include <functional>
 
 // Archive types; every per-type table is indexed by them.
@@ -45,10 +47,6 @@ inline BOOL IsArchiverSuccess(int code, BOOL acceptWarnings)
 {
     return code == 0 || (acceptWarnings && code <= 0x8011);
 }
-
-// The text in the thread's ANSI code page when every character has an exact form there;
-// FALSE otherwise (a replacement such as '?' would change a name into a wildcard).
-BOOL ToExactAnsi(LPCWSTR text, CStringA& ansi);
 
 // The messages of the archive commands go through this sink (a message box by default);
 // tests answer them. Returns the previous sink.

@@ -1,6 +1,7 @@
 // The helper's methods, called in this process on real files.
 #include "KZExtApi.h"
 
+#include "KelutilCaller.h"
 #include "KelutilClientFolder.h"
 #include "KelutilTestSupport.h"
 
@@ -35,7 +36,7 @@ protected:
     }
     std::wstring Path(const wchar_t* name) const { return m_folder / name; }
 
-    std::unique_ptr<CKZExtApi, ApiDeleter> m_api{new CKZExtApi};
+    std::unique_ptr<CKZExtApi, ApiDeleter> m_api{new CKZExtApi(CKZExtApi::Callers::ThisProcess)};
     TempFolder m_folder{L"api"};
     std::wstring m_saved;
 };
@@ -50,6 +51,66 @@ TEST(KelutilLastErrorResult, SystemErrorsBecomeWin32Hresults)
     EXPECT_EQ(KelutilLastErrorResult(), E_OUTOFMEMORY) << "negative codes pass unchanged";
     SetLastError(0);
     EXPECT_EQ(KelutilLastErrorResult(), E_FAIL) << "a failure never reads as success";
+}
+
+TEST(KelutilDevicePaths, DevicesAndTheObjectNamespaceAreNoFiles)
+{
+    for (const wchar_t* path : {L"\\\\.\\PhysicalDrive0", L"\\\\.\\C:", L"//./pipe/x", L"\\\\?\\GLOBALROOT\\Device\\Null",
+                                L"\\\\?\\Volume{01234567-89ab-cdef-0123-456789abcdef}\\", L"\\\\?\\C:", L"\\??\\C:\\x",
+                                L"\\??\\GLOBALROOT\\Device\\Harddisk0"})
+        EXPECT_TRUE(KelutilIsDevicePath(path)) << testing::PrintToString(std::wstring(path));
+    for (const wchar_t* path : {L"C:\\x", L"x.txt", L"\\\\server\\share\\x", L"\\\\?\\C:\\x", L"\\\\?\\unc\\s\\h\\x",
+                                L"\\x", L"..\\x", L"C:x"})
+        EXPECT_FALSE(KelutilIsDevicePath(path)) << testing::PrintToString(std::wstring(path));
+}
+
+// Whatever the caller, the helper never touches a device, and creates files only the way
+// the program's client does.
+TEST_F(KZExtApiTest, DevicePathsAndForeignOpensAreRefused)
+{
+    const std::wstring device = L"\\\\.\\" + Path(L"victim"), globalRoot = L"\\\\?\\GLOBALROOT\\??\\" + Path(L"victim");
+    ASSERT_TRUE(WriteFileBytes(Path(L"victim"), "keep"));
+    for (const std::wstring& path : {device, globalRoot, L"\\??\\" + Path(L"victim")}) {
+        SCOPED_TRACE(testing::PrintToString(path));
+        EXPECT_EQ(m_api->KZDeleteFile(B(path)), kDenied);
+        EXPECT_EQ(m_api->KZMoveFile(B(path), B(Path(L"moved"))), kDenied);
+        EXPECT_EQ(m_api->KZCopyFile(B(Path(L"victim")), B(path), FALSE), kDenied);
+        EXPECT_EQ(m_api->KZSetFileAttributes(B(path), FILE_ATTRIBUTE_HIDDEN), kDenied);
+        EXPECT_EQ(m_api->KZCreateEmptyFile(B(path), GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_ARCHIVE), kDenied);
+        EXPECT_EQ(m_api->KZSetCurrentDirectory(B(path)), kDenied);
+    }
+    EXPECT_EQ(ReadFileBytes(Path(L"victim")), "keep");
+    EXPECT_FALSE(Exists(Path(L"moved")));
+    EXPECT_EQ(Attributes(Path(L"victim")) & FILE_ATTRIBUTE_HIDDEN, 0u);
+
+    // Only the client's own open: a new, unshared file for writing, archive attribute.
+    struct Open {
+        ULONG access, share, disposition, flags;
+    };
+    for (Open open : {Open{GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_ARCHIVE},
+                      Open{GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW, FILE_ATTRIBUTE_ARCHIVE},
+                      Open{GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_ARCHIVE},
+                      Open{GENERIC_WRITE, 0, TRUNCATE_EXISTING, FILE_ATTRIBUTE_ARCHIVE},
+                      Open{GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_ARCHIVE | FILE_FLAG_DELETE_ON_CLOSE},
+                      Open{GENERIC_WRITE, 0, CREATE_NEW, FILE_FLAG_BACKUP_SEMANTICS}}) {
+        EXPECT_EQ(m_api->KZCreateEmptyFile(B(Path(L"victim")), open.access, open.share, open.disposition, open.flags),
+                  E_INVALIDARG);
+        EXPECT_EQ(m_api->KZCreateEmptyFile(B(Path(L"new")), open.access, open.share, open.disposition, open.flags),
+                  E_INVALIDARG);
+    }
+    EXPECT_EQ(ReadFileBytes(Path(L"victim")), "keep") << "not truncated";
+    EXPECT_FALSE(Exists(Path(L"new")));
+}
+
+// An object meant for the program's client refuses a call that did not come from it, also
+// one that cannot be traced to any process.
+TEST_F(KZExtApiTest, AnObjectForTheClientServesNoOneElse)
+{
+    std::unique_ptr<CKZExtApi, ApiDeleter> served{new CKZExtApi(CKZExtApi::Callers::OwnClient)};
+    ASSERT_TRUE(WriteFileBytes(Path(L"victim"), "keep"));
+    EXPECT_EQ(served->KZDeleteFile(B(Path(L"victim"))), E_ACCESSDENIED);
+    EXPECT_EQ(served->KZSetCurrentDirectory(B(m_folder.Path())), E_ACCESSDENIED);
+    EXPECT_TRUE(Exists(Path(L"victim")));
 }
 
 TEST_F(KZExtApiTest, FileAndFolderCallsOnRealFiles)

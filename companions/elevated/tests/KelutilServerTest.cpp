@@ -102,6 +102,48 @@ TEST_F(KelutilServerTest, EveryMethodWorksAcrossTheProcessBoundary)
     EXPECT_EQ(api->KZDeleteFile(B(L"e")), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
 }
 
+std::wstring ForeignClient()
+{
+    wchar_t exe[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring folder(exe, n);
+    return folder.substr(0, folder.find_last_of(L'\\')) + L"\\elevated-foreign\\ForeignClient.exe";
+}
+
+// The helper serves the program's own client (this program stands in for it, see
+// ServerSandbox), and no other program of the user: neither one that asks for the object
+// itself nor one that was handed the client's object.
+TEST_F(KelutilServerTest, ServesTheProgramsClientAndNoOtherProgram)
+{
+    const std::wstring victim = m_folder / L"victim.txt", mine = m_folder / L"mine.txt";
+    ASSERT_TRUE(WriteFileBytes(victim, "keep"));
+    ASSERT_TRUE(WriteFileBytes(mine, "mine"));
+
+    EXPECT_EQ(static_cast<HRESULT>(RunAndWait(ForeignClient(), L"create \"" + victim + L"\"")), E_ACCESSDENIED);
+    EXPECT_TRUE(Exists(victim)) << "another program asked for the object and deleted the file";
+
+    ComRef<IKZExtApi> api = Create();
+    ASSERT_TRUE(api) << "the program's own client is served after a refused one";
+    EXPECT_EQ(api->KZDeleteFile(B(mine)), S_OK);
+    EXPECT_FALSE(Exists(mine));
+
+    // The client's object, handed to another program, still serves only the client.
+    ComRef<IStream> stream;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.Out()), S_OK);
+    ASSERT_EQ(CoMarshalInterface(stream.Get(), IID_IKZExtApi, api.Get(), MSHCTX_LOCAL, nullptr, MSHLFLAGS_NORMAL), S_OK);
+    HGLOBAL memory = nullptr;
+    ASSERT_EQ(GetHGlobalFromStream(stream.Get(), &memory), S_OK);
+    const std::string bytes(static_cast<const char*>(GlobalLock(memory)), GlobalSize(memory));
+    GlobalUnlock(memory);
+    const std::wstring handed = m_folder / L"object.bin";
+    ASSERT_TRUE(WriteFileBytes(handed, bytes));
+    EXPECT_EQ(static_cast<HRESULT>(RunAndWait(ForeignClient(), L"object \"" + handed + L"\" \"" + victim + L"\"")),
+              E_ACCESSDENIED);
+    EXPECT_TRUE(Exists(victim)) << "another program used the client's object";
+
+    EXPECT_EQ(api->KZCopyFile(B(victim), B(mine), TRUE), S_OK) << "the client is still served";
+}
+
 TEST_F(KelutilServerTest, TypeLibraryGivesTheMethodsTheirOrder)
 {
     ComRef<IKZExtApi> api = Create();
@@ -167,7 +209,7 @@ TEST_F(KelutilServerTest, EachCreatorGetsAnInstanceOfItsOwn)
     TempFolder other(L"other");
     ASSERT_EQ(first->KZSetCurrentDirectory(B(m_folder.Path())), S_OK);
     ASSERT_EQ(second->KZSetCurrentDirectory(B(other.Path())), S_OK);
-    EXPECT_EQ(first->KZCreateEmptyFile(B(L"mine"), GENERIC_WRITE, 0, CREATE_NEW, 0), S_OK);
+    EXPECT_EQ(first->KZCreateEmptyFile(B(L"mine"), GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_ARCHIVE), S_OK);
     EXPECT_TRUE(Exists(m_folder / L"mine")) << "the first object's folder was not changed by the second client";
     EXPECT_FALSE(Exists(other / L"mine"));
 }

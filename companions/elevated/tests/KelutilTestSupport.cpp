@@ -147,10 +147,10 @@ namespace kelutil_test {
 
 ServerSandbox::ServerSandbox()
 {
-    for (const wchar_t* name : {L"server", L"planted", L"work"})
+    for (const wchar_t* name : {L"planted", L"work"})
         CreateDirectoryW((m_folder / name).c_str(), nullptr);
-    m_exe = ServerFolder() + L"\\Kelutil64.exe";
-    bool copied = CopyFileW((OutputFolder() + L"\\Kelutil64.exe").c_str(), m_exe.c_str(), FALSE) &&
+    m_exe = ktest::HelperServingThisProgram(L"server");
+    bool copied = !m_exe.empty() &&
                   CopyFileW((TestArchiverFolder() + L"\\CAB32.DLL").c_str(), (ServerFolder() + L"\\CAB32.DLL").c_str(), FALSE) &&
                   CopyFileW((TestArchiverFolder() + L"\\TAR32.DLL").c_str(), (ServerFolder() + L"\\TAR32.DLL").c_str(), FALSE) &&
                   CopyFileW((TestArchiverFolder() + L"\\CAB32.DLL").c_str(), (PlantedFolder() + L"\\CAB32.DLL").c_str(), FALSE);

@@ -110,8 +110,9 @@ private:
     T* m_p = nullptr;
 };
 
-// A copy of Kelutil64.exe with the test archivers beside it, registered for the machine
-// while it lives, and a second folder with a planted archiver of a known name.
+// A copy of Kelutil64.exe with the test archivers beside it that serves this test program
+// (ktest::HelperServingThisProgram), registered for the machine while it lives, and a
+// second folder with a planted archiver of a known name.
 class ServerSandbox {
 public:
     ServerSandbox();
@@ -121,7 +122,7 @@ public:
 
     bool Registered() const { return m_registered; }
     const std::wstring& Exe() const { return m_exe; }
-    std::wstring ServerFolder() const { return m_folder / L"server"; }
+    std::wstring ServerFolder() const { return m_exe.substr(0, m_exe.find_last_of(L'\\')); }
     std::wstring PlantedFolder() const { return m_folder / L"planted"; }
     std::wstring WorkFolder() const { return m_folder / L"work"; }
 

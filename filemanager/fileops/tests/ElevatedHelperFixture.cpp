@@ -6,9 +6,11 @@
 
 namespace {
 
+// The helper serves the file manager only; this program stands in for it.
 std::wstring HelperExe()
 {
-    return ktest::Deliverable(L"Kelutil64.exe");
+    static const std::wstring exe = ktest::HelperServingThisProgram(L"helper");
+    return exe;
 }
 
 DWORD RunAndWait(const std::wstring& arguments)

@@ -1,6 +1,7 @@
 #include "ElevatedFileOps.h"
 
 #include "ElevatedTestSupport.h"
+#include "Kelutil64.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,89 @@ TEST_F(ElevatedFileOpsTest, AFailedConnectionIsTriedAgainAtTheNextRequest)
     EXPECT_TRUE(ops.CreateDirectory(folder.c_str()));
     EXPECT_TRUE(Exists(folder));
     EXPECT_EQ(ElevatedTestSeam::Activations(), before + 2) << "the prompt shows again";
+}
+
+}  // namespace
+
+namespace {
+
+// A stand-in for the helper, served from this process: it keeps where the archiver's
+// command line was handed to it, for a look at that memory once the client let it go.
+class CCommandKeeper final : public IKZExtApi, public IClassFactory {
+public:
+    const char* command = nullptr;
+    std::string received;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
+    {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_IKZExtApi))
+            *object = static_cast<IKZExtApi*>(this);
+        else if (IsEqualIID(riid, IID_IClassFactory))
+            *object = static_cast<IClassFactory*>(this);
+        else
+            return *object = nullptr, E_NOINTERFACE;
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown*, REFIID riid, void** object) override
+    {
+        return QueryInterface(riid, object);
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetVolume(BSTR, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE KZDeleteFile(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE KZCopyFile(BSTR, BSTR, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE KZMoveFile(BSTR, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE KZMoveFileEx(BSTR, BSTR, ULONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE KZSetFileAttributes(BSTR, ULONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE KZCreateDirectory(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE KZRemoveDirectory(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE KZSetFileTime(BSTR, FILETIME*, FILETIME*, FILETIME*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE KZCopyProgress(BSTR, BSTR, UINT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE KZExtractFile(BSTR, BSTR, BSTR line) override
+    {
+        command = reinterpret_cast<const char*>(line);
+        received.assign(command, SysStringByteLen(line));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE KZCreateHardLink(BSTR, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE KZSetCurrentDirectory(BSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE KZNtfsCompress(BSTR, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE KZNtfsEncrypt(BSTR, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE KZCreateEmptyFile(BSTR, ULONG, ULONG, ULONG, ULONG) override { return E_NOTIMPL; }
+};
+
+TEST(ElevatedFileOpsSecrets, TheCommandLineHandedToTheHelperIsWipedAfterTheCall)
+{
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    CCommandKeeper keeper;
+    DWORD registration = 0;
+    ASSERT_EQ(CoRegisterClassObject(CLSID_KZExtApi, static_cast<IClassFactory*>(&keeper), CLSCTX_LOCAL_SERVER,
+                                    REGCLS_MULTIPLEUSE, &registration),
+              S_OK);
+    ElevatedTestSeam::Enable(true);
+    const std::string line = "x -p\"SecretOfTheArchive-0123456789\" -- a.7z b.txt";
+    {
+        CElevatedFileOps ops;
+        EXPECT_TRUE(ops.ExtractFile(L"C:\\x\\7-ZIP32.DLL", "SevenZip", line.c_str()));
+        ops.Release();
+    }
+    ElevatedTestSeam::Enable(false);
+    CoRevokeClassObject(registration);
+    ASSERT_EQ(keeper.received, line) << "the stand-in got the client's own buffer";
+    // The buffer was freed; the system keeps freed strings for reuse, so its bytes are still
+    // there to see.
+    const std::string left(keeper.command, line.size());
+    EXPECT_EQ(left.find("SecretOfTheArchive"), std::string::npos) << left;
+    CoUninitialize();
 }
 
 }  // namespace

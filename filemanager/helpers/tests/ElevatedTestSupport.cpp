@@ -35,7 +35,12 @@ HelperEnvironment* g_environment = static_cast<HelperEnvironment*>(
 
 namespace elevated_test {
 
-std::wstring HelperExe() { return ktest::Deliverable(L"Kelutil64.exe"); }
+// The helper serves the file manager only; this program stands in for it.
+std::wstring HelperExe()
+{
+    static const std::wstring exe = ktest::HelperServingThisProgram(L"helper");
+    return exe;
+}
 
 DWORD RunAndWait(const std::wstring& program, const std::wstring& arguments)
 {

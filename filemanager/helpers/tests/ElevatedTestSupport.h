@@ -1,4 +1,4 @@
-// The elevated helper for the wrappers' and the client's tests: the real Kelutil64.exe,
+// The elevated helper for the wrappers' and the client's tests: a copy of Kelutil64.exe,
 // registered for the machine on first use and unregistered when the test program ends,
 // one application connection for the whole run, and a fixture that turns the seam on.
 #pragma once
@@ -15,7 +15,7 @@
 
 namespace elevated_test {
 
-// The deliverable's path under Wine.
+// The helper's copy that serves this program, under Wine.
 std::wstring HelperExe();
 // Registers the helper once per run; false when that failed.
 bool EnsureHelperRegistered();

@@ -124,3 +124,61 @@ TEST_F(ShellVerbsTest, UnknownVerbsAndUnboundPathsRunNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// The thread's code page's best-fit form of the text, as a plain conversion makes it.
+std::string BestFit(const std::wstring& text)
+{
+    int length = WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string bytes(length > 0 ? length : 1, '\0');
+    WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, bytes.data(), length, nullptr, nullptr);
+    return bytes.c_str();
+}
+
+std::wstring FromAnsi(const char* text)
+{
+    int length = MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, nullptr, 0);
+    std::wstring wide(length > 0 ? length : 1, L'\0');
+    MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, wide.data(), length);
+    return wide.c_str();
+}
+
+// A working folder whose name a best-fit conversion turns into another path (U+00A5 becomes
+// '\' under code page 932, the fullwidth quote '"' under 1252) goes to the verb in its wide
+// form, and in the 8-bit form only as a name of the same folder.
+TEST(VerbInvocation, TheWorkingFolderIsNeverALookAlike)
+{
+    std::wstring tricky;
+    for (wchar_t ch : {L'\u00A5', L'\uFF02', L'\uFF3C'}) {
+        std::string fit = BestFit(std::wstring(1, ch));
+        if (fit.size() == 1 && (fit[0] == '\\' || fit[0] == '"'))
+            tricky = std::wstring(1, ch);
+    }
+    if (tricky.empty())
+        GTEST_SKIP() << "no look-alike separator or quote in this code page";
+    PathTestFolder folder{L"verb"};
+    const std::wstring plain = folder.MakeFolders(L"plain");
+    const std::wstring named = folder.MakeFolders(L"a" + tricky + L"b");
+    folder.MakeFolders(L"a\\b");
+    ASSERT_NE(FromAnsi(BestFit(named).c_str()), named) << "the plain conversion names another path";
+
+    CVerbInvocation invocation(nullptr, 3, SW_SHOW, named.c_str());
+    EXPECT_TRUE(invocation.info.fMask & CMIC_MASK_UNICODE);
+    EXPECT_EQ(invocation.info.lpVerbW, MAKEINTRESOURCEW(3));
+    ASSERT_TRUE(invocation.info.lpDirectoryW);
+    EXPECT_EQ(std::wstring(invocation.info.lpDirectoryW), named);
+    if (invocation.info.lpDirectory) {
+        EXPECT_NE(std::string(invocation.info.lpDirectory), BestFit(named));
+        wchar_t longName[MAX_PATH] = {};
+        ASSERT_NE(GetLongPathNameW(FromAnsi(invocation.info.lpDirectory).c_str(), longName, MAX_PATH), 0u)
+            << invocation.info.lpDirectory;
+        EXPECT_EQ(lstrcmpiW(longName, named.c_str()), 0) << "the short name of the same folder";
+    }
+
+    CVerbInvocation exact(nullptr, 3, SW_SHOW, plain.c_str());
+    ASSERT_TRUE(exact.info.lpDirectory);
+    EXPECT_EQ(FromAnsi(exact.info.lpDirectory), plain);
+}
+
+}  // namespace

@@ -130,10 +130,12 @@ ArchiverHelperCopy::ArchiverHelperCopy()
 {
     using archiver_test::ProgramFolder;
     using archiver_test::StandinFolder;
-    m_exe = m_folder / L"Kelutil64.exe";
-    m_ready = CopyFileW(ktest::Deliverable(L"Kelutil64.exe").c_str(), m_exe.c_str(), FALSE) &&
-              CopyFileW((StandinFolder() + L"\\CAB32.DLL").c_str(), (m_folder / L"CAB32.DLL").c_str(), FALSE) &&
-              CopyFileW((ProgramFolder() + L"\\QelLHA64.dll").c_str(), (m_folder / L"QELLHA64.DLL").c_str(), FALSE) &&
+    // The helper serves the file manager only; this program stands in for it.
+    m_exe = ktest::HelperServingThisProgram(L"archivers");
+    const std::wstring folder = m_exe.substr(0, m_exe.find_last_of(L'\\'));
+    m_ready = !m_exe.empty() &&
+              CopyFileW((StandinFolder() + L"\\CAB32.DLL").c_str(), (folder + L"\\CAB32.DLL").c_str(), FALSE) &&
+              CopyFileW((ProgramFolder() + L"\\QelLHA64.dll").c_str(), (folder + L"\\QELLHA64.DLL").c_str(), FALSE) &&
               ktest::WaitForNoProcess(ktest::Deliverable(L"Kelutil64.exe"), 20000) &&
               ktest::RunAndWait(m_exe, L"/RegServer") == 0;
 }

@@ -74,7 +74,6 @@ public:
     bool Ended() const;
 
 private:
-    ktest::TempFolder m_folder{L"elevated-helper"};
     std::wstring m_exe;
     bool m_ready = false;
 };
