@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace keltox_window_state {
 
 using namespace keltox_process;
 using ktest::TempFolder;
@@ -396,4 +396,4 @@ TEST_F(KeltoxWindowState, AListOpenedAgainFromADialogIsItsOwnAndTheFirstStays)
     EXPECT_TRUE(Gone(first));
 }
 
-}  // namespace
+}  // namespace keltox_window_state
