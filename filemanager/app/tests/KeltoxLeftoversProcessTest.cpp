@@ -3,6 +3,7 @@
 // and copies onto long targets. Each compares the folders' files before and after and reads
 // the program's message from its window.
 #include "CommandIds.h"
+#include "ControlReaders.h"
 #include "FileOpsResource.h"
 #include "Processes.h"
 #include "FolderLink.h"
