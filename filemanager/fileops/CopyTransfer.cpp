@@ -95,8 +95,9 @@ constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_H
                                       FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
                                       FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;
 
-// A file at least this big is named in the window before its copy, whatever the window's pace.
-constexpr DWORD kNamedBeforeCopyBytes = 1 << 20;
+// A file at least this big (a tenth of a second's copy and more) is named in the window
+// before its copy, whatever the window's pace.
+constexpr DWORD kNamedBeforeCopyBytes = 64 << 20;
 
 // A copied file's times and attributes through one handle, which a read-only file gives too;
 // attributes 0 are left as they are. FALSE when the system refuses, for the way by paths.
