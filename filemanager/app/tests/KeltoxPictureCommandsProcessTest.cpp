@@ -142,20 +142,6 @@ struct KeltoxPictureCommands : KeltoxViewerProcess {
         PostMessageW(viewer, WM_COMMAND, id, 0);
         ASSERT_TRUE(program->WaitUntilReady(viewer));
     }
-    // Waits until the clipboard was filled again after the sequence number and the viewer has
-    // closed it (so that everything it puts there is there).
-    static bool ClipboardRefilled(DWORD before)
-    {
-        return ktest::WaitFor(
-            [&] {
-                if (GetClipboardSequenceNumber() == before || !OpenClipboard(nullptr))
-                    return false;
-                const bool dib = IsClipboardFormatAvailable(CF_DIB) != FALSE;
-                CloseClipboard();
-                return dib;
-            },
-            "the viewer's copy on the clipboard");
-    }
 };
 
 TEST_F(KeltoxPictureCommands, TurnsMirrorsGreyNegativeAndDepthsByTheirKeys)

@@ -81,18 +81,6 @@ struct KeltoxPictureSecondHour : KeltoxViewerProcess {
         EXPECT_TRUE(ShowsPictureColour(viewer, kGlass, POINT{12, 8}, kHalf, 3)) << "the half at 128";
         SaveWindowPicture(viewer, shot);
     }
-    static bool ClipboardRefilled(DWORD before)
-    {
-        return ktest::WaitFor(
-            [&] {
-                if (GetClipboardSequenceNumber() == before || !OpenClipboard(nullptr))
-                    return false;
-                const bool dib = IsClipboardFormatAvailable(CF_DIB) != FALSE;
-                CloseClipboard();
-                return dib;
-            },
-            "the viewer's copy on the clipboard");
-    }
 };
 
 TEST_F(KeltoxPictureSecondHour, ATranslucentPictureShowsItsColoursByEveryRoad)

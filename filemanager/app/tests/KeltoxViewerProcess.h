@@ -114,6 +114,20 @@ struct KeltoxViewerProcess : KeltoxListProcess {
             CloseViewer(viewer);
         }
     }
+    // Waits until the clipboard was filled again after the sequence number and the viewer has
+    // closed it (so that everything it puts there is there).
+    static bool ClipboardRefilled(DWORD before)
+    {
+        return ktest::WaitFor(
+            [&] {
+                if (GetClipboardSequenceNumber() == before || !OpenClipboard(nullptr))
+                    return false;
+                const bool dib = IsClipboardFormatAvailable(CF_DIB) != FALSE;
+                CloseClipboard();
+                return dib;
+            },
+            "the viewer's copy on the clipboard");
+    }
     // The program closed by its main window; it ends with 0.
     void EndProgram()
     {
