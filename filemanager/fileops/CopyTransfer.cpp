@@ -25,9 +25,12 @@ bool IsFolderPath(LPCWSTR path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The system's copy to a new target, on the long forms of long paths; the test seam's
-// refusals apply as in the program's other file-system calls.
-BOOL CopyToNewFile(LPCWSTR source, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel)
+// The system's copy, on the long forms of long paths; the test seam's refusals apply as in
+// the program's other file-system calls. Over an old target only when told to: that keeps the
+// old file's identity (its security, its other hard links) but not its contents should the
+// copy fail, so it is the user's choice.
+BOOL SystemCopy(LPCWSTR source, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
+                bool overOldFile)
 {
     CString from = source, to = target;
     if (NeedsLongPath(source))
@@ -39,8 +42,8 @@ BOOL CopyToNewFile(LPCWSTR source, LPCWSTR target, LPPROGRESS_ROUTINE progress, 
         return FALSE;
     }
     if (FsIsRefusedPath(from, FsCutCopy))
-        return FsCopyCutShort(from, to, TRUE);
-    return ::CopyFileExW(from, to, progress, data, cancel, COPY_FILE_FAIL_IF_EXISTS);
+        return FsCopyCutShort(from, to, overOldFile ? FALSE : TRUE);
+    return ::CopyFileExW(from, to, progress, data, cancel, overOldFile ? 0 : COPY_FILE_FAIL_IF_EXISTS);
 }
 
 // A free name beside the target, for a copy that replaces the target only once it is whole;
@@ -54,24 +57,6 @@ CString UnfinishedName(LPCWSTR target)
             return name;
     }
     return CString();
-}
-
-// The system's copy over the old target itself, which keeps its identity (its security, its
-// other hard links) but not its contents should the copy fail: only on the user's choice.
-BOOL CopyOverOldFile(LPCWSTR source, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel)
-{
-    CString from = source, to = target;
-    if (NeedsLongPath(source))
-        MakeLongPath(source, from);
-    if (NeedsLongPath(target))
-        MakeLongPath(target, to);
-    if (FsIsRefusedPath(from, FsRefuseCopy) || FsIsRefusedPath(to, FsRefuseCopy)) {
-        ::SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    if (FsIsRefusedPath(from, FsCutCopy))
-        return FsCopyCutShort(from, to, FALSE);
-    return ::CopyFileExW(from, to, progress, data, cancel, 0);
 }
 
 // Puts the whole new file in the old one's place. The system's replace keeps the old file's
@@ -262,9 +247,9 @@ int CDlgCopyProg::CopyFileWithProgress(LPCWSTR source, LPCWSTR target, int* dele
         if (writeTo.IsEmpty())
             ::SetLastError(ERROR_FILE_EXISTS);
         else if (inPlace && replacing)
-            copied = CopyOverOldFile(source, target, &CopyProgressRoutine, &data, &cancel);
+            copied = SystemCopy(source, target, &CopyProgressRoutine, &data, &cancel, true);
         else
-            copied = CopyToNewFile(source, writeTo, &CopyProgressRoutine, &data, &cancel);
+            copied = SystemCopy(source, writeTo, &CopyProgressRoutine, &data, &cancel, false);
         DWORD error = copied ? 0 : ::GetLastError();
         if (copied && replacing && !inPlace && !ReplaceByWholeFile(writeTo, target, &error, m_pElevated))
             copied = FALSE;
