@@ -31,10 +31,14 @@ using Listing = std::vector<std::string>;
 // chattr, which needs root); the flag is cleared again before the folder is removed.
 class FrozenFolder {
 public:
-    explicit FrozenFolder(const std::wstring& folder) : m_folder(folder) { m_frozen = Chattr(L"+i") && Refuses(); }
+    explicit FrozenFolder(const std::wstring& folder) : m_folder(folder)
+    {
+        m_set = Chattr(L"+i");
+        m_frozen = m_set && Refuses();
+    }
     ~FrozenFolder()
     {
-        if (m_frozen)
+        if (m_set)
             Chattr(L"-i");
     }
     FrozenFolder(const FrozenFolder&) = delete;
@@ -42,26 +46,37 @@ public:
     bool Frozen() const { return m_frozen; }
 
 private:
+    // Wine's start /unix does not wait for the host's program, whatever /wait says: the
+    // script leaves a mark beside the folder once chattr has ended, and that mark is awaited.
     bool Chattr(const std::wstring& flag) const
     {
         const std::wstring unix = ktest::UnixPathOf(m_folder);
         if (unix.empty())
             return false;
+        const std::wstring script = m_folder + L".chattr.sh", mark = m_folder + L".chattr-done";
+        DeleteFileW(mark.c_str());
+        if (!ktest::WriteBytes(script, "/usr/bin/chattr \"$1\" \"$2\"; echo $? > \"$2.chattr-done\"\n"))
+            return false;
         wchar_t system[MAX_PATH] = {};
         GetSystemDirectoryW(system, MAX_PATH);
-        std::wstring line = L"\"" + std::wstring(system) + L"\\start.exe\" /wait /unix /usr/bin/chattr " + flag +
-                            L" \"" + unix + L"\"";
+        std::wstring line = L"\"" + std::wstring(system) + L"\\start.exe\" /unix /bin/sh \"" +
+                            ktest::UnixPathOf(script) + L"\" " + flag + L" \"" + unix + L"\"";
         STARTUPINFOW startup{sizeof startup};
         PROCESS_INFORMATION process{};
         if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
                             &startup, &process))
             return false;
         WaitForSingleObject(process.hProcess, 30000);
-        DWORD code = 1;
-        GetExitCodeProcess(process.hProcess, &code);
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
-        return code == 0;
+        // The mark holds chattr's exit code, once written whole.
+        std::string code;
+        static_cast<void>(ktest::WaitFor([&] { return (code = ktest::ReadBytes(mark)).find('\n') != std::string::npos; },
+                       "chattr " + ktest::Narrow(flag), 30000));
+        const bool done = code == "0\n";
+        DeleteFileW(mark.c_str());
+        DeleteFileW(script.c_str());
+        return done;
     }
     // The flag works: no new entry can be made in the folder.
     bool Refuses() const
@@ -75,6 +90,7 @@ private:
     }
 
     std::wstring m_folder;
+    bool m_set = false;
     bool m_frozen = false;
 };
 
