@@ -3,6 +3,7 @@
 // viewer's own copy and paste, its own save read back); a width typed digit by digit into the
 // resize dialog that keeps the proportion.
 #include "BmpTestFiles.h"
+#include "CommandIds.h"
 #include "KeltoxViewerProcess.h"
 #include "PictureViewIds.h"
 
@@ -120,7 +121,11 @@ TEST_F(KeltoxPictureSecondHour, ATranslucentPictureShowsItsColoursByEveryRoad)
         SCOPED_TRACE("the clipboard");
         ExpectTranslucent(viewer, L"keltox-alpha-pasted");
     }
-    CloseViewer(viewer);
+    // Esc by the system's input, behind the Ctrl release of Ctrl+V: a viewer closed by a
+    // posted message can be gone before that release is taken, and the list's posted keys
+    // would count as Ctrl+arrows and Ctrl+Enter.
+    ASSERT_TRUE(SendKeys(viewer, {}, VK_ESCAPE));
+    ASSERT_TRUE(Gone(viewer, "Esc to close the viewer"));
 
     // The bitmap reader, on a bitmap of another writer and on the viewer's own.
     viewer = OpenAt(0, ViewerTitle(L"a-straight.bmp", kGlass));
@@ -130,7 +135,10 @@ TEST_F(KeltoxPictureSecondHour, ATranslucentPictureShowsItsColoursByEveryRoad)
         ExpectTranslucent(viewer, L"keltox-alpha-bmp");
     }
     CloseViewer(viewer);
-    Key(VK_F5);
+    // F5 only posts the refresh, so the arrows posted after it would move on the list as it
+    // was, without the save until the folder watch looks again. Sent, it has read the folder.
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(frame, WM_COMMAND, ID_VIEW_REFRESH, 0, SMTO_NORMAL, 20000, &answer));
     viewer = OpenAt(2, ViewerTitle(L"c-saved.bmp", kGlass));
     ASSERT_NE(viewer, nullptr);
     {
