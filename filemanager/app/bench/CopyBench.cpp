@@ -147,6 +147,16 @@ void Remove(const std::wstring& path)
         ktest::RemoveTree(path);
 }
 
+// A control's text as its window procedure gives it: GetWindowTextW gives only the caption
+// of another process's window.
+std::wstring BoxText(HWND control)
+{
+    wchar_t text[1024] = {};
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 10000, &answer);
+    return text;
+}
+
 // The running program, on the source folder.
 class Keltox {
 public:
@@ -208,11 +218,11 @@ public:
                 if (HWND edit = GetWindow(combo, GW_CHILD))
                     SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
                 Sleep(50);
-                return ktest::WindowText(combo) == target;
+                return BoxText(combo) == target;
             },
             "the target typed", 10000);
         m_seen.clear();
-        Note(L"typed", ktest::WindowText(combo));
+        Note(L"typed", BoxText(combo));
         Note(L"frame", keltox_process::WindowTitle(m_frame));
         if (!typed) {
             PostMessageW(options, WM_COMMAND, IDCANCEL, 0);
