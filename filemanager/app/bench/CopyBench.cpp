@@ -237,15 +237,26 @@ public:
         const auto start = Clock::now();
         PostMessageW(GetDlgItem(capacity, IDOK), BM_CLICK, 0, 0);
         // The progress window lives on the copy's own thread from its start to its end.
-        const bool begun = ktest::WaitFor([&] { return keltox_process::BackgroundWorkShows(*m_program, m_frame); },
-                                          "the copy's start", 10000);
-        while (begun && keltox_process::BackgroundWorkShows(*m_program, m_frame)) {
-            NoteWindows();
+        const bool begun = ktest::WaitFor(
+            [&] {
+                NoteWindows();
+                return keltox_process::BackgroundWorkShows(*m_program, m_frame);
+            },
+            "the copy's start", 10000);
+        // The copy's windows come and go as it starts (the progress window is not yet shown
+        // a moment after the first one): it has ended once none has shown for half a second.
+        // Taking a gap for the end closed the program under a copy that had hardly begun.
+        auto end = Clock::now();
+        while (begun && Clock::now() - end < std::chrono::milliseconds(500)) {
+            if (keltox_process::BackgroundWorkShows(*m_program, m_frame)) {
+                NoteWindows();
+                end = Clock::now();
+            }
             Sleep(20);
         }
         DWORD_PTR answer = 0;
         SendMessageTimeoutW(m_frame, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
-        const double took = Since(start);
+        const double took = std::chrono::duration<double>(end - start).count();
         return begun ? took : Failed("the copy never showed");
     }
 
@@ -457,8 +468,8 @@ int wmain(int argc, wchar_t** argv)
                 const double took = keltox.Copy(set.entry, shows, to, set.move);
                 if (took >= 0 && GetFileAttributesW((to + L"\\" + (set.move ? L"4tomove" : set.folder)).c_str()) ==
                                      INVALID_FILE_ATTRIBUTES) {
-                    std::fprintf(stderr, "%ls by %s: nothing landed in %ls; it holds:", set.key, names[p].c_str(),
-                                 to.c_str());
+                    std::fprintf(stderr, "%ls by %s: nothing landed in %ls after %.2f s; it holds:", set.key,
+                                 names[p].c_str(), to.c_str(), took);
                     Walk(to, L"", [](const std::wstring& path, bool) { std::fprintf(stderr, " %ls", path.c_str()); });
                     std::fprintf(stderr, "\n");
                     keltox.Tell();
