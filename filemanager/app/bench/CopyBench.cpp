@@ -147,6 +147,16 @@ void Remove(const std::wstring& path)
         ktest::RemoveTree(path);
 }
 
+// A control's text as its window procedure gives it: GetWindowTextW gives only the caption
+// of another process's window.
+std::wstring BoxText(HWND control)
+{
+    wchar_t text[1024] = {};
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 10000, &answer);
+    return text;
+}
+
 // The running program, on the source folder.
 class Keltox {
 public:
@@ -166,7 +176,7 @@ public:
             SetEnvironmentVariableW(L"WINEDEBUG", saved);
         ktest::WaitFor(
             [&] {
-                m_frame = keltox_process::ToWindow(keltox_process::ReadSetting(L"MainFrame", L"Handle640"));
+                m_frame = OwnFrame();
                 return !m_program->Started() || (m_frame && IsWindowVisible(m_frame));
             },
             "the main window", 60000);
@@ -200,22 +210,53 @@ public:
             PostMessageW(options, WM_COMMAND, IDCANCEL, 0);
             return Failed("the options name " + ktest::Narrow(shown));
         }
-        HWND edit = GetWindow(GetDlgItem(options, IDC_FO_FOLDER_COMBO), GW_CHILD);
-        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
+        // The target is typed until the dialog holds it: a text set before the dialog has
+        // finished setting up its folder box is lost, and OK would then copy elsewhere.
+        HWND combo = GetDlgItem(options, IDC_FO_FOLDER_COMBO);
+        const bool typed = ktest::WaitFor(
+            [&] {
+                if (HWND edit = GetWindow(combo, GW_CHILD))
+                    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
+                Sleep(50);
+                return BoxText(combo) == target;
+            },
+            "the target typed", 10000);
+        m_seen.clear();
+        Note(L"typed", BoxText(combo));
+        Note(L"frame", keltox_process::WindowTitle(m_frame));
+        if (!typed) {
+            PostMessageW(options, WM_COMMAND, IDCANCEL, 0);
+            Tell();
+            return Failed("the options never held the target");
+        }
         PostMessageW(GetDlgItem(options, IDOK), BM_CLICK, 0, 0);
         HWND capacity = keltox_process::WaitForProcessWindow(*m_program, L"ドライブ空き容量の確認", 60000);
         if (!capacity)
             return Failed("no capacity check");
+        NoteWindows();
         const auto start = Clock::now();
         PostMessageW(GetDlgItem(capacity, IDOK), BM_CLICK, 0, 0);
         // The progress window lives on the copy's own thread from its start to its end.
-        const bool begun = ktest::WaitFor([&] { return keltox_process::BackgroundWorkShows(*m_program, m_frame); },
-                                          "the copy's start", 10000);
-        while (begun && keltox_process::BackgroundWorkShows(*m_program, m_frame))
+        const bool begun = ktest::WaitFor(
+            [&] {
+                NoteWindows();
+                return keltox_process::BackgroundWorkShows(*m_program, m_frame);
+            },
+            "the copy's start", 10000);
+        // The copy's windows come and go as it starts (the progress window is not yet shown
+        // a moment after the first one): it has ended once none has shown for half a second.
+        // Taking a gap for the end closed the program under a copy that had hardly begun.
+        auto end = Clock::now();
+        while (begun && Clock::now() - end < std::chrono::milliseconds(500)) {
+            if (keltox_process::BackgroundWorkShows(*m_program, m_frame)) {
+                NoteWindows();
+                end = Clock::now();
+            }
             Sleep(20);
+        }
         DWORD_PTR answer = 0;
         SendMessageTimeoutW(m_frame, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
-        const double took = Since(start);
+        const double took = std::chrono::duration<double>(end - start).count();
         return begun ? took : Failed("the copy never showed");
     }
 
@@ -232,13 +273,52 @@ public:
     // Says what went wrong and which windows the program shows.
     double Failed(const std::string& why) const;
 
+    // What the program was told and showed during the last copy, for a copy that went wrong.
+    void Tell() const
+    {
+        for (const std::wstring& line : m_seen)
+            std::fprintf(stderr, "  %s\n", ktest::Narrow(line).c_str());
+    }
+
 private:
+    // The main window this process registered: under the first free number, which is not 0
+    // while another copy of the program (or one that is still ending) holds that.
+    HWND OwnFrame() const
+    {
+        for (int n = 0; n < 10; ++n) {
+            HWND window = keltox_process::ToWindow(
+                keltox_process::ReadSetting(L"MainFrame", (L"Handle64" + std::to_wstring(n)).c_str()));
+            DWORD owner = 0;
+            if (window && GetWindowThreadProcessId(window, &owner) && owner == m_program->Id())
+                return window;
+        }
+        return nullptr;
+    }
+    void Note(LPCWSTR what, const std::wstring& text)
+    {
+        const std::wstring line = std::wstring(what) + L": " + text;
+        if (std::find(m_seen.begin(), m_seen.end(), line) == m_seen.end())
+            m_seen.push_back(line);
+    }
+    void NoteWindows()
+    {
+        ktest::WindowSpec spec;
+        spec.process = m_program->Id();
+        for (HWND window : ktest::FindTopWindows(spec)) {
+            std::wstring texts = ktest::WindowText(window) + L" |";
+            for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+                if (IsWindowVisible(child))
+                    texts += L" " + ktest::WindowText(child);
+            Note(L"window", texts);
+        }
+    }
     void Key(WORD key)
     {
         PostMessageW(m_list, WM_KEYDOWN, key, 1);
         PostMessageW(m_list, WM_KEYUP, key, 0xC0000001);
     }
 
+    std::vector<std::wstring> m_seen;
     std::unique_ptr<ktest::Process> m_program;
     HWND m_frame = nullptr;
     HWND m_list = nullptr;
@@ -376,7 +456,7 @@ int wmain(int argc, wchar_t** argv)
             names.push_back("program " + std::to_string(p + 1));
         for (size_t p = 0; p < programs.size(); ++p) {
             const std::wstring program = programs[p];
-            ways.emplace_back(names[p].c_str(), [&, program](const std::wstring& from, const std::wstring& to) {
+            ways.emplace_back(names[p].c_str(), [&, program, p](const std::wstring& from, const std::wstring& to) {
                 if (set.move) {
                     Remove(moveSource);
                     CopyTree(from, moveSource, false);
@@ -385,7 +465,16 @@ int wmain(int argc, wchar_t** argv)
                 Keltox keltox(program, source);
                 if (!keltox.Ready())
                     return keltox.Failed("no main window");
-                return keltox.Copy(set.entry, shows, to, set.move);
+                const double took = keltox.Copy(set.entry, shows, to, set.move);
+                if (took >= 0 && GetFileAttributesW((to + L"\\" + (set.move ? L"4tomove" : set.folder)).c_str()) ==
+                                     INVALID_FILE_ATTRIBUTES) {
+                    std::fprintf(stderr, "%ls by %s: nothing landed in %ls after %.2f s; it holds:", set.key,
+                                 names[p].c_str(), to.c_str(), took);
+                    Walk(to, L"", [](const std::wstring& path, bool) { std::fprintf(stderr, " %ls", path.c_str()); });
+                    std::fprintf(stderr, "\n");
+                    keltox.Tell();
+                }
+                return took;
             });
         }
         if (!set.move) {
