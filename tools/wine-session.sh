@@ -9,6 +9,7 @@ SESSION_SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 SESSION_XVFB_PID=
 SESSION_SERVER_PID=
 SESSION_RUN=
+SESSION_OLD_DISPLAY=
 
 wine_session_start() {
   SESSION_RUN=$(mktemp -d /tmp/kelto-wine.XXXXXX)
@@ -33,6 +34,7 @@ wine_session_start() {
     fi
   fi
 
+  SESSION_OLD_DISPLAY=${DISPLAY:-}
   if [ -z "${DISPLAY:-}" ] || [ "${KELTO_XVFB:-0}" = 1 ]; then
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$SESSION_RUN/display" \
       </dev/null >"$SESSION_RUN/xvfb.log" 2>&1 &
@@ -82,6 +84,8 @@ wine_session_stop() {
   if [ -n "$SESSION_XVFB_PID" ]; then
     kill "$SESSION_XVFB_PID" 2>/dev/null
     wait "$SESSION_XVFB_PID" 2>/dev/null
+    # The display is gone with it: a session started after this one makes its own.
+    if [ -n "$SESSION_OLD_DISPLAY" ]; then export DISPLAY=$SESSION_OLD_DISPLAY; else unset DISPLAY; fi
   fi
   [ -n "$SESSION_RUN" ] && rm -rf "$SESSION_RUN"
   SESSION_SERVER_PID= SESSION_XVFB_PID= SESSION_RUN=

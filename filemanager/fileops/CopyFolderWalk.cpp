@@ -434,6 +434,8 @@ int CDlgCopyProg::CopyOneFile(LPCWSTR source, LPCWSTR target, const WIN32_FIND_D
         if (attributes == INVALID_FILE_ATTRIBUTES) {
             if (m_bExistingOnly)
                 choice = 5;
+            else
+                m_absentTarget = target;
         } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
             choice = AskOverwriteChoice(source, target);
         }

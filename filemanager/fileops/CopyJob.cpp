@@ -44,8 +44,16 @@ int StartBackgroundCopy(int, CCopyJob* job)
     if (!owned || !Acceptable(*owned))
         return 0;
     owned->parentWindow = owned->parent ? owned->parent->m_hWnd : nullptr;
-    if (!AfxBeginThread(CopyWorkerThreadProc, owned.get()))
+    // The copy counts as running from here: a window closed before the worker's engine has
+    // begun would end the program under a copy that never ran.
+    volatile LONG* running = reinterpret_cast<volatile LONG*>(owned->running);
+    if (running)
+        ::InterlockedIncrement(running);
+    if (!AfxBeginThread(CopyWorkerThreadProc, owned.get())) {
+        if (running)
+            ::InterlockedDecrement(running);
         return 0;
+    }
     owned.release();
     return 1;
 }
@@ -55,6 +63,8 @@ UINT CopyWorkerThreadProc(LPVOID param)
     std::unique_ptr<CCopyJob> job(static_cast<CCopyJob*>(param));
     HWND parent = job->parentWindow;
     RunEngine(*job, parent && ::IsWindow(parent) ? CWnd::FromHandle(parent) : nullptr);
+    if (job->running)
+        ::InterlockedDecrement(reinterpret_cast<volatile LONG*>(job->running));
     return 0;
 }
 

@@ -9,6 +9,8 @@
 
 int CDlgCopyProg::PumpMessages()
 {
+    m_bPumpedOnce = true;
+    m_nPumpTicks = ::GetTickCount();
     MSG msg;
     while (!m_bCancel && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
@@ -36,8 +38,18 @@ namespace {
 
 // How often the texts and the bar of the files' steps change at most.
 constexpr DWORD kShowEveryMs = 100;
+// How often the files' steps take the thread's messages at most: Cancel and the window
+// answer within it, and a file that takes less than that costs no look at the queue.
+constexpr DWORD kPumpEveryMs = 30;
 
 }  // namespace
+
+int CDlgCopyProg::PumpMessagesWhenDue()
+{
+    if (m_bPumpedOnce && !m_bCancel && ::GetTickCount() - m_nPumpTicks < kPumpEveryMs)
+        return 0;
+    return PumpMessages();
+}
 
 CDlgCopyProg::ShownText& CDlgCopyProg::TextSlot(int id)
 {

@@ -25,13 +25,157 @@ bool IsFolderPath(LPCWSTR path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The system's copy, on the long forms of long paths; the test seam's refusals apply as in
-// the program's other file-system calls. Over an old target only when told to: that keeps the
-// old file's identity (its security, its other hard links) but not its contents should the
-// copy fail, so it is the user's choice.
-BOOL SystemCopy(LPCWSTR source, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
-                bool overOldFile)
+// Source attributes whose data or metadata only the system's copy carries whole.
+constexpr DWORD kSystemCopyOnly = FILE_ATTRIBUTE_ENCRYPTED | FILE_ATTRIBUTE_SPARSE_FILE | FILE_ATTRIBUTE_COMPRESSED |
+                                  FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_OFFLINE | 0x00040000 /* recall on open */ |
+                                  0x00400000 /* recall on data access */;
+
+// Attributes that the system lets a program set.
+constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
+                                      FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;
+
+// The bytes of one read and write: what the processor's caches hold, as a larger chunk
+// makes each copy go through memory and is slower and far less steady.
+constexpr DWORD kCopyChunkBytes = 64 << 10;
+
+LARGE_INTEGER TimeValue(const FILETIME& t)
 {
+    LARGE_INTEGER value;
+    value.LowPart = t.dwLowDateTime;
+    value.HighPart = static_cast<LONG>(t.dwHighDateTime);
+    return value;
+}
+
+struct Handle {
+    HANDLE value = INVALID_HANDLE_VALUE;
+    ~Handle()
+    {
+        if (value != INVALID_HANDLE_VALUE)
+            ::CloseHandle(value);
+    }
+};
+
+// Whether the open source has streams besides its data; a volume that keeps none answers
+// with an error, which counts as none.
+bool HasOtherStreams(HANDLE source)
+{
+    alignas(8) BYTE buffer[1024];
+    if (!::GetFileInformationByHandleEx(source, FileStreamInfo, buffer, sizeof buffer))
+        return ::GetLastError() == ERROR_MORE_DATA;
+    return reinterpret_cast<const FILE_STREAM_INFO*>(buffer)->NextEntryOffset != 0;
+}
+
+}  // namespace
+
+OwnCopy CopyToNewFile(LPCWSTR from, LPCWSTR to, const WIN32_FIND_DATAW* found, BOOL clearReadOnly,
+                      LPPROGRESS_ROUTINE progress, LPVOID data, std::vector<char>& buffer, bool& timesSet)
+{
+    timesSet = false;
+    Handle in;
+    in.value = ::CreateFileW(from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (in.value == INVALID_HANDLE_VALUE)
+        return OwnCopy::Failed;
+    DWORD attributes;
+    FILETIME created, accessed, written;
+    ULONGLONG size;
+    if (found) {
+        attributes = found->dwFileAttributes;
+        created = found->ftCreationTime;
+        accessed = found->ftLastAccessTime;
+        written = found->ftLastWriteTime;
+        size = (static_cast<ULONGLONG>(found->nFileSizeHigh) << 32) | found->nFileSizeLow;
+    } else {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!::GetFileInformationByHandle(in.value, &info))
+            return OwnCopy::SystemCopy;
+        attributes = info.dwFileAttributes;
+        created = info.ftCreationTime;
+        accessed = info.ftLastAccessTime;
+        written = info.ftLastWriteTime;
+        size = (static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    }
+    if ((attributes & (kSystemCopyOnly | FILE_ATTRIBUTE_DIRECTORY)) || HasOtherStreams(in.value))
+        return OwnCopy::SystemCopy;
+
+    Handle out;
+    out.value = ::CreateFileW(to, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (out.value == INVALID_HANDLE_VALUE) {
+        if (::GetLastError() == ERROR_ALREADY_EXISTS)
+            ::SetLastError(ERROR_FILE_EXISTS);
+        return OwnCopy::Failed;
+    }
+    if (buffer.empty())
+        buffer.resize(kCopyChunkBytes);
+    const bool reports = progress && size > kCopyChunkBytes;
+    ULONGLONG done = 0;
+    DWORD error = 0;
+    for (;;) {
+        DWORD read = 0;
+        if (!::ReadFile(in.value, buffer.data(), kCopyChunkBytes, &read, nullptr)) {
+            error = ::GetLastError();
+            break;
+        }
+        if (read == 0)
+            break;
+        for (DWORD put = 0; put < read && !error;) {
+            DWORD wrote = 0;
+            if (!::WriteFile(out.value, buffer.data() + put, read - put, &wrote, nullptr))
+                error = ::GetLastError();
+            else if (wrote == 0)
+                error = ERROR_WRITE_FAULT;
+            put += wrote;
+        }
+        if (error)
+            break;
+        done += read;
+        if (reports) {
+            LARGE_INTEGER total, transferred;
+            total.QuadPart = static_cast<LONGLONG>(size > done ? size : done);
+            transferred.QuadPart = static_cast<LONGLONG>(done);
+            const DWORD answer = progress(total, transferred, total, transferred, 1, CALLBACK_CHUNK_FINISHED, in.value,
+                                          out.value, data);
+            if (answer == PROGRESS_CANCEL || answer == PROGRESS_STOP) {
+                error = ERROR_REQUEST_ABORTED;
+                break;
+            }
+        }
+    }
+    if (error) {
+        FILE_DISPOSITION_INFO gone{TRUE};
+        ::SetFileInformationByHandle(out.value, FileDispositionInfo, &gone, sizeof gone);
+        ::SetLastError(error);
+        return OwnCopy::Failed;
+    }
+    DWORD kept = attributes & kSettableAttributes;
+    if (clearReadOnly)
+        kept &= ~FILE_ATTRIBUTE_READONLY;
+    FILE_BASIC_INFO info{};
+    info.CreationTime = TimeValue(created);
+    info.LastAccessTime = TimeValue(accessed);
+    info.LastWriteTime = TimeValue(written);
+    info.FileAttributes = kept ? kept : FILE_ATTRIBUTE_NORMAL;
+    timesSet = ::SetFileInformationByHandle(out.value, FileBasicInfo, &info, sizeof info) != FALSE;
+    ::SetLastError(0);
+    return OwnCopy::Copied;
+}
+
+namespace {
+
+// The copy of one file onto the long forms of long paths; the test seam's refusals apply as
+// in the program's other file-system calls. A new file is copied by the program itself where
+// it can (timesSet tells that its times and attributes are set too). Over an old target only
+// when told to: that keeps the old file's identity (its security, its other hard links) but
+// not its contents should the copy fail, so it is the user's choice; the system's copy then
+// makes sure that the old target is not the source itself.
+BOOL SystemCopy(LPCWSTR source, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
+                bool overOldFile, const WIN32_FIND_DATAW* found = nullptr, BOOL clearReadOnly = FALSE,
+                std::vector<char>* buffer = nullptr, bool* timesSet = nullptr)
+{
+    if (timesSet)
+        *timesSet = false;
     CString from = source, to = target;
     if (NeedsLongPath(source))
         MakeLongPath(source, from);
@@ -43,6 +187,11 @@ BOOL SystemCopy(LPCWSTR source, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPV
     }
     if (FsIsRefusedPath(from, FsCutCopy))
         return FsCopyCutShort(from, to, overOldFile ? FALSE : TRUE);
+    if (!overOldFile && buffer && timesSet) {
+        const OwnCopy own = CopyToNewFile(from, to, found, clearReadOnly, progress, data, *buffer, *timesSet);
+        if (own != OwnCopy::SystemCopy)
+            return own == OwnCopy::Copied;
+    }
     return ::CopyFileExW(from, to, progress, data, cancel, overOldFile ? 0 : COPY_FILE_FAIL_IF_EXISTS);
 }
 
@@ -75,11 +224,6 @@ BOOL ReplaceByWholeFile(LPCWSTR whole, LPCWSTR target, DWORD* error, CElevatedFi
     return FsMoveFileEx(whole, target, MOVEFILE_REPLACE_EXISTING, error, ops);
 }
 
-// Attributes that the system lets a program set.
-constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
-                                      FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;
-
 // A file at least this big (a tenth of a second's copy and more) is named in the window
 // before its copy, whatever the window's pace.
 constexpr DWORD kNamedBeforeCopyBytes = 64 << 20;
@@ -92,16 +236,10 @@ bool SetTimesAndAttributesByHandle(LPCWSTR target, const WIN32_FIND_DATAW& found
                                  FILE_ATTRIBUTE_NORMAL);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
-    auto time = [](const FILETIME& t) {
-        LARGE_INTEGER value;
-        value.LowPart = t.dwLowDateTime;
-        value.HighPart = static_cast<LONG>(t.dwHighDateTime);
-        return value;
-    };
     FILE_BASIC_INFO info{};
-    info.CreationTime = time(found.ftCreationTime);
-    info.LastAccessTime = time(found.ftLastAccessTime);
-    info.LastWriteTime = time(found.ftLastWriteTime);
+    info.CreationTime = TimeValue(found.ftCreationTime);
+    info.LastAccessTime = TimeValue(found.ftLastAccessTime);
+    info.LastWriteTime = TimeValue(found.ftLastWriteTime);
     info.FileAttributes = attributes;
     const BOOL set = ::SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info);
     ::CloseHandle(handle);
@@ -152,7 +290,7 @@ int CDlgCopyProg::TransferFile(LPCWSTR source, LPCWSTR target, int* deleteSource
     // A file that takes a while is named in the window before its copy starts.
     if (!found || found->nFileSizeHigh || found->nFileSizeLow >= kNamedBeforeCopyBytes)
         ShowPending();
-    if (PumpMessages())
+    if (PumpMessagesWhenDue())
         return 0;
     if (!CheckTargetSpace(source, target))
         return 0;
@@ -202,7 +340,7 @@ int CDlgCopyProg::CopyFileWithProgress(LPCWSTR source, LPCWSTR target, int* dele
     SetItemText(IDC_FO_FILE_SIZE, GroupDigits(size));
     const ULONGLONG base = m_nDoneBytes;
     const bool folder = found ? (found->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 : IsFolderPath(source);
-    bool roomAsked = false, inPlace = false;
+    bool roomAsked = false, inPlace = false, timesSet = false;
 
     for (;;) {
         if (m_bMove && !(m_bMoveStructure && folder)) {
@@ -219,7 +357,9 @@ int CDlgCopyProg::CopyFileWithProgress(LPCWSTR source, LPCWSTR target, int* dele
         BOOL cancel = FALSE;
         // A file that is there keeps its contents until the new one is whole; a target that
         // this copy made and could not finish (a full disk, a cancel) is removed.
-        const bool replacing = mayReplace && FsGetFileAttributes(target) != INVALID_FILE_ATTRIBUTES;
+        // The per-file step has just found no target: asking again costs each file a lookup.
+        const bool knownAbsent = IsKnownAbsent(target);
+        const bool replacing = mayReplace && !knownAbsent && FsGetFileAttributes(target) != INVALID_FILE_ATTRIBUTES;
         if (replacing && !inPlace && !roomAsked) {
             // The old file's room is free only once the new one is whole: say so before the
             // transfer, not at a full disk after it.
@@ -242,17 +382,26 @@ int CDlgCopyProg::CopyFileWithProgress(LPCWSTR source, LPCWSTR target, int* dele
             }
         }
         const CString writeTo = replacing && !inPlace ? UnfinishedName(target) : CString(target);
-        const bool wasThere = writeTo.IsEmpty() || FsGetFileAttributes(writeTo) != INVALID_FILE_ATTRIBUTES;
+        // A free unfinished name has just been looked up too.
+        const bool wasThere = writeTo.IsEmpty() ||
+                              (!knownAbsent && !replacing && FsGetFileAttributes(writeTo) != INVALID_FILE_ATTRIBUTES) ||
+                              (inPlace && replacing);
         BOOL copied = FALSE;
+        timesSet = false;
         if (writeTo.IsEmpty())
             ::SetLastError(ERROR_FILE_EXISTS);
         else if (inPlace && replacing)
             copied = SystemCopy(source, target, &CopyProgressRoutine, &data, &cancel, true);
         else
-            copied = SystemCopy(source, writeTo, &CopyProgressRoutine, &data, &cancel, false);
+            copied = SystemCopy(source, writeTo, &CopyProgressRoutine, &data, &cancel, false, found, m_bClearReadOnly,
+                                &m_copyBuffer, &timesSet);
         DWORD error = copied ? 0 : ::GetLastError();
-        if (copied && replacing && !inPlace && !ReplaceByWholeFile(writeTo, target, &error, m_pElevated))
-            copied = FALSE;
+        // The replace keeps some of the old file's own times: they are set again after it.
+        if (copied && replacing && !inPlace) {
+            timesSet = false;
+            if (!ReplaceByWholeFile(writeTo, target, &error, m_pElevated))
+                copied = FALSE;
+        }
         if (copied) {
             m_nDoneBytes = base + size;
             break;
@@ -265,6 +414,7 @@ int CDlgCopyProg::CopyFileWithProgress(LPCWSTR source, LPCWSTR target, int* dele
         // Under User Account Control a refused copy goes to the elevated helper; a name
         // that must stay free is not handed over once it is taken.
         if (m_pElevated && error == ERROR_ACCESS_DENIED && (mayReplace || IsFreeName(target))) {
+            timesSet = false;
             ULONGLONG transferred = 0;
             if (m_pElevated->CopyWithProgress(source, target, nullptr, nullptr, &transferred)) {
                 m_nDoneBytes = base + transferred;
@@ -280,9 +430,16 @@ int CDlgCopyProg::CopyFileWithProgress(LPCWSTR source, LPCWSTR target, int* dele
         if (answer != kFileErrorRetry)
             return 0;
     }
-    if (*deleteSource)
+    if (*deleteSource && !timesSet)
         CopyTimesAndAttributes(source, target, m_bClearReadOnly, m_bFatFolderTime, found, m_pElevated);
     return 1;
+}
+
+bool CDlgCopyProg::IsKnownAbsent(LPCWSTR target)
+{
+    const bool absent = !m_absentTarget.IsEmpty() && m_absentTarget.CompareNoCase(target) == 0;
+    m_absentTarget.Empty();
+    return absent;
 }
 
 bool CDlgCopyProg::AreFoldersOnOneVolume(LPCWSTR source, LPCWSTR target)
@@ -363,7 +520,7 @@ DWORD CALLBACK CDlgCopyProg::CopyProgressRoutine(LARGE_INTEGER total, LARGE_INTE
 
 DWORD CDlgCopyProg::OnCopyProgress(CopyProgressData& data, ULONGLONG total, ULONGLONG transferred)
 {
-    if (PumpMessages())
+    if (PumpMessagesWhenDue())
         return PROGRESS_CANCEL;
     int percent = PercentOf(transferred, total);
     if (percent < data.nextPercent)
@@ -373,8 +530,9 @@ DWORD CDlgCopyProg::OnCopyProgress(CopyProgressData& data, ULONGLONG total, ULON
         m_nDoneBytes = data.base + transferred;
         percent = PercentOf(m_nDoneBytes, m_nTotalBytes);
     }
-    m_nBarPending = m_nBarShown = percent;
-    m_progress.SetPos(percent);
+    // The bar and the line change at the window's pace: a repaint for every step of a fast
+    // copy costs more than the step.
+    SetBarPos(percent);
 
     wchar_t totalText[64];
     FormatTransferSize(total, totalText, 64);
@@ -394,7 +552,7 @@ DWORD CDlgCopyProg::OnCopyProgress(CopyProgressData& data, ULONGLONG total, ULON
         else
             data.showRemaining = 0;
     }
-    SetItemTextNow(IDC_FO_TRANSFER, FormatTransferLine(doneText, totalText, speed, remaining));
+    SetItemText(IDC_FO_TRANSFER, FormatTransferLine(doneText, totalText, speed, remaining));
     return PROGRESS_CONTINUE;
 }
 

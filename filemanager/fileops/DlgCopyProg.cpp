@@ -139,6 +139,9 @@ void CDlgCopyProg::StopAnimation()
 
 void CDlgCopyProg::StartAnimation()
 {
+    // After a question the next step looks at the queue at once: a Cancel or Esc given
+    // meanwhile stops the operation before another file.
+    m_bPumpedOnce = false;
     if (m_bAnimPlaying)
         m_animate.Play(0, static_cast<UINT>(-1), static_cast<UINT>(-1));
 }
@@ -177,9 +180,15 @@ BOOL CDlgCopyProg::BeginEntry(CWnd* parent, Entry entry, LPCWSTR targetFolder)
         return FALSE;
     }
     if (!m_mutex.Lock(kMutexWaitMs)) {
-        // Another copy of this window runs: this one ends quietly, as a cancelled one does.
-        HWND parentWindow = parent->GetSafeHwnd();
-        DestroyWindow();
+        // Another copy of this window still runs: this one does not, and says so, as the
+        // user would otherwise wait for a copy that never comes.
+        HWND parentWindow = parent ? parent->GetSafeHwnd() : nullptr;
+        CString text;
+        text.Format(L"ほかのコピーまたは移動が終わらないため、この%sを始められませんでした。\n"
+                    L"それが終わってから、もう一度実行してください。",
+                    m_bMove ? L"移動" : L"コピー");
+        DestroyWindow();  // the object is gone from here on
+        AfxShowMessageBox(parentWindow, text, Caption(), MB_OK | MB_ICONEXCLAMATION);
         if (parentWindow)
             ::SetFocus(parentWindow);
         return FALSE;

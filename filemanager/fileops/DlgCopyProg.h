@@ -114,6 +114,8 @@ public:
     int ShowCopyError(LPCWSTR target, DWORD error);
     BOOL CheckTargetSpace(LPCWSTR source, LPCWSTR target);
     int PumpMessages();
+    // The pump at most every few hundredths of a second, for the steps of every file.
+    int PumpMessagesWhenDue();
     void UpdateItemCounter();
     // An entry's two folders, each with its trailing backslash, shown in the window.
     void ShowFolderPair(CString& source, CString& target);
@@ -190,6 +192,14 @@ private:
     bool m_bFoldersOnOneVolume = false;
 
     CWaitCursor* m_pWait = nullptr;
+    DWORD m_nPumpTicks = 0;
+    bool m_bPumpedOnce = false;
+    // The target that the per-file step found missing just before its transfer, so that the
+    // transfer need not look again (emptied when read).
+    CString m_absentTarget;
+    bool IsKnownAbsent(LPCWSTR target);
+    // The chunk of the program's own copy, made once for the operation.
+    std::vector<char> m_copyBuffer;
     // A file was left out of the walk (masks, unreadable folders): the top-level items are
     // then not sent to the recycle bin whole.
     BOOL m_bLeftOut = FALSE;
@@ -201,6 +211,18 @@ private:
 // source's find record or null. The result is that of setting the attributes.
 int CopyTimesAndAttributes(LPCWSTR source, LPCWSTR target, BOOL clearReadOnly, BOOL forceFolderTimes,
                            const WIN32_FIND_DATAW* found, CElevatedFileOps* ops);
+
+// The copy of a plain file into a new file by the program itself (the paths in their long
+// forms where needed): the bytes in chunks, then the source's times and attributes (without
+// read-only when told) through the new file's own handle; timesSet tells that they were set.
+// `found` is the source's find record or null. The progress routine is called after each
+// chunk of a file of more than one chunk, and its cancel or stop abandons the copy. A copy
+// that fails removes the file it made and keeps the last error (ERROR_REQUEST_ABORTED for a
+// cancel, ERROR_FILE_EXISTS for a name that is taken). SystemCopy: only the system's copy
+// carries this source whole (other streams, encryption, sparse or compressed data, links).
+enum class OwnCopy { Copied, Failed, SystemCopy };
+OwnCopy CopyToNewFile(LPCWSTR from, LPCWSTR to, const WIN32_FIND_DATAW* found, BOOL clearReadOnly,
+                      LPPROGRESS_ROUTINE progress, LPVOID data, std::vector<char>& buffer, bool& timesSet);
 
 // Clears the read-only attribute of every entry below the folder, all levels.
 void ClearReadOnlyInTree(LPCWSTR folder, CElevatedFileOps* ops);

@@ -246,9 +246,14 @@ public:
         // The copy's windows come and go as it starts (the progress window is not yet shown
         // a moment after the first one): it has ended once none has shown for half a second.
         // Taking a gap for the end closed the program under a copy that had hardly begun.
+        // A window found is then watched alone: going over every window of the desktop each
+        // time asks the Wine server as often as the copy itself does, and slowed it.
         auto end = Clock::now();
+        HWND watched = nullptr;
         while (begun && Clock::now() - end < std::chrono::milliseconds(500)) {
-            if (keltox_process::BackgroundWorkShows(*m_program, m_frame)) {
+            if (watched && IsWindow(watched)) {
+                end = Clock::now();
+            } else if ((watched = keltox_process::BackgroundWorkWindow(*m_program, m_frame)) != nullptr) {
                 NoteWindows();
                 end = Clock::now();
             }

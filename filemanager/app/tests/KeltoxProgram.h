@@ -317,7 +317,7 @@ inline bool ToolRan(const std::wstring& tool, std::vector<std::wstring>& argumen
 // Whether a dialog of the program lives on a thread other than its main window's: a copy,
 // move or delete that runs in the background keeps its progress window (hidden at the end)
 // until its work is done, and the document refuses to close while one runs.
-inline bool BackgroundWorkShows(const ktest::Process& program, HWND frame)
+inline HWND BackgroundWorkWindow(const ktest::Process& program, HWND frame)
 {
     const DWORD mainThread = GetWindowThreadProcessId(frame, nullptr);
     ktest::WindowSpec spec;
@@ -326,8 +326,13 @@ inline bool BackgroundWorkShows(const ktest::Process& program, HWND frame)
     spec.visible = false;
     for (HWND window : ktest::FindTopWindows(spec))
         if (GetWindowThreadProcessId(window, nullptr) != mainThread)
-            return true;
-    return false;
+            return window;
+    return nullptr;
+}
+
+inline bool BackgroundWorkShows(const ktest::Process& program, HWND frame)
+{
+    return BackgroundWorkWindow(program, frame) != nullptr;
 }
 
 // Waits until no such dialog is left.

@@ -146,6 +146,9 @@ TEST_F(CopyJobTest, BackgroundCopyRunsOnAWorkerThatOwnsItsWindowAndPostsNothing)
     HWND window = nullptr;
     EXPECT_TRUE(WaitFor([&] { return (window = FindProgressWindow()) != nullptr; }));
     EXPECT_NE(GetWindowThreadProcessId(window, nullptr), GetCurrentThreadId());
+    // Waiting for its turn it already counts as running, so the main window cannot close
+    // under it.
+    EXPECT_EQ(m_running, 1u);
     ReleaseMutex(mutex);
     CloseHandle(mutex);
 

@@ -456,7 +456,7 @@ TEST_F(CopyEngineTest, ARefusedFileGoesThroughTheElevatedHelper)
     EXPECT_EQ(std::count(requests.begin(), requests.end(), std::wstring(L"KZCopyProgress")), 1);
 }
 
-TEST_F(CopyEngineTest, AnEngineThatCannotHaveTheMutexEndsQuietly)
+TEST_F(CopyEngineTest, AnEngineThatCannotHaveTheMutexSaysItDidNotRun)
 {
     WriteFile(m_source / L"a.txt", "a");
     HANDLE held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -479,7 +479,9 @@ TEST_F(CopyEngineTest, AnEngineThatCannotHaveTheMutexEndsQuietly)
     CloseHandle(held);
     CloseHandle(release);
     EXPECT_GE(waited, 4900u);
-    EXPECT_EQ(answers.GetCount(), 0u);
+    const auto shown = answers.GetShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.Find(L"このコピーを始められませんでした"), -1) << ktest::Narrow(shown[0].text.GetString());
     EXPECT_FALSE(Exists(m_target / L"a.txt"));
     EXPECT_EQ(running, 0u);
 }
@@ -534,7 +536,12 @@ protected:
         LARGE_INTEGER t{}, d{}, zero{};
         t.QuadPart = total;
         d.QuadPart = done;
-        return CDlgCopyProg::CopyProgressRoutine(t, d, zero, zero, 1, CALLBACK_CHUNK_FINISHED, nullptr, nullptr, &data);
+        const DWORD answer =
+            CDlgCopyProg::CopyProgressRoutine(t, d, zero, zero, 1, CALLBACK_CHUNK_FINISHED, nullptr, nullptr, &data);
+        // The window shows its figures at its own pace; what it is to show is looked at here.
+        if (data.engine && data.engine->m_hWnd)
+            data.engine->ShowPending();
+        return answer;
     }
     CString Line() { return ItemText(m_engine->m_hWnd, IDC_FO_TRANSFER); }
 
@@ -662,6 +669,85 @@ TEST_F(CopyEngineTest, TimesAndAttributesFollowTheCopy)
     EXPECT_EQ(CompareFileTime(&folder.ftLastWriteTime, &folderCopy.ftLastWriteTime), 0);
     EXPECT_FALSE(Attributes(m_target / L"clear\\ro.txt") & FILE_ATTRIBUTE_READONLY);
     SetFileAttributesW((m_source / L"ro.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The program's own copy of a new file: every chunk reported, the times and attributes
+// through the new file's handle, and a cancel, a taken name or a missing source losing
+// nothing.
+TEST(OwnCopyTest, CopiesInChunksReportsEachAndLeavesNothingHalfDone)
+{
+    TestFolder folder{L"own"};
+    std::string data(3 * 65536 + 17, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 31 + i / 7);
+    const std::wstring source = folder / L"source.bin", small = folder / L"small.txt";
+    ASSERT_TRUE(WriteFile(source, data));
+    ASSERT_TRUE(WriteFile(small, "small"));
+    ASSERT_TRUE(SetWriteTimeOffset(source, -86400));
+    ASSERT_TRUE(SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+
+    struct Reports {
+        std::vector<ULONGLONG> seen;
+        size_t cancelAt = 0;
+    };
+    auto routine = [](LARGE_INTEGER total, LARGE_INTEGER done, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE,
+                      HANDLE, LPVOID context) -> DWORD {
+        auto* reports = static_cast<Reports*>(context);
+        EXPECT_EQ(total.QuadPart, 3 * 65536 + 17);
+        reports->seen.push_back(static_cast<ULONGLONG>(done.QuadPart));
+        return reports->seen.size() == reports->cancelAt ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
+    };
+    struct Case {
+        const char* what;
+        std::wstring from, to;
+        BOOL clearReadOnly;
+        size_t cancelAt;
+        OwnCopy result;
+        DWORD error;
+        std::vector<ULONGLONG> seen;
+    };
+    const Case cases[] = {
+        {"whole", source, folder / L"copy.bin", FALSE, 0, OwnCopy::Copied, 0, {65536, 131072, 196608, 196625}},
+        {"read-only cleared", source, folder / L"clear.bin", TRUE, 0, OwnCopy::Copied, 0, {65536, 131072, 196608, 196625}},
+        {"one chunk, no reports", small, folder / L"small copy.txt", FALSE, 0, OwnCopy::Copied, 0, {}},
+        {"cancelled", source, folder / L"cancelled.bin", FALSE, 2, OwnCopy::Failed, ERROR_REQUEST_ABORTED, {65536, 131072}},
+        {"name taken", source, small, FALSE, 0, OwnCopy::Failed, ERROR_FILE_EXISTS, {}},
+        {"no source", folder / L"gone.bin", folder / L"gone copy.bin", FALSE, 0, OwnCopy::Failed, ERROR_FILE_NOT_FOUND, {}},
+    };
+    std::vector<char> buffer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reports reports;
+        reports.cancelAt = c.cancelAt;
+        bool timesSet = false;
+        const OwnCopy result =
+            CopyToNewFile(c.from.c_str(), c.to.c_str(), nullptr, c.clearReadOnly, routine, &reports, buffer, timesSet);
+        const DWORD error = GetLastError();
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(reports.seen, c.seen);
+        if (c.result != OwnCopy::Copied) {
+            EXPECT_EQ(error, c.error);
+            EXPECT_FALSE(timesSet);
+            if (c.to != small) {
+                EXPECT_FALSE(Exists(c.to));
+            }
+            continue;
+        }
+        EXPECT_TRUE(timesSet);
+        EXPECT_EQ(ReadFile(c.to), ReadFile(c.from));
+        WIN32_FILE_ATTRIBUTE_DATA from{}, to{};
+        GetFileAttributesExW(c.from.c_str(), GetFileExInfoStandard, &from);
+        GetFileAttributesExW(c.to.c_str(), GetFileExInfoStandard, &to);
+        EXPECT_EQ(CompareFileTime(&from.ftLastWriteTime, &to.ftLastWriteTime), 0);
+        DWORD expected = from.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+        if (c.clearReadOnly)
+            expected &= ~FILE_ATTRIBUTE_READONLY;
+        EXPECT_EQ(to.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), expected);
+    }
+    EXPECT_EQ(ReadFile(small), "small");
+    EXPECT_EQ(ReadFile(source), data);
+    for (const wchar_t* name : {L"source.bin", L"copy.bin", L"clear.bin"})
+        SetFileAttributesW((folder / name).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // A copy that stops partway (a full disk) leaves no half file that looks finished: a target
