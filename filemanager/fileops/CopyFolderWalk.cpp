@@ -300,6 +300,7 @@ int CDlgCopyProg::CopyFolder(LPCWSTR sourceFolder, LPCWSTR targetFolder)
             }
             SetItemText(IDC_FO_SOURCE_FOLDER, source);
             SetItemText(IDC_FO_TARGET_FOLDER, target);
+            m_closer.Drain();
             CopyTimesAndAttributes(source, target, m_bClearReadOnly, m_bFatFolderTime, &own, m_pElevated);
         }
     }
@@ -437,6 +438,8 @@ int CDlgCopyProg::CopyOneFile(LPCWSTR source, LPCWSTR target, const WIN32_FIND_D
             else
                 m_absentTarget = target;
         } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            // The target may be a file this operation copied moments ago.
+            m_closer.Drain();
             choice = AskOverwriteChoice(source, target);
         }
     }
@@ -547,7 +550,10 @@ int CDlgCopyProg::DeleteMovedSource(LPCWSTR path)
         m_movedSources.Add(path);
         return 1;
     }
-    DWORD attributes = FsGetFileAttributes(path);
+    // The walk's record of the file stands for a look at it; a source gone meanwhile is
+    // seen after the delete.
+    const WIN32_FIND_DATAW* found = FoundRecordOf(path);
+    DWORD attributes = found ? found->dwFileAttributes : FsGetFileAttributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return 1;
     if (attributes & FILE_ATTRIBUTE_READONLY)

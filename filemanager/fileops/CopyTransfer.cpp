@@ -54,6 +54,14 @@ struct Handle {
         if (value != INVALID_HANDLE_VALUE)
             ::CloseHandle(value);
     }
+    // Hands the handle to the closer, when there is one.
+    void CloseBy(CHandleCloser* closer)
+    {
+        if (closer && value != INVALID_HANDLE_VALUE) {
+            closer->Close(value);
+            value = INVALID_HANDLE_VALUE;
+        }
+    }
 };
 
 // Whether the open source has streams besides its data; a volume that keeps none answers
@@ -69,7 +77,8 @@ bool HasOtherStreams(HANDLE source)
 }  // namespace
 
 OwnCopy CopyToNewFile(LPCWSTR from, LPCWSTR to, const WIN32_FIND_DATAW* found, BOOL clearReadOnly,
-                      LPPROGRESS_ROUTINE progress, LPVOID data, std::vector<char>& buffer, bool& timesSet)
+                      LPPROGRESS_ROUTINE progress, LPVOID data, std::vector<char>& buffer, bool& timesSet,
+                      CHandleCloser* targetCloser, CHandleCloser* sourceCloser)
 {
     timesSet = false;
     Handle in;
@@ -158,6 +167,8 @@ OwnCopy CopyToNewFile(LPCWSTR from, LPCWSTR to, const WIN32_FIND_DATAW* found, B
     info.LastWriteTime = TimeValue(written);
     info.FileAttributes = kept ? kept : FILE_ATTRIBUTE_NORMAL;
     timesSet = ::SetFileInformationByHandle(out.value, FileBasicInfo, &info, sizeof info) != FALSE;
+    out.CloseBy(targetCloser);
+    in.CloseBy(sourceCloser);
     ::SetLastError(0);
     return OwnCopy::Copied;
 }
@@ -172,7 +183,8 @@ namespace {
 // makes sure that the old target is not the source itself.
 BOOL SystemCopy(LPCWSTR source, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
                 bool overOldFile, const WIN32_FIND_DATAW* found = nullptr, BOOL clearReadOnly = FALSE,
-                std::vector<char>* buffer = nullptr, bool* timesSet = nullptr)
+                std::vector<char>* buffer = nullptr, bool* timesSet = nullptr, CHandleCloser* targetCloser = nullptr,
+                CHandleCloser* sourceCloser = nullptr)
 {
     if (timesSet)
         *timesSet = false;
@@ -188,7 +200,8 @@ BOOL SystemCopy(LPCWSTR source, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPV
     if (FsIsRefusedPath(from, FsCutCopy))
         return FsCopyCutShort(from, to, overOldFile ? FALSE : TRUE);
     if (!overOldFile && buffer && timesSet) {
-        const OwnCopy own = CopyToNewFile(from, to, found, clearReadOnly, progress, data, *buffer, *timesSet);
+        const OwnCopy own = CopyToNewFile(from, to, found, clearReadOnly, progress, data, *buffer, *timesSet,
+                                          targetCloser, sourceCloser);
         if (own != OwnCopy::SystemCopy)
             return own == OwnCopy::Copied;
     }
@@ -392,9 +405,13 @@ int CDlgCopyProg::CopyFileWithProgress(LPCWSTR source, LPCWSTR target, int* dele
             ::SetLastError(ERROR_FILE_EXISTS);
         else if (inPlace && replacing)
             copied = SystemCopy(source, target, &CopyProgressRoutine, &data, &cancel, true);
-        else
+        else {
+            // A new file in its own place is whole once its bytes are written: its handles are
+            // closed behind the next files. A moved source goes next, so it is closed at once.
+            CHandleCloser* closer = replacing ? nullptr : &m_closer;
             copied = SystemCopy(source, writeTo, &CopyProgressRoutine, &data, &cancel, false, found, m_bClearReadOnly,
-                                &m_copyBuffer, &timesSet);
+                                &m_copyBuffer, &timesSet, closer, m_bMove ? nullptr : closer);
+        }
         DWORD error = copied ? 0 : ::GetLastError();
         // The replace keeps some of the old file's own times: they are set again after it.
         if (copied && replacing && !inPlace) {
@@ -430,8 +447,10 @@ int CDlgCopyProg::CopyFileWithProgress(LPCWSTR source, LPCWSTR target, int* dele
         if (answer != kFileErrorRetry)
             return 0;
     }
-    if (*deleteSource && !timesSet)
+    if (*deleteSource && !timesSet) {
+        m_closer.Drain();
         CopyTimesAndAttributes(source, target, m_bClearReadOnly, m_bFatFolderTime, found, m_pElevated);
+    }
     return 1;
 }
 

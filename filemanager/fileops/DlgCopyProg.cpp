@@ -132,6 +132,8 @@ void CDlgCopyProg::OpenAnimation()
 
 void CDlgCopyProg::StopAnimation()
 {
+    // A question may name or touch a file copied just before: it is closed first.
+    m_closer.Drain();
     ShowPending();
     if (m_bAnimPlaying)
         m_animate.Stop();
@@ -224,6 +226,8 @@ BOOL CDlgCopyProg::BeginEntry(CWnd* parent, Entry entry, LPCWSTR targetFolder)
 int CDlgCopyProg::EndEntry(CWnd* parent, Entry entry, const CStringArray& topLevel, int lastStep)
 {
     HWND parentWindow = parent->GetSafeHwnd();
+    // Every copied file is closed before the operation says it has ended.
+    m_closer.Stop();
     ShowPending();
     // The window has no owner and runs on a thread of its own: hidden while in front, it
     // would hand the front to whatever window comes next, another window's question too.

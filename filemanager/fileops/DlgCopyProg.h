@@ -4,6 +4,7 @@
 #pragma once
 #include "ElevatedFileOps.h"
 #include "Framework.h"
+#include "HandleCloser.h"
 
 #include <vector>
 
@@ -200,6 +201,9 @@ private:
     bool IsKnownAbsent(LPCWSTR target);
     // The chunk of the program's own copy, made once for the operation.
     std::vector<char> m_copyBuffer;
+    // Closes the handles of copied files behind the copy; drained before every question,
+    // before a target is touched again and at the end.
+    CHandleCloser m_closer;
     // A file was left out of the walk (masks, unreadable folders): the top-level items are
     // then not sent to the recycle bin whole.
     BOOL m_bLeftOut = FALSE;
@@ -221,8 +225,10 @@ int CopyTimesAndAttributes(LPCWSTR source, LPCWSTR target, BOOL clearReadOnly, B
 // cancel, ERROR_FILE_EXISTS for a name that is taken). SystemCopy: only the system's copy
 // carries this source whole (other streams, encryption, sparse or compressed data, links).
 enum class OwnCopy { Copied, Failed, SystemCopy };
+// With closers, the handles of a copied file are handed to them instead of being closed.
 OwnCopy CopyToNewFile(LPCWSTR from, LPCWSTR to, const WIN32_FIND_DATAW* found, BOOL clearReadOnly,
-                      LPPROGRESS_ROUTINE progress, LPVOID data, std::vector<char>& buffer, bool& timesSet);
+                      LPPROGRESS_ROUTINE progress, LPVOID data, std::vector<char>& buffer, bool& timesSet,
+                      CHandleCloser* targetCloser = nullptr, CHandleCloser* sourceCloser = nullptr);
 
 // Clears the read-only attribute of every entry below the folder, all levels.
 void ClearReadOnlyInTree(LPCWSTR folder, CElevatedFileOps* ops);
