@@ -185,6 +185,46 @@ protected:
         Click(options, IDOK);
     }
 
+    // Answers what a copy of a.txt and 元 onto the target asks (the creation question when
+    // `creates`, the capacity once) until both have arrived; a message instead ends it.
+    void AnswerTheCopyOntoALongTarget(const std::wstring& target, bool creates)
+    {
+        bool asked = false;
+        std::vector<std::wstring> capacities, messages;
+        EXPECT_TRUE(ktest::WaitFor(
+            [&] {
+                if (HWND create = Showing(L"フォルダの作成"); create && program->WaitUntilReady(create)) {
+                    asked = true;
+                    if (target.size() > 600)
+                        SaveWindowPicture(create, L"long-target-create");
+                    Click(create, IDOK);
+                    ktest::WaitFor([&] { return !IsWindow(create); }, "the question closed");
+                }
+                if (HWND capacity = Showing(L"ドライブ空き容量の確認"); capacity && program->WaitUntilReady(capacity)) {
+                    capacities.push_back(ktest::WindowText(capacity));
+                    Click(capacity, IDOK);
+                    ktest::WaitFor([&] { return !IsWindow(capacity); }, "the capacity closed");
+                }
+                if (HWND box = Showing(L"Keltox64"); box && program->WaitUntilReady(box)) {
+                    messages.push_back(ktest::WindowText(GetDlgItem(box, 0xFFFF)));
+                    PostMessageW(box, WM_COMMAND, IDOK, 0);
+                    ktest::WaitFor([&] { return !IsWindow(box); }, "the message closed");
+                    return true;
+                }
+                return ktest::ReadBytes(target + L"\\a.txt") == "copied bytes" &&
+                       ktest::ReadBytes(target + L"\\元\\下\\b.txt") == "copied folder" &&
+                       !BackgroundWorkShows(*program, frame);
+            },
+            "the copy in the long folder", 30000))
+            << ::testing::PrintToString(ProcessDialogs(program->Id()));
+        EXPECT_EQ(messages, std::vector<std::wstring>{}) << ktest::Narrow(messages.empty() ? L"" : messages[0]);
+        EXPECT_EQ(ktest::ReadBytes(target + L"\\a.txt"), "copied bytes");
+        EXPECT_EQ(ktest::ReadBytes(target + L"\\元\\下\\b.txt"), "copied folder");
+        EXPECT_EQ(asked, creates);
+        EXPECT_EQ(capacities.size(), 1u);
+        EXPECT_EQ(Showing(L"ファイルの複写"), nullptr) << "the options stayed open";
+    }
+
     // D on the marked entries, and ごみ箱へ (the default) in the question.
     void RecycleMarked()
     {
@@ -508,53 +548,62 @@ TEST_F(KeltoxLeftovers, ExtractionNamesTheMembersItLeavesOut)
 }
 
 
-// A copy onto an existing folder whose full path has more than 260 characters, typed as the
-// target, copies into it without asking to create it; a missing one of that length is made
-// after はい and receives the copy.
+// A copy of a file and a folder onto a target typed in the options whose full path is past
+// 260 and past 512 characters: an existing target takes them without asking to create it, a
+// missing one is made after はい and takes them; a target past what the system can hold at
+// all is refused with a word, the dialog stays open and nothing is made.
 TEST_F(KeltoxLeftovers, ACopyOntoALongTargetFolderCopies)
 {
-    TempFolder root(L"長い先");
+    TempFolder root(L"長い先"), targets(L"長い先の受け");
     ASSERT_TRUE(ktest::WriteBytes(root / L"a.txt", "copied bytes"));
-    std::wstring deep;
-    for (int i = 0; deep.size() < 280; ++i)
-        deep += L"\\深い階層のフォルダ" + std::to_wstring(i);
-    const std::wstring existing = root.Path() + deep, missing = existing + L"\\新しい";
-    ASSERT_GT(existing.size(), 260u);
-    ASSERT_TRUE(ktest::MakeFolders(existing));
-    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
-    for (const std::wstring& target : {existing, missing}) {
-        SCOPED_TRACE(ktest::Narrow(target == existing ? L"existing" : L"missing"));
-        Key(VK_END);
+    ASSERT_TRUE(ktest::WriteBytes(root.MakeFolders(L"元\\下") + L"\\b.txt", "copied folder"));
+    const auto deepFolder = [&](size_t length) {
+        std::wstring deep = targets.Path();
+        for (int i = 0; deep.size() <= length; ++i)
+            deep += L"\\深い階層のフォルダ" + std::to_wstring(i);
+        return deep;
+    };
+    std::wstring beyond = deepFolder(300);
+    while (beyond.size() <= 32767)
+        beyond += L"\\" + std::wstring(200, L'x');
+    struct Case {
+        const char* name;
+        std::wstring target;
+        bool exists;
+        const wchar_t* refusal;  // the start of the message that refuses the target
+    } cases[] = {
+        {"existing past 260", deepFolder(260), true, nullptr},
+        {"missing past 260", deepFolder(260) + L"\\新しい", false, nullptr},
+        {"existing past 512", deepFolder(600), true, nullptr},
+        {"missing past 512", deepFolder(600) + L"\\新しい\\さらに下", false, nullptr},
+        {"past the system's limit", beyond, false, L"指定されたパスは長すぎます。"},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(!c.exists || ktest::MakeFolders(c.target)) << c.name;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A program of its own for each: the reload after a copy would clear marks made before it.
+        ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+        Command(ID_EDIT_SELECT_ALL_OBJECTS);
         Key('C');
-        HWND options = Dialog(L"ファイルの複写");
-        ASSERT_NE(options, nullptr);
-        HWND edit = GetWindow(GetDlgItem(options, IDC_FO_FOLDER_COMBO), GW_CHILD);
-        ASSERT_NE(edit, nullptr);
-        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
-        Click(options, IDOK);
-        bool asked = false;
-        std::vector<std::wstring> capacities;
-        EXPECT_TRUE(ktest::WaitFor(
-            [&] {
-                if (HWND create = Showing(L"フォルダの作成"); create && program->WaitUntilReady(create)) {
-                    asked = true;
-                    if (target == missing)
-                        SaveWindowPicture(create, L"long-target-create");
-                    Click(create, IDOK);
-                    ktest::WaitFor([&] { return !IsWindow(create); }, "the question closed");
-                }
-                if (HWND capacity = Showing(L"ドライブ空き容量の確認"); capacity && program->WaitUntilReady(capacity)) {
-                    capacities.push_back(ktest::WindowText(capacity));
-                    Click(capacity, IDOK);
-                    ktest::WaitFor([&] { return !IsWindow(capacity); }, "the capacity closed");
-                }
-                return ktest::ReadBytes(ktest::Long(target + L"\\a.txt")) == "copied bytes" &&
-                       !BackgroundWorkShows(*program, frame);
-            },
-            "the copy in the long folder", 30000))
-            << ::testing::PrintToString(ProcessDialogs(program->Id()));
-        EXPECT_EQ(asked, target == missing);
-        EXPECT_EQ(capacities.size(), 1u);
+        ASSERT_NO_FATAL_FAILURE(AnswerCopyOptions(L"ファイルの複写", c.target));
+        if (c.refusal) {
+            HWND box = MessageBoxStarting(*program, c.refusal);
+            ASSERT_NE(box, nullptr) << ::testing::PrintToString(ProcessDialogs(program->Id()));
+            SaveWindowPicture(box, L"long-target-refused");
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(box); }, "the message closed"));
+            HWND options = Dialog(L"ファイルの複写");
+            ASSERT_NE(options, nullptr) << "the options stay open";
+            Click(options, IDCANCEL);
+            ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(options); }, "the options closed"));
+            ASSERT_TRUE(program->WaitUntilReady(list));
+            EXPECT_FALSE(ktest::Exists(deepFolder(300) + L"\\" + std::wstring(200, L'x')));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(AnswerTheCopyOntoALongTarget(c.target, !c.exists));
+        }
+        PostMessageW(frame, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(program->Ended());
     }
 }
 
