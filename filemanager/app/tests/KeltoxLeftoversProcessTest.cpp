@@ -543,7 +543,7 @@ TEST_F(KeltoxLeftovers, ExtractionNamesTheMembersItLeavesOut)
         ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(box); }, "the message closed"));
         ASSERT_TRUE(program->WaitUntilReady(list));
         EXPECT_EQ(LinkListing(target), c.extracted);
-        EXPECT_EQ(Showing(L"Keltox"), nullptr) << "no second message";
+        EXPECT_EQ(Showing(L"Keltox64"), nullptr) << "no second message";
     }
 }
 
