@@ -608,6 +608,36 @@ TEST_F(KeltoxLeftovers, ACopyOntoALongTargetFolderCopies)
 }
 
 
+// The new-folder prompt measures a name in the list's folder: in one of 259 characters, which
+// the process enters only by its short form, any new name asks the long-path question.
+TEST_F(KeltoxLeftovers, TheNewFolderPromptMeasuresInTheListsFolder)
+{
+    TempFolder root(L"新規の長い先");
+    std::wstring deep = root.Path();
+    for (int i = 0; deep.size() + 12 < 259; ++i)
+        deep += L"\\深い階層のフォルダ" + std::to_wstring(i);
+    deep += L"\\" + std::wstring(259 - deep.size() - 1, L'x');
+    ASSERT_EQ(deep.size(), 259u);
+    ASSERT_TRUE(ktest::MakeFolders(deep));
+    WriteNumber(L"InPlaceEdit", L"NewFolder", 1);
+    // Entered from its parent: a folder this long given at the start is not opened.
+    ASSERT_NO_FATAL_FAILURE(Start(deep.substr(0, deep.rfind(L'\\'))));
+    CursorOnFirstEntry();
+    Key(VK_RETURN);
+    ASSERT_TRUE(ktest::WaitFor([&] { return WindowTitle(frame).find(L"xxxx") != std::wstring::npos; }, "the folder entered"));
+    ASSERT_TRUE(program->WaitUntilReady(list));
+    Command(ID_FILE_NEW_FOLDER);
+    HWND prompt = Dialog(L"フォルダの新規作成");
+    ASSERT_NE(prompt, nullptr);
+    SetDlgItemTextW(prompt, IDC_FO_NEW_FOLDER_NAME, L"新");
+    Click(prompt, IDOK);
+    HWND box = MessageBoxStarting(*program, L"パス名が258文字を超えるフォルダを作成しようとしています。");
+    ASSERT_NE(box, nullptr) << ::testing::PrintToString(ProcessDialogs(program->Id()));
+    PostMessageW(box, WM_COMMAND, IDYES, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(deep + L"\\新"); }, "the new folder"));
+}
+
+
 // A mirror copy whose trees differ only behind a folder link on one side names the entry it
 // left as a link instead of saying only that nothing is to be updated.
 TEST_F(KeltoxLeftovers, MirrorCopyNamesTheEntriesItLeftAsLinks)
