@@ -377,10 +377,32 @@ int CDlgCopyProg::CopyFolderLink(LPCWSTR source, LPCWSTR target)
 
 int CDlgCopyProg::PrepareTarget(LPCWSTR target)
 {
+    // A target that cannot be made ready is skipped only after the user has heard why; true
+    // to try again.
+    auto refused = [&](LPCWSTR question, DWORD error) {
+        m_bLeftOut = TRUE;
+        if (m_bIgnoreAllErrors)
+            return false;
+        StopAnimation();
+        CString standard;
+        if (!question)
+            standard.LoadString(IDS_COPY_FAILED_SKIP);
+        const int answer = RunFileErrorPrompt(m_hWnd, target, question ? question : standard.GetString(),
+                                              GetSystemErrorText(error));
+        StartAnimation();
+        if (answer == kFileErrorIgnoreAll)
+            m_bIgnoreAllErrors = 1;
+        else if (answer != kFileErrorSkip && answer != kFileErrorRetry)
+            m_bCancel = 1;  // as the window's own stop: the walk ends at its next step
+        return answer == kFileErrorRetry;
+    };
     DWORD attributes = FsGetFileAttributes(target);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) &&
-        !FsSetFileAttributes(target, FILE_ATTRIBUTE_ARCHIVE, -1, m_pElevated))
-        return 0;
+    while (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) &&
+           !FsSetFileAttributes(target, FILE_ATTRIBUTE_ARCHIVE, -1, m_pElevated)) {
+        if (!refused(nullptr, ::GetLastError()))
+            return 0;
+        attributes = FsGetFileAttributes(target);
+    }
     if (m_bRecycleOverwritten && !m_bRemovableTarget) {
         CString root;
         GetRootPath(root, target);
@@ -388,16 +410,30 @@ int CDlgCopyProg::PrepareTarget(LPCWSTR target)
             CString previous, shown;
             GetDlgItemText(IDC_FO_TRANSFER, previous);
             shown.Format(L"'%s' をごみ箱へ移動しています。", LeafOf(target).GetString());
-            SetItemTextNow(IDC_FO_TRANSFER, shown);
-            BOOL recycled = RecycleFile(target);
-            SetItemTextNow(IDC_FO_TRANSFER, previous);
-            if (!recycled)
-                return 0;
+            for (;;) {
+                SetItemTextNow(IDC_FO_TRANSFER, shown);
+                const bool declined = !RecycleFile(target) && ::GetLastError() == ERROR_CANCELLED;
+                SetItemTextNow(IDC_FO_TRANSFER, previous);
+                // The shell may answer success for a file it left, and fail without a word.
+                if (FsGetFileAttributes(target) == INVALID_FILE_ATTRIBUTES)
+                    break;
+                // No to deleting it for good instead: the user has chosen to keep it.
+                if (declined)
+                    return 0;
+                if (!refused(L"上書きする前に既存のファイルをごみ箱へ移動できません。\nこのファイルを無視して作業を続けますか？",
+                             WhyEntryStays(target)))
+                    return 0;
+            }
         }
     } else if (m_bRemovableTarget) {
         // The old file's room is needed on a small medium.
-        if (!FsDeleteFile(target, -1, m_pElevated))
-            return 0;
+        while (!FsDeleteFile(target, -1, m_pElevated)) {
+            const DWORD error = ::GetLastError();
+            if (FsGetFileAttributes(target) == INVALID_FILE_ATTRIBUTES)
+                break;
+            if (!refused(nullptr, error))
+                return 0;
+        }
     }
     return 1;
 }

@@ -4,6 +4,7 @@
 #include "FileOpsResource.h"
 #include "FolderBrowser.h"
 #include "FolderCreation.h"
+#include "CurrentFolderTree.h"
 #include "ErrorBoxes.h"
 #include "FsWrappers.h"
 #include "Histories.h"
@@ -15,9 +16,13 @@
 #include <shlwapi.h>
 #include <commctrl.h>
 
+#include <string>
+
 namespace {
 
-constexpr int kFolderInputChars = 512;
+// A typed folder may be as long as the system takes a path at all, its long form counted:
+// the engine copies into such folders through the long forms.
+constexpr int kLongestPathChars = 32767;
 constexpr UINT kOpenTreeNow = WM_USER + 1;
 // The folder history shared with the file list's recent folders.
 constexpr wchar_t kFolderHistory[] = L".HIP";
@@ -49,9 +54,21 @@ int LastSingleSeparator(const CString& path)
 
 CString Normalized(LPCWSTR text)
 {
-    wchar_t buffer[kFolderInputChars] = {};
-    NormalizeUserPath(text, buffer, kFolderInputChars);
-    return buffer;
+    std::wstring buffer(kLongestPathChars + 1, L'\0');
+    NormalizeUserPath(text, buffer.data(), static_cast<DWORD>(buffer.size()));
+    return buffer.c_str();
+}
+
+// The full path's length when its long form is more than the system takes, else 0.
+int OverlongPathChars(const CString& path)
+{
+    CString longForm;
+    if (!MakeLongPath(path, longForm))
+        return path.GetLength() > kLongestPathChars ? path.GetLength() : 0;
+    if (longForm.GetLength() <= kLongestPathChars)
+        return 0;
+    const std::wstring full = FullPathWithoutLimit(path);
+    return full.empty() ? path.GetLength() : static_cast<int>(full.size());
 }
 
 }  // namespace
@@ -114,11 +131,8 @@ LRESULT CDlgChgFolder::OnOpenTreeNow(WPARAM, LPARAM)
         ShowWindow(SW_SHOW);
     }
     CString start = m_strFolder;
-    if (start.IsEmpty()) {
-        wchar_t current[kFolderInputChars] = {};
-        ::GetCurrentDirectoryW(kFolderInputChars, current);
-        start = current;
-    }
+    if (start.IsEmpty())
+        start = ProcessCurrentFolder();
     OpenTreeWindow(start);
     return 1;
 }
@@ -204,22 +218,28 @@ BOOL CDlgChgFolder::CheckPathChars(const CString& text)
     return FALSE;
 }
 
-CString CDlgChgFolder::ExpandInputPath(const CString& typed)
+CString CDlgChgFolder::ExpandInputText(const CString& typed)
 {
     CString path = typed;
     if (path.Find(L'%') >= 0) {
-        wchar_t expanded[kFolderInputChars] = {};
-        const DWORD length = ::ExpandEnvironmentStringsW(typed, expanded, kFolderInputChars);
-        if (length > 1 && length <= kFolderInputChars && expanded[0])
-            path = expanded;
+        const DWORD needed = ::ExpandEnvironmentStringsW(typed, nullptr, 0);
+        std::wstring expanded(needed, L'\0');
+        const DWORD length = needed ? ::ExpandEnvironmentStringsW(typed, expanded.data(), needed) : 0;
+        if (length > 1 && length <= needed && expanded[0])
+            path = expanded.c_str();
     }
     if (path.GetLength() > 5 && _wcsnicmp(path, L"file:", 5) == 0) {
-        wchar_t local[kFolderInputChars] = {};
-        DWORD size = kFolderInputChars;
-        if (SUCCEEDED(::PathCreateFromUrlW(path, local, &size, 0)) && local[0])
-            path = local;
+        std::wstring local(kLongestPathChars + 1, L'\0');
+        DWORD size = static_cast<DWORD>(local.size());
+        if (SUCCEEDED(::PathCreateFromUrlW(path, local.data(), &size, 0)) && local[0])
+            path = local.c_str();
     }
-    return Normalized(path);
+    return path;
+}
+
+CString CDlgChgFolder::ExpandInputPath(const CString& typed)
+{
+    return Normalized(ExpandInputText(typed));
 }
 
 int CDlgChgFolder::ValidateFolderInput()
@@ -228,11 +248,11 @@ int CDlgChgFolder::ValidateFolderInput()
     if (!CheckPathChars(m_strFolder))
         return 0;
     if (m_strFolder.IsEmpty()) {
-        wchar_t current[kFolderInputChars] = {};
-        while (!::GetCurrentDirectoryW(kFolderInputChars, current))
+        std::wstring current;
+        while ((current = ProcessCurrentFolder()).empty())
             if (ShowLastErrorRetryBox(this, L"エラー", L"カレントディレクトリの取得に失敗しました。") != IDRETRY)
                 return 0;
-        m_strFolder = current;
+        m_strFolder = current.c_str();
         BOOL tree = FolderInputSetting(L"RefTreeType", 0) == 0;
         if (::GetKeyState(VK_SHIFT) < 0)
             tree = !tree;
@@ -244,7 +264,15 @@ int CDlgChgFolder::ValidateFolderInput()
         }
         return 0;
     }
-    CString path = ExpandInputPath(m_strFolder);
+    const CString expanded = ExpandInputText(m_strFolder);
+    if (const int chars = OverlongPathChars(expanded)) {
+        CString tooLong;
+        tooLong.Format(L"指定されたパスは長すぎます。\n\n'%s…' (%d 文字)\n\nシステムが扱えるパス名の長さ (%d 文字) を超えています。",
+                       static_cast<LPCWSTR>(expanded.Left(64)), chars, kLongestPathChars);
+        AfxMessageBox(tooLong, MB_ICONHAND);
+        return 0;
+    }
+    CString path = Normalized(expanded);
     CString notFound;
     if (path.IsEmpty()) {
         notFound.Format(IDS_PATH_NOT_FOUND, static_cast<LPCWSTR>(m_strFolder));
@@ -308,9 +336,7 @@ void CDlgGetPathName::OnTreeButton()
         if (IsFolderAccessible(normalized, TRUE) == 1)
             folder = normalized;
     } else {
-        wchar_t current[kFolderInputChars] = {};
-        if (::GetCurrentDirectoryW(kFolderInputChars, current))
-            folder = current;
+        folder = ProcessCurrentFolder().c_str();
     }
     if (!folder.IsEmpty())
         OpenTreeWindow(folder);

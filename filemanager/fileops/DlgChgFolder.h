@@ -31,8 +31,9 @@ public:
     BOOL CheckPathChars(const CString& text);
     void OpenTreeWindow(LPCWSTR folder);
 
-    // Environment variables and "file:" URLs read, then normalised; empty when the text
-    // names no usable path.
+    // Environment variables and "file:" URLs read, of any length.
+    static CString ExpandInputText(const CString& typed);
+    // The same, then normalised; empty when the text names no usable path.
     static CString ExpandInputPath(const CString& typed);
     // The first folder whose name begins as the last component of `path` does; FALSE when
     // there is none or the path has no separator.

@@ -9,6 +9,7 @@
 #include "FolderCreation.h"
 #include "FreeSpace.h"
 #include "Recycling.h"
+#include "RecycleLeftovers.h"
 #include "VolumeInfo.h"
 #include "FsWrappers.h"
 #include "PathForms.h"
@@ -229,16 +230,6 @@ int CDlgCopyProg::EndEntry(CWnd* parent, Entry entry, const CStringArray& topLev
     // Every copied file is closed before the operation says it has ended.
     m_closer.Stop();
     ShowPending();
-    // The window has no owner and runs on a thread of its own: hidden while in front, it
-    // would hand the front to whatever window comes next, another window's question too.
-    if (parentWindow && ::GetForegroundWindow() == m_hWnd)
-        ::SetForegroundWindow(::GetAncestor(parentWindow, GA_ROOT));
-    ShowWindow(SW_HIDE);
-    if (m_bAnimOpen) {
-        m_animate.Stop();
-        m_animate.Close();
-        m_bAnimOpen = m_bAnimPlaying = 0;
-    }
     if (entry != Entry::Mirror && lastStep && m_bMove && m_bRecycleMoved && !m_movedSources.IsEmpty()) {
         // When every file went through, the whole selected items go to the recycle bin.
         if (!m_bLeftOut && static_cast<UINT>(m_movedSources.GetSize()) == m_nFilesSeen)
@@ -248,7 +239,25 @@ int CDlgCopyProg::EndEntry(CWnd* parent, Entry entry, const CStringArray& topLev
             if (FsGetFileAttributes(path) != INVALID_FILE_ATTRIBUTES)
                 existing.Add(path);
         }
-        ShellDeletePaths(m_hWnd, existing, nullptr, FO_DELETE, FOF_ALLOWUNDO | FOF_NOCONFIRMATION);
+        // A source the bin does not take is now in both places; the window stays up while
+        // that is said.
+        LeftoverNaming naming;
+        naming.question = L"移動元をごみ箱へ移動できません。ファイルは移動先にもあります。\n"
+                          L"このファイルを無視して作業を続けますか？";
+        naming.ignoreAll = &m_bIgnoreAllErrors;
+        naming.leftOut = &m_bLeftOut;
+        StopAnimation();
+        DeletePathsNamingLeftovers(m_hWnd, existing, naming);
+    }
+    // The window has no owner and runs on a thread of its own: hidden while in front, it
+    // would hand the front to whatever window comes next, another window's question too.
+    if (parentWindow && ::GetForegroundWindow() == m_hWnd)
+        ::SetForegroundWindow(::GetAncestor(parentWindow, GA_ROOT));
+    ShowWindow(SW_HIDE);
+    if (m_bAnimOpen) {
+        m_animate.Stop();
+        m_animate.Close();
+        m_bAnimOpen = m_bAnimPlaying = 0;
     }
     if (m_pRunning && *m_pRunning > 0)
         ::InterlockedDecrement(reinterpret_cast<volatile LONG*>(m_pRunning));

@@ -4,9 +4,10 @@
 #include "PathForms.h"
 #include "ShellResources.h"
 
+#include <shlwapi.h>
+
 namespace {
 
-constexpr int kNewFolderPathChars = 512;
 constexpr int kNewFolderLongPath = 258;
 constexpr UINT kNewFolderProgramIcon = 238;
 
@@ -15,7 +16,14 @@ constexpr UINT kNewFolderProgramIcon = 238;
 BEGIN_MESSAGE_MAP(CDlgNewFolder, CDialog)
 END_MESSAGE_MAP()
 
-CDlgNewFolder::CDlgNewFolder(CWnd* parent) : CDialog(IDD_NEW_FOLDER, parent) {}
+CDlgNewFolder::CDlgNewFolder(CWnd* parent) : CDialog(IDD_NEW_FOLDER, parent)
+{
+    // The list that asks creates the folder in its own folder, which need not be the
+    // process's current one (the other list may have changed folder last).
+    if (auto* view = DYNAMIC_DOWNCAST(CView, parent))
+        if (CDocument* document = view->GetDocument(); document && IsFullPath(document->GetPathName()))
+            m_strBaseFolder = document->GetPathName();
+}
 
 CDlgNewFolder::~CDlgNewFolder() = default;
 
@@ -43,13 +51,21 @@ BOOL CDlgNewFolder::OnInitDialog()
     return TRUE;
 }
 
-CString CDlgNewFolder::MeasuredPath(const CString& name)
+CString CDlgNewFolder::MeasuredPath(const CString& name, const CString& baseFolder)
 {
-    wchar_t full[kNewFolderPathChars] = {};
-    const DWORD length = ::GetFullPathNameW(name, kNewFolderPathChars, full, nullptr);
-    if (!length || length >= kNewFolderPathChars)
+    CString joined = name;
+    const bool relative = !name.IsEmpty() && ::PathIsRelativeW(name) && name[0] != L'\\' && name[0] != L'/' &&
+                          (name.GetLength() < 2 || name[1] != L':');
+    if (relative && !baseFolder.IsEmpty()) {
+        joined = baseFolder;
+        AddTrailingBackslash(joined);
+        joined += name;
+    }
+    // Of any length: a path past 512 characters is asked about like any other long one.
+    const std::wstring full = FullPathWithoutLimit(joined);
+    if (full.empty())
         return CString();
-    CString path = full;
+    CString path = full.c_str();
     if (path.Left(8).CompareNoCase(L"\\\\?\\UNC\\") == 0)
         path = L"\\\\" + path.Mid(8);
     else if (path.Left(4) == L"\\\\?\\")
@@ -63,7 +79,7 @@ void CDlgNewFolder::OnOK()
 {
     if (!UpdateData(TRUE) || m_strName.IsEmpty())
         return;
-    const CString path = MeasuredPath(m_strName);
+    const CString path = MeasuredPath(m_strName, m_strBaseFolder);
     if (path.IsEmpty()) {
         EndDialog(IDOK);
         return;

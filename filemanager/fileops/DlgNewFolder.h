@@ -12,11 +12,14 @@ public:
     CString m_strName;
     int m_bCompress = 0;
     CFileNameEdit m_edit;
+    // The folder a relative name is created in: the asking list's folder when the parent is
+    // a list view, else empty (the process's current folder).
+    CString m_strBaseFolder;
 
     // The full path of the typed name as the length warning measures it: made full against
-    // the current folder, without a long-path prefix, a UNC root with its backslash; empty
-    // when the system cannot make it full.
-    static CString MeasuredPath(const CString& name);
+    // the base folder (or the current folder when there is none), without a long-path
+    // prefix, a UNC root with its backslash; empty when the system cannot make it full.
+    static CString MeasuredPath(const CString& name, const CString& baseFolder = CString());
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

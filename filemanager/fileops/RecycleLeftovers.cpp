@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr FILEOP_FLAGS kToRecycleBin = FOF_ALLOWUNDO | FOF_NOCONFIRMATION;
-
 bool StillThere(LPCWSTR path) { return FsGetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace
@@ -28,13 +26,22 @@ DWORD WhyEntryStays(LPCWSTR path)
     return ERROR_ACCESS_DENIED;
 }
 
-BOOL RecyclePathsNamingLeftovers(HWND owner, const CStringArray& paths)
+BOOL DeletePathsNamingLeftovers(HWND owner, const CStringArray& paths, const LeftoverNaming& naming)
 {
     if (paths.IsEmpty())
         return TRUE;
-    // The shell's answer is not trusted either way: what is still there tells.
-    ShellDeletePaths(owner, paths, nullptr, FO_DELETE, kToRecycleBin);
-    BOOL ignoreAll = FALSE;
+    // The shell's answer is not trusted either way: what is still there tells. Only a No to
+    // its own question leaves the entries on purpose.
+    BOOL declined = FALSE;
+    ShellDeletePathsTold(owner, paths, naming.flags, &declined);
+    if (declined)
+        return TRUE;
+    const BOOL recycle = (naming.flags & FOF_ALLOWUNDO) != 0;
+    const LPCWSTR question = naming.question ? naming.question
+                             : recycle       ? L"ごみ箱へ移動できません。\nこのファイルを無視して作業を続けますか？"
+                                             : L"削除できません。\nこのファイルを無視して作業を続けますか？";
+    BOOL ownIgnoreAll = FALSE;
+    BOOL& ignoreAll = naming.ignoreAll ? *naming.ignoreAll : ownIgnoreAll;
     for (INT_PTR i = 0; i < paths.GetSize(); ++i) {
         const CString& path = paths[i];
         if (path.IsEmpty())
@@ -42,14 +49,18 @@ BOOL RecyclePathsNamingLeftovers(HWND owner, const CStringArray& paths)
         for (;;) {
             if (!StillThere(path))
                 break;
-            // The shell gave up at an earlier entry and never tried this one.
+            // The shell gave up at an earlier entry and never tried this one; the user has
+            // already answered its question.
             CStringArray one;
             one.Add(path);
-            ShellDeletePaths(owner, one, nullptr, FO_DELETE, kToRecycleBin);
-            if (!StillThere(path) || ignoreAll)
+            ShellDeletePaths(owner, one, nullptr, FO_DELETE, naming.flags | FOF_NOCONFIRMATION);
+            if (!StillThere(path))
                 break;
-            const int answer = RunFileErrorPrompt(owner, path, L"ごみ箱へ移動できません。\nこのファイルを無視して作業を続けますか？",
-                                                  GetSystemErrorText(WhyEntryStays(path)));
+            if (naming.leftOut)
+                *naming.leftOut = TRUE;
+            if (ignoreAll)
+                break;
+            const int answer = RunFileErrorPrompt(owner, path, question, GetSystemErrorText(WhyEntryStays(path)));
             if (answer == kFileErrorRetry)
                 continue;
             if (answer == kFileErrorIgnoreAll)
@@ -60,4 +71,9 @@ BOOL RecyclePathsNamingLeftovers(HWND owner, const CStringArray& paths)
         }
     }
     return TRUE;
+}
+
+BOOL RecyclePathsNamingLeftovers(HWND owner, const CStringArray& paths)
+{
+    return DeletePathsNamingLeftovers(owner, paths, LeftoverNaming{});
 }

@@ -32,14 +32,17 @@ std::wstring FullPath(LPCWSTR path)
     return full;
 }
 
-BOOL RunShellDelete(HWND owner, const std::wstring& list, FILEOP_FLAGS flags)
+BOOL RunShellDelete(HWND owner, const std::wstring& list, FILEOP_FLAGS flags, BOOL* aborted = nullptr)
 {
     SHFILEOPSTRUCTW operation = {};
     operation.hwnd = owner;
     operation.wFunc = FO_DELETE;
     operation.pFrom = list.c_str();
     operation.fFlags = flags;
-    return SHFileOperationW(&operation) == 0;
+    const BOOL done = SHFileOperationW(&operation) == 0;
+    if (aborted)
+        *aborted = operation.fAnyOperationsAborted;
+    return done;
 }
 
 }  // namespace
@@ -72,8 +75,10 @@ BOOL RecycleFile(LPCWSTR path, LPVOID)
     bool known = FsGetFileAttributesEx(full.c_str(), &data) != FALSE;
     ULONGLONG size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     if (!known || free <= size) {
-        if (AfxMessageBox(kNoRoomQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        if (AfxMessageBox(kNoRoomQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            SetLastError(ERROR_CANCELLED);
             return FALSE;
+        }
         flags = FOF_NOCONFIRMATION;
     }
     CStringArray one;
@@ -83,10 +88,17 @@ BOOL RecycleFile(LPCWSTR path, LPVOID)
 
 BOOL ShellDeletePaths(HWND owner, const CStringArray& paths, LPCWSTR, UINT, FILEOP_FLAGS flags)
 {
+    return ShellDeletePathsTold(owner, paths, flags, nullptr);
+}
+
+BOOL ShellDeletePathsTold(HWND owner, const CStringArray& paths, FILEOP_FLAGS flags, BOOL* declined)
+{
+    if (declined)
+        *declined = FALSE;
     std::wstring list = MakeShellPathList(paths);
     if (list.size() < 2) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return RunShellDelete(owner, list, flags);
+    return RunShellDelete(owner, list, flags, declined);
 }

@@ -12,7 +12,7 @@
 #include "DlgProgComp.h"
 #include "ListViewServices.h"
 #include "PathForms.h"
-#include "Recycling.h"
+#include "RecycleLeftovers.h"
 
 namespace {
 
@@ -87,12 +87,15 @@ void CKeltoView::OnMirrorCopy()
     const BOOL update = list.m_bExecuteUpdate && !updateList.empty();
     if (list.m_bExecuteDelete && deleteList.GetSize() > 0) {
         CWaitCursor wait;
-        FILEOP_FLAGS flags = FOF_NOCONFIRMATION;
+        LeftoverNaming naming;
+        naming.flags = FOF_NOCONFIRMATION;
         if (list.m_bDeleteToRecycle)
-            flags |= FOF_ALLOWUNDO;
-        ShellDeletePaths(m_hWnd, deleteList, nullptr, FO_DELETE, flags);
+            naming.flags |= FOF_ALLOWUNDO;
         if (list.m_bRecycleOffered)
             FindMirrorWrite(kFindMirrorSection, L"MoveToRecycler", list.m_bDeleteToRecycle);
+        // Stopped at an entry that stays: the target is not made equal, so nothing more.
+        if (!DeletePathsNamingLeftovers(m_hWnd, deleteList, naming) || !::IsWindow(view))
+            return;
         if (!update)
             ::MessageBeep(MB_ICONASTERISK);
     }

@@ -10,7 +10,7 @@
 #include "FindMirrorResource.h"
 #include "FsWrappers.h"
 #include "PathForms.h"
-#include "Recycling.h"
+#include "RecycleLeftovers.h"
 #include "ShellMenu.h"
 
 #include <memory>
@@ -296,6 +296,11 @@ void CDlgFindFile::DeleteSelectedResults(BOOL recycle)
     if (GetSelectedResultPaths(paths) == 0)
         return;
     FindResultQuietOle quiet;
-    if (ShellDeletePaths(m_hWnd, paths, nullptr, FO_DELETE, recycle ? FOF_ALLOWUNDO : 0))
+    // After the shell's own question; what it leaves is named, and the rows of what went go.
+    LeftoverNaming naming;
+    naming.flags = recycle ? FOF_ALLOWUNDO : 0;
+    const HWND self = m_hWnd;
+    DeletePathsNamingLeftovers(m_hWnd, paths, naming);
+    if (::IsWindow(self))
         RemoveVanishedRows();
 }

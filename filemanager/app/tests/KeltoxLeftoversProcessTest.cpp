@@ -5,6 +5,7 @@
 #include "CommandIds.h"
 #include "ControlReaders.h"
 #include "FileOpsResource.h"
+#include "FindMirrorResource.h"
 #include "Processes.h"
 #include "FolderLink.h"
 #include "KeltoxProgram.h"
@@ -94,11 +95,12 @@ private:
     bool m_frozen = false;
 };
 
-// A file held open by this process without any sharing, as another program may hold it.
+// A file held open by this process without any sharing, as another program may hold it (or
+// letting others read it, so that it can be copied but neither moved nor deleted).
 class HeldFile {
 public:
-    explicit HeldFile(const std::wstring& path)
-        : m_handle(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr))
+    explicit HeldFile(const std::wstring& path, DWORD share = 0)
+        : m_handle(CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr))
     {
     }
     ~HeldFile()
@@ -170,6 +172,57 @@ protected:
             "the operation done", 60000))
             << ::testing::PrintToString(ProcessDialogs(program->Id()));
         return prompts;
+    }
+
+    // The copy or move options dialog answered with the target folder and OK.
+    void AnswerCopyOptions(LPCWSTR caption, const std::wstring& target)
+    {
+        HWND options = Dialog(caption);
+        ASSERT_NE(options, nullptr);
+        HWND edit = GetWindow(GetDlgItem(options, IDC_FO_FOLDER_COMBO), GW_CHILD);
+        ASSERT_NE(edit, nullptr);
+        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
+        Click(options, IDOK);
+    }
+
+    // Answers what a copy of a.txt and 元 onto the target asks (the creation question when
+    // `creates`, the capacity once) until both have arrived; a message instead ends it.
+    void AnswerTheCopyOntoALongTarget(const std::wstring& target, bool creates)
+    {
+        bool asked = false;
+        std::vector<std::wstring> capacities, messages;
+        EXPECT_TRUE(ktest::WaitFor(
+            [&] {
+                if (HWND create = Showing(L"フォルダの作成"); create && program->WaitUntilReady(create)) {
+                    asked = true;
+                    if (target.size() > 600)
+                        SaveWindowPicture(create, L"long-target-create");
+                    Click(create, IDOK);
+                    ktest::WaitFor([&] { return !IsWindow(create); }, "the question closed");
+                }
+                if (HWND capacity = Showing(L"ドライブ空き容量の確認"); capacity && program->WaitUntilReady(capacity)) {
+                    capacities.push_back(ktest::WindowText(capacity));
+                    Click(capacity, IDOK);
+                    ktest::WaitFor([&] { return !IsWindow(capacity); }, "the capacity closed");
+                }
+                if (HWND box = Showing(L"Keltox64"); box && program->WaitUntilReady(box)) {
+                    messages.push_back(ktest::WindowText(GetDlgItem(box, 0xFFFF)));
+                    PostMessageW(box, WM_COMMAND, IDOK, 0);
+                    ktest::WaitFor([&] { return !IsWindow(box); }, "the message closed");
+                    return true;
+                }
+                return ktest::ReadBytes(target + L"\\a.txt") == "copied bytes" &&
+                       ktest::ReadBytes(target + L"\\元\\下\\b.txt") == "copied folder" &&
+                       !BackgroundWorkShows(*program, frame);
+            },
+            "the copy in the long folder", 30000))
+            << ::testing::PrintToString(ProcessDialogs(program->Id()));
+        EXPECT_EQ(messages, std::vector<std::wstring>{}) << ktest::Narrow(messages.empty() ? L"" : messages[0]);
+        EXPECT_EQ(ktest::ReadBytes(target + L"\\a.txt"), "copied bytes");
+        EXPECT_EQ(ktest::ReadBytes(target + L"\\元\\下\\b.txt"), "copied folder");
+        EXPECT_EQ(asked, creates);
+        EXPECT_EQ(capacities.size(), 1u);
+        EXPECT_EQ(Showing(L"ファイルの複写"), nullptr) << "the options stayed open";
     }
 
     // D on the marked entries, and ごみ箱へ (the default) in the question.
@@ -264,12 +317,7 @@ TEST_F(KeltoxLeftovers, AMovedSourceThatStaysIsNamed)
     ASSERT_NO_FATAL_FAILURE(Start(source));
     CursorOnFirstEntry();
     Key('M');
-    HWND options = Dialog(L"ファイルの移動");
-    ASSERT_NE(options, nullptr);
-    HWND edit = GetWindow(GetDlgItem(options, IDC_FO_FOLDER_COMBO), GW_CHILD);
-    ASSERT_NE(edit, nullptr);
-    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
-    Click(options, IDOK);
+    ASSERT_NO_FATAL_FAILURE(AnswerCopyOptions(L"ファイルの移動", target));
     const auto prompts =
         AnswerPrompts(IDOK, [&](size_t seen) { return seen > 0 && ktest::Exists(target + L"\\m.txt"); }, L"move-source-left");
     ASSERT_EQ(prompts.size(), 1u);
@@ -278,6 +326,173 @@ TEST_F(KeltoxLeftovers, AMovedSourceThatStaysIsNamed)
     EXPECT_NE(prompts[0].message.find(L"移動先にもあります"), std::wstring::npos) << ktest::Narrow(prompts[0].message);
     std::cout << "[ before ] " << ::testing::PrintToString(before) << "\n";
     EXPECT_EQ(LinkListing(root.Path()), (Listing{"from/", "from/m.txt = moved bytes", "to/", "to/m.txt = moved bytes"}));
+}
+
+// A move with "recycle the moved sources": the held middle file cannot be renamed, so it is
+// copied, and the recycle bin does not take its source either: it is named as being in both
+// places; the others are moved.
+TEST_F(KeltoxLeftovers, AMovesSourceTheRecycleBinLeavesIsNamed)
+{
+    const std::wstring pid = std::to_wstring(GetCurrentProcessId());
+    TempFolder root(L"移動のごみ箱");
+    const std::wstring source = root.MakeFolders(L"from"), target = root.MakeFolders(L"to");
+    const std::wstring a = L"a" + pid + L".txt", b = L"b" + pid + L".txt", c = L"c" + pid + L".txt";
+    for (const std::wstring& name : {a, b, c})
+        ASSERT_TRUE(ktest::WriteBytes(source + L"\\" + name, ktest::Narrow(name)));
+    WriteNumber(L"FileCopy", L"DriveSize", 0);
+    WriteNumber(L"FileCopy", L"MoveSrcRecycler", 1);
+    {
+        HeldFile held(source + L"\\" + b, FILE_SHARE_READ);
+        ASSERT_TRUE(held.Held());
+        ASSERT_NO_FATAL_FAILURE(Start(source));
+        CursorOnFirstEntry();
+        for (int i = 0; i < 3; ++i)
+            Key(VK_SPACE);
+        Key('M');
+        ASSERT_NO_FATAL_FAILURE(AnswerCopyOptions(L"ファイルの移動", target));
+        const auto prompts = AnswerPrompts(IDOK, [](size_t seen) { return seen > 0; }, L"move-recycle-left");
+        ASSERT_EQ(prompts.size(), 1u);
+        EXPECT_EQ(prompts[0].path, source + L"\\" + b);
+        EXPECT_EQ(prompts[0].reason, SystemText(ERROR_SHARING_VIOLATION));
+        EXPECT_NE(prompts[0].message.find(L"移動先にもあります"), std::wstring::npos) << ktest::Narrow(prompts[0].message);
+    }
+    const std::string na = ktest::Narrow(a), nb = ktest::Narrow(b), nc = ktest::Narrow(c);
+    EXPECT_EQ(LinkListing(root.Path()), (Listing{"from/", "from/" + nb + " = " + nb, "to/", "to/" + na + " = " + na,
+                                                 "to/" + nb + " = " + nb, "to/" + nc + " = " + nc}));
+}
+
+// An overwrite with "recycle the overwritten files": an old file the bin does not take is
+// named with its reason, and skipping it keeps it as it was.
+TEST_F(KeltoxLeftovers, AnOverwrittenFileTheRecycleBinRefusesIsNamed)
+{
+    TempFolder root(L"上書きのごみ箱");
+    const std::wstring source = root.MakeFolders(L"from"), target = root.MakeFolders(L"to");
+    ASSERT_TRUE(ktest::WriteBytes(source + L"\\o.txt", "new bytes"));
+    ASSERT_TRUE(ktest::WriteBytes(target + L"\\o.txt", "old"));
+    WriteNumber(L"FileCopy", L"DriveSize", 0);
+    WriteNumber(L"FileCopy", L"MoveDstRecycler", 1);
+    HeldFile held(target + L"\\o.txt", FILE_SHARE_READ);
+    ASSERT_TRUE(held.Held());
+    ASSERT_NO_FATAL_FAILURE(Start(source));
+    CursorOnFirstEntry();
+    Key('C');
+    ASSERT_NO_FATAL_FAILURE(AnswerCopyOptions(L"ファイルの複写", target));
+    HWND how = Dialog(L"複写・移動の方法");
+    ASSERT_NE(how, nullptr);
+    Click(how, IDC_FO_OVERWRITE);
+    const auto prompts = AnswerPrompts(IDOK, [](size_t seen) { return seen > 0; }, L"overwrite-recycle-left");
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].path, target + L"\\o.txt");
+    EXPECT_EQ(prompts[0].reason, SystemText(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(prompts[0].message.rfind(L"上書きする前に", 0), 0u) << ktest::Narrow(prompts[0].message);
+    EXPECT_EQ(LinkListing(root.Path()), (Listing{"from/", "from/o.txt = new bytes", "to/", "to/o.txt = old"}));
+}
+
+// D on a find result that is held open: the shell's question, then the file is named with its
+// reason instead of staying without a word; its row stays.
+TEST_F(KeltoxLeftovers, AFindResultTheRecycleBinLeavesIsNamed)
+{
+    TempFolder root(L"検索のごみ箱");
+    const std::wstring name = L"held" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    ASSERT_TRUE(ktest::WriteBytes(root / name, "held"));
+    ASSERT_TRUE(ktest::WriteBytes(root / L"other.log", "other"));
+    const Listing before = LinkListing(root.Path());
+    HeldFile held(root / name, FILE_SHARE_READ);
+    ASSERT_TRUE(held.Held());
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    Command(ID_TOOL_FIND_FILES);
+    HWND find = Dialog(L"ファイルの検索");
+    ASSERT_NE(find, nullptr);
+    HWND results = GetDlgItem(find, IDC_FM_FIND_RESULTS);
+    SetDlgItemTextW(find, IDC_FM_FIND_NAME, name.c_str());
+    PostMessageW(find, WM_COMMAND, IDC_FM_FIND_START, 0);
+    ASSERT_TRUE(ktest::WaitFor([&] { return ktest::ItemText(find, IDC_FM_FIND_STATUS) == L"1 個のファイルが見つかりました。"; },
+                               "the search"));
+    // Home selects the only row; D deletes it (into the bin, Shift being up).
+    for (WORD key : {WORD(VK_HOME), WORD('D')}) {
+        PostMessageW(results, WM_KEYDOWN, key, 1);
+        PostMessageW(results, WM_KEYUP, key, 0xC0000001);
+    }
+    // The shell asks first, and under some shells again when the bin does not take the file
+    // (whether to delete it for good): はい to each, until the program's prompt.
+    int questions = 0;
+    ASSERT_TRUE(ktest::WaitFor(
+        [&] {
+            if (Showing(L"エラーメッセージ"))
+                return true;
+            ktest::WindowSpec spec;
+            spec.className = L"#32770";
+            spec.process = program->Id();
+            for (HWND window : ktest::FindTopWindows(spec)) {
+                if (window != find && GetDlgItem(window, IDYES) && program->WaitUntilReady(window)) {
+                    ++questions;
+                    PostMessageW(window, WM_COMMAND, IDYES, 0);
+                    ktest::WaitFor([&] { return !IsWindow(window); }, "the question closed");
+                }
+            }
+            return false;
+        },
+        "the prompt", 30000))
+        << ::testing::PrintToString(ProcessDialogs(program->Id()));
+    EXPECT_GE(questions, 1);
+    const auto prompts = AnswerPrompts(IDOK, [](size_t seen) { return seen > 0; }, L"find-recycle-left");
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].path, root / name);
+    EXPECT_EQ(prompts[0].reason, SystemText(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(prompts[0].message.rfind(L"ごみ箱へ移動できません。", 0), 0u) << ktest::Narrow(prompts[0].message);
+    EXPECT_EQ(SendMessageW(results, LVM_GETITEMCOUNT, 0, 0), 1);
+    EXPECT_EQ(LinkListing(root.Path()), before);
+    PostMessageW(find, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(find); }, "the find dialog closed"));
+}
+
+// Mirror copy's removal of entries only in the target, into the bin and for good: the held
+// middle one is named with its reason, the others go, the one after it too.
+TEST_F(KeltoxLeftovers, MirrorCopyNamesTheExtraEntriesItCannotRemove)
+{
+    const std::wstring trash = TrashFolder();
+    const std::wstring pid = std::to_wstring(GetCurrentProcessId());
+    struct Case {
+        DWORD recycle;
+        const wchar_t* question;
+    } cases[] = {{1, L"ごみ箱へ移動できません。"}, {0, L"削除できません。"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recycle ? "into the bin" : "for good");
+        TempFolder source(L"鏡の元残り"), target(L"鏡の先残り");
+        ASSERT_TRUE(ktest::WriteBytes(source / L"same.txt", "same"));
+        ASSERT_TRUE(CopyFileW((source / L"same.txt").c_str(), (target / L"same.txt").c_str(), TRUE));
+        const std::wstring x1 = L"x1-" + pid + L".txt", x2 = L"x2-" + pid + L".txt", x3 = L"x3-" + pid + L".txt";
+        for (const std::wstring& name : {x1, x2, x3})
+            ASSERT_TRUE(ktest::WriteBytes(target / name, ktest::Narrow(name)));
+        WriteNumber(L"MirrorCopy", L"MoveToRecycler", c.recycle);
+        WriteNumber(L"MirrorCopy", L"DisplayList", 0);
+        HeldFile held(target / x2, FILE_SHARE_READ);
+        ASSERT_TRUE(held.Held());
+        ASSERT_NO_FATAL_FAILURE(Start(source.Path()));
+        Command(ID_TOOL_MIRROR_COPY);
+        HWND dialog = Dialog(L"ミラーコピー");
+        ASSERT_NE(dialog, nullptr);
+        SetDlgItemTextW(dialog, IDC_FM_MIRROR_SOURCE, source.c_str());
+        SetDlgItemTextW(dialog, IDC_FM_MIRROR_TARGET, target.c_str());
+        ktest::CheckItem(dialog, IDC_FM_MIRROR_SHOW_LIST, false);
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        const auto prompts = AnswerPrompts(
+            IDOK, [&](size_t) { return !ktest::Exists(target / x1) && !ktest::Exists(target / x3); },
+            c.recycle ? L"mirror-recycle-left" : L"mirror-delete-left");
+        ASSERT_EQ(prompts.size(), 1u);
+        EXPECT_EQ(prompts[0].path, target / x2);
+        EXPECT_EQ(prompts[0].reason, SystemText(ERROR_SHARING_VIOLATION));
+        EXPECT_EQ(prompts[0].message.rfind(c.question, 0), 0u) << ktest::Narrow(prompts[0].message);
+        EXPECT_EQ(LinkListing(target.Path()), (Listing{"same.txt = same", ktest::Narrow(x2) + " = " + ktest::Narrow(x2)}));
+        if (!trash.empty()) {
+            EXPECT_EQ(ktest::Exists(TrashedEntry(trash, x1)), c.recycle != 0);
+            RemoveTrashedEntry(trash, x1);
+            RemoveTrashedEntry(trash, x3);
+        }
+        ASSERT_TRUE(program->WaitUntilReady(list));
+        PostMessageW(frame, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(program->Ended());
+    }
 }
 
 
@@ -328,59 +543,98 @@ TEST_F(KeltoxLeftovers, ExtractionNamesTheMembersItLeavesOut)
         ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(box); }, "the message closed"));
         ASSERT_TRUE(program->WaitUntilReady(list));
         EXPECT_EQ(LinkListing(target), c.extracted);
-        EXPECT_EQ(Showing(L"Keltox"), nullptr) << "no second message";
+        EXPECT_EQ(Showing(L"Keltox64"), nullptr) << "no second message";
     }
 }
 
 
-// A copy onto an existing folder whose full path has more than 260 characters, typed as the
-// target, copies into it without asking to create it; a missing one of that length is made
-// after はい and receives the copy.
+// A copy of a file and a folder onto a target typed in the options whose full path is past
+// 260 and past 512 characters: an existing target takes them without asking to create it, a
+// missing one is made after はい and takes them; a target past what the system can hold at
+// all is refused with a word, the dialog stays open and nothing is made.
 TEST_F(KeltoxLeftovers, ACopyOntoALongTargetFolderCopies)
 {
-    TempFolder root(L"長い先");
+    TempFolder root(L"長い先"), targets(L"長い先の受け");
     ASSERT_TRUE(ktest::WriteBytes(root / L"a.txt", "copied bytes"));
-    std::wstring deep;
-    for (int i = 0; deep.size() < 280; ++i)
-        deep += L"\\深い階層のフォルダ" + std::to_wstring(i);
-    const std::wstring existing = root.Path() + deep, missing = existing + L"\\新しい";
-    ASSERT_GT(existing.size(), 260u);
-    ASSERT_TRUE(ktest::MakeFolders(existing));
-    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
-    for (const std::wstring& target : {existing, missing}) {
-        SCOPED_TRACE(ktest::Narrow(target == existing ? L"existing" : L"missing"));
-        Key(VK_END);
+    ASSERT_TRUE(ktest::WriteBytes(root.MakeFolders(L"元\\下") + L"\\b.txt", "copied folder"));
+    const auto deepFolder = [&](size_t length) {
+        std::wstring deep = targets.Path();
+        for (int i = 0; deep.size() <= length; ++i)
+            deep += L"\\深い階層のフォルダ" + std::to_wstring(i);
+        return deep;
+    };
+    std::wstring beyond = deepFolder(300);
+    while (beyond.size() <= 32767)
+        beyond += L"\\" + std::wstring(200, L'x');
+    struct Case {
+        const char* name;
+        std::wstring target;
+        bool exists;
+        const wchar_t* refusal;  // the start of the message that refuses the target
+    } cases[] = {
+        {"existing past 260", deepFolder(260), true, nullptr},
+        {"missing past 260", deepFolder(260) + L"\\新しい", false, nullptr},
+        {"existing past 512", deepFolder(600), true, nullptr},
+        {"missing past 512", deepFolder(600) + L"\\新しい\\さらに下", false, nullptr},
+        {"past the system's limit", beyond, false, L"指定されたパスは長すぎます。"},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(!c.exists || ktest::MakeFolders(c.target)) << c.name;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A program of its own for each: the reload after a copy would clear marks made before it.
+        ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+        Command(ID_EDIT_SELECT_ALL_OBJECTS);
         Key('C');
-        HWND options = Dialog(L"ファイルの複写");
-        ASSERT_NE(options, nullptr);
-        HWND edit = GetWindow(GetDlgItem(options, IDC_FO_FOLDER_COMBO), GW_CHILD);
-        ASSERT_NE(edit, nullptr);
-        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
-        Click(options, IDOK);
-        bool asked = false;
-        std::vector<std::wstring> capacities;
-        EXPECT_TRUE(ktest::WaitFor(
-            [&] {
-                if (HWND create = Showing(L"フォルダの作成"); create && program->WaitUntilReady(create)) {
-                    asked = true;
-                    if (target == missing)
-                        SaveWindowPicture(create, L"long-target-create");
-                    Click(create, IDOK);
-                    ktest::WaitFor([&] { return !IsWindow(create); }, "the question closed");
-                }
-                if (HWND capacity = Showing(L"ドライブ空き容量の確認"); capacity && program->WaitUntilReady(capacity)) {
-                    capacities.push_back(ktest::WindowText(capacity));
-                    Click(capacity, IDOK);
-                    ktest::WaitFor([&] { return !IsWindow(capacity); }, "the capacity closed");
-                }
-                return ktest::ReadBytes(ktest::Long(target + L"\\a.txt")) == "copied bytes" &&
-                       !BackgroundWorkShows(*program, frame);
-            },
-            "the copy in the long folder", 30000))
-            << ::testing::PrintToString(ProcessDialogs(program->Id()));
-        EXPECT_EQ(asked, target == missing);
-        EXPECT_EQ(capacities.size(), 1u);
+        ASSERT_NO_FATAL_FAILURE(AnswerCopyOptions(L"ファイルの複写", c.target));
+        if (c.refusal) {
+            HWND box = MessageBoxStarting(*program, c.refusal);
+            ASSERT_NE(box, nullptr) << ::testing::PrintToString(ProcessDialogs(program->Id()));
+            SaveWindowPicture(box, L"long-target-refused");
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(box); }, "the message closed"));
+            HWND options = Dialog(L"ファイルの複写");
+            ASSERT_NE(options, nullptr) << "the options stay open";
+            Click(options, IDCANCEL);
+            ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(options); }, "the options closed"));
+            ASSERT_TRUE(program->WaitUntilReady(list));
+            EXPECT_FALSE(ktest::Exists(deepFolder(300) + L"\\" + std::wstring(200, L'x')));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(AnswerTheCopyOntoALongTarget(c.target, !c.exists));
+        }
+        PostMessageW(frame, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(program->Ended());
     }
+}
+
+
+// The new-folder prompt measures a name in the list's folder: in one of 259 characters, which
+// the process enters only by its short form, any new name asks the long-path question.
+TEST_F(KeltoxLeftovers, TheNewFolderPromptMeasuresInTheListsFolder)
+{
+    TempFolder root(L"新規の長い先");
+    std::wstring deep = root.Path();
+    for (int i = 0; deep.size() + 12 < 259; ++i)
+        deep += L"\\深い階層のフォルダ" + std::to_wstring(i);
+    deep += L"\\" + std::wstring(259 - deep.size() - 1, L'x');
+    ASSERT_EQ(deep.size(), 259u);
+    ASSERT_TRUE(ktest::MakeFolders(deep));
+    WriteNumber(L"InPlaceEdit", L"NewFolder", 1);
+    // Entered from its parent: a folder this long given at the start is not opened.
+    ASSERT_NO_FATAL_FAILURE(Start(deep.substr(0, deep.rfind(L'\\'))));
+    CursorOnFirstEntry();
+    Key(VK_RETURN);
+    ASSERT_TRUE(ktest::WaitFor([&] { return WindowTitle(frame).find(L"xxxx") != std::wstring::npos; }, "the folder entered"));
+    ASSERT_TRUE(program->WaitUntilReady(list));
+    Command(ID_FILE_NEW_FOLDER);
+    HWND prompt = Dialog(L"フォルダの新規作成");
+    ASSERT_NE(prompt, nullptr);
+    SetDlgItemTextW(prompt, IDC_FO_NEW_FOLDER_NAME, L"新");
+    Click(prompt, IDOK);
+    HWND box = MessageBoxStarting(*program, L"パス名が258文字を超えるフォルダを作成しようとしています。");
+    ASSERT_NE(box, nullptr) << ::testing::PrintToString(ProcessDialogs(program->Id()));
+    PostMessageW(box, WM_COMMAND, IDYES, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(deep + L"\\新"); }, "the new folder"));
 }
 
 

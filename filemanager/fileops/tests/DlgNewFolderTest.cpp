@@ -17,15 +17,38 @@ TEST(NewFolderPrompt, TheMeasuredPathIsFullAndPlain)
     CString relative = current;
     relative.TrimRight(L'\\');
     relative += L"\\新規";
+    const CString deep = L"C:\\" + CString(std::wstring(600, L'd').c_str());
     struct Case {
         const wchar_t* name;
+        CString base;
         CString measured;
-    } cases[] = {{L"新規", relative},
-                 {L"\\\\?\\C:\\a\\b", L"C:\\a\\b"},
-                 {L"\\\\?\\UNC\\srv\\share", L"\\\\srv\\share\\"},
-                 {L"\\\\srv\\share\\d", L"\\\\srv\\share\\d"}};
+    } cases[] = {{L"新規", L"", relative},
+                 {L"新規", L"D:\\list\\", L"D:\\list\\新規"},
+                 {L"..\\新規", L"D:\\list", L"D:\\新規"},
+                 {L"C:\\a", L"D:\\list", L"C:\\a"},
+                 {L"d", L"C:\\", L"C:\\d"},
+                 {L"d", deep, deep + L"\\d"},
+                 {L"\\\\?\\C:\\a\\b", L"", L"C:\\a\\b"},
+                 {L"\\\\?\\UNC\\srv\\share", L"", L"\\\\srv\\share\\"},
+                 {L"\\\\srv\\share\\d", L"D:\\list", L"\\\\srv\\share\\d"}};
     for (const Case& c : cases)
-        EXPECT_STREQ(CDlgNewFolder::MeasuredPath(c.name), c.measured) << static_cast<LPCWSTR>(CString(c.name));
+        EXPECT_STREQ(CDlgNewFolder::MeasuredPath(c.name, c.base), c.measured) << static_cast<LPCWSTR>(CString(c.name));
+}
+
+// A list view as the parent gives its document's folder as the base; other parents none.
+TEST(NewFolderPrompt, TheAskingListsFolderIsTheBase)
+{
+    struct ListView : CView {
+        void OnDraw(CDC*) override {}
+    } view;
+    CDocument document;
+    document.SetPathName(L"D:\\list\\folder", FALSE);
+    document.AddView(&view);
+    EXPECT_STREQ(CDlgNewFolder(&view).m_strBaseFolder, L"D:\\list\\folder");
+    EXPECT_STREQ(CDlgNewFolder().m_strBaseFolder, L"");
+    document.SetPathName(L"仮想フォルダ", FALSE);
+    EXPECT_STREQ(CDlgNewFolder(&view).m_strBaseFolder, L"") << "a path that is not full";
+    document.RemoveView(&view);
 }
 
 TEST(NewFolderPrompt, APathOverTheLimitIsAskedAndNoKeepsTheName)
@@ -33,14 +56,20 @@ TEST(NewFolderPrompt, APathOverTheLimitIsAskedAndNoKeepsTheName)
     TestFolder folder(L"newfolder");
     const std::wstring base = folder.Path() + L"\\";
     const std::wstring longName = base + std::wstring(259 - base.size(), L'n');
+    // A relative name is measured in the list's folder, not in the process's short one.
+    const std::wstring listFolder = folder.DeepFolder(250);
     struct Case {
         std::wstring name;
+        std::wstring listFolder;
         std::vector<int> answers;
         INT_PTR result;
         size_t questions;
-    } cases[] = {{base + L"short", {}, IDOK, 0}, {longName, {IDNO, IDYES}, IDOK, 2}};
+    } cases[] = {{base + L"short", L"", {}, IDOK, 0},
+                 {longName, L"", {IDNO, IDYES}, IDOK, 2},
+                 {L"新しいフォルダの名前", listFolder, {IDNO, IDYES}, IDOK, 2}};
     for (const Case& c : cases) {
         CDlgNewFolder dialog;
+        dialog.m_strBaseFolder = c.listFolder.c_str();
         dialog.m_bCompressionAvailable = 1;
         CMessageBoxAnswers answers(c.answers);
         DialogScript script;

@@ -95,6 +95,8 @@ TEST_F(RecyclingTest, AFileLargerThanTheFreeSpaceIsOfferedForDeletion)
     {
         CMessageBoxAnswers answers({IDNO});
         EXPECT_FALSE(RecycleFile(file.c_str()));
+        // The caller tells the user's No from a failure by it.
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANCELLED));
         auto shown = answers.GetShown();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_STREQ(shown[0].text, kNoRoom);
