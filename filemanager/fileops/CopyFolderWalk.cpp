@@ -586,6 +586,12 @@ int CDlgCopyProg::DeleteMovedSource(LPCWSTR path)
         m_movedSources.Add(path);
         return 1;
     }
+    // The copy may have removed it already: only a look is left, and what stays goes
+    // through the delete.
+    const bool removedByCopy = !m_deletedSource.IsEmpty() && m_deletedSource.CompareNoCase(path) == 0;
+    m_deletedSource.Empty();
+    if (removedByCopy && FsGetFileAttributes(path) == INVALID_FILE_ATTRIBUTES)
+        return 1;
     // The walk's record of the file stands for a look at it; a source gone meanwhile is
     // seen after the delete.
     const WIN32_FIND_DATAW* found = FoundRecordOf(path);

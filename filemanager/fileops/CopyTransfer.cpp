@@ -78,12 +78,21 @@ bool HasOtherStreams(HANDLE source)
 
 OwnCopy CopyToNewFile(LPCWSTR from, LPCWSTR to, const WIN32_FIND_DATAW* found, BOOL clearReadOnly,
                       LPPROGRESS_ROUTINE progress, LPVOID data, std::vector<char>& buffer, bool& timesSet,
-                      CHandleCloser* targetCloser, CHandleCloser* sourceCloser)
+                      CHandleCloser* targetCloser, CHandleCloser* sourceCloser, bool* sourceDeleted)
 {
     timesSet = false;
+    if (sourceDeleted)
+        *sourceDeleted = false;
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     Handle in;
-    in.value = ::CreateFileW(from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    // A moved source is opened for its removal too, which then costs no open of its own; one
+    // that may not be opened so (held, no right to remove) is still copied.
+    if (sourceDeleted)
+        in.value = ::CreateFileW(from, GENERIC_READ | DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const bool removable = in.value != INVALID_HANDLE_VALUE;
+    if (!removable)
+        in.value = ::CreateFileW(from, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (in.value == INVALID_HANDLE_VALUE)
         return OwnCopy::Failed;
     DWORD attributes;
@@ -168,7 +177,13 @@ OwnCopy CopyToNewFile(LPCWSTR from, LPCWSTR to, const WIN32_FIND_DATAW* found, B
     info.FileAttributes = kept ? kept : FILE_ATTRIBUTE_NORMAL;
     timesSet = ::SetFileInformationByHandle(out.value, FileBasicInfo, &info, sizeof info) != FALSE;
     out.CloseBy(targetCloser);
-    in.CloseBy(sourceCloser);
+    if (removable && timesSet) {
+        // Gone once closed; a read-only source refuses, and the caller's delete clears it.
+        FILE_DISPOSITION_INFO gone{TRUE};
+        *sourceDeleted = ::SetFileInformationByHandle(in.value, FileDispositionInfo, &gone, sizeof gone) != FALSE;
+    }
+    if (!sourceDeleted || !*sourceDeleted)
+        in.CloseBy(sourceCloser);
     ::SetLastError(0);
     return OwnCopy::Copied;
 }
@@ -184,8 +199,10 @@ namespace {
 BOOL SystemCopy(LPCWSTR source, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
                 bool overOldFile, const WIN32_FIND_DATAW* found = nullptr, BOOL clearReadOnly = FALSE,
                 std::vector<char>* buffer = nullptr, bool* timesSet = nullptr, CHandleCloser* targetCloser = nullptr,
-                CHandleCloser* sourceCloser = nullptr)
+                CHandleCloser* sourceCloser = nullptr, bool* sourceDeleted = nullptr)
 {
+    if (sourceDeleted)
+        *sourceDeleted = false;
     if (timesSet)
         *timesSet = false;
     CString from = source, to = target;
@@ -201,7 +218,7 @@ BOOL SystemCopy(LPCWSTR source, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPV
         return FsCopyCutShort(from, to, overOldFile ? FALSE : TRUE);
     if (!overOldFile && buffer && timesSet) {
         const OwnCopy own = CopyToNewFile(from, to, found, clearReadOnly, progress, data, *buffer, *timesSet,
-                                          targetCloser, sourceCloser);
+                                          targetCloser, sourceCloser, sourceDeleted);
         if (own != OwnCopy::SystemCopy)
             return own == OwnCopy::Copied;
     }
@@ -407,10 +424,16 @@ int CDlgCopyProg::CopyFileWithProgress(LPCWSTR source, LPCWSTR target, int* dele
             copied = SystemCopy(source, target, &CopyProgressRoutine, &data, &cancel, true);
         else {
             // A new file in its own place is whole once its bytes are written: its handles are
-            // closed behind the next files. A moved source goes next, so it is closed at once.
+            // closed behind the next files. A moved source goes next, so it is closed at once;
+            // unless it is kept for the recycle bin, it goes with the copy's own handle.
             CHandleCloser* closer = replacing ? nullptr : &m_closer;
+            bool sourceDeleted = false;
+            const bool removeSource = m_bMove && !m_bRecycleMoved && !replacing;
             copied = SystemCopy(source, writeTo, &CopyProgressRoutine, &data, &cancel, false, found, m_bClearReadOnly,
-                                &m_copyBuffer, &timesSet, closer, m_bMove ? nullptr : closer);
+                                &m_copyBuffer, &timesSet, closer, m_bMove ? nullptr : closer,
+                                removeSource ? &sourceDeleted : nullptr);
+            if (copied && sourceDeleted)
+                m_deletedSource = source;
         }
         DWORD error = copied ? 0 : ::GetLastError();
         // The replace keeps some of the old file's own times: they are set again after it.

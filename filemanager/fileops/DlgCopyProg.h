@@ -204,6 +204,9 @@ private:
     // Closes the handles of copied files behind the copy; drained before every question,
     // before a target is touched again and at the end.
     CHandleCloser m_closer;
+    // A moved source that the copy removed itself: the delete step then only checks that it
+    // is gone (emptied when read).
+    CString m_deletedSource;
     // A file was left out of the walk (masks, unreadable folders): the top-level items are
     // then not sent to the recycle bin whole.
     BOOL m_bLeftOut = FALSE;
@@ -226,9 +229,12 @@ int CopyTimesAndAttributes(LPCWSTR source, LPCWSTR target, BOOL clearReadOnly, B
 // carries this source whole (other streams, encryption, sparse or compressed data, links).
 enum class OwnCopy { Copied, Failed, SystemCopy };
 // With closers, the handles of a copied file are handed to them instead of being closed.
+// With sourceDeleted, the source is opened for its removal too and, once the copy is whole,
+// removed as its handle closes; *sourceDeleted tells whether that was asked for successfully.
 OwnCopy CopyToNewFile(LPCWSTR from, LPCWSTR to, const WIN32_FIND_DATAW* found, BOOL clearReadOnly,
                       LPPROGRESS_ROUTINE progress, LPVOID data, std::vector<char>& buffer, bool& timesSet,
-                      CHandleCloser* targetCloser = nullptr, CHandleCloser* sourceCloser = nullptr);
+                      CHandleCloser* targetCloser = nullptr, CHandleCloser* sourceCloser = nullptr,
+                      bool* sourceDeleted = nullptr);
 
 // Clears the read-only attribute of every entry below the folder, all levels.
 void ClearReadOnlyInTree(LPCWSTR folder, CElevatedFileOps* ops);
