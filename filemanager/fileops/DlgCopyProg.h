@@ -5,6 +5,7 @@
 #include "ElevatedFileOps.h"
 #include "Framework.h"
 
+#include <utility>
 #include <vector>
 
 struct CopyNamePrompt;
@@ -101,6 +102,12 @@ public:
     HRESULT m_hrCom = E_FAIL;
     CElevatedFileOps* m_pElevated = nullptr;
     CElevatedFileOps m_elevated;
+    // The operation's own source items, as its entry gets them: a link that leads into one
+    // of them (or above one) is not walked, as that data is copied anyway.
+    CStringArray m_topSources;
+    // Each item's comparable forms beside the item, made when a link first needs them.
+    std::vector<std::pair<CString, CString>> m_comparedTops;
+    const std::vector<std::pair<CString, CString>>& ComparableTopSources();
 
     // The steps, public for the engine's own tests.
     int CopyFolder(LPCWSTR sourceFolder, LPCWSTR targetFolder);
