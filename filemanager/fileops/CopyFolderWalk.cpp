@@ -357,21 +357,11 @@ const std::vector<std::pair<CString, CString>>& CDlgCopyProg::ComparableTopSourc
 {
     if (!m_comparedTops.empty())
         return m_comparedTops;
+    // In the form the link's own path is compared in.
     for (CString item : m_topSources) {
         item.TrimRight(L"\\/");
-        const CString leaf = LeafOf(item);
-        if (leaf.IsEmpty())
-            continue;
-        m_comparedTops.emplace_back(ComparableFolder(item), item);
-        // Its folder as the system resolves it too, as a link's target is read that way.
-        CString parent, resolved;
-        GetParentPath(item, parent);
-        if (!parent.IsEmpty() && LinkTargetOf(parent, resolved)) {
-            AddTrailingBackslash(resolved);
-            const CString compared = ComparableFolder(resolved + leaf);
-            if (compared != m_comparedTops.back().first)
-                m_comparedTops.emplace_back(compared, item);
-        }
+        if (!LeafOf(item).IsEmpty())
+            m_comparedTops.emplace_back(ComparableFolder(item), item);
     }
     return m_comparedTops;
 }

@@ -105,7 +105,7 @@ public:
     // The operation's own source items, as its entry gets them: a link that leads into one
     // of them (or above one) is not walked, as that data is copied anyway.
     CStringArray m_topSources;
-    // Each item's comparable forms beside the item, made when a link first needs them.
+    // Each item in comparable form beside the item, made when a link first needs it.
     std::vector<std::pair<CString, CString>> m_comparedTops;
     const std::vector<std::pair<CString, CString>>& ComparableTopSources();
 
