@@ -155,18 +155,56 @@ void ShowLinkNote(HWND owner, LPCWSTR link, LPCWSTR pointed)
     ::MessageBoxW(owner, text, L"フォルダ リンクのコピー", MB_OK | MB_ICONINFORMATION);
 }
 
+// Where a link leads when what it points to would be copied in its place.
+enum class LinkLeads { Away, OwnFolder, TargetSide, OtherLink, CopiedItem };
+
 // Whether copying what the link points to would walk into the copy: the link's own folder or
-// one above it, a folder whose contents are being copied for another link or one above it,
-// or the target side.
-bool LeadsIntoCopy(LPCWSTR pointed, LPCWSTR link, LPCWSTR target)
+// one above it, the target side, a folder whose contents are being copied for another link,
+// or one of the operation's own items or a folder above one (their contents are copied
+// anyway, so the data would land twice). `copied` holds the items' comparable forms, each
+// with the item as shown.
+LinkLeads LeadsIntoCopy(LPCWSTR pointed, LPCWSTR link, LPCWSTR target,
+                        const std::vector<std::pair<CString, CString>>& copied, CString& copiedItem)
 {
     const CString there = ComparableFolder(pointed), from = ComparableFolder(link), to = ComparableFolder(target);
-    if (IsWithin(from, there) || IsWithin(to, there) || IsWithin(there, to))
-        return true;
+    if (IsWithin(from, there))
+        return LinkLeads::OwnFolder;
+    if (IsWithin(to, there) || IsWithin(there, to))
+        return LinkLeads::TargetSide;
     for (const CString& walked : t_linkWalks)
         if (IsWithin(walked, there) || IsWithin(there, walked))
-            return true;
-    return false;
+            return LinkLeads::OtherLink;
+    for (const auto& item : copied) {
+        if (IsWithin(item.first, there) || IsWithin(there, item.first)) {
+            copiedItem = item.second;
+            return LinkLeads::CopiedItem;
+        }
+    }
+    return LinkLeads::Away;
+}
+
+// The error prompt's question for a link that is neither made nor walked; short enough that
+// the question's own line shows below the reason.
+CString RefusedLinkQuestion(bool resolved, LinkLeads leads, const CString& copiedItem)
+{
+    CString why;
+    switch (resolved ? leads : LinkLeads::Away) {
+    case LinkLeads::OwnFolder:
+        why = L"リンク先はこのリンクのあるフォルダかその上位なので、中身もコピーしません。";
+        break;
+    case LinkLeads::TargetSide:
+        why = L"リンク先はコピー先のフォルダかその上位なので、中身もコピーしません。";
+        break;
+    case LinkLeads::OtherLink:
+        why = L"リンク先は別のリンクからコピー中なので、中身もコピーしません。";
+        break;
+    case LinkLeads::CopiedItem:
+        why.Format(L"リンク先はコピーする '%s' と重なるので、中身は二重にコピーしません。", LeafOf(copiedItem).GetString());
+        break;
+    case LinkLeads::Away:
+        break;
+    }
+    return L"フォルダ リンクを作成できません。" + why + L"\nこのリンクを無視して作業を続けますか？";
 }
 
 }  // namespace
@@ -316,6 +354,19 @@ int CDlgCopyProg::CopyFolder(LPCWSTR sourceFolder, LPCWSTR targetFolder)
     return result;
 }
 
+const std::vector<std::pair<CString, CString>>& CDlgCopyProg::ComparableTopSources()
+{
+    if (!m_comparedTops.empty())
+        return m_comparedTops;
+    // In the form the link's own path is compared in.
+    for (CString item : m_topSources) {
+        item.TrimRight(L"\\/");
+        if (!LeafOf(item).IsEmpty())
+            m_comparedTops.emplace_back(ComparableFolder(item), item);
+    }
+    return m_comparedTops;
+}
+
 int CDlgCopyProg::CopyFolderLink(LPCWSTR source, LPCWSTR target)
 {
     ++m_nFilesSeen;
@@ -337,9 +388,11 @@ int CDlgCopyProg::CopyFolderLink(LPCWSTR source, LPCWSTR target)
         const DWORD error = ::GetLastError();
         // The link cannot be made here (no privilege, a system without them): what it points
         // to is copied instead, unless that leads back into the copy.
-        CString pointed;
+        CString pointed, copiedItem;
         const bool resolved = LinkTargetOf(source, pointed);
-        if (resolved && !LeadsIntoCopy(pointed, source, target)) {
+        const LinkLeads leads =
+            resolved ? LeadsIntoCopy(pointed, source, target, ComparableTopSources(), copiedItem) : LinkLeads::Away;
+        if (resolved && leads == LinkLeads::Away) {
             StopAnimation();
             ShowLinkNote(m_hWnd, source, pointed);
             StartAnimation();
@@ -347,12 +400,8 @@ int CDlgCopyProg::CopyFolderLink(LPCWSTR source, LPCWSTR target)
             return CopyFolder(pointed, target);
         }
         StopAnimation();
-        const int answer = RunFileErrorPrompt(
-            m_hWnd, target,
-            resolved ? L"フォルダ リンクを作成できません。リンク先はコピー中のフォルダかその上位なので、中身もコピーしません。\n"
-                       L"このリンクを無視して作業を続けますか？"
-                     : L"フォルダ リンクを作成できません。\nこのリンクを無視して作業を続けますか？",
-            GetSystemErrorText(error));
+        const int answer = RunFileErrorPrompt(m_hWnd, target, RefusedLinkQuestion(resolved, leads, copiedItem),
+                                              GetSystemErrorText(error));
         StartAnimation();
         if (answer == kFileErrorIgnoreAll)
             m_bIgnoreAllErrors = 1;

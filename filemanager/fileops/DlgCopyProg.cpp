@@ -305,6 +305,8 @@ int CDlgCopyProg::CopyFolderItems(CWnd* parent, LPCWSTR sourceFolder, LPCWSTR ta
         return 0;
     CString source = sourceFolder, target = targetFolder;
     ShowFolderPair(source, target);
+    for (INT_PTR i = 0; i < names.GetSize(); ++i)
+        m_topSources.Add(source + names[i]);
 
     int step = 1;
     if (m_bMove && m_bSameVolume && IsFolderAccessible(target, FALSE) != 1) {
@@ -339,6 +341,7 @@ int CDlgCopyProg::CopyPathList(CWnd* parent, const CStringArray& paths, LPCWSTR 
     CString target = targetFolder;
     AddTrailingBackslash(target);
     SetItemText(IDC_FO_TARGET_FOLDER, ShownFolder(target));
+    m_topSources.Copy(paths);
 
     int step = 1;
     CStringArray topLevel;
@@ -376,6 +379,8 @@ int CDlgCopyProg::CopyMirrorItems(CWnd* parent, LPCWSTR sourceFolder, LPCWSTR ta
         return 0;
     CString source = sourceFolder, target = targetFolder;
     ShowFolderPair(source, target);
+    // The whole source folder is the tree being mirrored.
+    m_topSources.Add(source);
 
     int step = 1;
     const size_t count = items.size();

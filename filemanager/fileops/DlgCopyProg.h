@@ -6,6 +6,7 @@
 #include "Framework.h"
 #include "HandleCloser.h"
 
+#include <utility>
 #include <vector>
 
 struct CopyNamePrompt;
@@ -102,6 +103,12 @@ public:
     HRESULT m_hrCom = E_FAIL;
     CElevatedFileOps* m_pElevated = nullptr;
     CElevatedFileOps m_elevated;
+    // The operation's own source items, as its entry gets them: a link that leads into one
+    // of them (or above one) is not walked, as that data is copied anyway.
+    CStringArray m_topSources;
+    // Each item in comparable form beside the item, made when a link first needs it.
+    std::vector<std::pair<CString, CString>> m_comparedTops;
+    const std::vector<std::pair<CString, CString>>& ComparableTopSources();
 
     // The steps, public for the engine's own tests.
     int CopyFolder(LPCWSTR sourceFolder, LPCWSTR targetFolder);

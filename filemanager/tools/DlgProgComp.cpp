@@ -65,7 +65,31 @@ ULONGLONG CompareFoundSize(const WIN32_FIND_DATAW& found)
     return (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
 }
 
+// Says which entries the copy will leave as they are because a folder link stands on one
+// side only, when it goes on with others: the trees may differ behind them afterwards.
+void ShowLinkedLeftNotice(HWND owner, const CStringArray& linkedLeft)
+{
+    const CString text = L"次の項目は片側だけがフォルダ リンクのため、ミラーコピーはそのままにします。"
+                         L"両側の中身は異なる場合があります。\n" +
+                         MirrorLinkedLeftList(linkedLeft);
+    ::MessageBoxW(owner, text, L"ミラーコピー", MB_OK | MB_ICONWARNING);
+}
+
 }  // namespace
+
+CString MirrorLinkedLeftList(const CStringArray& linkedLeft)
+{
+    constexpr INT_PTR kShown = 20;
+    CString list;
+    for (INT_PTR i = 0; i < linkedLeft.GetSize() && i < kShown; ++i)
+        list += L"\n" + linkedLeft[i];
+    if (linkedLeft.GetSize() > kShown) {
+        CString more;
+        more.Format(L"\nほか %d 個", static_cast<int>(linkedLeft.GetSize() - kShown));
+        list += more;
+    }
+    return list;
+}
 
 BOOL MirrorFoldersOverlap(LPCWSTR source, LPCWSTR target)
 {
@@ -298,10 +322,16 @@ BOOL CDlgProgComp::CompareFolders(CWnd* parent, LPCWSTR source, LPCWSTR target, 
         ShowWindow(SW_HIDE);
     }
     m_bComparing = FALSE;
+    // The caller names them itself when nothing else is to be done.
+    const bool nameLinkedLeft = result && m_pLinkedLeft && !m_pLinkedLeft->IsEmpty() &&
+                                (deleteList.GetSize() > 0 || !updateList.empty());
+    CStringArray* const linkedLeftList = m_pLinkedLeft;
     if (m_hWnd)
         DestroyWindow();
     else
         delete this;
+    if (nameLinkedLeft)
+        ShowLinkedLeftNotice(back && ::IsWindow(back) ? back : nullptr, *linkedLeftList);
     if (back && ::IsWindow(back))
         ::SetFocus(back);
     return result;

@@ -23,6 +23,8 @@ public:
     // The window is gone afterwards and the object with it.
     // linkedLeft, when given, gets the relative paths of the entries that are a folder link
     // on one side and not on the other: left as they are, so the trees may still differ.
+    // When there is something else to delete or update, they are named here in a message
+    // before the caller goes on; else the caller names them.
     BOOL CompareFolders(CWnd* parent, LPCWSTR source, LPCWSTR target, LPCWSTR include, LPCWSTR exclude,
                         CStringArray& deleteList, std::vector<tagMirrorItem>& updateList,
                         CStringArray* linkedLeft = nullptr);
@@ -72,3 +74,7 @@ protected:
 // target inside the source (the copy would grow into itself) or a target holding the source
 // (the source itself would go on the delete list). Both are full paths.
 BOOL MirrorFoldersOverlap(LPCWSTR source, LPCWSTR target);
+
+// The lines that name the entries left as links (the first 20, then how many more), each
+// after a line break.
+CString MirrorLinkedLeftList(const CStringArray& linkedLeft);

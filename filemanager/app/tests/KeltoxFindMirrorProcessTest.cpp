@@ -451,6 +451,8 @@ TEST_F(KeltoxFindMirror, MirrorCopyNeverWalksFolderLinks)
     ASSERT_NE(dialog, nullptr);
     SetDlgItemTextW(dialog, kFmMirrorInclude, L"*.txt");
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    // The target's link stands where the source has a folder: named before the copy.
+    EXPECT_TRUE(Answer(L"そのままにします。", IDOK));
     ASSERT_TRUE(ktest::WaitFor([&] { return ktest::Exists(target / L"束\\a.txt"); }, "the copy", 30000));
     ASSERT_TRUE(Idle());
     EXPECT_EQ(ktest::LinkListing(elsewhere.Path()), linked);

@@ -670,4 +670,40 @@ TEST_F(KeltoxLeftovers, MirrorCopyNamesTheEntriesItLeftAsLinks)
     EXPECT_EQ(LinkListing(target.Path()), before);
 }
 
+// A mirror copy that has other entries to update still names the entry it leaves as a link,
+// before it goes on; the others are copied and the link's files stay untouched.
+TEST_F(KeltoxLeftovers, MirrorCopyWithUpdatesStillNamesTheLinksItLeaves)
+{
+    constexpr int kMirrorSource = 1341, kMirrorTarget = 1181, kMirrorShowList = 1350;
+    TempFolder source(L"鏡の元2"), target(L"鏡の先2"), elsewhere(L"鏡のリンク先2");
+    source.MakeFolders(L"中");
+    ASSERT_TRUE(ktest::WriteBytes(source / L"中\\a.txt", "source side"));
+    ASSERT_TRUE(ktest::WriteBytes(source / L"新.txt", "new"));
+    ASSERT_TRUE(ktest::WriteBytes(elsewhere / L"other.txt", "linked side"));
+    ktest::FolderLink link(target / L"中", elsewhere.Path());
+    if (!link.Made())
+        GTEST_SKIP() << "no folder link can be made here";
+    const Listing linked = LinkListing(elsewhere.Path());
+    ASSERT_NO_FATAL_FAILURE(Start(source.Path()));
+    Command(ID_TOOL_MIRROR_COPY);
+    HWND dialog = Dialog(L"ミラーコピー");
+    ASSERT_NE(dialog, nullptr);
+    SetDlgItemTextW(dialog, kMirrorSource, source.c_str());
+    SetDlgItemTextW(dialog, kMirrorTarget, target.c_str());
+    ktest::CheckItem(dialog, kMirrorShowList, false);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    HWND box = MessageBoxStarting(*program, L"次の項目は片側だけがフォルダ リンク");
+    ASSERT_NE(box, nullptr) << ::testing::PrintToString(ProcessDialogs(program->Id()));
+    const std::wstring text = ktest::WindowText(GetDlgItem(box, 0xFFFF));
+    EXPECT_EQ(text.substr(text.rfind(L'\n') + 1), L"中") << ktest::Narrow(text);
+    SaveWindowPicture(box, L"mirror-linked-left-with-updates");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(box); }, "the message closed"));
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(target / L"新.txt") == "new"; }, "the update copied",
+                               30000));
+    EXPECT_TRUE(ktest::WaitFor([&] { return !BackgroundWorkShows(*program, frame); }, "the copy ended", 30000))
+        << ::testing::PrintToString(ProcessDialogs(program->Id()));
+    EXPECT_EQ(LinkListing(elsewhere.Path()), linked);
+}
+
 }  // namespace

@@ -6,11 +6,13 @@
 #include "KeltoxProgram.h"
 #include "Readiness.h"
 #include "TempFolder.h"
+#include "WindowPicture.h"
 #include "WindowSearch.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -47,6 +49,45 @@ protected:
         spec.caption = caption;
         spec.process = program->Id();
         return ktest::FindTopWindow(spec);
+    }
+
+    // Until `done`: answers the copy's error prompts (skip; the path and the question kept)
+    // and its notes of links copied as their contents (the text kept).
+    bool AnswerLinkWindows(std::vector<std::wstring>& refused, std::vector<std::wstring>& questions,
+                           std::vector<std::wstring>& noted, const std::function<bool()>& done)
+    {
+        return ktest::WaitFor(
+            [&] {
+                if (HWND prompt = Showing(L"エラーメッセージ")) {
+                    refused.push_back(ktest::WindowText(GetDlgItem(prompt, IDC_FO_FILE_NAME)));
+                    questions.push_back(ktest::WindowText(GetDlgItem(prompt, IDC_FO_MESSAGE)));
+                    SaveWindowPicture(prompt, L"link-refused");
+                    Click(prompt, IDOK);
+                    ktest::WaitFor([&] { return !IsWindow(prompt); }, "the prompt closed");
+                }
+                if (HWND note = Showing(L"フォルダ リンクのコピー")) {
+                    noted.push_back(ktest::WindowText(GetDlgItem(note, 0xFFFF)));
+                    Click(note, IDOK);
+                    ktest::WaitFor([&] { return !IsWindow(note); }, "the note closed");
+                }
+                return done();
+            },
+            "the copy done", 60000);
+    }
+
+    // The options of C with the target typed, then the capacity check.
+    void CopyMarkedTo(const std::wstring& target)
+    {
+        Key('C');
+        HWND options = Dialog(L"ファイルの複写");
+        ASSERT_NE(options, nullptr);
+        HWND edit = GetWindow(GetDlgItem(options, IDC_FO_FOLDER_COMBO), GW_CHILD);
+        ASSERT_NE(edit, nullptr);
+        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
+        Click(options, IDOK);
+        HWND capacity = Dialog(L"ドライブ空き容量の確認");
+        ASSERT_NE(capacity, nullptr);
+        Click(capacity, IDOK);
     }
 
     // A message box of the program whose text starts so, shown now, or null.
@@ -210,38 +251,16 @@ TEST_F(KeltoxLinksRecycle, CopyingAFolderNeverWalksItsLinks)
     WriteNumber(L"FileCopy", L"AddSubItem", 1);
     ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
     CursorOnFirstEntry();
-    Key('C');
-    HWND options = Dialog(L"ファイルの複写");
-    ASSERT_NE(options, nullptr);
-    HWND edit = GetWindow(GetDlgItem(options, IDC_FO_FOLDER_COMBO), GW_CHILD);
-    ASSERT_NE(edit, nullptr);
-    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
-    Click(options, IDOK);
-    HWND capacity = Dialog(L"ドライブ空き容量の確認");
-    ASSERT_NE(capacity, nullptr);
-    Click(capacity, IDOK);
+    ASSERT_NO_FATAL_FAILURE(CopyMarkedTo(target.Path()));
     // Links the system cannot copy (Wine): the one that leads elsewhere is copied as the
     // folder it points to, with a note; the one that leads above itself goes through the
     // copy's error prompt and is skipped.
-    std::vector<std::wstring> refused, noted;
-    EXPECT_TRUE(ktest::WaitFor(
-        [&] {
-            if (HWND prompt = Showing(L"エラーメッセージ")) {
-                refused.push_back(ktest::WindowText(GetDlgItem(prompt, IDC_FO_FILE_NAME)));
-                Click(prompt, IDOK);
-                ktest::WaitFor([&] { return !IsWindow(prompt); }, "the prompt closed");
-            }
-            if (HWND note = Showing(L"フォルダ リンクのコピー")) {
-                noted.push_back(ktest::WindowText(GetDlgItem(note, 0xFFFF)));
-                Click(note, IDOK);
-                ktest::WaitFor([&] { return !IsWindow(note); }, "the note closed");
-            }
-            // Both links dealt with: made, or noted and refused.
-            const bool linksDone = refused.size() + noted.size() == 2 || ktest::Exists(target / L"束\\上");
-            return linksDone && ktest::Exists(target / L"束\\a.txt") && !BackgroundWorkShows(*program, frame);
-        },
-        "the copy done", 60000))
-        << ::testing::PrintToString(ProcessDialogs(program->Id()));
+    std::vector<std::wstring> refused, questions, noted;
+    EXPECT_TRUE(AnswerLinkWindows(refused, questions, noted, [&] {
+        // Both links dealt with: made, or noted and refused.
+        const bool linksDone = refused.size() + noted.size() == 2 || ktest::Exists(target / L"束\\上");
+        return linksDone && ktest::Exists(target / L"束\\a.txt") && !BackgroundWorkShows(*program, frame);
+    })) << ::testing::PrintToString(ProcessDialogs(program->Id()));
     EXPECT_EQ(LinkListing(elsewhere.Path()), linked);
     const auto copied = LinkListing(target.Path());
     if (refused.empty()) {
@@ -256,6 +275,58 @@ TEST_F(KeltoxLinksRecycle, CopyingAFolderNeverWalksItsLinks)
         ASSERT_EQ(noted.size(), 1u);
         EXPECT_NE(noted[0].find(L"束\\外' を作成できないため"), std::wstring::npos) << ktest::Narrow(noted[0]);
     }
+}
+
+// Links that lead into what the copy takes anyway, a sibling inside the copied folder and
+// another marked folder, are neither walked (the data would land twice) nor silently left:
+// where the system cannot make them, the error prompt says why; a link that leads elsewhere
+// is still copied as its contents.
+TEST_F(KeltoxLinksRecycle, LinksIntoTheCopiedItemsAreRefusedWithTheReason)
+{
+    TempFolder root(L"兄弟リンク"), elsewhere(L"兄弟リンクの外"), target(L"兄弟リンクの複写先");
+    ASSERT_TRUE(ktest::WriteBytes(elsewhere / L"遠.txt", "far"));
+    ASSERT_TRUE(ktest::MakeFolders(root / L"甲\\下"));
+    ASSERT_TRUE(ktest::MakeFolders(root / L"乙"));
+    ASSERT_TRUE(ktest::WriteBytes(root / L"甲\\下\\x.txt", "x"));
+    ASSERT_TRUE(ktest::WriteBytes(root / L"乙\\y.txt", "y"));
+    FolderLink sibling(root / L"甲\\内", root / L"甲\\下");
+    FolderLink marked(root / L"甲\\隣", root / L"乙");
+    FolderLink away(root / L"甲\\遠", elsewhere.Path());
+    if (!sibling.Made() || !marked.Made() || !away.Made())
+        GTEST_SKIP() << "no folder link can be made here";
+    WriteNumber(L"FileCopy", L"AddSubItem", 1);
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    CursorOnFirstEntry();
+    Key(VK_SPACE);
+    Key(VK_SPACE);
+    ASSERT_NO_FATAL_FAILURE(CopyMarkedTo(target.Path()));
+    std::vector<std::wstring> refused, questions, noted;
+    EXPECT_TRUE(AnswerLinkWindows(refused, questions, noted, [&] {
+        const bool linksDone = refused.size() + noted.size() == 3 || ktest::Exists(target / L"甲\\遠");
+        return linksDone && ktest::Exists(target / L"乙\\y.txt") && ktest::Exists(target / L"甲\\下\\x.txt") &&
+               !BackgroundWorkShows(*program, frame);
+    })) << ::testing::PrintToString(ProcessDialogs(program->Id()));
+    const auto copied = LinkListing(target.Path());
+    if (refused.empty() && noted.empty()) {
+        EXPECT_EQ(copied, (std::vector<std::string>{"乙/", "乙/y.txt = y", "甲/", "甲/下/", "甲/下/x.txt = x", "甲/内@",
+                                                    "甲/遠@", "甲/隣@"}));
+        return;
+    }
+    EXPECT_EQ(copied, (std::vector<std::string>{"乙/", "乙/y.txt = y", "甲/", "甲/下/", "甲/下/x.txt = x", "甲/遠/",
+                                                "甲/遠/遠.txt = far"}));
+    ASSERT_EQ(refused.size(), 2u) << ::testing::PrintToString(noted);
+    ASSERT_EQ(questions.size(), 2u);
+    // Each names the marked folder it leads into.
+    for (size_t i = 0; i < refused.size(); ++i) {
+        const bool intoFirst = refused[i] == target / L"甲\\内";
+        EXPECT_TRUE(intoFirst || refused[i] == target / L"甲\\隣") << ktest::Narrow(refused[i]);
+        EXPECT_NE(questions[i].find(intoFirst ? L"コピーする '甲' と重なる" : L"コピーする '乙' と重なる"),
+                  std::wstring::npos)
+            << ktest::Narrow(questions[i]);
+        EXPECT_NE(questions[i].find(L"\nこのリンクを無視して作業を続けますか？"), std::wstring::npos);
+    }
+    ASSERT_EQ(noted.size(), 1u);
+    EXPECT_NE(noted[0].find(L"甲\\遠' を作成できないため"), std::wstring::npos) << ktest::Narrow(noted[0]);
 }
 
 }  // namespace

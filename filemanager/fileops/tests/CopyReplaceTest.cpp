@@ -21,8 +21,9 @@ protected:
     {
         m_host.profile[L"FileCopy\\Animation"] = 1;
         m_engine = new CDlgCopyProg;
-        m_previousErrors = SetFileErrorPromptHandler([this](HWND, LPCWSTR path, LPCWSTR, LPCWSTR errorText) {
+        m_previousErrors = SetFileErrorPromptHandler([this](HWND, LPCWSTR path, LPCWSTR question, LPCWSTR errorText) {
             m_errors.push_back(std::wstring(path) + L": " + errorText);
+            m_questions.push_back(question);
             return static_cast<int>(kFileErrorSkip);
         });
     }
@@ -46,6 +47,7 @@ protected:
     CDlgCopyProg* m_engine = nullptr;
     FileErrorPromptHandler m_previousErrors;
     std::vector<std::wstring> m_errors;
+    std::vector<std::wstring> m_questions;
 };
 
 // When the target's volume cannot hold both files, the user is asked before any byte is
@@ -194,6 +196,53 @@ TEST_F(CopyReplaceTest, ALinkAlreadyThereGoesThroughTheOverwriteChoice)
         if (choice == 1 && listing.size() == 2)
             ktest::RemoveTree(m_target / L"L");
     }
+}
+
+// A link that the system cannot make and that leads into (or above) one of the operation's
+// own items is refused with the reason, whichever entry runs: a path list whose link leads
+// to the folder of another listed path, and a mirror copy whose link leads into its source.
+// Its contents would land twice; a note of a link copied as its contents would be wrong.
+TEST_F(CopyReplaceTest, ALinkIntoTheOperationsOwnItemsIsRefusedByEveryEntry)
+{
+    TestFolder first{L"pathsA"}, second{L"pathsB"};
+    ASSERT_TRUE(MakeFolders(first / L"X") && MakeFolders(second / L"Y") && MakeFolders(m_source / L"sub"));
+    ASSERT_TRUE(WriteFile(first / L"X\\x.txt", "x"));
+    ASSERT_TRUE(WriteFile(second / L"Y\\y.txt", "y"));
+    ASSERT_TRUE(WriteFile(m_source / L"sub\\s.txt", "s"));
+    ktest::FolderLink toListedFolder(first / L"X\\L", second.Path());
+    ktest::FolderLink intoSource(m_source / L"L", m_source / L"sub");
+    if (!toListedFolder.Made() || !intoSource.Made())
+        GTEST_SKIP() << "no folder link can be made here";
+    if (!toListedFolder.ByHost())
+        GTEST_SKIP() << "the system copies the links themselves";
+    DialogScript notes;
+    for (int entry = 0; entry < 2; ++entry)
+        notes.Then(L"フォルダ リンクのコピー", [](HWND note) { Press(note, IDOK); });
+
+    CStringArray paths;
+    paths.Add((first / L"X").c_str());
+    paths.Add((second / L"Y").c_str());
+    EXPECT_EQ(m_engine->CopyPathList(nullptr, paths, m_target.c_str()), 1);
+    m_engine = new CDlgCopyProg;
+    EXPECT_EQ(ktest::LinkListing(m_target.Path()), (std::vector<std::string>{"X/", "X/x.txt = x", "Y/", "Y/y.txt = y"}));
+
+    TestFolder mirrored{L"mirrored"};
+    std::vector<tagMirrorItem> items(2);
+    items[0].relativePath = L"L";
+    items[1].relativePath = L"sub";
+    items[0].sourceAttributes = items[1].sourceAttributes = FILE_ATTRIBUTE_DIRECTORY;
+    EXPECT_EQ(m_engine->CopyMirrorItems(nullptr, m_source.c_str(), mirrored.c_str(), items), 1);
+    m_engine = new CDlgCopyProg;
+    EXPECT_EQ(ktest::LinkListing(mirrored.Path()), (std::vector<std::string>{"sub/", "sub/s.txt = s"}));
+
+    EXPECT_TRUE(notes.Answered().empty());
+    ASSERT_EQ(m_errors.size(), 2u) << testing::PrintToString(m_errors);
+    EXPECT_EQ(m_errors[0].rfind(m_target / L"X\\L: ", 0), 0u) << Narrow(m_errors[0]);
+    EXPECT_EQ(m_errors[1].rfind(mirrored / L"L: ", 0), 0u) << Narrow(m_errors[1]);
+    EXPECT_NE(m_questions[0].find(L"コピーする 'Y' と重なる"), std::wstring::npos) << Narrow(m_questions[0]);
+    const std::wstring sourceName = m_source.Path().substr(m_source.Path().rfind(L'\\') + 1);
+    EXPECT_NE(m_questions[1].find(L"コピーする '" + sourceName + L"' と重なる"), std::wstring::npos)
+        << Narrow(m_questions[1]);
 }
 
 }  // namespace
