@@ -16,6 +16,7 @@ int RunEngine(const CCopyJob& job, CWnd* parent)
 {
     auto* engine = new CDlgCopyProg;
     engine->m_pRunning = job.running;
+    engine->m_bRunningCounted = job.counted;
     engine->m_bMove = job.move;
     engine->m_bClearReadOnly = job.clearReadOnly;
     engine->m_bExistingOnly = job.existingOnly;
@@ -47,8 +48,10 @@ int StartBackgroundCopy(int, CCopyJob* job)
     // The copy counts as running from here: a window closed before the worker's engine has
     // begun would end the program under a copy that never ran.
     volatile LONG* running = reinterpret_cast<volatile LONG*>(owned->running);
-    if (running)
+    if (running) {
         ::InterlockedIncrement(running);
+        owned->counted = 1;  // the engine takes the count over and ends it
+    }
     if (!AfxBeginThread(CopyWorkerThreadProc, owned.get())) {
         if (running)
             ::InterlockedDecrement(running);
@@ -63,8 +66,6 @@ UINT CopyWorkerThreadProc(LPVOID param)
     std::unique_ptr<CCopyJob> job(static_cast<CCopyJob*>(param));
     HWND parent = job->parentWindow;
     RunEngine(*job, parent && ::IsWindow(parent) ? CWnd::FromHandle(parent) : nullptr);
-    if (job->running)
-        ::InterlockedDecrement(reinterpret_cast<volatile LONG*>(job->running));
     return 0;
 }
 

@@ -21,6 +21,7 @@ struct CCopyJob {
     ULONGLONG totalFiles = 0;  // 0: not counted
     ULONGLONG totalBytes = 0;
     UINT* running = nullptr;  // the document's counter of running copies
+    int counted = 0;          // this request is counted in it already (from its start)
     CString include;          // empty: no mask
     CString exclude;
     CStringArray sources;  // full paths

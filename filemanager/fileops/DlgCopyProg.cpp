@@ -161,8 +161,9 @@ void CDlgCopyProg::BeginOperation()
     } else {
         m_bTotalProgress = 0;
     }
-    if (m_pRunning)
+    if (m_pRunning && !m_bRunningCounted)
         ::InterlockedIncrement(reinterpret_cast<volatile LONG*>(m_pRunning));
+    m_bRunningCounted = 1;
     if (m_bMove) {
         SetWindowText(L"ファイルの移動");
         for (int id : {IDC_FO_COPYING_TEXT, IDC_FO_FREE_SPACE_LABEL}) {
@@ -178,11 +179,19 @@ void CDlgCopyProg::BeginOperation()
 
 BOOL CDlgCopyProg::BeginEntry(CWnd* parent, Entry entry, LPCWSTR targetFolder)
 {
+    // An operation that never begins takes off the count its caller made for it.
+    auto uncount = [this] {
+        if (m_bRunningCounted && m_pRunning && *m_pRunning > 0)
+            ::InterlockedDecrement(reinterpret_cast<volatile LONG*>(m_pRunning));
+        m_bRunningCounted = 0;
+    };
     if (!m_hWnd) {
+        uncount();
         delete this;
         return FALSE;
     }
     if (!m_mutex.Lock(kMutexWaitMs)) {
+        uncount();
         // Another copy of this window still runs: this one does not, and says so, as the
         // user would otherwise wait for a copy that never comes.
         HWND parentWindow = parent ? parent->GetSafeHwnd() : nullptr;

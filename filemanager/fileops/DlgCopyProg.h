@@ -71,6 +71,9 @@ public:
     LPCWSTR m_pszInclude = nullptr;
     LPCWSTR m_pszExclude = nullptr;
     UINT* m_pRunning = nullptr;
+    // The caller counted the operation in m_pRunning before the engine began: the engine
+    // does not count it again, and takes it off as it ends, even when it never runs.
+    int m_bRunningCounted = 0;
     int m_bCancel = 0;
     int m_bMove = 0;
     int m_bClearReadOnly = 0;
