@@ -136,15 +136,13 @@ CString ComparableFolder(LPCWSTR path)
 
 bool IsWithin(const CString& inner, const CString& outer) { return inner.Left(outer.GetLength()) == outer; }
 
-// The folders whose contents this thread copies now in place of links (each engine runs on a
-// thread of its own).
-thread_local std::vector<CString> t_linkWalks;
-
+// A folder whose contents the engine copies now in place of a link, for as long as it does.
 struct LinkWalk {
-    explicit LinkWalk(LPCWSTR folder) { t_linkWalks.push_back(ComparableFolder(folder)); }
-    ~LinkWalk() { t_linkWalks.pop_back(); }
+    LinkWalk(std::vector<CString>& walks, LPCWSTR folder) : m_walks(walks) { walks.push_back(ComparableFolder(folder)); }
+    ~LinkWalk() { m_walks.pop_back(); }
     LinkWalk(const LinkWalk&) = delete;
     LinkWalk& operator=(const LinkWalk&) = delete;
+    std::vector<CString>& m_walks;
 };
 
 // Says that a link was copied as the folder it points to.
@@ -163,7 +161,7 @@ enum class LinkLeads { Away, OwnFolder, TargetSide, OtherLink, CopiedItem };
 // or one of the operation's own items or a folder above one (their contents are copied
 // anyway, so the data would land twice). `copied` holds the items' comparable forms, each
 // with the item as shown.
-LinkLeads LeadsIntoCopy(LPCWSTR pointed, LPCWSTR link, LPCWSTR target,
+LinkLeads LeadsIntoCopy(LPCWSTR pointed, LPCWSTR link, LPCWSTR target, const std::vector<CString>& linkWalks,
                         const std::vector<std::pair<CString, CString>>& copied, CString& copiedItem)
 {
     const CString there = ComparableFolder(pointed), from = ComparableFolder(link), to = ComparableFolder(target);
@@ -171,7 +169,7 @@ LinkLeads LeadsIntoCopy(LPCWSTR pointed, LPCWSTR link, LPCWSTR target,
         return LinkLeads::OwnFolder;
     if (IsWithin(to, there) || IsWithin(there, to))
         return LinkLeads::TargetSide;
-    for (const CString& walked : t_linkWalks)
+    for (const CString& walked : linkWalks)
         if (IsWithin(walked, there) || IsWithin(there, walked))
             return LinkLeads::OtherLink;
     for (const auto& item : copied) {
@@ -391,12 +389,12 @@ int CDlgCopyProg::CopyFolderLink(LPCWSTR source, LPCWSTR target)
         CString pointed, copiedItem;
         const bool resolved = LinkTargetOf(source, pointed);
         const LinkLeads leads =
-            resolved ? LeadsIntoCopy(pointed, source, target, ComparableTopSources(), copiedItem) : LinkLeads::Away;
+            resolved ? LeadsIntoCopy(pointed, source, target, m_linkWalks, ComparableTopSources(), copiedItem) : LinkLeads::Away;
         if (resolved && leads == LinkLeads::Away) {
             StopAnimation();
             ShowLinkNote(m_hWnd, source, pointed);
             StartAnimation();
-            LinkWalk walk(pointed);
+            LinkWalk walk(m_linkWalks, pointed);
             return CopyFolder(pointed, target);
         }
         StopAnimation();

@@ -217,6 +217,10 @@ private:
     // A moved source that the copy removed itself: the delete step then only checks that it
     // is gone (emptied when read).
     CString m_deletedSource;
+    // The folders whose contents the walk copies now in place of links, innermost last. A
+    // member, not a thread's own variable: such a variable's end at the thread's exit kept
+    // the process from ending under Wine.
+    std::vector<CString> m_linkWalks;
     // A file was left out of the walk (masks, unreadable folders): the top-level items are
     // then not sent to the recycle bin whole.
     BOOL m_bLeftOut = FALSE;

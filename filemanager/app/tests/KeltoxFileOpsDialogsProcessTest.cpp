@@ -85,6 +85,8 @@ protected:
     }
 
     // Types the text key by key over what the combo's edit holds.
+    // Waits until the box holds the text: a sent selection overtakes characters still
+    // posted from the typing before, which would then land in the new text.
     static void TypeKeysInCombo(HWND dialog, int id, const std::wstring& text)
     {
         HWND edit = GetWindow(GetDlgItem(dialog, id), GW_CHILD);
@@ -92,6 +94,8 @@ protected:
         SendMessageW(edit, EM_SETSEL, 0, -1);
         for (wchar_t c : text)
             PostMessageW(edit, WM_CHAR, c, 1);
+        EXPECT_TRUE(ktest::WaitFor([&] { return TypedText(edit) == text; }, "the typed text in the box"))
+            << ktest::Narrow(TypedText(edit));
     }
 
     // The text of an edit of the program: GetWindowText reads only what the program set.
