@@ -189,9 +189,11 @@ TEST_F(KeltoxArchiveDialogs, LhaPackAndPackMoveWithTheOptionDialogGiveArchivesTh
     SendDlgItemMessageW(pack, kPackName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"moved.lzh"));
     SendDlgItemMessageW(pack, kPackFolder, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(packed.c_str()));
     ASSERT_TRUE(Closed(pack, IDOK, 2));
-    EXPECT_TRUE(ktest::WaitFor([&] { return !ktest::Exists(browsed / L"資料\\中身.txt"); }, "the sources moved"));
+    // The sources go one after another: each is waited for.
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] { return !ktest::Exists(browsed / L"資料\\中身.txt") && !ktest::Exists(browsed / L"データ.txt"); },
+        "the sources moved"));
     EXPECT_GT(ktest::ReadBytes(packed + L"\\moved.lzh").size(), 40u);
-    EXPECT_FALSE(ktest::Exists(browsed / L"データ.txt"));
     moving.Close();
     ASSERT_TRUE(ktest::WriteBytes(packed + L"\\methods.txt", "lh7.lzh -lh7-\nmoved.lzh -lh[57]-\n"));
     ASSERT_TRUE(ktest::WriteBytes(packed + L"\\manifest.txt", "lh7.lzh 2 lh7.expected\nmoved.lzh 2 moved.expected\n"));
