@@ -63,15 +63,8 @@ void CKeltoView::OnMirrorCopy()
         CString text = L"更新すべきファイルはありません。";
         if (!linkedLeft.IsEmpty()) {
             // Equal only as far as it looked: a link is never looked through.
-            text += L"\n\n次の項目は片側だけがフォルダ リンクのため、そのままにしました。両側の中身は異なる場合があります。\n";
-            constexpr INT_PTR kShown = 20;
-            for (INT_PTR i = 0; i < linkedLeft.GetSize() && i < kShown; ++i)
-                text += L"\n" + linkedLeft[i];
-            if (linkedLeft.GetSize() > kShown) {
-                CString more;
-                more.Format(L"\nほか %d 個", static_cast<int>(linkedLeft.GetSize() - kShown));
-                text += more;
-            }
+            text += L"\n\n次の項目は片側だけがフォルダ リンクのため、そのままにしました。両側の中身は異なる場合があります。\n" +
+                    MirrorLinkedLeftList(linkedLeft);
         }
         ::MessageBoxW(m_hWnd, text, L"ミラーコピー", MB_OK | (linkedLeft.IsEmpty() ? MB_ICONINFORMATION : MB_ICONWARNING));
         return;
