@@ -88,6 +88,16 @@ if [ "$STRESS" != 0 ]; then
   echo "   Windows failures:"; failed_tests "$ROOT/x64"
 fi
 if [ "$native_rc" -ne 0 ] || [ "$win_rc" -ne 0 ]; then
+  # The end of the output is what a reader of a long log sees first: name the failures there.
+  if [ "$STRESS" = 0 ]; then
+    echo "== failures"
+    for suite in native x64; do
+      [ -f "$ROOT/$suite/ctest-output.log" ] || continue
+      echo "   $suite:"; failed_tests "$ROOT/$suite"
+      { grep -a -A8 -E '^[^ ].*:[0-9]+: Failure$|^\[  FAILED  \] [A-Za-z0-9_/.]+ \(' \
+          "$ROOT/$suite/ctest-output.log" || true; } | head -150
+    done
+  fi
   echo "tests failed (native: $native_rc, Windows: $win_rc)"
   exit 1
 fi
