@@ -84,7 +84,7 @@ int IsFolderAccessible(LPCWSTR path, BOOL ask)
         return 1;
     while (!copy.empty() && copy.back() == L'\\')
         copy.pop_back();
-    attributes = GetFileAttributesW(copy.c_str());
+    attributes = FsGetFileAttributes(copy.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return 0;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : -1;

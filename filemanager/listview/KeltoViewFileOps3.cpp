@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <shlwapi.h>
+#include <vector>
 
 namespace {
 
@@ -252,9 +253,20 @@ void CKeltoView::OnNewFolder()
         AddTrailingBackslash(folder);
         name = folder + name;
     }
-    wchar_t path[512] = {};
-    NormalizeUserPath(name, path, 512);
-    if (!path[0] || !CreateFolderTree(path)) {
+    // Any length the system takes: the prompt has already asked about long ones.
+    std::vector<wchar_t> buffer(32768, L'\0');
+    NormalizeUserPath(name, buffer.data(), static_cast<DWORD>(buffer.size()));
+    const LPCWSTR path = buffer.data();
+    if (!path[0]) {
+        // A name on no drive or share there is: nothing the system could be asked to make.
+        StartFolderWatch();
+        CString text;
+        text.Format(L"'%s' を作成できませんでした。", name.GetString());
+        ShowErrorMessage(text, MB_OK, ERROR_PATH_NOT_FOUND);
+        return;
+    }
+    // The tree's creation shows the system's reason itself.
+    if (!CreateFolderTree(path)) {
         StartFolderWatch();
         return;
     }

@@ -614,7 +614,9 @@ TEST_F(KeltoxLeftovers, TheNewFolderPromptMeasuresInTheListsFolder)
 {
     TempFolder root(L"新規の長い先");
     std::wstring deep = root.Path();
-    for (int i = 0; deep.size() + 12 < 259; ++i)
+    // The folder's path holds the process id, so its length varies: the last name takes up
+    // what is left, and that is always at least the "xxxx" looked for in the title.
+    for (int i = 0; deep.size() + 24 < 259; ++i)
         deep += L"\\深い階層のフォルダ" + std::to_wstring(i);
     deep += L"\\" + std::wstring(259 - deep.size() - 1, L'x');
     ASSERT_EQ(deep.size(), 259u);
@@ -635,6 +637,50 @@ TEST_F(KeltoxLeftovers, TheNewFolderPromptMeasuresInTheListsFolder)
     ASSERT_NE(box, nullptr) << ::testing::PrintToString(ProcessDialogs(program->Id()));
     PostMessageW(box, WM_COMMAND, IDYES, 0);
     EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(deep + L"\\新"); }, "the new folder"));
+}
+
+// The new-folder prompt given a full path past 512 characters makes it after the long-path
+// question; one on a drive there is not is named with the reason instead of dropped.
+TEST_F(KeltoxLeftovers, TheNewFolderPromptMakesLongPathsAndNamesAMissingDrive)
+{
+    TempFolder root(L"新規の先");
+    std::wstring deep = root.Path();
+    for (int i = 0; deep.size() <= 600; ++i)
+        deep += L"\\深い階層のフォルダ" + std::to_wstring(i);
+    std::wstring missing;
+    for (wchar_t letter = L'Q'; letter <= L'Y' && missing.empty(); ++letter)
+        if (!(GetLogicalDrives() & (1u << (letter - L'A'))))
+            missing = std::wstring(1, letter) + L":\\新";
+    ASSERT_FALSE(missing.empty());
+    WriteNumber(L"InPlaceEdit", L"NewFolder", 1);
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    struct Case {
+        const std::wstring& name;
+        bool made;
+    } cases[] = {{deep, true}, {missing, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.made ? "past 512" : "on a missing drive");
+        ASSERT_TRUE(program->WaitUntilReady(list));
+        Command(ID_FILE_NEW_FOLDER);
+        HWND prompt = Dialog(L"フォルダの新規作成");
+        ASSERT_NE(prompt, nullptr);
+        SetDlgItemTextW(prompt, IDC_FO_NEW_FOLDER_NAME, c.name.c_str());
+        Click(prompt, IDOK);
+        if (c.made) {
+            HWND box = MessageBoxStarting(*program, L"パス名が258文字を超えるフォルダを作成しようとしています。");
+            ASSERT_NE(box, nullptr) << ::testing::PrintToString(ProcessDialogs(program->Id()));
+            PostMessageW(box, WM_COMMAND, IDYES, 0);
+            EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(deep); }, "the new folder"));
+            continue;
+        }
+        HWND box = MessageBoxStarting(*program, L"'" + missing + L"' を作成できませんでした。");
+        ASSERT_NE(box, nullptr) << ::testing::PrintToString(ProcessDialogs(program->Id()));
+        const std::wstring text = ktest::WindowText(GetDlgItem(box, 0xFFFF));
+        EXPECT_GT(text.size(), missing.size() + 20) << "the system's reason follows: " << ktest::Narrow(text);
+        SaveWindowPicture(box, L"new-folder-missing-drive");
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(box); }, "the message closed"));
+    }
 }
 
 

@@ -36,11 +36,21 @@ TEST(VolumeInfoTest, FoldersFilesAndMissingPathsAreTold)
         if (ch == L'\\')
             ch = L'/';
     }
+    // Past 260 characters, where only the long forms reach.
+    std::wstring deep = folder.Path();
+    while (deep.size() <= 300)
+        deep += L"\\\u6df1\u3044\u968e\u5c64\u306e\u30d5\u30a9\u30eb\u30c0";
+    ASSERT_TRUE(ktest::MakeFolders(deep));
+    ASSERT_TRUE(PathTestFolder::MakeFile(deep + L"\\deep.txt"));
     struct Case {
         std::wstring path;
         int expected;
     };
     const Case cases[] = {
+        {deep, 1},
+        {deep + L"\\deep.txt", -1},
+        {deep + L"\\deep.txt\\", -1},
+        {deep + L"\\missing", 0},
         {folder.Path(), 1},
         {folder.Path() + L"\\", 1},
         {slashed, 1},
