@@ -232,7 +232,7 @@ Process::~Process()
 
 bool Process::Ended(DWORD ms) const
 {
-    return Started() && ::WaitForSingleObject(m_info.hProcess, ms) == WAIT_OBJECT_0;
+    return Started() && ::WaitForSingleObject(m_info.hProcess, ScaledWait(ms)) == WAIT_OBJECT_0;
 }
 
 DWORD Process::ExitCode() const

@@ -2,6 +2,7 @@
 
 #include "MessagePump.h"
 
+#include <cwchar>
 #include <map>
 
 namespace ktest {
@@ -22,15 +23,7 @@ bool QueueDry()
     return HIWORD(::GetQueueStatus(QS_POSTMESSAGE | QS_SENDMESSAGE | QS_INPUT)) == 0;
 }
 
-std::map<UINT_PTR, WhenShown*>& Pending()
-{
-    static std::map<UINT_PTR, WhenShown*> pending;
-    return pending;
-}
-
-}  // namespace
-
-::testing::AssertionResult WaitFor(const std::function<bool()>& done, const std::string& what, DWORD timeoutMs)
+::testing::AssertionResult WaitForAsGiven(const std::function<bool()>& done, const std::string& what, DWORD timeoutMs)
 {
     const ULONGLONG end = ::GetTickCount64() + timeoutMs;
     while (!done()) {
@@ -41,11 +34,36 @@ std::map<UINT_PTR, WhenShown*>& Pending()
     return ::testing::AssertionSuccess();
 }
 
+std::map<UINT_PTR, WhenShown*>& Pending()
+{
+    static std::map<UINT_PTR, WhenShown*> pending;
+    return pending;
+}
+
+}  // namespace
+
+DWORD ScaledWait(DWORD timeoutMs)
+{
+    static const DWORD scale = [] {
+        wchar_t text[8] = {};
+        const DWORD n = ::GetEnvironmentVariableW(L"KELTO_WAIT_SCALE", text, 8);
+        const long value = n > 0 && n < 8 ? wcstol(text, nullptr, 10) : 1;
+        return static_cast<DWORD>(value < 1 ? 1 : value > 10 ? 10 : value);
+    }();
+    return timeoutMs > MAXDWORD / scale ? MAXDWORD - 1 : timeoutMs * scale;
+}
+
+::testing::AssertionResult WaitFor(const std::function<bool()>& done, const std::string& what, DWORD timeoutMs)
+{
+    return WaitForAsGiven(done, what, ScaledWait(timeoutMs));
+}
+
 ::testing::AssertionResult WaitUntilReady(HANDLE process, HWND window, DWORD timeoutMs)
 {
+    timeoutMs = ScaledWait(timeoutMs);
     const ULONGLONG end = ::GetTickCount64() + timeoutMs;
     const std::string what = "window \"" + Narrow(WindowText(window)) + "\"";
-    if (auto shown = WaitFor([&] { return ::IsWindowVisible(window) != FALSE; }, what + " to show", timeoutMs); !shown)
+    if (auto shown = WaitForAsGiven([&] { return ::IsWindowVisible(window) != FALSE; }, what + " to show", timeoutMs); !shown)
         return shown;
     DWORD idle = ::WaitForInputIdle(process, Remaining(end));
     if (idle == WAIT_TIMEOUT)
@@ -74,10 +92,11 @@ std::map<UINT_PTR, WhenShown*>& Pending()
 
 ::testing::AssertionResult WaitForProcessWindow(HANDLE process, WindowSpec spec, HWND& window, DWORD timeoutMs)
 {
+    timeoutMs = ScaledWait(timeoutMs);
     const ULONGLONG end = ::GetTickCount64() + timeoutMs;
     spec.process = ::GetProcessId(process);
     window = nullptr;
-    auto found = WaitFor(
+    auto found = WaitForAsGiven(
         [&] {
             window = FindTopWindow(spec);
             return window != nullptr || ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
@@ -93,6 +112,7 @@ std::map<UINT_PTR, WhenShown*>& Pending()
 ::testing::AssertionResult PumpUntilShown(const WindowSpec& spec, HWND& window, DWORD timeoutMs)
 {
     window = nullptr;
+    timeoutMs = ScaledWait(timeoutMs);
     if (!PumpUntil([&] { return (window = FindTopWindow(spec)) != nullptr; }, timeoutMs))
         return ::testing::AssertionFailure() << "timed out after " << timeoutMs << " ms waiting for "
                                              << spec.Describe();
@@ -102,6 +122,7 @@ std::map<UINT_PTR, WhenShown*>& Pending()
 
 ::testing::AssertionResult PumpUntilActive(HWND window, DWORD timeoutMs)
 {
+    timeoutMs = ScaledWait(timeoutMs);
     ::SetForegroundWindow(window);
     auto active = [&] {
         return ::IsWindowVisible(window) && ::GetForegroundWindow() == window && ::GetActiveWindow() == window;
@@ -115,7 +136,7 @@ std::map<UINT_PTR, WhenShown*>& Pending()
 
 WhenShown::WhenShown(const WindowSpec& spec, std::function<void(HWND)> step, DWORD timeoutMs)
     : m_spec(spec), m_caption(spec.caption ? spec.caption : L""), m_class(spec.className ? spec.className : L""),
-      m_step(std::move(step)), m_deadline(::GetTickCount64() + timeoutMs)
+      m_step(std::move(step)), m_deadline(::GetTickCount64() + ScaledWait(timeoutMs))
 {
     // The window description keeps its own copies of the caption and class texts.
     if (spec.caption)

@@ -14,6 +14,12 @@ namespace ktest {
 
 constexpr DWORD kReadyTimeoutMs = 20000;
 
+// The bound of a wait on this machine: timeoutMs times KELTO_WAIT_SCALE (1 to 10, default 1),
+// which the test run raises on a machine of few or loaded cores, where a program's start
+// under Wine alone can take longer than the bound meant for an idle one. Every wait below
+// applies it to the bound it is given.
+DWORD ScaledWait(DWORD timeoutMs);
+
 // Polls done() (sleeping between, for what other processes do) until it holds.
 ::testing::AssertionResult WaitFor(const std::function<bool()>& done, const std::string& what,
                                    DWORD timeoutMs = kReadyTimeoutMs);

@@ -8,6 +8,9 @@
 #   KELTO_STRESS_JOBS  tests at once (default: cores + 2)
 #   KELTO_STRESS_CPU   stress-ng CPU workers (default: one a core)
 #   KELTO_STRESS_LOAD  percent each worker keeps its core busy (default: 100)
+# KELTO_WAIT_SCALE=N multiplies the bound of every wait of the Windows tests (a window, a
+# program's start, a file another program writes); by default 3 on two cores or fewer and in
+# the stress mode, 2 on three or four, else 1: Wine starts programs several times slower there.
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 ROOT=${KELTO_BUILD_ROOT:-$SRC/build}
@@ -22,6 +25,13 @@ fresh=$(locale -a 2>/dev/null | grep -ix 'ja_JP.utf8' >/dev/null || echo 1)
 
 CTEST_EXTRA=()
 LOAD_PID=
+if [ -z "${KELTO_WAIT_SCALE:-}" ]; then
+  if [ "$STRESS" != 0 ] || [ "$(nproc)" -le 2 ]; then KELTO_WAIT_SCALE=3
+  elif [ "$(nproc)" -le 4 ]; then KELTO_WAIT_SCALE=2
+  else KELTO_WAIT_SCALE=1
+  fi
+fi
+export KELTO_WAIT_SCALE
 if [ "$STRESS" != 0 ]; then
   # nproc and the CPU list both follow this process's affinity (taskset).
   CORES=$(nproc)

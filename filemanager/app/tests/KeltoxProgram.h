@@ -286,7 +286,7 @@ inline HWND IdleFileList(Program& program, HWND& frame)
     frame = program.WaitForWindow(0);
     HWND list = frame ? FileList(frame) : nullptr;
     EXPECT_NE(list, nullptr) << "the file list";
-    if (list && WaitForInputIdle(program.Handle(), 10000) != 0) {
+    if (list && WaitForInputIdle(program.Handle(), ktest::ScaledWait(10000)) != 0) {
         ADD_FAILURE() << "the program did not become idle";
         return nullptr;
     }
