@@ -184,7 +184,9 @@ TEST_F(KeltoxPictureKeys, CtrlTabMovesBetweenViewersAndQClosesThemAll)
     ASSERT_TRUE(SendKeys(first, {VK_CONTROL, VK_SHIFT}, VK_TAB));
     EXPECT_TRUE(ktest::WaitFor([&] { return GetForegroundWindow() == third; }, "the third viewer in front"));
 
-    PressOn(second, 'Q');
+    // Through the input too: a posted Q would overtake the release of Ctrl and Shift still
+    // queued, and the viewer would take it for Shift+Q.
+    ASSERT_TRUE(SendKeys(second, {}, 'Q'));
     for (HWND w : {first, second, third})
         EXPECT_TRUE(Gone(w, "Q to close every viewer"));
     EXPECT_TRUE(IsWindow(frame));
