@@ -94,20 +94,19 @@ load_stop
 if [ "$STRESS" != 0 ]; then
   echo "== stress: up to $STRESS repetitions, $JOBS tests at once on CPUs $CPUS," \
        "load $LOAD_CPU stress-ng CPU workers at $LOAD_PERCENT%"
-  echo "   native failures:"; failed_tests "$ROOT/native"
-  echo "   Windows failures:"; failed_tests "$ROOT/x64"
 fi
-if [ "$native_rc" -ne 0 ] || [ "$win_rc" -ne 0 ]; then
-  # The end of the output is what a reader of a long log sees first: name the failures there.
-  if [ "$STRESS" = 0 ]; then
-    echo "== failures"
-    for suite in native x64; do
-      [ -f "$ROOT/$suite/ctest-output.log" ] || continue
-      echo "   $suite:"; failed_tests "$ROOT/$suite"
+# The end of the output is what a reader of a long log sees first: the failures are named
+# there, each case with its messages.
+if [ "$native_rc" -ne 0 ] || [ "$win_rc" -ne 0 ] || [ "$STRESS" != 0 ]; then
+  echo "== failures"
+  for suite in native x64; do
+    echo "   $suite:"; failed_tests "$ROOT/$suite"
+    [ -f "$ROOT/$suite/Testing/Temporary/LastTestsFailed.log" ] && [ -f "$ROOT/$suite/ctest-output.log" ] &&
       { grep -a -A8 -E '^[^ ].*:[0-9]+: Failure$|^\[  FAILED  \] [A-Za-z0-9_/.]+ \(' \
           "$ROOT/$suite/ctest-output.log" || true; } | head -150
-    done
-  fi
+  done
+fi
+if [ "$native_rc" -ne 0 ] || [ "$win_rc" -ne 0 ]; then
   echo "tests failed (native: $native_rc, Windows: $win_rc)"
   exit 1
 fi

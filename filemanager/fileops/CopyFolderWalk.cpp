@@ -110,7 +110,7 @@ bool LinkTargetOf(LPCWSTR link, CString& pointed)
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS)};
     if (handle.handle == INVALID_HANDLE_VALUE)
         return false;
-    std::wstring path(32768, L'\0');
+    std::wstring path(kLongestPathChars + 1, L'\0');
     const DWORD length = ::GetFinalPathNameByHandleW(handle.handle, path.data(), static_cast<DWORD>(path.size()),
                                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (length == 0 || length >= path.size())

@@ -20,9 +20,6 @@
 
 namespace {
 
-// A typed folder may be as long as the system takes a path at all, its long form counted:
-// the engine copies into such folders through the long forms.
-constexpr int kLongestPathChars = 32767;
 constexpr UINT kOpenTreeNow = WM_USER + 1;
 // The folder history shared with the file list's recent folders.
 constexpr wchar_t kFolderHistory[] = L".HIP";

@@ -12,6 +12,8 @@ constexpr int kFullPathChars = 512;
 constexpr int kShortPathChars = 264;
 // Paths of this many characters or more (without the terminator) need the long form.
 constexpr int kLongPathThreshold = 260;
+// The longest path the system takes at all, its long form counted (without the terminator).
+constexpr int kLongestPathChars = 32767;
 
 // The extension's '.', or null: the last '.' after the last '\' or '/'.
 LPCWSTR FindExtension(LPCWSTR path);

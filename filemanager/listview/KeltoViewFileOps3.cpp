@@ -254,7 +254,7 @@ void CKeltoView::OnNewFolder()
         name = folder + name;
     }
     // Any length the system takes: the prompt has already asked about long ones.
-    std::vector<wchar_t> buffer(32768, L'\0');
+    std::vector<wchar_t> buffer(kLongestPathChars + 1, L'\0');
     NormalizeUserPath(name, buffer.data(), static_cast<DWORD>(buffer.size()));
     const LPCWSTR path = buffer.data();
     if (!path[0]) {
