@@ -37,7 +37,31 @@ namespace konsit {
 
 std::wstring BuildProcessorCommandLine(const std::wstring& processor, const std::wstring& line)
 {
-    return L"\"" + processor + L"\" /S /C \"" + line + L"\"";
+    return L"\"" + processor + L"\" /D /V:OFF /S /C \"" + line + L"\"";
+}
+
+std::vector<std::wstring> CommandProcessors(bool elevated, const std::wstring& comspec,
+                                            const std::wstring& systemFolder)
+{
+    std::vector<std::wstring> processors;
+    if (!elevated && !comspec.empty())
+        processors.push_back(comspec);
+    if (!systemFolder.empty())
+        processors.push_back(systemFolder + L"\\cmd.exe");
+    return processors;
+}
+
+bool RunsElevated()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    const bool elevated =
+        GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) && elevation.TokenIsElevated;
+    CloseHandle(token);
+    return elevated;
 }
 
 } // namespace konsit

@@ -12,8 +12,18 @@ namespace konsit {
 // unchanged unless it names an existing path with a blank.
 std::wstring BuildConsoleLine(const std::vector<std::wstring>& args);
 
-// The processor's own command line for the line: /S /C and the line in one more pair of
-// quotes, which /S strips again, so that every quote of the line itself stays as written.
+// The processor's own command line for the line: /D /V:OFF (no AutoRun command of the
+// registry runs first, and no ! of a name is expanded), /S /C and the line in one more pair
+// of quotes, which /S strips again, so that every quote of the line itself stays as written.
 std::wstring BuildProcessorCommandLine(const std::wstring& processor, const std::wstring& line);
+
+// The command processors to try in their order: COMSPEC (when set) and then cmd.exe of the
+// system folder (when known); elevated, the system folder's alone, since any program of the
+// user can set the environment.
+std::vector<std::wstring> CommandProcessors(bool elevated, const std::wstring& comspec,
+                                            const std::wstring& systemFolder);
+
+// The process runs with an administrator's full token.
+bool RunsElevated();
 
 } // namespace konsit

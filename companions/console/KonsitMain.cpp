@@ -34,18 +34,19 @@ void WaitForKey()
 }
 
 // Runs the line through the command processor and waits for it: COMSPEC when it names a
-// program that starts, else cmd.exe from the system folder (never one found elsewhere).
+// program that starts, else cmd.exe from the system folder (never one found elsewhere);
+// elevated, the system folder's alone.
 void RunLine(const std::wstring& line)
 {
-    std::vector<std::wstring> processors;
     wchar_t comspec[MAX_PATH] = {};
     DWORD length = GetEnvironmentVariableW(L"COMSPEC", comspec, MAX_PATH);
-    if (length && length < MAX_PATH)
-        processors.push_back(comspec);
+    if (!length || length >= MAX_PATH)
+        comspec[0] = L'\0';
     wchar_t system[MAX_PATH] = {};
     length = GetSystemDirectoryW(system, MAX_PATH);
-    if (length && length < MAX_PATH - 10)
-        processors.push_back(std::wstring(system) + L"\\cmd.exe");
+    if (!length || length >= MAX_PATH - 10)
+        system[0] = L'\0';
+    const std::vector<std::wstring> processors = konsit::CommandProcessors(konsit::RunsElevated(), comspec, system);
     for (const std::wstring& processor : processors) {
         std::wstring commandLine = konsit::BuildProcessorCommandLine(processor, line);
         STARTUPINFOW startup{sizeof startup};

@@ -3,7 +3,9 @@
 #include "KeltoView.h"
 
 #include "AppProfile.h"
+#include "ConsolePrograms.h"
 #include "FsWrappers.h"
+#include "KeltoViewRun.h"
 #include "ListViewResource.h"
 #include "ListViewServices.h"
 #include "OpenRules.h"
@@ -292,6 +294,11 @@ BOOL CKeltoView::RunExternalViewer(int kind, LPCWSTR path)
     CString program = services.GetToolProgram(kind);
     if (program.IsEmpty() || !path)
         return FALSE;
+    // A bare program name is never taken from the browsed folder, the current one.
+    if (IsBareProgramName(static_cast<LPCWSTR>(program)))
+        program = ResolveBareProgram(static_cast<LPCWSTR>(program), ProgramFolderPath()).c_str();
+    if (program.IsEmpty())
+        return FALSE;
     CString folder;
     if (CKeltoDoc* doc = GetDocument())
         doc->GetFolderPath(folder, FALSE);
@@ -307,10 +314,15 @@ BOOL CKeltoView::RunExternalViewer(int kind, LPCWSTR path)
         if (length && length < kPathChars)
             file = shortPath;
     }
-    std::wstring parameters =
-        BuildToolParameters(static_cast<LPCWSTR>(services.GetToolOptions(kind)), QuoteArgument(static_cast<LPCWSTR>(file)));
+    const CString options = services.GetToolOptions(kind);
+    const std::wstring argument = QuoteArgument(static_cast<LPCWSTR>(file));
+    std::wstring parameters = BuildToolParameters(static_cast<LPCWSTR>(options), argument);
     if (parameters.size() >= kPathChars)
         return FALSE;
+    BOOL started = FALSE;
+    if (StartBatchTool(m_hWnd, program, options.IsEmpty() ? options : options + L" ", argument.c_str(), folder,
+                       FALSE, started))
+        return started;
     return ShellOpen(program, parameters.c_str(), folder, SW_SHOWNORMAL);
 }
 

@@ -34,6 +34,8 @@ const int kToolMdiDefaults[] = {1, 1, 0, 0, 0};
 
 constexpr wchar_t kRunCommandCutMessage[] = L"コマンドが 261 文字を超えているため、実行できません。";
 constexpr wchar_t kRunOtherUserMissing[] = L"別のユーザーとして実行する機能は、使用できません。";
+constexpr wchar_t kRunPercentOtherUserMessage[] =
+    L"ファイル名に「%」が含まれているため、別のユーザーとして実行するバッチ ファイルには渡せません。";
 
 // The tool takes several files in one start.
 BOOL RunToolTakesSeveralFiles(int tool)
@@ -98,9 +100,8 @@ CString ResolveTypedProgram(const CString& typed, const CString& folder)
     return found.c_str();
 }
 
-// A tool run by the command processor expands %...% of its command line even inside quotes:
-// with a % in a file's argument it runs from a batch file of its own, where the argument's %
-// is doubled. FALSE when the start goes on the usual way.
+}  // namespace
+
 BOOL StartBatchTool(HWND owner, const CString& program, const CString& options, const CString& arguments,
                     const CString& folder, BOOL elevated, BOOL& started)
 {
@@ -111,8 +112,6 @@ BOOL StartBatchTool(HWND owner, const CString& program, const CString& options, 
     started = RunConsoleBatch(owner, {line}, static_cast<LPCWSTR>(folder), false, false, elevated != FALSE) != 0;
     return TRUE;
 }
-
-}  // namespace
 
 LPWSTR BuildToolArgument(LPCWSTR folder, LPCWSTR name, LPWSTR out, int size, BOOL longNames)
 {
@@ -269,57 +268,6 @@ void CKeltoView::OnArchiverTool()
     RunTool(kToolArchiver, FALSE);
 }
 
-void CKeltoView::OnRunProgram()
-{
-    CKeltoDoc* doc = GetDocument();
-    if (!doc)
-        return;
-    CDlgRunFile dialog(this);
-    const INT_PTR cursor = static_cast<INT_PTR>(m_cursor);
-    CString prefilledName, prefilledPath;
-    if (ShownCount() > 0 && !doc->IsItemFolder(cursor) && !doc->IsItemVirtual(cursor)) {
-        const CString name = doc->GetItemName(cursor);
-        const CString path = ItemPath(m_cursor);
-        LPCWSTR ext = doc->GetItemExtension(cursor);
-        wchar_t program[MAX_PATH] = {};
-        if ((ext && *ext && IsExecutableExtension(ext, true)) ||
-            reinterpret_cast<INT_PTR>(::FindExecutableW(path, nullptr, program)) > 32) {
-            dialog.m_strName = prefilledName = name;
-            prefilledPath = path;
-        } else {
-            dialog.m_strParameters = QuoteCommandName(static_cast<LPCWSTR>(name)).c_str();
-        }
-    }
-    const INT_PTR result = dialog.DoModal();
-    if (result == IDCANCEL || dialog.m_strName.IsEmpty())
-        return;
-    CString folder;
-    doc->GetFolderPath(folder, FALSE);
-    // The cursor's own file stays the one in the browsed folder; a typed name does not.
-    const CString program =
-        !prefilledPath.IsEmpty() && dialog.m_strName == prefilledName ? prefilledPath
-                                                                      : ResolveTypedProgram(dialog.m_strName, folder);
-    if (program.IsEmpty())
-        return;
-    if (result == kRunAsAdministratorId) {
-        ShellExecuteInFolder(program, dialog.m_strParameters, folder, TRUE);
-        return;
-    }
-    if (result != IDOK)
-        return;
-    CWaitCursor wait;
-    if (dialog.m_bOtherUser && GetWindowsVersion() >= 0x50000) {
-        CString user, domain, password;
-        if (g_runLogonPrompt(this, user, domain, password))
-            RunAsUser(user, domain, password, program, dialog.m_strParameters, folder);
-        WipeSecretText(password);
-        return;
-    }
-    ::ShellExecuteW(m_hWnd, L"open", program,
-                    dialog.m_strParameters.IsEmpty() ? nullptr : static_cast<LPCWSTR>(dialog.m_strParameters), folder,
-                    SW_SHOWNORMAL);
-}
-
 namespace {
 
 // The command with every occurrence of the quoted name replaced.
@@ -333,6 +281,87 @@ CString ReplaceQuotedName(const CString& command, const CString& quoted, const C
 }
 
 }  // namespace
+
+void CKeltoView::OnRunProgram()
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    CDlgRunFile dialog(this);
+    const INT_PTR cursor = static_cast<INT_PTR>(m_cursor);
+    CString prefilledName, prefilledPath, prefilledParameter;
+    if (ShownCount() > 0 && !doc->IsItemFolder(cursor) && !doc->IsItemVirtual(cursor)) {
+        const CString name = doc->GetItemName(cursor);
+        const CString path = ItemPath(m_cursor);
+        LPCWSTR ext = doc->GetItemExtension(cursor);
+        wchar_t program[MAX_PATH] = {};
+        if ((ext && *ext && IsExecutableExtension(ext, true)) ||
+            reinterpret_cast<INT_PTR>(::FindExecutableW(path, nullptr, program)) > 32) {
+            dialog.m_strName = prefilledName = name;
+            prefilledPath = path;
+        } else {
+            dialog.m_strParameters = prefilledParameter = QuoteCommandName(static_cast<LPCWSTR>(name)).c_str();
+        }
+    }
+    const INT_PTR result = dialog.DoModal();
+    if (result == IDCANCEL || dialog.m_strName.IsEmpty())
+        return;
+    CString folder;
+    doc->GetFolderPath(folder, FALSE);
+    // The cursor's own file stays the one in the browsed folder; a typed name does not.
+    const CString program =
+        !prefilledPath.IsEmpty() && dialog.m_strName == prefilledName ? prefilledPath
+                                                                      : ResolveTypedProgram(dialog.m_strName, folder);
+    if (program.IsEmpty())
+        return;
+    if (result != IDOK && result != kRunAsAdministratorId)
+        return;
+    // A batch program is run by the command processor, which expands %...% even inside quotes:
+    // the cursor's name with %, as the program or as its prefilled parameter, goes to it from a
+    // batch file of its own with that % doubled. A command processor as the program would
+    // expand it on its own command line: refused, as is a batch file for another user.
+    const bool nameInProgram = program == prefilledPath && prefilledPath.Find(L'%') >= 0;
+    const bool nameInParameters = prefilledParameter.Find(L'%') >= 0 && dialog.m_strParameters.Find(prefilledParameter) >= 0;
+    if (nameInProgram || nameInParameters) {
+        const bool otherUser = result == IDOK && dialog.m_bOtherUser && GetWindowsVersion() >= 0x50000;
+        if (IsCommandProcessorName(static_cast<LPCWSTR>(program))) {
+            AfxMessageBox(kMacroPercentMessage, MB_OK | MB_ICONERROR);
+            return;
+        }
+        if (IsBatchProgramName(static_cast<LPCWSTR>(program))) {
+            if (otherUser) {
+                AfxMessageBox(kRunPercentOtherUserMessage, MB_OK | MB_ICONERROR);
+                return;
+            }
+            const CString parameters =
+                nameInParameters ? ReplaceQuotedName(dialog.m_strParameters, prefilledParameter,
+                                                     DoubleBatchPercent(static_cast<LPCWSTR>(prefilledParameter)).c_str())
+                                 : dialog.m_strParameters;
+            std::wstring line = L"\"" + DoubleBatchPercent(static_cast<LPCWSTR>(program)) + L"\"";
+            if (!parameters.IsEmpty())
+                line += L" " + std::wstring(static_cast<LPCWSTR>(parameters));
+            if (!RunConsoleBatch(m_hWnd, {line}, static_cast<LPCWSTR>(folder), false, false,
+                                 result == kRunAsAdministratorId))
+                ShowRunFailure(ERROR_CANNOT_MAKE);
+            return;
+        }
+    }
+    if (result == kRunAsAdministratorId) {
+        ShellExecuteInFolder(program, dialog.m_strParameters, folder, TRUE);
+        return;
+    }
+    CWaitCursor wait;
+    if (dialog.m_bOtherUser && GetWindowsVersion() >= 0x50000) {
+        CString user, domain, password;
+        if (g_runLogonPrompt(this, user, domain, password))
+            RunAsUser(user, domain, password, program, dialog.m_strParameters, folder);
+        WipeSecretText(password);
+        return;
+    }
+    ::ShellExecuteW(m_hWnd, L"open", program,
+                    dialog.m_strParameters.IsEmpty() ? nullptr : static_cast<LPCWSTR>(dialog.m_strParameters), folder,
+                    SW_SHOWNORMAL);
+}
 
 void CKeltoView::OnRunCommand()
 {
@@ -381,7 +410,12 @@ void CKeltoView::OnRunCommand()
     const BOOL useRunner = !dialog.m_bNoRunner && !FindConsoleRunner(ProgramFolderPath()).empty();
     // The command processor expands %...% even inside quotes: a line that holds a name with %
     // runs from a batch file, where the name's % is doubled and the typed ones stay as typed.
+    // A second processor that the line starts would expand it after all: refused.
     if (sameCursor && prefill[0] == L'"' && cursorName.Find(L'%') >= 0 && command.Find(prefill) >= 0) {
+        if (LineStartsCommandProcessor(static_cast<LPCWSTR>(command))) {
+            AfxMessageBox(kMacroPercentMessage, MB_OK | MB_ICONERROR);
+            return;
+        }
         const CString line =
             ReplaceQuotedName(command, prefill, DoubleBatchPercent(static_cast<LPCWSTR>(prefill)).c_str());
         if (!RunConsoleBatch(m_hWnd, {static_cast<LPCWSTR>(line)}, static_cast<LPCWSTR>(folder), useRunner != FALSE,

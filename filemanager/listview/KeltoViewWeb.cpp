@@ -10,6 +10,7 @@
 #include <docobj.h>
 #include <shlobj.h>
 #include <shlwapi.h>
+#include <urlmon.h>
 
 namespace {
 
@@ -90,6 +91,10 @@ BOOL CKeltoView::EnterWebMode()
 
     CRect client;
     GetClientRect(&client);
+    // A page of this computer without the mark of the web, typed into the address box, runs no
+    // script with the local zone's rights: the lockdown holds for the process before the
+    // control exists.
+    ::CoInternetSetFeatureEnabled(FEATURE_LOCALMACHINE_LOCKDOWN, SET_FEATURE_ON_PROCESS, TRUE);
     IUnknown* control = TheWebControlMaker()(m_webHost, this, client, kWebViewerId);
     if (control && m_webHost.m_hWnd) {
         m_webHost.ModifyStyle(WS_BORDER, 0);

@@ -7,6 +7,7 @@
 #include "HostProfile.h"
 #include "MemoryVectors.h"
 #include "PictureDisplay.h"
+#include "ViewerTools.h"
 
 #include <shellapi.h>
 
@@ -80,7 +81,8 @@ void HandToGraphicsViewer(HWND owner, LPCWSTR path)
 {
     CString viewer;
     ReadHostProfileString(viewer, L"Tools", L"NameGraphViewer", L"");
-    if (viewer.IsEmpty())
+    viewer = ResolveViewerTool(viewer);
+    if (viewer.IsEmpty() || RefuseBatchToolPercent(owner, viewer, path))
         return;
     const std::wstring parameters = picture::QuoteCommandLineArgument(path);
     if (reinterpret_cast<INT_PTR>(::ShellExecuteW(owner ? owner : ::GetDesktopWindow(), L"open", viewer,

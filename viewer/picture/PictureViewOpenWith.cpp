@@ -5,6 +5,7 @@
 #include "PictureFormats.h"
 #include "PictureHostCallbacks.h"
 #include "PictureView.h"
+#include "ViewerTools.h"
 
 #include <shellapi.h>
 
@@ -224,9 +225,17 @@ void CPictureView::OpenInApplication()
 
     CString viewer;
     ReadHostProfileString(viewer, L"Tools", L"NameGraphViewer", L"");
+    viewer = ResolveViewerTool(viewer);
     HANDLE process = nullptr;
     bool launched = true;
-    if (!viewer.IsEmpty() && IsExistingViewer(viewer)) {
+    const bool haveViewer = !viewer.IsEmpty() && IsExistingViewer(viewer);
+    if (haveViewer && RefuseBatchToolPercent(m_hWnd, viewer, argument.c_str())) {
+        // The window stays: the user sees why nothing was started.
+        if (member)
+            RemoveMemberFolder(shown);
+        return;
+    }
+    if (haveViewer) {
         // One argument, however its name is made: blanks and quotes do not split it.
         const std::wstring parameters = picture::QuoteCommandLineArgument(argument);
         process = g_pictureLauncher(m_hWnd, viewer, parameters.c_str(), folder.c_str());

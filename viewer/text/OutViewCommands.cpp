@@ -15,6 +15,7 @@
 #include "HostProfile.h"
 #include "PavixApp.h"
 #include "ViewerPaths.h"
+#include "ViewerTools.h"
 #include "resource.h"
 
 #include <shellapi.h>
@@ -61,33 +62,6 @@ CString FromAnsi(const char* text, int length)
         out.ReleaseBuffer(n);
     }
     return out;
-}
-
-// A program given by its bare name is started from the system folder (or the Windows
-// folder): the shell would look in the current, browsed folder first.
-CString FromSystemFolder(const CString& program)
-{
-    if (program.Find(L'\\') >= 0 || program.Find(L'/') >= 0 || program.Find(L':') >= 0)
-        return program;
-    wchar_t folder[MAX_PATH];
-    for (int pass = 0; pass < 2; ++pass) {
-        UINT n = pass == 0 ? ::GetSystemDirectoryW(folder, MAX_PATH) : ::GetWindowsDirectoryW(folder, MAX_PATH);
-        if (!n || n >= MAX_PATH)
-            continue;
-        CString candidate = CString(folder) + L"\\" + program;
-        if (::GetFileAttributesW(candidate) != INVALID_FILE_ATTRIBUTES)
-            return candidate;
-    }
-    return program;
-}
-
-// A program that the command processor runs.
-bool IsBatchFile(const CString& program)
-{
-    CString name = program;
-    name.Trim(L" \"");
-    LPCWSTR ext = GetPathExtension(name);
-    return ext && (lstrcmpiW(ext, L".bat") == 0 || lstrcmpiW(ext, L".cmd") == 0);
 }
 
 }  // namespace
@@ -624,16 +598,14 @@ void COutView::OnOpenInEditor()
         if (file[at] == L'\\' || (at + 1 < file.GetLength()))
             folder = file.Left(at);
     }
-    const CString tool = FromSystemFolder(program);
-    // The command processor expands "%...%" even inside quotes: such a name is not handed to
-    // a batch file, where it could become another file or another command.
-    if (file.Find(L'%') >= 0 && IsBatchFile(tool)) {
-        CString text;
-        text.Format(L"ファイル名に「%%」が含まれているため、バッチファイルのツールには渡せません。\n\n%s",
-                    static_cast<LPCWSTR>(file));
-        ::MessageBoxW(m_hWnd, text, L"Pavix2008 エラーメッセージ", MB_OK | MB_ICONERROR);
+    const CString tool = ResolveViewerTool(program);
+    if (tool.IsEmpty()) {
+        ::MessageBeep(MB_ICONEXCLAMATION);
         return;
     }
+    // Such a name is not handed to a batch file, where it could become another file or command.
+    if (RefuseBatchToolPercent(m_hWnd, tool, file))
+        return;
     CString parameters;
     if (mode == kArchive || m_nTextSize == 0 || pattern.IsEmpty()) {
         parameters = textline::QuoteFileArgument(static_cast<LPCWSTR>(file)).c_str();

@@ -46,6 +46,24 @@ TEST(ConsoleLine, JoinsArgumentsAndQuotesOnlyExistingPathsWithBlanks)
 }
 #pragma GCC diagnostic pop
 
+TEST(ConsoleLine, TheProcessorRunsWithoutAutoRunAndDelayedExpansionAndElevatedFromTheSystemFolder)
+{
+    EXPECT_EQ(konsit::BuildProcessorCommandLine(L"C:\\w\\cmd.exe", L"type \"a b\""),
+              L"\"C:\\w\\cmd.exe\" /D /V:OFF /S /C \"type \"a b\"\"");
+    struct Case {
+        bool elevated;
+        const wchar_t* comspec;
+        std::vector<std::wstring> processors;
+    };
+    const Case cases[] = {
+        {false, L"C:\\u\\my.exe", {L"C:\\u\\my.exe", L"C:\\s\\cmd.exe"}},
+        {false, L"", {L"C:\\s\\cmd.exe"}},
+        {true, L"C:\\u\\my.exe", {L"C:\\s\\cmd.exe"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(konsit::CommandProcessors(c.elevated, c.comspec, L"C:\\s"), c.processors) << c.elevated;
+}
+
 struct RunResult {
     DWORD exitCode = 0xFFFFFFFF;
     std::string out;
@@ -195,6 +213,28 @@ TEST_P(ConsoleRunner, OneEncodedLineKeepsNamesWithTheProcessorsCharactersWhole)
         DeleteFileW((folder + L"\\" + c.name).c_str());
     DeleteFileW((folder + L"\\my t.bat").c_str());
     RemoveDirectoryW(folder.c_str());
+}
+
+// Elevated (as every process under Wine is), a COMSPEC that any program of the user could
+// have set is not run: the system folder's command processor runs the line.
+TEST_P(ConsoleRunner, ElevatedRunsTheSystemFoldersProcessorAndNotComspec)
+{
+    if (!konsit::RunsElevated())
+        GTEST_SKIP() << "needs an elevated test process";
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring tool = std::wstring(temp) + L"konsit-comspec.exe";
+    ASSERT_TRUE(CopyFileW((ktest::TestProgramFolder() + L"listview_testtool.exe").c_str(), tool.c_str(), FALSE));
+    DeleteFileW((tool + L".log").c_str());
+    wchar_t saved[MAX_PATH] = {};
+    const DWORD savedLength = GetEnvironmentVariableW(L"COMSPEC", saved, MAX_PATH);
+    SetEnvironmentVariableW(L"COMSPEC", tool.c_str());
+    RunResult r = RunKonsit(L"echo konsit-system-processor", true);
+    SetEnvironmentVariableW(L"COMSPEC", savedLength ? saved : nullptr);
+    EXPECT_NE(r.out.find("konsit-system-processor"), std::string::npos) << r.out;
+    EXPECT_EQ(GetFileAttributesW((tool + L".log").c_str()), INVALID_FILE_ATTRIBUTES) << "COMSPEC ran";
+    DeleteFileW((tool + L".log").c_str());
+    DeleteFileW(tool.c_str());
 }
 
 TEST_P(ConsoleRunner, WithoutArgumentsRunsNothingAndDoesNotWait)

@@ -383,4 +383,61 @@ TEST_F(KeltoxPictureOpenWith, TheGraphicsViewerGetsTheNameAsOneArgumentShortOrLo
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(viewer); }, "the viewer to close"));
 }
 
+// A graphics viewer set by its bare name runs from PATH, never the copy planted beside the
+// picture, in the browsed folder.
+TEST_F(KeltoxPictureOpenWith, ABareGraphicsViewerComesFromPathNotThePicturesFolder)
+{
+    ktest::TempFolder tools{L"graph-viewer-path"};
+    tool = tools.Path() + L"\\kzgview.exe";
+    const std::wstring planted = root.Path() + L"\\kzgview.exe";
+    for (const std::wstring& copy : {tool, planted})
+        ASSERT_TRUE(CopyFileW((ktest::TestProgramFolder() + L"listview_testtool.exe").c_str(), copy.c_str(), FALSE));
+    std::vector<wchar_t> path(32767);
+    GetEnvironmentVariableW(L"PATH", path.data(), 32767);
+    const std::wstring savedPath = path.data();
+    SetEnvironmentVariableW(L"PATH", (tools.Path() + L";" + savedPath).c_str());
+    const std::wstring name = L"kzgview.exe";
+    RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\Tools").c_str(), L"NameGraphViewer", REG_SZ,
+                    name.c_str(), static_cast<DWORD>((name.size() + 1) * sizeof(wchar_t)));
+    HWND viewer = StartOn(L"bare.bmp", QuarterPicture(), L"Pavix2008 - bare.bmp (120x60)");
+    SetEnvironmentVariableW(L"PATH", savedPath.c_str());
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(SendKeys(viewer, {VK_SHIFT}, VK_RETURN));
+    std::vector<std::wstring> arguments;
+    std::wstring folder;
+    ASSERT_TRUE(ToolRan(arguments, folder));
+    ASSERT_EQ(arguments.size(), 1u);
+    wchar_t longPath[MAX_PATH] = {};
+    GetLongPathNameW(arguments[0].c_str(), longPath, MAX_PATH);
+    EXPECT_EQ(_wcsicmp(longPath, (root.Path() + L"\\bare.bmp").c_str()), 0) << ktest::Narrow(arguments[0]);
+    EXPECT_FALSE(ktest::Exists(planted + L".log")) << "the planted copy ran";
+}
+
+// A batch file as the graphics viewer is not handed a name with %, which its command
+// processor would expand even inside quotes: the viewer says so and stays, and nothing in
+// the folder changes.
+TEST_F(KeltoxPictureOpenWith, ABatchGraphicsViewerIsNotHandedANameWithPercent)
+{
+    ktest::TempFolder tools{L"graph-viewer-batch"};
+    const std::wstring batch = tools.Path() + L"\\viewer.bat", ran = tools.Path() + L"\\ran.txt";
+    ASSERT_TRUE(ktest::WriteBytes(batch, "@echo ran> \"" + ktest::Narrow(ran) + "\"\r\n@del /q %1\r\n"));
+    RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\Tools").c_str(), L"NameGraphViewer", REG_SZ,
+                    batch.c_str(), static_cast<DWORD>((batch.size() + 1) * sizeof(wchar_t)));
+    for (const wchar_t* other : {L"a.txt", L"b.txt"})
+        ASSERT_TRUE(ktest::WriteBytes(root / other, "x"));
+    HWND viewer = StartOn(L"%CD%.bmp", QuarterPicture(), L"Pavix2008 - %CD%.bmp (120x60)");
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(SendKeys(viewer, {VK_SHIFT}, VK_RETURN));
+    HWND box = MessageBoxStarting(*program, L"ファイル名に「%」が含まれているため");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(program->WaitUntilReady(box));
+    SaveWindowPicture(box, L"graph-viewer-percent-refused");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(box); }, "the message closed"));
+    EXPECT_TRUE(IsWindow(viewer)) << "the viewer stays";
+    EXPECT_FALSE(ktest::Exists(ran)) << "the batch file ran";
+    for (const wchar_t* kept : {L"%CD%.bmp", L"a.txt", L"b.txt"})
+        EXPECT_TRUE(ktest::Exists(root / kept)) << ktest::Narrow(kept);
+}
+
 }  // namespace

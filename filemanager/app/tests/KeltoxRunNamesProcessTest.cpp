@@ -23,6 +23,7 @@ using namespace keltox_process;
 using ktest::TempFolder;
 
 constexpr int kCommandCombo = 1143;
+constexpr int kRunParametersCombo = 1179;
 
 // The names in a folder, sorted.
 std::vector<std::wstring> Manifest(const std::wstring& folder)
@@ -164,6 +165,66 @@ TEST_F(KeltoxRunNames, APercentNameOnAConsoleLineIsNotExpanded)
     SaveWindowPicture(box, L"macro-percent-refused");
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(box); }, "the message closed"));
+    EXPECT_TRUE(ProcessorsEnded());
+    EXPECT_EQ(Manifest(browsed.Path()), (std::vector<std::wstring>{L"%CD%", L"a.txt", L"b.txt"}));
+}
+
+// A line that starts a second command processor would have it expand what the batch way
+// doubled for the first: with a name's % on it, the line is refused with a word, by a console
+// line and by the processor named as the program alike, and nothing in the folder changes.
+TEST_F(KeltoxRunNames, APercentNameIsNotHandedToASecondCommandProcessor)
+{
+    TempFolder browsed(L"names-second");
+    for (const wchar_t* name : {L"%CD%", L"a.txt", L"b.txt"})
+        ASSERT_TRUE(ktest::WriteBytes(browsed / name, "x"));
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    Start(browsed.Path());
+    const std::wstring lines[] = {L"$Gcmd /c del /q $C", L"\"" + std::wstring(system) + L"\\cmd.exe\" /c del /q $C"};
+    for (const std::wstring& typed : lines) {
+        SCOPED_TRACE(ktest::Narrow(typed));
+        CursorOnFirstEntry();
+        RunCommandFromPrefill([&](const std::wstring&) { return typed; });
+        HWND box = MessageBoxStarting(*program, L"ファイル名などに含まれる %");
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(program->WaitUntilReady(box));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(box); }, "the message closed"));
+        EXPECT_TRUE(ProcessorsEnded());
+        EXPECT_EQ(Manifest(browsed.Path()), (std::vector<std::wstring>{L"%CD%", L"a.txt", L"b.txt"}));
+    }
+}
+
+// The run dialog on a name with %: a batch program typed for its prefilled, quoted name gets
+// it from a batch file of the program's own, where the % is doubled. The batch program copies
+// that file, which is judged here (Wine's command processor expands a %1's value once more).
+TEST_F(KeltoxRunNames, TheRunDialogHandsABatchProgramThePercentNameDoubled)
+{
+    TempFolder tools(L"names-run-tools"), browsed(L"names-run");
+    const std::wstring copies = tools.MakeFolders(L"batches");
+    const std::wstring show = tools / L"show.bat";
+    WriteAnsi(show, L"@copy /y " + dataFolder + L"\\*.BAT " + copies + L"\\ >nul\r\n");
+    for (const wchar_t* name : {L"%CD%", L"a.txt", L"b.txt"})
+        ASSERT_TRUE(ktest::WriteBytes(browsed / name, "x"));
+    Start(browsed.Path());
+    CursorOnFirstEntry();
+    Command(ID_TOOL_RUN_PROGRAM);
+    HWND dialog = Dialog(L"ファイル名を指定して実行");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(program->WaitUntilReady(dialog));
+    EXPECT_EQ(ComboText(dialog, kRunParametersCombo), L"\"%CD%\"");
+    TypeInCombo(dialog, kCommandCombo, show);
+    ClickAndWaitGone(dialog, IDOK);
+    auto batches = [&] {
+        std::string bytes;
+        for (const std::wstring& name : Manifest(copies))
+            bytes += ktest::ReadBytes(copies + L"\\" + name);
+        return bytes;
+    };
+    const std::string line = "\"" + ktest::Narrow(show) + "\" \"%%CD%%\"\r\n";
+    EXPECT_TRUE(ktest::WaitFor([&] { return batches().find(line) != std::string::npos; },
+                               "the batch program started from a batch file with the name's % doubled", 30000))
+        << batches();
     EXPECT_TRUE(ProcessorsEnded());
     EXPECT_EQ(Manifest(browsed.Path()), (std::vector<std::wstring>{L"%CD%", L"a.txt", L"b.txt"}));
 }

@@ -384,6 +384,14 @@ std::vector<const MacroEntry*> BatchEntries(const MacroFolder& folder)
     return entries;
 }
 
+bool HasOutsidePercent(const Marked& m)
+{
+    for (std::size_t i = 0; i < m.text.size(); ++i)
+        if (m.kinds[i] == Kind::Outside && m.text[i] == L'%')
+            return true;
+    return false;
+}
+
 bool HasListMacro(const Marked& statement)
 {
     for (Kind kind : statement.kinds)
@@ -425,6 +433,7 @@ void PlanBatch(const Expander& expander, MacroPlan& plan, const MacroFolder& fol
         return;
     for (const Marked& statement : statements) {
         const bool list = HasListMacro(statement);
+        const bool secondProcessor = LineStartsCommandProcessor(statement.text);
         for (const MacroEntry* entry : entries) {
             const std::wstring name = plan.longNames ? entry->longName : ShortOrLong(*entry);
             if (!IsQuotable(name)) {
@@ -432,7 +441,14 @@ void PlanBatch(const Expander& expander, MacroPlan& plan, const MacroFolder& fol
                 plan.batchLines.clear();
                 return;
             }
-            plan.batchLines.push_back(Render(ForEntry(statement, name), true));
+            const Marked line = ForEntry(statement, name);
+            if (secondProcessor && HasOutsidePercent(line)) {
+                plan.way = MacroWay::None;
+                plan.percentRefused = true;
+                plan.batchLines.clear();
+                return;
+            }
+            plan.batchLines.push_back(Render(line, true));
             if (!plan.noPause)
                 plan.batchLines.push_back(L"pause");
             if (!list)
@@ -460,6 +476,39 @@ bool IsBatchProgramName(const std::wstring& program)
     for (wchar_t& c : extension)
         c = static_cast<wchar_t>(std::towlower(c));
     return extension == L".bat" || extension == L".cmd";
+}
+
+bool IsCommandProcessorName(const std::wstring& word)
+{
+    std::wstring name;
+    for (wchar_t c : word)
+        if (c != L'"' && c != L'^')
+            name += static_cast<wchar_t>(std::towlower(c));
+    while (!name.empty() && name.front() == L'@')
+        name.erase(0, 1);
+    if (name == L"%comspec%")
+        return true;
+    const std::size_t separator = name.find_last_of(L"\\/:");
+    if (separator != std::wstring::npos)
+        name.erase(0, separator + 1);
+    while (!name.empty() && (name.back() == L' ' || name.back() == L'.'))
+        name.pop_back();
+    return name == L"cmd" || name == L"cmd.exe";
+}
+
+bool LineStartsCommandProcessor(const std::wstring& line)
+{
+    // Every word counts, not only those at a command's start: a word that only looks like one
+    // makes the check refuse more, never less.
+    std::size_t start = 0;
+    while (start < line.size()) {
+        const std::size_t end = line.find_first_of(L" \t&|()<>,;='`", start);
+        const std::size_t stop = end == std::wstring::npos ? line.size() : end;
+        if (stop > start && IsCommandProcessorName(line.substr(start, stop - start)))
+            return true;
+        start = stop + 1;
+    }
+    return false;
 }
 
 std::wstring DoubleBatchPercent(const std::wstring& text)
@@ -490,14 +539,6 @@ std::wstring QuoteIfBlank(const std::wstring& text)
 }
 
 namespace {
-
-bool HasOutsidePercent(const Marked& m)
-{
-    for (std::size_t i = 0; i < m.text.size(); ++i)
-        if (m.kinds[i] == Kind::Outside && m.text[i] == L'%')
-            return true;
-    return false;
-}
 
 std::wstring MacroCommandOf(const std::wstring& commandText)
 {
@@ -560,9 +601,13 @@ MacroPlan PlanCommandMacro(const std::wstring& commandText, const MacroFolder& f
     }
     // A console line, or the parameters of a batch program, reach the command processor's
     // command line, where a name's % would be expanded.
-    const bool processorLine = plan.consoleMode != 0 || IsBatchProgramName(plan.program);
+    // A command processor that the line starts reads it once more: what the batch way doubled
+    // for the first it expands, and its own command line has no escape for %.
+    const bool secondProcessor = IsCommandProcessorName(plan.program) ||
+                                 (plan.consoleMode != 0 && LineStartsCommandProcessor(text.text));
+    const bool processorLine = plan.consoleMode != 0 || IsBatchProgramName(plan.program) || secondProcessor;
     if (processorLine && HasOutsidePercent(text)) {
-        if (plan.prompt) {
+        if (plan.prompt || secondProcessor) {
             plan.percentRefused = true;
             return plan;
         }

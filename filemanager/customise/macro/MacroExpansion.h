@@ -9,7 +9,7 @@
 // as a macro. A command processor expands %...% on its command line even inside quotes and
 // has no escape for it there: a console line or a batch program's parameters that would hold
 // a name's % are run from a batch file of their own instead (or refused where the user edits
-// them first).
+// them first, and where a second command processor would read the line again).
 #pragma once
 
 #include <cstdint>
@@ -79,6 +79,11 @@ const wchar_t* MacroConsoleRunnerName(int consoleMode);
 // The program is run by the command processor: a .bat or .cmd file, or a name without an
 // extension (which the system may complete to one).
 bool IsBatchProgramName(const std::wstring& program);
+
+// The word names the command processor: cmd, cmd.exe or %COMSPEC%, bare or with a folder.
+bool IsCommandProcessorName(const std::wstring& word);
+// A word of the line names the command processor: run, it reads the line once more.
+bool LineStartsCommandProcessor(const std::wstring& line);
 
 // The text as a batch file line reads it back: every % doubled.
 std::wstring DoubleBatchPercent(const std::wstring& text);

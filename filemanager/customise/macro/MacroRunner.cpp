@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <atomic>
+#include <string>
 #include <vector>
 
 const wchar_t kMacroCutMessage[] = L"コマンドが 255 文字を超えているため、実行できません。";
@@ -52,6 +53,7 @@ void ApplyMacroConsoleRunner(const MacroPlan& plan, const MacroRunPlaces& places
 struct MacroBatchWatch {
     HANDLE process;
     std::wstring path;
+    HANDLE held;  // the batch file held for reading, or null
 };
 
 DWORD WINAPI DeleteMacroBatchWhenEnded(LPVOID parameter)
@@ -59,9 +61,50 @@ DWORD WINAPI DeleteMacroBatchWhenEnded(LPVOID parameter)
     auto* watch = static_cast<MacroBatchWatch*>(parameter);
     ::WaitForSingleObject(watch->process, INFINITE);
     ::CloseHandle(watch->process);
+    if (watch->held)
+        ::CloseHandle(watch->held);
     ::DeleteFileW(watch->path.c_str());
     delete watch;
     return 0;
+}
+
+// The written batch file held open for reading only and shared for reading only, so that no
+// other program can change it until the handle is closed: its writer's handle gives way to a
+// reader's, and what it holds is read back and compared. Null when it cannot be held so, or
+// when it no longer holds the bytes.
+HANDLE HoldBatchForReading(HANDLE& writer, const std::wstring& path, const std::string& bytes)
+{
+    HANDLE bridge = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ::CloseHandle(writer);
+    writer = INVALID_HANDLE_VALUE;
+    if (bridge == INVALID_HANDLE_VALUE)
+        return nullptr;
+    HANDLE held = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ::CloseHandle(bridge);
+    if (held == INVALID_HANDLE_VALUE)
+        return nullptr;
+    std::string read(bytes.size() + 1, '\0');
+    DWORD got = 0;
+    if (!::ReadFile(held, read.data(), static_cast<DWORD>(read.size()), &got, nullptr) || got != bytes.size() ||
+        read.compare(0, got, bytes) != 0) {
+        ::CloseHandle(held);
+        return nullptr;
+    }
+    return held;
+}
+
+// The text in the ANSI code page (FitsAnsiCodePage has said that it fits).
+std::string ToAnsi(const std::wstring& text)
+{
+    const int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    if (size > 0)
+        ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), static_cast<int>(text.size()), bytes.data(),
+                              size, nullptr, nullptr);
+    return bytes;
 }
 
 // A batch file of this run's own in the data folder, created new; INVALID_HANDLE_VALUE when
@@ -77,7 +120,8 @@ HANDLE CreateMacroBatchFile(const std::wstring& dataFolder, std::wstring& path)
         wchar_t name[64];
         swprintf(name, 64, L"~0~KZQ2k-%lx-%x.BAT", ::GetCurrentProcessId(), g_macroBatchCounter.fetch_add(1));
         path = folder + name;
-        HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file =
+            ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
             return file;
     }
@@ -106,10 +150,20 @@ int StartBatchFile(HWND owner, const std::vector<std::wstring>& lines, const Bat
     HANDLE file = CreateMacroBatchFile(places.dataFolder, path);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
-    bool written = true;
+    std::wstring text;
     for (const std::wstring& line : lines)
-        written = written && WriteTextAnsi(file, line + L"\r\n");
-    ::CloseHandle(file);
+        text += line + L"\r\n";
+    bool written = WriteTextAnsi(file, text) != FALSE;
+    // An elevated run's file is held from its write until the process has ended: no other
+    // program of the user may rewrite it while the consent prompt is up.
+    const bool elevated = lstrcmpiW(verb, L"runas") == 0;
+    HANDLE held = nullptr;
+    if (written && elevated) {
+        held = HoldBatchForReading(file, path, ToAnsi(text));
+        written = held != nullptr;
+    }
+    if (file != INVALID_HANDLE_VALUE)
+        ::CloseHandle(file);
     if (!written) {
         ::DeleteFileW(path.c_str());
         return 0;
@@ -131,18 +185,24 @@ int StartBatchFile(HWND owner, const std::vector<std::wstring>& lines, const Bat
     }
     HANDLE process = nullptr;
     if (!MacroLauncher().Start(owner, verb, program.c_str(), parameters.c_str(), workFolder.c_str(), &process)) {
+        if (held)
+            ::CloseHandle(held);
         ::DeleteFileW(path.c_str());
         return 1;
     }
     if (process) {
-        auto* watch = new MacroBatchWatch{process, path};
+        auto* watch = new MacroBatchWatch{process, path, held};
         HANDLE thread = ::CreateThread(nullptr, 0, &DeleteMacroBatchWhenEnded, watch, 0, nullptr);
         if (thread)
             ::CloseHandle(thread);
         else {
             ::CloseHandle(process);
+            if (held)
+                ::CloseHandle(held);
             delete watch;
         }
+    } else if (held) {
+        ::CloseHandle(held);
     }
     return 1;
 }
@@ -234,13 +294,10 @@ BOOL WriteTextAnsi(HANDLE file, const std::wstring& text)
         return FALSE;
     if (text.empty())
         return TRUE;
-    const int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::vector<char> bytes(static_cast<std::size_t>(size));
-    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), static_cast<int>(text.size()), bytes.data(),
-                          size, nullptr, nullptr);
+    const std::string bytes = ToAnsi(text);
     DWORD written = 0;
-    return ::WriteFile(file, bytes.data(), static_cast<DWORD>(size), &written, nullptr) && written == DWORD(size);
+    return ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
 }
 
 int RunConsoleBatch(HWND owner, const std::vector<std::wstring>& lines, const std::wstring& folder,

@@ -1,6 +1,8 @@
 #include "ListViewTestSupport.h"
 
+#include "DataFilePaths.h"
 #include "ListViewResource.h"
+#include "MacroRunner.h"
 #include "ShellLinks.h"
 
 #include <fstream>
@@ -403,6 +405,51 @@ TEST_F(ListViewTest, WithoutTheViewerLibraryATextFileOpensTheExternalViewerAsOne
     std::wstring workingFolder = recorded.substr(recorded.find(L'\n') + 1);
     EXPECT_NE(commandLine.find(L"/view \"" + file + L"\""), std::wstring::npos) << commandLine;
     EXPECT_EQ(lstrcmpiW(workingFolder.c_str(), folder.Path().c_str()), 0) << workingFolder;
+}
+
+// A batch file as the external viewer: a name with % goes to it from a batch file of its own,
+// the % doubled there, since the command processor expands it even inside quotes.
+TEST_F(ListViewTest, ABatchExternalViewerGetsAPercentNameFromABatchFileWithItDoubled)
+{
+    struct Recorder : IMacroLauncher {
+        bool Start(HWND, LPCWSTR, LPCWSTR file, LPCWSTR parameters, LPCWSTR, HANDLE* process) override
+        {
+            files.push_back(file);
+            int count = 0;
+            if (LPWSTR* args = CommandLineToArgvW((L"x " + std::wstring(parameters ? parameters : L"")).c_str(), &count)) {
+                batch = args[count - 1];
+                LocalFree(args);
+            }
+            bytes = ktest::ReadBytes(batch);
+            if (process)
+                *process = nullptr;
+            return true;
+        }
+        std::vector<std::wstring> files;
+        std::wstring batch;
+        std::string bytes;
+    } recorder;
+    // The batch files go to the data folder.
+    struct DataFiles : IDataFilePaths {
+        CString GetDataFilePath(LPCWSTR extension) override { return (folder + L"\\Kelto2kW" + extension).c_str(); }
+        std::wstring folder;
+    } data;
+    ListTestFolder dataFolder(L"external-percent-data");
+    data.folder = dataFolder.Path();
+    IDataFilePaths* previousData = SetDataFilePaths(&data);
+    IMacroLauncher* previous = SetMacroLauncher(&recorder);
+    services.tools[kToolTextViewer] = {L"C:\\t\\show.bat", L"/v"};
+    ListTestFolder folder(L"external-percent");
+    std::wstring file = folder.AddFile(L"%CD%.txt");
+    MakeView();
+    Open(folder.Path());
+    view->SetCursor(IndexOf(L"%CD%.txt"), TRUE, FALSE);
+    Key(VK_RETURN);
+    SetMacroLauncher(previous);
+    SetDataFilePaths(previousData);
+    ASSERT_EQ(recorder.files.size(), 1u);
+    EXPECT_EQ(recorder.bytes, "\"C:\\t\\show.bat\" /v \"" + ktest::Narrow(folder.Path()) + "\\%%CD%%.txt\"\r\n");
+    DeleteFileW(recorder.batch.c_str());
 }
 
 class ViewerLibraryTest : public ListViewTest {

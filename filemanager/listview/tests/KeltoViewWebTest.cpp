@@ -9,6 +9,7 @@
 #include "MessageBox.h"
 
 #include <docobj.h>
+#include <urlmon.h>
 
 namespace {
 
@@ -162,6 +163,7 @@ protected:
         // The stand-in behind a plain child window, as the control's host would be.
         m_previousMaker = SetWebControlMaker([this](CWnd& host, CWnd* parent, const RECT& rect, UINT id) -> IUnknown* {
             ++controlsMade;
+            lockdownAtMaking = CoInternetIsFeatureEnabled(FEATURE_LOCALMACHINE_LOCKDOWN, GET_FEATURE_FROM_PROCESS);
             if (refuseControl || !host.CreateEx(0, L"STATIC", L"WebViewer", WS_CHILD | WS_BORDER, rect, parent, id))
                 return nullptr;
             return static_cast<IWebBrowser2*>(&browser);
@@ -198,6 +200,7 @@ protected:
     WebTestFrameLink frameLink;
     BOOL refuseControl = FALSE;
     int controlsMade = 0;
+    HRESULT lockdownAtMaking = E_FAIL;
     ListTestFolder places{L"web"};
 
 private:
@@ -227,6 +230,7 @@ TEST_F(ListWebViewer, TogglingShowsTheFolderInTheBrowserAndBringsTheListBackRelo
     view->ToggleWebViewer();
     ASSERT_TRUE(view->IsWebMode());
     EXPECT_TRUE(doc->m_webMode);
+    EXPECT_EQ(lockdownAtMaking, S_OK) << "local pages are locked down before the browser is made";
     EXPECT_EQ(browser.navigations, std::vector<std::wstring>{folder.GetString()});
     EXPECT_EQ(browser.events.AdviseCount(), 1) << "the view listens to the browser's events";
     HWND host = Child(kWebViewerId);

@@ -203,11 +203,26 @@ TEST(MacroExpansion, ANamesPercentNeverReachesACommandLine)
         }
     }
     EXPECT_EQ(PlanCommandMacro(L"\"C:\\t\\x.exe\" $C", folder).parameters, L"\"%CD%\"");
-    for (const wchar_t* command : {L"$G$Rdel $C", L"\"C:\\t\\x.bat\" $R$C"}) {
+    // The prompt, and a line that starts a second command processor, which would expand what
+    // the batch way doubled: refused.
+    for (const wchar_t* command :
+         {L"$G$Rdel $C", L"\"C:\\t\\x.bat\" $R$C", L"$Gcmd /c del /q $C", L"$gCMD.EXE /c del $C",
+          L"\"C:\\windows\\system32\\cmd.exe\" /c del /q $C", L"\"%COMSPEC%\" /c del $C",
+          L"$Gecho x&@C:\\Windows\\System32\\cmd /c del $C", L"$G\"C:\\a b\\cmd.exe\" /k type $C",
+          L"$k$Gtype $M;cmd /c del $M", L"$Gcmd /c del $M"}) {
         const MacroPlan plan = PlanCommandMacro(command, folder);
         EXPECT_TRUE(plan.percentRefused) << testing::PrintToString(std::wstring(command));
         EXPECT_EQ(plan.way, MacroWay::None);
+        EXPECT_TRUE(plan.batchLines.empty());
     }
+    // A name without % runs such a line as before.
+    folder.cursor = 0;
+    EXPECT_EQ(PlanCommandMacro(L"$Gcmd /c del /q $C", folder).way, MacroWay::Direct);
+    EXPECT_EQ(PlanCommandMacro(L"\"C:\\windows\\system32\\cmd.exe\" /c del $C", folder).parameters,
+              L"/c del \"a.txt\"");
+    EXPECT_EQ(PlanCommandMacro(L"$k$Gcmd /c del $M", folder).batchLines,
+              (std::vector<std::wstring>{L"cmd /c del \"a.txt\""}));
+    folder.cursor = 1;
     // A folder's percent sign too.
     folder.longPath = L"C:\\100%\\";
     EXPECT_EQ(PlanCommandMacro(L"$Gdir $P", folder).batchLines, (std::vector<std::wstring>{L"dir \"C:\\100%%\\\\\""}));
@@ -219,6 +234,13 @@ TEST(MacroExpansion, ANamesPercentNeverReachesACommandLine)
     EXPECT_FALSE(IsBatchProgramName(L"C:\\bat\\tool.exe"));
     EXPECT_FALSE(IsBatchProgramName(L"x.bat.exe"));
     EXPECT_EQ(DoubleBatchPercent(L"a%b%%"), L"a%%b%%%%");
+
+    for (const wchar_t* word : {L"cmd", L"CMD.exe", L"\"C:\\x y\\cmd.exe\"", L"@cmd", L"c^md", L"%ComSpec%", L"cmd. "})
+        EXPECT_TRUE(IsCommandProcessorName(word)) << testing::PrintToString(std::wstring(word));
+    for (const wchar_t* word : {L"cmdx", L"C:\\cmd\\x.exe", L"cmd.bat", L"%COMSPEC%x", L""})
+        EXPECT_FALSE(IsCommandProcessorName(word)) << testing::PrintToString(std::wstring(word));
+    EXPECT_TRUE(LineStartsCommandProcessor(L"type a|(cmd /c x)"));
+    EXPECT_FALSE(LineStartsCommandProcessor(L"type cmdline.txt"));
 }
 
 TEST(MacroExpansion, QuotedProgramSplitsFromItsParameters)

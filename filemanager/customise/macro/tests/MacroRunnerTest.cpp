@@ -18,6 +18,7 @@ struct MacroRunnerRecord {
     std::wstring verb, file, parameters, folder;
     std::string batchBytes;
     std::wstring batchPath;
+    bool batchWritable = false;  // another program could open it for writing at the start
 };
 
 class RecordingMacroLauncher : public IMacroLauncher {
@@ -33,6 +34,11 @@ public:
             if (last.size() > 4 && _wcsicmp(last.c_str() + last.size() - 4, L".BAT") == 0) {
                 record.batchPath = last;
                 record.batchBytes = ktest::ReadBytes(last);
+                HANDLE writer = CreateFileW(last.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, 0, nullptr);
+                record.batchWritable = writer != INVALID_HANDLE_VALUE;
+                if (writer != INVALID_HANDLE_VALUE)
+                    CloseHandle(writer);
             }
         }
         starts.push_back(record);
@@ -225,6 +231,11 @@ TEST_F(MacroRunnerTest, ANamesPercentRunsFromABatchFileOrIsRefusedBeforeThePromp
     EXPECT_EQ(launcher.starts[2].folder, folder.longPath);
     EXPECT_EQ(launcher.starts[3].verb, L"runas");
     EXPECT_EQ(launcher.starts[3].parameters.substr(0, 7), L"/S /K \"");
+    // The elevated run's file cannot be rewritten from its write until its process has ended.
+    EXPECT_EQ(launcher.starts[3].batchBytes, "echo 100%%\r\n");
+    EXPECT_FALSE(launcher.starts[3].batchWritable);
+    SetEvent(launcher.ownEnds[3]);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !ktest::Exists(launcher.starts[3].batchPath); }, "the batch gone"));
 }
 
 TEST_F(MacroRunnerTest, RefusesCutCommandsAndBatchLinesTheCodePageCannotHold)
