@@ -280,6 +280,35 @@ CString ReplaceQuotedName(const CString& command, const CString& quoted, const C
     return out;
 }
 
+// The run dialog's program with the cursor's name holding %, as the program itself or as the
+// quoted name among the parameters (`quotedName`, empty when not there). A batch program is
+// run by the command processor, which expands %...% even inside quotes: it starts from a batch
+// file of its own where that % is doubled. The command processor as the program would expand
+// it on its own command line: refused, as is a batch program for another user. FALSE when the
+// start goes on the usual way.
+BOOL RunWithPercentName(HWND owner, const CString& program, const CString& parameters, const CString& quotedName,
+                        const CString& folder, bool elevated, bool otherUser)
+{
+    if (IsCommandProcessorName(static_cast<LPCWSTR>(program))) {
+        AfxMessageBox(kMacroPercentMessage, MB_OK | MB_ICONERROR);
+        return TRUE;
+    }
+    if (!IsBatchProgramName(static_cast<LPCWSTR>(program)))
+        return FALSE;
+    if (otherUser) {
+        AfxMessageBox(kRunPercentOtherUserMessage, MB_OK | MB_ICONERROR);
+        return TRUE;
+    }
+    const CString doubled =
+        ReplaceQuotedName(parameters, quotedName, DoubleBatchPercent(static_cast<LPCWSTR>(quotedName)).c_str());
+    std::wstring line = L"\"" + DoubleBatchPercent(static_cast<LPCWSTR>(program)) + L"\"";
+    if (!doubled.IsEmpty())
+        line += L" " + std::wstring(static_cast<LPCWSTR>(doubled));
+    if (!RunConsoleBatch(owner, {line}, static_cast<LPCWSTR>(folder), false, false, elevated))
+        ShowRunFailure(ERROR_CANNOT_MAKE);
+    return TRUE;
+}
+
 }  // namespace
 
 void CKeltoView::OnRunProgram()
@@ -316,36 +345,14 @@ void CKeltoView::OnRunProgram()
         return;
     if (result != IDOK && result != kRunAsAdministratorId)
         return;
-    // A batch program is run by the command processor, which expands %...% even inside quotes:
-    // the cursor's name with %, as the program or as its prefilled parameter, goes to it from a
-    // batch file of its own with that % doubled. A command processor as the program would
-    // expand it on its own command line: refused, as is a batch file for another user.
     const bool nameInProgram = program == prefilledPath && prefilledPath.Find(L'%') >= 0;
-    const bool nameInParameters = prefilledParameter.Find(L'%') >= 0 && dialog.m_strParameters.Find(prefilledParameter) >= 0;
-    if (nameInProgram || nameInParameters) {
-        const bool otherUser = result == IDOK && dialog.m_bOtherUser && GetWindowsVersion() >= 0x50000;
-        if (IsCommandProcessorName(static_cast<LPCWSTR>(program))) {
-            AfxMessageBox(kMacroPercentMessage, MB_OK | MB_ICONERROR);
-            return;
-        }
-        if (IsBatchProgramName(static_cast<LPCWSTR>(program))) {
-            if (otherUser) {
-                AfxMessageBox(kRunPercentOtherUserMessage, MB_OK | MB_ICONERROR);
-                return;
-            }
-            const CString parameters =
-                nameInParameters ? ReplaceQuotedName(dialog.m_strParameters, prefilledParameter,
-                                                     DoubleBatchPercent(static_cast<LPCWSTR>(prefilledParameter)).c_str())
-                                 : dialog.m_strParameters;
-            std::wstring line = L"\"" + DoubleBatchPercent(static_cast<LPCWSTR>(program)) + L"\"";
-            if (!parameters.IsEmpty())
-                line += L" " + std::wstring(static_cast<LPCWSTR>(parameters));
-            if (!RunConsoleBatch(m_hWnd, {line}, static_cast<LPCWSTR>(folder), false, false,
-                                 result == kRunAsAdministratorId))
-                ShowRunFailure(ERROR_CANNOT_MAKE);
-            return;
-        }
-    }
+    const bool nameInParameters =
+        prefilledParameter.Find(L'%') >= 0 && dialog.m_strParameters.Find(prefilledParameter) >= 0;
+    if ((nameInProgram || nameInParameters) &&
+        RunWithPercentName(m_hWnd, program, dialog.m_strParameters, nameInParameters ? prefilledParameter : CString(),
+                           folder, result == kRunAsAdministratorId,
+                           result == IDOK && dialog.m_bOtherUser && GetWindowsVersion() >= 0x50000))
+        return;
     if (result == kRunAsAdministratorId) {
         ShellExecuteInFolder(program, dialog.m_strParameters, folder, TRUE);
         return;
