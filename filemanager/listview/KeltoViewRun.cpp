@@ -438,7 +438,8 @@ void CKeltoView::OnRunCommand()
         parameters = QuoteProcessArgument(static_cast<LPCWSTR>(command));
     } else {
         program = SystemCommandProcessor();
-        parameters = L"/S /K \"" + std::wstring(static_cast<LPCWSTR>(command)) + L"\"";
+        parameters = ElevatedProcessorSwitches(elevated != FALSE) + L"/S /K \"" +
+                     std::wstring(static_cast<LPCWSTR>(command)) + L"\"";
     }
     if (!ShellExecuteInFolder(program.c_str(), parameters.c_str(), folder, elevated))
         ShowRunFailure(::GetLastError());

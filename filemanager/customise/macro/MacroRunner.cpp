@@ -175,13 +175,14 @@ int StartBatchFile(HWND owner, const std::vector<std::wstring>& lines, const Bat
     runPath = length && length < 520 && wcschr(shortPath, L' ') == nullptr ? std::wstring(shortPath)
                                                                              : L"\"" + path + L"\"";
     std::wstring program = places.commandProcessor, parameters;
+    const std::wstring switches = ElevatedProcessorSwitches(elevated);
     if (console.ownRunner && !console.runner.empty()) {
         program = console.runner;
         parameters = QuoteProcessArgument(runPath);
     } else if (!console.runner.empty()) {
-        parameters = L"/S /C \"" + BuildConsoleCommand(console.runner, runPath) + L"\"";
+        parameters = switches + L"/S /C \"" + BuildConsoleCommand(console.runner, runPath) + L"\"";
     } else {
-        parameters = (console.keepOpen ? L"/S /K \"" : L"/S /C \"") + runPath + L"\"";
+        parameters = switches + (console.keepOpen ? L"/S /K \"" : L"/S /C \"") + runPath + L"\"";
     }
     HANDLE process = nullptr;
     if (!MacroLauncher().Start(owner, verb, program.c_str(), parameters.c_str(), workFolder.c_str(), &process)) {

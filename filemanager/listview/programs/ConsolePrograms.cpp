@@ -182,6 +182,11 @@ std::wstring SystemCommandProcessor()
     return JoinConsoleFolder(system, L"cmd.exe");
 }
 
+std::wstring ElevatedProcessorSwitches(bool elevated)
+{
+    return elevated ? L"/D /V:OFF " : L"";
+}
+
 std::wstring QuoteProcessArgument(const std::wstring& text)
 {
     std::wstring quoted = L"\"";

@@ -17,6 +17,10 @@ std::wstring FindConsoleRunner(const std::wstring& programFolder);
 std::wstring FindUserConsoleRunner(const std::wstring& programFolder, const wchar_t* name);
 // cmd.exe of the system folder.
 std::wstring SystemCommandProcessor();
+// The command processor's switches before its /S for an elevated run: /D /V:OFF, so that no
+// AutoRun command of the user's registry, which any program of the user can set, runs first
+// and no !...! of a name is expanded. Empty for a run that is not elevated.
+std::wstring ElevatedProcessorSwitches(bool elevated);
 
 // A program named without a folder (no \\, / or :): the system would look for it in the
 // current folder first, which is the browsed one.

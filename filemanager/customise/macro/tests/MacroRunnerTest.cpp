@@ -230,7 +230,8 @@ TEST_F(MacroRunnerTest, ANamesPercentRunsFromABatchFileOrIsRefusedBeforeThePromp
     EXPECT_EQ(launcher.starts[2].batchBytes, "echo 100%%\r\n");
     EXPECT_EQ(launcher.starts[2].folder, folder.longPath);
     EXPECT_EQ(launcher.starts[3].verb, L"runas");
-    EXPECT_EQ(launcher.starts[3].parameters.substr(0, 7), L"/S /K \"");
+    // Elevated, no AutoRun command of the user's registry runs first and no !...! is expanded.
+    EXPECT_EQ(launcher.starts[3].parameters.substr(0, 17), L"/D /V:OFF /S /K \"");
     // The elevated run's file cannot be rewritten from its write until its process has ended.
     EXPECT_EQ(launcher.starts[3].batchBytes, "echo 100%%\r\n");
     EXPECT_FALSE(launcher.starts[3].batchWritable);
