@@ -180,11 +180,18 @@ TEST_F(KeltoxRunNames, APercentNameIsNotHandedToASecondCommandProcessor)
     wchar_t system[MAX_PATH] = {};
     GetSystemDirectoryW(system, MAX_PATH);
     Start(browsed.Path());
-    const std::wstring lines[] = {L"$Gcmd /c del /q $C", L"\"" + std::wstring(system) + L"\\cmd.exe\" /c del /q $C"};
+    // Lines typed in place of the prefilled name, or around it: a closing "" stands for it.
+    const std::wstring lines[] = {L"$Gcmd /c del /q $C", L"\"" + std::wstring(system) + L"\\cmd.exe\" /c del /q $C",
+                                  L"cmd /c del /q \"\""};
     for (const std::wstring& typed : lines) {
         SCOPED_TRACE(ktest::Narrow(typed));
         CursorOnFirstEntry();
-        RunCommandFromPrefill([&](const std::wstring&) { return typed; });
+        RunCommandFromPrefill([&](const std::wstring& prefill) {
+            std::wstring line = typed;
+            if (line.size() >= 2 && line.compare(line.size() - 2, 2, L"\"\"") == 0)
+                line.replace(line.size() - 2, 2, prefill);
+            return line;
+        });
         HWND box = MessageBoxStarting(*program, L"ファイル名などに含まれる %");
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(program->WaitUntilReady(box));
