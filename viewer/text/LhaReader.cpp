@@ -17,7 +17,7 @@ void FormatTimeA(CStringA& out, __time64_t time, LPCWSTR format)
     if (!wcsftime(text, 128, format, &local))
         return;
     char ansi[256];
-    const int n = ::WideCharToMultiByte(CP_THREAD_ACP, 0, text, -1, ansi, sizeof ansi, nullptr, nullptr);
+    const int n = ::WideCharToMultiByte(932, 0, text, -1, ansi, sizeof ansi, nullptr, nullptr);
     if (n > 0)
         out = ansi;
 }
@@ -140,7 +140,7 @@ int CLhaReader::MakeListing(LPCWSTR path, char** text, DWORD* length)
     std::vector<tagLhaListEntry> entries;
     bool opened = false;
     try {
-        opened = lhalisting::CollectEntries(source, m_codePages, entries);
+        opened = lhalisting::CollectEntries(source, m_listingCodePages, entries);
     } catch (const LhaError&) {
         opened = !entries.empty();
     }
@@ -156,7 +156,7 @@ int CLhaReader::MakeListing(LPCWSTR path, char** text, DWORD* length)
     const uint64_t bytes = (capacity & ~uint64_t{3}) + 4;
     if (bytes > 0x7FFFFFFF)
         return 1;
-    const std::string listing = lhalisting::FormatListing(entries, archiveTime, LhaReaderClock(), m_codePages);
+    const std::string listing = lhalisting::FormatListing(entries, archiveTime, LhaReaderClock(), m_listingCodePages);
     auto* buffer = static_cast<char*>(AlignedMalloc32(static_cast<int32_t>(bytes)));
     if (!buffer)
         return 1;

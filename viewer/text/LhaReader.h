@@ -32,10 +32,16 @@ private:
     BOOL m_bOpen = FALSE;
     // Header names through the system's code pages, as the LHA library converts them.
     CLhaWin32CodePages m_codePages;
+    // The listing's names are the text viewer's, whose bytes are code page 932 whatever the
+    // system's ANSI code page.
+    struct ListingCodePages : CLhaWin32CodePages {
+        uint32_t AnsiCodePage() const override { return 932; }
+    };
+    ListingCodePages m_listingCodePages;
 };
 
-// The time value as local time in the format (wcsftime), as ANSI text; empty when the
-// time has no local form.
+// The time value as local time in the format (wcsftime), as text of code page 932; empty
+// when the time has no local form.
 void FormatTimeA(CStringA& out, __time64_t time, LPCWSTR format);
 
 namespace lhaview {

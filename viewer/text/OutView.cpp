@@ -211,8 +211,17 @@ void COutView::SetupFont()
             delete[] data;
         }
     }
-    HGDIOBJ font = m_bFontEnable ? static_cast<HGDIOBJ>(static_cast<HFONT>(m_font)) : ::GetStockObject(SYSTEM_FIXED_FONT);
-    HGDIOBJ old = ::SelectObject(dc, font);
+    m_fixedFont.DeleteObject();
+    if (!m_bFontEnable && ::GetACP() != viewertext::kShiftJisPage) {
+        HGDIOBJ stock = ::SelectObject(dc, ::GetStockObject(SYSTEM_FIXED_FONT));
+        TEXTMETRICW metrics{};
+        ::GetTextMetricsW(dc, &metrics);
+        ::SelectObject(dc, stock);
+        m_fixedFont.CreateFont(metrics.tmHeight, metrics.tmAveCharWidth, 0, 0, metrics.tmWeight, 0, 0, 0,
+                               SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                               FIXED_PITCH | FF_MODERN, nullptr);
+    }
+    HGDIOBJ old = SelectViewFont(dc);
     ::GetTextExtentPoint32W(dc, L"W", 1, &m_sizeChar);
     ::SelectObject(dc, old);
     ::ReleaseDC(m_hWnd, dc);

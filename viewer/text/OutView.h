@@ -2,11 +2,13 @@
 // window is destroyed. A file's text reaches m_pText on a loader thread (or synchronously),
 // and the layout cuts it into display lines while it loads.
 #pragma once
+#include "BufferCodePage.h"
 #include "Framework.h"
 #include "TextLineCore.h"
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <vector>
 
 class COutView;
@@ -220,6 +222,9 @@ public:
     LOGFONTW m_logFont{};
     int m_bFontEnable = 0;
     CFont m_font;
+    // In place of the system's fixed font where the system's code page is not 932: one of its
+    // size with the Shift-JIS charset, whose font has the glyphs of the text.
+    CFont m_fixedFont;
     int* m_pColWidths = nullptr;
     int m_bBackImage = 0;
     HBITMAP m_bmpBack = nullptr;
@@ -401,7 +406,14 @@ private:
     BOOL PeekLoadMessage(MSG& msg);
     void FillJob(LPCWSTR path);
     void DrawCells(HDC dc, int column, int y, const char* text, int count, COLORREF fore, COLORREF back);
+    void PaintBytes(HDC dc, int x, int y, UINT options, const RECT* rect, const char* bytes, int count,
+                    const int* widths);
+    // The code page of the text: 932, or 1252 for the Western code set.
+    UINT BufferCodePage() const { return m_nCodeSet == 4 ? viewertext::kWesternPage : viewertext::kShiftJisPage; }
     BOOL RunLoader(LPCWSTR path);
+    // The units and widths of the run being painted, kept from run to run.
+    std::wstring m_paintUnits;
+    std::vector<int> m_paintWidths;
 };
 
 // Drawing through the viewer's picture of its client area: the font and colours of the text

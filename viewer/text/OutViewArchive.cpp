@@ -94,6 +94,13 @@ BOOL RunListing(HWND owner, const ArchiveKind& kind, LPCWSTR path, BYTE** text, 
             LPSTR next = ::CharNextExA(CP_THREAD_ACP, output.data() + n, 0);
             n = next > output.data() + n ? static_cast<DWORD>(next - output.data()) : n + 1;
         }
+        // The library answers in the system's code page, the viewer shows code page 932.
+        if (n && ::GetACP() != viewertext::kShiftJisPage) {
+            const std::wstring wide = viewertext::WideOfBytes(CP_ACP, output.data(), static_cast<int>(n));
+            const std::string shown = viewertext::BytesOfWide(viewertext::kShiftJisPage, wide.data(), static_cast<int>(wide.size()));
+            n = static_cast<DWORD>(std::min(shown.size(), output.size() - 1));
+            memcpy(output.data(), shown.data(), n);
+        }
         *size = n;
         if (n) {
             int32_t bytes = static_cast<int32_t>((n & ~3u) + 4);

@@ -43,26 +43,6 @@ int CodeSetOf(UINT id)
     return id >= 32826 && id <= 32833 ? kIndex[id - 32826] : -1;
 }
 
-std::string ToAnsi(const CString& text)
-{
-    int n = ::WideCharToMultiByte(CP_THREAD_ACP, 0, text, text.GetLength(), nullptr, 0, nullptr, nullptr);
-    std::string out(n > 0 ? n : 0, '\0');
-    if (n > 0)
-        ::WideCharToMultiByte(CP_THREAD_ACP, 0, text, text.GetLength(), &out[0], n, nullptr, nullptr);
-    return out;
-}
-
-CString FromAnsi(const char* text, int length)
-{
-    CString out;
-    int n = ::MultiByteToWideChar(CP_THREAD_ACP, 0, text, length, nullptr, 0);
-    if (n > 0) {
-        LPWSTR buffer = out.GetBuffer(n);
-        ::MultiByteToWideChar(CP_THREAD_ACP, 0, text, length, buffer, n);
-        out.ReleaseBuffer(n);
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -101,54 +81,77 @@ void COutView::OnClose()
 }
 
 // Copies: the text is made first, its question included, and the clipboard is emptied only
-// with a text in hand, so a declined question or a failure leaves it as it was.
+// with a text in hand, so a declined question or a failure leaves it as it was. The text goes
+// as UTF-16 from its code page; its bytes go as the ANSI form too where the system's code page
+// is theirs, elsewhere the system makes that form from the UTF-16 text.
 void COutView::CopyToClipboard(BOOL quote, BOOL append)
 {
     CWaitCursor wait;
-    std::string old;
+    const UINT codePage = BufferCodePage();
+    const bool ansiIsOwn = ::GetACP() == codePage;
+    std::wstring oldText;
+    std::string oldBytes;
     if (append) {
-        if (!::IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboardAwhile(m_hWnd))
+        if (!::IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboardAwhile(m_hWnd))
             return;
-        if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
+        if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+            if (const wchar_t* text = static_cast<const wchar_t*>(::GlobalLock(data))) {
+                oldText.assign(text, wcsnlen(text, ::GlobalSize(data) / sizeof(wchar_t)));
+                ::GlobalUnlock(data);
+            }
+        }
+        if (HANDLE data = ansiIsOwn ? ::GetClipboardData(CF_TEXT) : nullptr) {
             if (const char* text = static_cast<const char*>(::GlobalLock(data))) {
-                old.assign(text, strnlen(text, ::GlobalSize(data)));
+                oldBytes.assign(text, strnlen(text, ::GlobalSize(data)));
                 ::GlobalUnlock(data);
             }
         }
         ::CloseClipboard();
-        if (!old.empty() && old.back() == '\x1A')
-            old.pop_back();
+        if (!oldText.empty() && oldText.back() == L'\x1A')
+            oldText.pop_back();
+        if (!oldBytes.empty() && oldBytes.back() == '\x1A')
+            oldBytes.pop_back();
     }
     HGLOBAL block = MakeClipboardText(append ? FALSE : quote);
     if (!block)
         return;
-    if (append) {
-        HGLOBAL joined = nullptr;
-        if (const char* text = static_cast<const char*>(::GlobalLock(block))) {
-            size_t added = strlen(text);
-            joined = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, old.size() + added + 1);
-            if (joined) {
-                char* out = static_cast<char*>(::GlobalLock(joined));
-                memcpy(out, old.data(), old.size());
-                memcpy(out + old.size(), text, added);
-                ::GlobalUnlock(joined);
-            }
-            ::GlobalUnlock(block);
+    std::string bytes;
+    if (const char* text = static_cast<const char*>(::GlobalLock(block))) {
+        bytes = text;
+        ::GlobalUnlock(block);
+    }
+    ::GlobalFree(block);
+    const std::wstring wide = oldText + viewertext::WideOfBytes(codePage, bytes.data(), static_cast<int>(bytes.size()));
+    bytes.insert(0, oldBytes);
+    auto blockOf = [](const void* data, size_t size) {
+        HGLOBAL made = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+        if (void* out = made ? ::GlobalLock(made) : nullptr) {
+            memcpy(out, data, size);
+            ::GlobalUnlock(made);
         }
-        ::GlobalFree(block);
-        if (!joined) {
-            ::MessageBoxW(m_hWnd, L"メモリが不足しています。", nullptr, MB_OK | MB_ICONSTOP);
-            return;
-        }
-        block = joined;
+        return made;
+    };
+    HGLOBAL wideBlock = blockOf(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+    HGLOBAL ansiBlock = ansiIsOwn ? blockOf(bytes.c_str(), bytes.size() + 1) : nullptr;
+    if (!wideBlock || (ansiIsOwn && !ansiBlock)) {
+        if (wideBlock)
+            ::GlobalFree(wideBlock);
+        if (ansiBlock)
+            ::GlobalFree(ansiBlock);
+        ::MessageBoxW(m_hWnd, L"メモリが不足しています。", nullptr, MB_OK | MB_ICONSTOP);
+        return;
     }
     if (!OpenClipboardAwhile(m_hWnd)) {
-        ::GlobalFree(block);
+        ::GlobalFree(wideBlock);
+        if (ansiBlock)
+            ::GlobalFree(ansiBlock);
         return;
     }
     ::EmptyClipboard();
-    if (!::SetClipboardData(CF_TEXT, block))
-        ::GlobalFree(block);
+    if (!::SetClipboardData(CF_UNICODETEXT, wideBlock))
+        ::GlobalFree(wideBlock);
+    if (ansiBlock && !::SetClipboardData(CF_TEXT, ansiBlock))
+        ::GlobalFree(ansiBlock);
     ::CloseClipboard();
     if (m_bSelection) {
         ClearSelection();
@@ -292,7 +295,7 @@ void COutView::OnExecuteSelection()
         --size;
     // What the user sees: the bytes in the code page they are painted in (the Western code
     // set's font is of the ANSI charset), not in whatever the shell's ANSI form assumes.
-    const UINT codePage = m_nCodeSet == 4 ? 1252 : CP_THREAD_ACP;
+    const UINT codePage = BufferCodePage();
     const int length = static_cast<int>(std::min<size_t>(strnlen(reinterpret_cast<const char*>(from), size), 0x7FFFFFFE));
     const int n = length ? ::MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(from), length, nullptr, 0) : 0;
     std::wstring text(static_cast<size_t>(std::max(n, 0)), L'\0');
@@ -649,7 +652,7 @@ void COutView::OnFind()
         if (HGLOBAL block = MakeClipboardText(FALSE)) {
             if (const char* text = static_cast<const char*>(::GlobalLock(block))) {
                 int n = static_cast<int>(strcspn(text, "\r\n\x1A"));
-                CString pattern = FromAnsi(text, n);
+                CString pattern = viewertext::WideOfBytes(BufferCodePage(), text, n).c_str();
                 ::GlobalUnlock(block);
                 if (!pattern.IsEmpty()) {
                     if (POSITION same = app->m_searchHistory.Find(pattern))
@@ -706,14 +709,22 @@ BOOL COutView::FindInDirection(bool down)
     if (m_nFoundLine != current)
         m_nFoundLine = -1, m_nFoundColumn = -1;
     CString wide = app->m_searchHistory.GetHead();
-    std::string pattern = ToAnsi(wide);
+    // The pattern and the text compared in the text's code page, whatever the system's.
+    const UINT codePage = BufferCodePage();
+    const std::string pattern = viewertext::BytesOfWide(codePage, wide, wide.GetLength());
     const int n = static_cast<int>(pattern.size());
     if (n == 0)
         return FALSE;
+    const std::wstring widePattern = viewertext::WideOfBytes(codePage, pattern.data(), n);
     m_bLastFindDown = down ? 1 : 0;
     const DWORD flags = m_bCompNoCase ? NORM_IGNORECASE : 0;
     auto same = [&](char a, char b) {
         return m_bCompNoCase ? toupper(static_cast<unsigned char>(a)) == toupper(static_cast<unsigned char>(b)) : a == b;
+    };
+    auto equal = [&](const char* at) {
+        const std::wstring text = viewertext::WideOfBytes(codePage, at, n);
+        return ::CompareStringW(LOCALE_SYSTEM_DEFAULT, flags, widePattern.data(), static_cast<int>(widePattern.size()),
+                                text.data(), static_cast<int>(text.size())) == CSTR_EQUAL;
     };
     // The match starts of a line, walking whole characters so that no match starts on a
     // trail byte; from `from` on and before `before`. The first or the last.
@@ -722,13 +733,12 @@ BOOL COutView::FindInDirection(bool down)
         for (int s = 0; s + n <= length;) {
             if (s >= before)
                 break;
-            if (s >= from && same(pattern[0], text[s]) &&
-                ::CompareStringA(LOCALE_SYSTEM_DEFAULT, flags, pattern.data(), n, text + s, n) == CSTR_EQUAL) {
+            if (s >= from && same(pattern[0], text[s]) && equal(text + s)) {
                 found = s;
                 if (!last)
                     break;
             }
-            s += ::IsDBCSLeadByte(static_cast<BYTE>(text[s])) ? 2 : 1;
+            s += viewertext::IsBufferLead(codePage, static_cast<uint8_t>(text[s])) ? 2 : 1;
         }
         return found;
     };

@@ -207,11 +207,11 @@ int COutView::LayoutText()
     }
     m_arLineColumn.SetAtGrow(0, 0);
     m_nNextCheckpoint = 0;
-    // The lead bytes of the code page, asked once instead of for every byte.
+    // The lead bytes of the text's code page, 932 whatever the system's.
     bool leadBytes[256] = {};
     if (m_nCodeSet != 4)
         for (int b = 0x80; b < 256; ++b)
-            leadBytes[b] = ::IsDBCSLeadByte(static_cast<BYTE>(b)) != FALSE;
+            leadBytes[b] = textline::ShiftJisLeadByte(static_cast<uint8_t>(b));
     if (m_hWnd)
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
 

@@ -346,10 +346,7 @@ HGLOBAL COutView::MakeClipboardText(BOOL quote)
     std::string prefix;
     if (quote) {
         const CString& p = GetPavixApp()->m_strPrefix;
-        int n = ::WideCharToMultiByte(CP_THREAD_ACP, 0, p, p.GetLength(), nullptr, 0, nullptr, nullptr);
-        prefix.resize(n > 0 ? n : 0);
-        if (n > 0)
-            ::WideCharToMultiByte(CP_THREAD_ACP, 0, p, p.GetLength(), &prefix[0], n, nullptr, nullptr);
+        prefix = viewertext::BytesOfWide(BufferCodePage(), p, p.GetLength());
     }
     HGLOBAL block = nullptr;
     DWORD error = ERROR_NOT_ENOUGH_MEMORY;

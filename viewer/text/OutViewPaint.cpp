@@ -38,11 +38,6 @@ LPCWSTR CodeSetTag(int detected)
     return kTags[detected >= 0 && detected < 8 ? detected : 0];
 }
 
-bool ThreadLeadByte(uint8_t byte)
-{
-    return ::IsDBCSLeadByte(byte) != 0;
-}
-
 bool Intersects(const RECT* area, const RECT& rect)
 {
     RECT common;
@@ -114,7 +109,6 @@ textline::LineRules COutView::LineRules() const
     rules.columns = m_nColumns;
     rules.tabColumn = m_nTabColumn;
     rules.western = m_nCodeSet == 4;
-    rules.isLead = ThreadLeadByte;
     return rules;
 }
 
@@ -142,8 +136,10 @@ CString COutView::TitleLineText() const
 
 HGDIOBJ COutView::SelectViewFont(HDC dc)
 {
-    return ::SelectObject(dc, m_bFontEnable && m_font.m_hObject ? static_cast<HGDIOBJ>(static_cast<HFONT>(m_font))
-                                                                : ::GetStockObject(SYSTEM_FIXED_FONT));
+    if (m_bFontEnable && m_font.m_hObject)
+        return ::SelectObject(dc, static_cast<HFONT>(m_font));
+    return ::SelectObject(dc, m_fixedFont.m_hObject ? static_cast<HGDIOBJ>(static_cast<HFONT>(m_fixedFont))
+                                                    : ::GetStockObject(SYSTEM_FIXED_FONT));
 }
 
 HDC COutView::BackBuffer()
@@ -317,6 +313,44 @@ void COutView::DrawReturnArrow(HDC dc, int x, int y, COLORREF colour)
     ::DeleteObject(pen);
 }
 
+// The bytes of the text in its code page painted by the wide call, each character as wide
+// as the cells of its bytes (widths: one a byte; none: the font's own advances).
+void COutView::PaintBytes(HDC dc, int x, int y, UINT options, const RECT* rect, const char* bytes, int count,
+                          const int* widths)
+{
+    if (count <= 0)
+        return;
+    const UINT codePage = BufferCodePage();
+    std::wstring& wide = m_paintUnits;
+    std::vector<int>& dx = m_paintWidths;
+    wide.assign(static_cast<size_t>(count), L'\0');
+    int n = ::MultiByteToWideChar(codePage, 0, bytes, count, wide.data(), count);
+    // Each character gives one unit: the widths of its bytes go to it.
+    int characters = 0;
+    for (int i = 0; i < count; ++i, ++characters)
+        i += viewertext::IsBufferLead(codePage, static_cast<uint8_t>(bytes[i])) && i + 1 < count;
+    if (n != characters) {
+        n = 0;
+        for (int i = 0; i < count; ++i) {
+            const int size = viewertext::IsBufferLead(codePage, static_cast<uint8_t>(bytes[i])) && i + 1 < count ? 2 : 1;
+            wchar_t unit = L'?';
+            ::MultiByteToWideChar(codePage, 0, bytes + i, size, &unit, 1);
+            wide[n++] = unit;
+            i += size - 1;
+        }
+    }
+    if (widths) {
+        dx.assign(static_cast<size_t>(n), 0);
+        for (int i = 0, k = 0; i < count && k < n; ++k) {
+            const int size = viewertext::IsBufferLead(codePage, static_cast<uint8_t>(bytes[i])) && i + 1 < count ? 2 : 1;
+            for (int j = 0; j < size; ++j)
+                dx[k] += widths[i + j];
+            i += size;
+        }
+    }
+    ::ExtTextOutW(dc, x, y, options, rect, wide.data(), static_cast<UINT>(n), widths ? dx.data() : nullptr);
+}
+
 void COutView::DrawTextRun(HDC dc, int x, int y, LPCWSTR text, int length)
 {
     if (length <= 0)
@@ -325,16 +359,19 @@ void COutView::DrawTextRun(HDC dc, int x, int y, LPCWSTR text, int length)
         ::TextOutW(dc, x, y, text, length);
         return;
     }
-    char bytes[512];
-    int n = ::WideCharToMultiByte(CP_THREAD_ACP, 0, text, length, bytes, sizeof bytes, nullptr, nullptr);
-    if (n <= 0)
-        return;
-    int widths[512];
-    std::fill(widths, widths + n, m_cxChar);
-    RECT rect{x, y, x + n * m_cxChar, y + m_cyLine};
+    // A cell for each byte that the text would take in the viewer's code page.
+    std::vector<int> widths(static_cast<size_t>(length));
+    int cells = 0;
+    for (int i = 0; i < length; ++i) {
+        char bytes[4];
+        const int n = ::WideCharToMultiByte(viewertext::kShiftJisPage, 0, text + i, 1, bytes, sizeof bytes, nullptr, nullptr);
+        widths[i] = std::max(n, 1) * m_cxChar;
+        cells += std::max(n, 1);
+    }
+    RECT rect{x, y, x + cells * m_cxChar, y + m_cyLine};
     if (m_bTransParency)
         FillBackground(dc, rect, ::GetBkColor(dc));
-    ::ExtTextOutA(dc, x, y + m_nLineGap / 2, m_bTransParency ? 0 : ETO_OPAQUE, &rect, bytes, n, widths);
+    ::ExtTextOutW(dc, x, y + m_nLineGap / 2, m_bTransParency ? 0 : ETO_OPAQUE, &rect, text, length, widths.data());
 }
 
 void COutView::DrawCells(HDC dc, int column, int y, const char* text, int count, COLORREF fore, COLORREF back)
@@ -345,14 +382,14 @@ void COutView::DrawCells(HDC dc, int column, int y, const char* text, int count,
     ::SetBkColor(dc, back);
     int x = column * m_cxChar;
     if (!m_bFontEnable && !m_bTransParency) {
-        ::TextOutA(dc, x, y, text, count);
+        PaintBytes(dc, x, y, 0, nullptr, text, count, nullptr);
         return;
     }
     std::vector<int> widths(count, m_cxChar);
     RECT rect{x, y, x + count * m_cxChar, y + m_cyLine};
     if (m_bTransParency)
         FillBackground(dc, rect, back);
-    ::ExtTextOutA(dc, x, y, m_bTransParency ? 0 : ETO_OPAQUE, &rect, text, count, widths.data());
+    PaintBytes(dc, x, y, m_bTransParency ? 0 : ETO_OPAQUE, &rect, text, count, widths.data());
 }
 
 void COutView::DrawLine(HDC dc, LONGLONG row, LONGLONG line, BOOL update)
@@ -376,21 +413,21 @@ void COutView::DrawLine(HDC dc, LONGLONG row, LONGLONG line, BOOL update)
         } else if (m_bFontEnable) {
             RECT rect{0, y, m_rcClient.right, y + h};
             if (!m_bTransParency) {
-                ::ExtTextOutA(dc, 0, y, ETO_OPAQUE, &rect, text, count, m_pColWidths);
+                PaintBytes(dc, 0, y, ETO_OPAQUE, &rect, text, count, m_pColWidths);
             } else {
                 FillBackground(dc, RECT{0, y, m_rcClient.right, y + m_cyLine}, m_crBack);
-                ::ExtTextOutA(dc, 0, y, 0, nullptr, text, count, m_pColWidths);
+                PaintBytes(dc, 0, y, 0, nullptr, text, count, m_pColWidths);
             }
         } else if (!m_bTransParency) {
-            ::TextOutA(dc, 0, y, text, count);
+            PaintBytes(dc, 0, y, 0, nullptr, text, count, nullptr);
         } else {
-            ::TextOutA(dc, 0, y, text, length);
+            PaintBytes(dc, 0, y, 0, nullptr, text, length, nullptr);
         }
     } else if (marks[1] == 0) {
         COLORREF old = ::SetTextColor(dc, m_crReturn);
         int widths[5] = {m_cxChar, m_cxChar, m_cxChar, m_cxChar, m_cxChar};
         RECT rect{0, y, m_rcClient.right, y + h};
-        ::ExtTextOutA(dc, 0, y, m_bTransParency ? 0 : ETO_OPAQUE, &rect, "[EOF]", 5, widths);
+        ::ExtTextOutW(dc, 0, y, m_bTransParency ? 0 : ETO_OPAQUE, &rect, L"[EOF]", 5, widths);
         ::SetTextColor(dc, old);
     }
     if (!drawn && row >= 0 && row < static_cast<LONGLONG>(m_arRowSelected.size()))

@@ -1,16 +1,18 @@
 #include "TextFileReader.h"
 
+#include "BufferCodePage.h"
+
 bool SystemCodePage::IsLeadByte(uint8_t byte) const
 {
-    return ::IsDBCSLeadByte(byte) != FALSE;
+    return viewertext::IsBufferLead(viewertext::kShiftJisPage, byte);
 }
 
-int SystemCodePage::ToAnsi(const uint16_t* units, int count, char* out, int capacity, bool threadCodePage) const
+int SystemCodePage::ToAnsi(const uint16_t* units, int count, char* out, int capacity, bool) const
 {
     if (count <= 0 || capacity <= 0)
         return 0;
-    return ::WideCharToMultiByte(threadCodePage ? CP_THREAD_ACP : CP_ACP, 0, reinterpret_cast<LPCWCH>(units), count,
-                                 out, capacity, nullptr, nullptr);
+    return ::WideCharToMultiByte(viewertext::kShiftJisPage, 0, reinterpret_cast<LPCWCH>(units), count, out, capacity,
+                                 nullptr, nullptr);
 }
 
 bool SystemCodePage::LooksLikeUtf16(const uint8_t* bytes, int size) const

@@ -1,13 +1,14 @@
-// The text viewer's reader: a text file in any offered code set turned into text of the
-// system's ANSI code page (the decoding lives in TextReaderCore, this class is its file and
-// its code page). One reader a load, used by one thread.
+// The text viewer's reader: a text file in any offered code set turned into text of code
+// page 932, the viewer's, whatever the system's ANSI code page (the decoding lives in
+// TextReaderCore, this class is its file and its code page). One reader a load, used by one
+// thread.
 #pragma once
 #include "Framework.h"
 #include "TextReaderCore.h"
 
 #include <memory>
 
-// The code page of the running system.
+// Code page 932 through the system, and the system's statistical UTF-16 test.
 class SystemCodePage : public textreader::CodePage {
 public:
     bool IsLeadByte(uint8_t byte) const override;

@@ -1,6 +1,7 @@
 #include "TextReaderCore.h"
 
 #include "MimePart.h"
+#include "TextLineCore.h"
 
 #include <algorithm>
 #include <cstring>
@@ -57,7 +58,96 @@ bool AppendAnsi(const CodePage& codePage, const uint16_t* units, int count, uint
     return true;
 }
 
+// Every byte above 0x7F of the line is a half-width katakana of Shift-JIS.
+bool HalfWidthKanaOnly(const uint8_t* line, int n)
+{
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        if (line[i] <= 0x7F)
+            continue;
+        if (line[i] < 0xA1 || line[i] > 0xDF)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+// EUC reads the whole line: each byte above 0x7F pairs with the next into a character of
+// JIS X 0208. Half-width katakana give pairs in rows and cells 0x21-0x5F only.
+bool EucReadsWhole(const uint8_t* line, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        if (line[i] <= 0x7F)
+            continue;
+        if (i + 1 >= n || line[i + 1] < 0xA1 || line[i + 1] > 0xFE || line[i] < 0xA1 || line[i] > 0xFE ||
+            !IsJisX0208Assigned(line[i] & 0x7F, line[i + 1] & 0x7F))
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+// Bytes without a zero that read whole as 7-bit text (ASCII or JIS), as Shift-JIS or as EUC:
+// no UTF-16 text but one line of CJK characters alone is such. cut: a character may go on
+// past the bytes.
+bool ReadsAsJapaneseText(const uint8_t* bytes, int n, bool cut)
+{
+    if (std::memchr(bytes, 0, static_cast<size_t>(n)))
+        return false;
+    auto walk = [&](auto width) {
+        for (int i = 0; i < n;) {
+            const int w = width(i);
+            if (w <= 0)
+                return false;
+            if (i + w > n)
+                return cut;
+            i += w;
+        }
+        return true;
+    };
+    auto in = [](uint8_t b, int low, int high) { return b >= low && b <= high; };
+    auto shiftJis = [&](int i) {
+        const uint8_t b = bytes[i];
+        if (b < 0x80 || in(b, 0xA1, 0xDF))
+            return 1;
+        if (!textline::ShiftJisLeadByte(b))
+            return 0;
+        return i + 1 >= n || (in(bytes[i + 1], 0x40, 0xFC) && bytes[i + 1] != 0x7F) ? 2 : 0;
+    };
+    auto euc = [&](int i) {
+        const uint8_t b = bytes[i];
+        const int w = b < 0x80 ? 1 : b == 0x8F ? 3 : (b == 0x8E || in(b, 0xA1, 0xFE)) ? 2 : 0;
+        for (int k = 1; k < w && i + k < n; ++k)
+            if (!in(bytes[i + k], 0xA1, b == 0x8E ? 0xDF : 0xFE))
+                return 0;
+        return w;
+    };
+    return walk(shiftJis) || walk(euc);
+}
+
 }  // namespace
+
+bool IsJisX0208Assigned(int row, int cell)
+{
+    struct Run {
+        uint8_t row, first, last;
+    };
+    static constexpr Run kRuns[] = {
+        {0x21, 0x21, 0x7E}, {0x22, 0x21, 0x2E}, {0x22, 0x3A, 0x41}, {0x22, 0x4A, 0x50}, {0x22, 0x5C, 0x6A},
+        {0x22, 0x72, 0x79}, {0x22, 0x7E, 0x7E}, {0x23, 0x30, 0x39}, {0x23, 0x41, 0x5A}, {0x23, 0x61, 0x7A},
+        {0x24, 0x21, 0x73}, {0x25, 0x21, 0x76}, {0x26, 0x21, 0x38}, {0x26, 0x41, 0x58}, {0x27, 0x21, 0x41},
+        {0x27, 0x51, 0x71}, {0x28, 0x21, 0x40}, {0x4F, 0x21, 0x53}, {0x74, 0x21, 0x26},
+    };
+    if (cell < 0x21 || cell > 0x7E)
+        return false;
+    // The kanji rows are whole but for the last of each level.
+    if ((row >= 0x30 && row < 0x4F) || (row >= 0x50 && row < 0x74))
+        return true;
+    for (const Run& r : kRuns)
+        if (r.row == row && cell >= r.first && cell <= r.last)
+            return true;
+    return false;
+}
 
 void TextReaderCore::SetCodeSet(int index)
 {
@@ -129,9 +219,10 @@ bool TextReaderCore::ValidShiftJis(const uint8_t* line, int n, bool cut) const
 }
 
 // Whether the sample reads as Shift-JIS as a whole: more of its lines hold a byte that EUC
-// has not (0x80-0x9F, bar the half-width katakana prefix) than lines that EUC reads. Lines of
-// half-width katakana or of level-2 kanji alone fit both, and in such a file they are
-// Shift-JIS; a mixed file with more EUC lines keeps converting them line by line.
+// has not (0x80-0x9F, bar the half-width katakana prefix) or are half-width katakana that EUC
+// cannot read than lines that EUC reads. Lines of half-width katakana or of level-2 kanji
+// alone fit both, and in such a file they are Shift-JIS; a mixed file with more EUC lines
+// keeps converting them line by line. Katakana lines that EUC reads whole count for neither.
 bool TextReaderCore::SampleLeansShiftJis(const uint8_t* sample, int n) const
 {
     int shiftJisLines = 0, eucLines = 0;
@@ -144,8 +235,15 @@ bool TextReaderCore::SampleLeansShiftJis(const uint8_t* sample, int n) const
             high |= sample[i] > 0x7F;
             shiftJisOnly |= sample[i] > 0x7F && sample[i] < 0xA0 && sample[i] != 0x8E;
         }
-        shiftJisLines += shiftJisOnly;
-        eucLines += high && !shiftJisOnly;
+        // The sample's last line may go on past it.
+        const bool whole = end < n || n < kSample;
+        const bool kana = !shiftJisOnly && whole && HalfWidthKanaOnly(sample + start, end - start);
+        if (kana) {
+            shiftJisLines += !EucReadsWhole(sample + start, end - start);
+        } else {
+            shiftJisLines += shiftJisOnly;
+            eucLines += high && !shiftJisOnly;
+        }
         start = end + 1;
     }
     return shiftJisLines > eucLines;
@@ -174,12 +272,6 @@ void TextReaderCore::Detect()
         SkipMark(2);
         return;
     }
-    const int tested = std::min(n, kTestedSample);
-    if (m_codePage.LooksLikeUtf16(sample, tested)) {
-        m_fileCode = m_lineCode = kUtf16;
-        m_utf16Found = 1;
-        return;
-    }
     bool failed = false, seen = false;
     auto isTail = [&](int k) { return sample[k] >= 0x80 && sample[k] <= 0xBF; };
     for (int i = 0; i < n && !failed; ++i) {
@@ -197,6 +289,13 @@ void TextReaderCore::Detect()
         }
     }
     if (failed || !seen) {
+        // The statistical test comes last: it takes short even-length ASCII texts for UTF-16.
+        const int tested = std::min(n, kTestedSample);
+        if (!ReadsAsJapaneseText(sample, tested, tested < n) && m_codePage.LooksLikeUtf16(sample, tested)) {
+            m_fileCode = m_lineCode = kUtf16;
+            m_utf16Found = 1;
+            return;
+        }
         if (m_fileCode != kUtf16)
             m_shiftJisLeaning = SampleLeansShiftJis(sample, n);
         return;
@@ -393,6 +492,10 @@ int TextReaderCore::LinePiece(uint8_t* out, int capacity)
             }
         }
         if (m_lineClass == 1 && sawSs2 && ss2 == 0)
+            m_lineClass = 2;
+        // Half-width katakana whose bytes EUC cannot read (a lone byte, an empty code) are
+        // Shift-JIS; a text of those that EUC reads whole is as likely EUC and stays so.
+        if (m_lineClass == 1 && HalfWidthKanaOnly(out, n) && !EucReadsWhole(out, n))
             m_lineClass = 2;
     }
 

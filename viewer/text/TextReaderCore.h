@@ -49,6 +49,9 @@ public:
 // JIS X 0208 row and cell (0x21-0x7E each) to a Shift-JIS pair.
 using textcodes::JisToShiftJis;
 
+// Row and cell (0x21-0x7E each) name a character of JIS X 0208.
+bool IsJisX0208Assigned(int row, int cell);
+
 class TextReaderCore {
 public:
     TextReaderCore(const CodePage& codePage, ByteSource& source) : m_codePage(codePage), m_source(source) {}

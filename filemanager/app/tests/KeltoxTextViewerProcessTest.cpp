@@ -5,6 +5,7 @@
 #include "CommandIds.h"
 #include "KeltoAppTestApp.h"
 #include "KeltoxProgram.h"
+#include "KeltoxViewerProcess.h"
 #include "Readiness.h"
 #include "WindowPicture.h"
 
@@ -100,17 +101,6 @@ DWORD ViewerNumber(LPCWSTR value)
     return number;
 }
 
-// The find dialog of the viewer: the text typed into its combo box and OK.
-void Find(const Program& program, HWND viewer, const std::wstring& text)
-{
-    PostMessageW(viewer, WM_KEYDOWN, 'F', 1);
-    HWND dialog = WaitForProcessWindow(program, L"文字列の検索");
-    ASSERT_NE(dialog, nullptr) << "the find dialog";
-    SetDlgItemTextW(dialog, 1095, text.c_str());
-    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(dialog); }, "the find dialog to close"));
-}
-
 }  // namespace
 
 TEST_F(KeltoxProcess, TheTextViewerShowsScrollsFindsCopiesStepsAndHandsItsFileToTheEditor)
@@ -161,18 +151,18 @@ TEST_F(KeltoxProcess, TheTextViewerShowsScrollsFindsCopiesStepsAndHandsItsFileTo
     EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows == first; }, "Home to show the first page"));
 
     // The match of line 100 comes to the cursor row in the middle of the page.
-    Find(program, viewer, L"marker");
+    FindInTextViewer(program, viewer, L"marker");
     EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows != first; }, "the match to move the view"));
     SaveWindowPicture(viewer, L"keltox-text-viewer-found");
     const std::vector<COLORREF> found = SettledTopRows(viewer, "the match shown");
-    Find(program, viewer, L"見つからない語");
+    FindInTextViewer(program, viewer, L"見つからない語");
     EXPECT_TRUE(ktest::WaitFor([&] { return RedPixelsAboveTheKeyGuide(viewer) > 20; }, "the red not-found row"));
     SaveWindowPicture(viewer, L"keltox-text-viewer-not-found");
     EXPECT_TRUE(TopRows(viewer) == found) << "a missing text leaves the view";
 
     // The dialog's key removes the message; "marker" again goes on below the match, to line
     // 200, and Shift+F3 goes back up to line 100.
-    Find(program, viewer, L"marker");
+    FindInTextViewer(program, viewer, L"marker");
     EXPECT_TRUE(TopRowsBecome(viewer, [&](const auto& rows) { return rows != found; }, "the second match shown"));
     EXPECT_TRUE(ktest::WaitFor([&] { return RedPixelsAboveTheKeyGuide(viewer) == 0; }, "the message removed by a key"));
     const std::vector<COLORREF> below = SettledTopRows(viewer, "the second match settled");

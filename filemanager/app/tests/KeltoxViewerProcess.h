@@ -16,6 +16,17 @@ inline std::wstring ViewerTitle(const std::wstring& name, SIZE size)
     return L"Pavix2008 - " + name + L" (" + std::to_wstring(size.cx) + L"x" + std::to_wstring(size.cy) + L")";
 }
 
+// The text viewer's find dialog: the text typed into its combo box and OK.
+inline void FindInTextViewer(const ktest::Process& program, HWND viewer, const std::wstring& text)
+{
+    PostMessageW(viewer, WM_KEYDOWN, 'F', 1);
+    HWND dialog = WaitForProcessWindow(program, L"文字列の検索");
+    ASSERT_NE(dialog, nullptr) << "the find dialog";
+    SetDlgItemTextW(dialog, 1095, text.c_str());
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(dialog); }, "the find dialog to close"));
+}
+
 // A process test of the picture viewer on one folder: the viewer library's settings are
 // cleared before and after, and on request the viewer keeps its log of timers, beeps and
 // closes (KELTO_VIEWER_LOG).

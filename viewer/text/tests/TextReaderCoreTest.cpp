@@ -26,12 +26,31 @@ bool IsCp932Lead(uint8_t b)
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
-// Code page 932 with the statistical UTF-16 test pinned by the test.
+// Windows' statistical UTF-16 test as it answers: yes for UTF-16 of Latin text, every other
+// byte of which is zero, and a false yes for short even-length ASCII texts.
+bool WindowsStatistics(const uint8_t* bytes, int size)
+{
+    if (size < 2 || size % 2)
+        return false;
+    int zeros = 0;
+    bool ascii = size <= 100;
+    for (int i = 0; i < size; ++i) {
+        zeros += i % 2 && !bytes[i];
+        ascii &= (bytes[i] >= 0x20 && bytes[i] < 0x7F) || bytes[i] == '\r' || bytes[i] == '\n';
+    }
+    return zeros * 4 >= size || ascii;
+}
+
+// Code page 932 with the statistical UTF-16 test pinned by the test, or answering as Windows'.
 class Cp932 : public CodePage {
 public:
     bool utf16 = false;
+    bool windows = false;
     bool IsLeadByte(uint8_t byte) const override { return IsCp932Lead(byte); }
-    bool LooksLikeUtf16(const uint8_t*, int) const override { return utf16; }
+    bool LooksLikeUtf16(const uint8_t* bytes, int size) const override
+    {
+        return windows ? WindowsStatistics(bytes, size) : utf16;
+    }
     int ToAnsi(const uint16_t* units, int count, char* out, int capacity, bool) const override
     {
 #ifdef _WIN32
@@ -89,11 +108,20 @@ struct Reading {
     uint32_t euc = 0, jis = 0, shiftJisDouble = 0;
 };
 
+Reading ReadThrough(const CodePage& codePage, const std::string& data, int codeSet, int capacity, int locked,
+                    uint64_t limit);
+
 Reading Read(const std::string& data, int codeSet, int capacity = 1 << 20, int locked = 0, bool utf16 = false,
              uint64_t limit = 0)
 {
     Cp932 codePage;
     codePage.utf16 = utf16;
+    return ReadThrough(codePage, data, codeSet, capacity, locked, limit);
+}
+
+Reading ReadThrough(const CodePage& codePage, const std::string& data, int codeSet, int capacity, int locked,
+                    uint64_t limit)
+{
     Bytes source(data);
     TextReaderCore reader(codePage, source);
     reader.SetCodeSet(codeSet);
@@ -262,6 +290,67 @@ TEST(TextReaderPeers, AutomaticDetectionOverTheCodeSets)
     }
 }
 
+// What iconv gives for the EUC-JP pair of a row and a cell; empty where it maps none.
+std::string IconvOfEucPair(iconv_t cd, int row, int cell)
+{
+    char in[2] = {static_cast<char>(row | 0x80), static_cast<char>(cell | 0x80)}, out[8];
+    char* ip = in;
+    char* op = out;
+    size_t il = 2, ol = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1))
+        return {};
+    return std::string(out, op - out);
+}
+
+// Shift-JIS texts of half-width katakana alone, whose bytes all fit EUC's range: shown and
+// reported as nkf guesses them, Shift-JIS once EUC cannot read a line (a lone byte, a code
+// that JIS X 0208 leaves empty), EUC where it reads them all.
+TEST(TextReaderPeers, HalfWidthKatakanaTextsAsNkfGuessesThem)
+{
+    auto sjis = [](const std::string& utf8) { return RunPeer("iconv -f UTF-8 -t CP932", utf8); };
+    auto euc = [](const std::string& utf8) { return RunPeer("iconv -f UTF-8 -t EUC-JP", utf8); };
+    const std::string lines = "ｶﾀｶﾅﾉﾐﾉﾌﾞﾝｼｮｳ ﾃｽﾄ\r\nｱｲｳｴｵ ｶｷｸｹｺ\r\nﾃﾞｰﾀ\r\n";
+    const std::string evenKana = sjis("ﾃｽﾄﾃﾞｽ\r\nｶﾀｶﾅ\r\n");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string shown;
+        int verdict;
+        const char* guess;
+    } cases[] = {
+        {"lines with blanks between words", sjis(lines), sjis(lines), 0, "Shift_JIS"},
+        {"an odd-length line", sjis("ﾃｽﾄ\r\n"), sjis("ﾃｽﾄ\r\n"), 0, "Shift_JIS"},
+        {"an even line without a JIS code", sjis("ｷｬｯﾁ\r\n"), sjis("ｷｬｯﾁ\r\n"), 0, "Shift_JIS"},
+        {"an even line beside one EUC cannot read", sjis("ｶﾀｶﾅ\r\nﾃｽﾄ\r\n"), sjis("ｶﾀｶﾅ\r\nﾃｽﾄ\r\n"), 0,
+         "Shift_JIS"},
+        {"even lines that EUC reads whole", evenKana, RunPeer("iconv -f EUC-JP -t CP932", evenKana), 2, "EUC-JP"},
+        {"EUC with a line of kanji in the katakana range", euc("山田\r\n" + kJapanese), sjis("山田\r\n" + kJapanese), 2,
+         "EUC-JP"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.bytes.empty()) << c.name;
+        EXPECT_EQ(RunPeer("nkf --guess", c.bytes).rfind(c.guess, 0), 0u) << c.name;
+        for (int locked : {0, 1}) {
+            Reading r = Read(c.bytes, 3, static_cast<int>(c.bytes.size()) + 2048, locked);
+            EXPECT_EQ(Hex(r.text), Hex(c.shown)) << c.name << ", locked " << locked;
+            EXPECT_EQ(r.verdict, c.verdict) << c.name << ", locked " << locked;
+        }
+    }
+}
+
+// The codes that the katakana test takes for characters are those iconv maps from EUC-JP.
+TEST(TextReaderPeers, TheAssignedJisCodesAreThoseIconvMapsFromEucJp)
+{
+    iconv_t cd = iconv_open("UTF-16LE", "EUC-JP");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    for (int row = 0x21; row <= 0x7E; ++row)
+        for (int cell = 0x21; cell <= 0x7E; ++cell)
+            EXPECT_EQ(IsJisX0208Assigned(row, cell), IconvOfEucPair(cd, row, cell).size() == 2)
+                << std::hex << row << "," << cell;
+    iconv_close(cd);
+}
+
 TEST(TextReaderPeers, TheFormulaEqualsIconvEucJpToShiftJisWhereverIconvMaps)
 {
     iconv_t cd = iconv_open("SHIFT_JIS", "EUC-JP");
@@ -269,12 +358,8 @@ TEST(TextReaderPeers, TheFormulaEqualsIconvEucJpToShiftJisWhereverIconvMaps)
     int mapped = 0;
     for (int row = 0x21; row <= 0x7E; ++row)
         for (int cell = 0x21; cell <= 0x7E; ++cell) {
-            char in[2] = {static_cast<char>(row | 0x80), static_cast<char>(cell | 0x80)}, out[8];
-            char* ip = in;
-            char* op = out;
-            size_t il = 2, ol = sizeof out;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || op - out != 2)
+            const std::string out = IconvOfEucPair(cd, row, cell);
+            if (out.size() != 2)
                 continue;
             ++mapped;
             uint8_t lead, trail;
@@ -329,6 +414,41 @@ TEST(TextReader, EdgeCasesOfTheCodeSets)
     };
     for (const Case& c : cases) {
         Reading r = Read(c.bytes, c.codeSet);
+        EXPECT_EQ(Hex(r.text), Hex(c.text)) << c.name;
+        EXPECT_EQ(r.verdict, c.verdict) << c.name;
+    }
+}
+
+// Short texts under automatic detection with the statistical test answering as Windows' does:
+// the mark, UTF-8 and the Japanese code sets come first, so that its false yes for short
+// even-length ASCII texts turns none of them into UTF-16; UTF-16 without a mark still is.
+TEST(TextReader, TheStatisticalUtf16TestComesAfterTheOthers)
+{
+    std::string utf16;
+    for (char c : std::string("plain text\r\n"))
+        utf16 += std::string(1, c) + '\0';
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string text;
+        int verdict;
+        bool statistics;
+    } cases[] = {
+        {"a sentence", "Bush hid the facts", "Bush hid the facts", 4, true},
+        {"a word and a line end", "README\r\n", "README\r\n", 4, true},
+        {"two lines", "ok\r\nno\r\n", "ok\r\nno\r\n", 4, true},
+        {"Shift-JIS", "\x93\xFA\x96\x7B\r\n", "\x93\xFA\x96\x7B\r\n", 0, false},
+        {"EUC-JP", "\xC6\xFC\xCB\xDC\r\n", "\x93\xFA\x96\x7B\r\n", 2, false},
+        {"UTF-8", "\xE6\x97\xA5\xE6\x9C\xAC\r\n", "\x93\xFA\x96\x7B\r\n", 6, false},
+        {"UTF-16LE of ASCII without a mark", utf16, "plain text\r\n", 5, true},
+    };
+    Cp932 codePage;
+    codePage.windows = true;
+    for (const Case& c : cases) {
+        EXPECT_EQ(WindowsStatistics(reinterpret_cast<const uint8_t*>(c.bytes.data()), static_cast<int>(c.bytes.size())),
+                  c.statistics)
+            << c.name;
+        Reading r = ReadThrough(codePage, c.bytes, 3, 1 << 16, 0, 0);
         EXPECT_EQ(Hex(r.text), Hex(c.text)) << c.name;
         EXPECT_EQ(r.verdict, c.verdict) << c.name;
     }
