@@ -3,6 +3,7 @@
 #include "SizeTexts.h"
 #include "SplitJoinCore.h"
 #include "SplitJoinResource.h"
+#include "ZoneMark.h"
 
 namespace {
 
@@ -34,6 +35,22 @@ int JoinBarPosition(ULONGLONG written, ULONGLONG total)
         return kJoinBarRange;
     return static_cast<int>(static_cast<double>(written) / static_cast<double>(total) * kJoinBarRange);
 }
+
+namespace {
+
+// A file joined from marked parts is marked as they are: the first part's mark that there is.
+void CarryZoneMark(const CStringArray& parts, const CString& output)
+{
+    for (const CString& part : parts) {
+        const std::string mark = zone_mark::Read(part.GetString());
+        if (!mark.empty()) {
+            zone_mark::Write(output.GetString(), mark);
+            return;
+        }
+    }
+}
+
+}  // namespace
 
 CDlgProgConnect::CDlgProgConnect(CWnd* parent) : CSplitJoinProgress(IDD_PROG_CONNECT, parent) {}
 
@@ -98,5 +115,7 @@ void CDlgProgConnect::JoinFiles(LPCWSTR folder, LPCWSTR name, const CStringArray
     }
     if (!out.Close() && !ended)
         ReportFileError(out.m_error, output);
+    else if (!ended)
+        CarryZoneMark(parts, output);
     Finish();
 }
