@@ -5,6 +5,7 @@
 #include "KeltoxProgram.h"
 #include "Readiness.h"
 #include "TempFolder.h"
+#include "WindowPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,7 @@ protected:
         HWND box = BoxWith({L"見つからない", name});
         if (!box)
             return false;
+        SaveWindowPicture(box, L"chosen-entries-gone");
         Click(box, IDOK);
         return ktest::WaitFor([&] { return !IsWindow(box); }, "the box closed") &&
                WaitForBackgroundWork(*program, frame);
@@ -119,7 +121,8 @@ TEST_F(KeltoxChosenEntries, ACopyOrMoveWhoseFileVanishedBehindItsDialogTouchesNo
         TypeTarget(options, target);
         Click(options, IDOK);
 
-        ASSERT_TRUE(TellsGone(L"1消す.txt")) << "the missing file named";
+        EXPECT_TRUE(TellsGone(L"1消す.txt")) << "the missing file named";
+        EXPECT_TRUE(WaitForBackgroundWork(*program, frame));
         EXPECT_FALSE(ktest::Exists(target + L"\\2残る.txt")) << "a file the user did not choose";
         EXPECT_EQ(ktest::ReadBytes(source + L"\\2残る.txt"), "not chosen");
         PostMessageW(frame, WM_CLOSE, 0, 0);
@@ -152,7 +155,8 @@ TEST_F(KeltoxChosenEntries, ACopyWhoseFolderVanishedBehindItsDialogCopiesNothing
     TypeTarget(options, target);
     Click(options, IDOK);
 
-    ASSERT_TRUE(TellsGone(L"選んだ.txt")) << "the chosen file named as gone";
+    EXPECT_TRUE(TellsGone(L"選んだ.txt")) << "the chosen file named as gone";
+    EXPECT_TRUE(WaitForBackgroundWork(*program, frame));
     EXPECT_TRUE(IsEmptyFolder(target)) << "nothing copied";
 }
 
@@ -235,6 +239,7 @@ TEST_F(KeltoxChosenEntries, AMoveIntoItsOwnSubfolderIsRefusedBeforeTheCapacityQu
     EXPECT_EQ(FindWindowW(nullptr, L"ドライブ空き容量の確認"), nullptr) << "no capacity question before the refusal";
     EXPECT_EQ(ktest::WindowText(refusal), L"Keltox64");
     EXPECT_EQ(GetWindow(refusal, GW_OWNER), options);
+    SaveWindowPicture(refusal, L"move-into-own-subfolder");
     Click(refusal, IDOK);
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(refusal); }, "the refusal closed"));
     EXPECT_TRUE(IsWindow(options)) << "the options stay for another target";
