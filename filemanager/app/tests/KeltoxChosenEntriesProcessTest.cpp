@@ -131,6 +131,47 @@ TEST_F(KeltoxChosenEntries, ACopyOrMoveWhoseFileVanishedBehindItsDialogTouchesNo
     }
 }
 
+// The same for the commands that act on the list's selection after their dialog: the file
+// that stays is neither deleted nor changed.
+TEST_F(KeltoxChosenEntries, ADeleteOrAttributeChangeWhoseFileVanishedBehindItsDialogLeavesTheOtherFile)
+{
+    struct Case {
+        const char* what;
+        WORD key;
+        LPCWSTR caption;
+        int check;  // a box to tick before OK, or 0
+    } cases[] = {
+        {"delete", 'D', L"ファイルの削除", 0},
+        {"attributes", 'A', L"属性の変更", IDC_ATTR_HIDDEN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder root(L"消える選択の削除");
+        const std::wstring other = root / L"2残る.txt";
+        ASSERT_TRUE(ktest::WriteBytes(root / L"1消す.txt", "chosen"));
+        ASSERT_TRUE(ktest::WriteBytes(other, "not chosen"));
+        ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+        CursorOnFirstEntry();
+        ASSERT_TRUE(ktest::WaitFor([&] { return CursorEntryText().find(L"1消す.txt") != std::wstring::npos; },
+                                   "the cursor on the chosen file"));
+        Key(c.key);
+        HWND dialog = Dialog(c.caption);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(DeleteFileW((root / L"1消す.txt").c_str()));
+        ASSERT_TRUE(ktest::WaitFor([&] { return CursorEntryText().find(L"2残る.txt") != std::wstring::npos; },
+                                   "the list reloaded behind the dialog"));
+        if (c.check)
+            SendDlgItemMessageW(dialog, c.check, BM_SETCHECK, BST_CHECKED, 0);
+        Click(dialog, IDOK);
+        EXPECT_TRUE(TellsGone(L"1消す.txt"));
+        EXPECT_EQ(ktest::ReadBytes(other), "not chosen");
+        EXPECT_EQ(GetFileAttributesW(other.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+        PostMessageW(frame, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(program->Ended());
+        program.reset();
+    }
+}
+
 // The whole shown folder goes while the copy dialog is open: the list leaves it and says so;
 // OK then names the chosen file as gone and copies nothing.
 TEST_F(KeltoxChosenEntries, ACopyWhoseFolderVanishedBehindItsDialogCopiesNothingAndSaysSo)
