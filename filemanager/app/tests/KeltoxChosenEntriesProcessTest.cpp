@@ -49,6 +49,25 @@ protected:
         return ClipboardText();
     }
 
+    // The two-file folder with the cursor on "1消す.txt"; the key's dialog, open while that
+    // file is removed from outside and the list, reloaded, puts the cursor on "2残る.txt".
+    HWND DialogWhileTheChosenFileVanishes(const std::wstring& folder, WORD key, LPCWSTR caption)
+    {
+        EXPECT_TRUE(ktest::WriteBytes(folder + L"\\1消す.txt", "chosen"));
+        EXPECT_TRUE(ktest::WriteBytes(folder + L"\\2残る.txt", "not chosen"));
+        Start(folder);
+        CursorOnFirstEntry();
+        EXPECT_TRUE(ktest::WaitFor([&] { return CursorEntryText().find(L"1消す.txt") != std::wstring::npos; },
+                                   "the cursor on the chosen file"));
+        Key(key);
+        HWND dialog = Dialog(caption);
+        EXPECT_NE(dialog, nullptr);
+        EXPECT_TRUE(DeleteFileW((folder + L"\\1消す.txt").c_str()));
+        EXPECT_TRUE(ktest::WaitFor([&] { return CursorEntryText().find(L"2残る.txt") != std::wstring::npos; },
+                                   "the list reloaded behind the dialog"));
+        return dialog;
+    }
+
     static void TypeTarget(HWND options, const std::wstring& folder)
     {
         HWND edit = GetWindow(GetDlgItem(options, IDC_FO_FOLDER_COMBO), GW_CHILD);
@@ -106,18 +125,9 @@ TEST_F(KeltoxChosenEntries, ACopyOrMoveWhoseFileVanishedBehindItsDialogTouchesNo
         TempFolder elsewhere(L"消える選択先", UnixPathOnZ("/tmp"));
         const std::wstring source = root.MakeFolders(L"元");
         const std::wstring target = c.otherVolume ? elsewhere.Path() : root.MakeFolders(L"先");
-        ASSERT_TRUE(ktest::WriteBytes(source + L"\\1消す.txt", "chosen"));
-        ASSERT_TRUE(ktest::WriteBytes(source + L"\\2残る.txt", "not chosen"));
-        ASSERT_NO_FATAL_FAILURE(Start(source));
-        CursorOnFirstEntry();
-        ASSERT_TRUE(ktest::WaitFor([&] { return CursorEntryText().find(L"1消す.txt") != std::wstring::npos; },
-                                   "the cursor on the chosen file"));
-        Key(c.key);
-        HWND options = Dialog(c.caption);
+        HWND options = nullptr;
+        ASSERT_NO_FATAL_FAILURE(options = DialogWhileTheChosenFileVanishes(source, c.key, c.caption));
         ASSERT_NE(options, nullptr);
-        ASSERT_TRUE(DeleteFileW((source + L"\\1消す.txt").c_str()));
-        ASSERT_TRUE(ktest::WaitFor([&] { return CursorEntryText().find(L"2残る.txt") != std::wstring::npos; },
-                                   "the list reloaded behind the dialog"));
         TypeTarget(options, target);
         Click(options, IDOK);
 
@@ -148,18 +158,9 @@ TEST_F(KeltoxChosenEntries, ADeleteOrAttributeChangeWhoseFileVanishedBehindItsDi
         SCOPED_TRACE(c.what);
         TempFolder root(L"消える選択の削除");
         const std::wstring other = root / L"2残る.txt";
-        ASSERT_TRUE(ktest::WriteBytes(root / L"1消す.txt", "chosen"));
-        ASSERT_TRUE(ktest::WriteBytes(other, "not chosen"));
-        ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
-        CursorOnFirstEntry();
-        ASSERT_TRUE(ktest::WaitFor([&] { return CursorEntryText().find(L"1消す.txt") != std::wstring::npos; },
-                                   "the cursor on the chosen file"));
-        Key(c.key);
-        HWND dialog = Dialog(c.caption);
+        HWND dialog = nullptr;
+        ASSERT_NO_FATAL_FAILURE(dialog = DialogWhileTheChosenFileVanishes(root.Path(), c.key, c.caption));
         ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(DeleteFileW((root / L"1消す.txt").c_str()));
-        ASSERT_TRUE(ktest::WaitFor([&] { return CursorEntryText().find(L"2残る.txt") != std::wstring::npos; },
-                                   "the list reloaded behind the dialog"));
         if (c.check)
             SendDlgItemMessageW(dialog, c.check, BM_SETCHECK, BST_CHECKED, 0);
         Click(dialog, IDOK);
