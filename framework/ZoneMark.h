@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace zone_mark {
 
@@ -49,6 +50,18 @@ inline BOOL Write(const std::wstring& path, const std::string& mark)
                       wrote == mark.size();
     ::CloseHandle(stream);
     return done;
+}
+
+// The first mark among the sources (the parts of a joined file, in order) given to the target.
+inline void CarryFirst(const std::vector<std::wstring>& sources, const std::wstring& target)
+{
+    for (const std::wstring& source : sources) {
+        const std::string mark = Read(source);
+        if (!mark.empty()) {
+            Write(target, mark);
+            return;
+        }
+    }
 }
 
 }  // namespace zone_mark

@@ -36,22 +36,6 @@ int JoinBarPosition(ULONGLONG written, ULONGLONG total)
     return static_cast<int>(static_cast<double>(written) / static_cast<double>(total) * kJoinBarRange);
 }
 
-namespace {
-
-// A file joined from marked parts is marked as they are: the first part's mark that there is.
-void CarryZoneMark(const CStringArray& parts, const CString& output)
-{
-    for (const CString& part : parts) {
-        const std::string mark = zone_mark::Read(part.GetString());
-        if (!mark.empty()) {
-            zone_mark::Write(output.GetString(), mark);
-            return;
-        }
-    }
-}
-
-}  // namespace
-
 CDlgProgConnect::CDlgProgConnect(CWnd* parent) : CSplitJoinProgress(IDD_PROG_CONNECT, parent) {}
 
 void CDlgProgConnect::JoinFiles(LPCWSTR folder, LPCWSTR name, const CStringArray& parts)
@@ -115,7 +99,12 @@ void CDlgProgConnect::JoinFiles(LPCWSTR folder, LPCWSTR name, const CStringArray
     }
     if (!out.Close() && !ended)
         ReportFileError(out.m_error, output);
-    else if (!ended)
-        CarryZoneMark(parts, output);
+    else if (!ended) {
+        // A file joined from marked parts is marked as they are.
+        std::vector<std::wstring> sources;
+        for (const CString& part : parts)
+            sources.emplace_back(part.GetString());
+        zone_mark::CarryFirst(sources, output.GetString());
+    }
     Finish();
 }
