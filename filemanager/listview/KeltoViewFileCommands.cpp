@@ -145,7 +145,7 @@ BOOL CKeltoView::CopyOrMoveSelection(BOOL move)
         return FALSE;
     if (!chosen.KeepThoseStillThere(this))
         return FALSE;
-    // The dialog has checked the target already; a prompt of the tests has not.
+    // The options dialog has checked the target already; a prompt put in its place has not.
     if (options.foldersInvolved && !ValidateCopyTarget(options.target, chosen.Paths()))
         return FALSE;
     if (addSubItem == 1) {
