@@ -2,6 +2,7 @@
 
 #include "CFileObj.h"
 #include "SplitTail.h"
+#include "ZoneMark.h"
 #include "resource.h"
 
 #include <commctrl.h>
@@ -324,6 +325,12 @@ bool Join(JoinState& s)
         if (copied && written == s.tail.info.originalSize) {
             SetFileTime(output.Handle(), nullptr, nullptr, &s.tail.info.lastWrite);
             output.Close();
+            // A downloaded stub or part is marked: so is what it joins, before a read-only
+            // attribute would refuse the mark.
+            std::vector<std::wstring> parts;
+            for (unsigned number = 1; number <= s.tail.info.partCount; ++number)
+                parts.push_back(number == 1 ? s.stubPath : PartPath(s.stubPath, number));
+            zone_mark::CarryFirst(parts, outputPath);
             SetFileAttributesW(outputPath.c_str(), s.tail.info.attributes);
             joined = true;
         } else {

@@ -503,6 +503,9 @@ bool CDlgCopyProg::AreFoldersOnOneVolume(LPCWSTR source, LPCWSTR target)
 
 int CDlgCopyProg::ShowCopyError(LPCWSTR target, DWORD error)
 {
+    // The user's own stop is no failure to ask about: the operation ends.
+    if (m_bCancel)
+        return kFileErrorStop;
     if (m_bIgnoreAllErrors)
         return kFileErrorSkip;
     StopAnimation();

@@ -1,5 +1,6 @@
 #include "DlgCopyObject.h"
 
+#include "CopyTargetCheck.h"
 #include "DeviceProbes.h"
 #include "DlgDelROnly.h"
 #include "DlgDriveInfo.h"
@@ -257,7 +258,9 @@ void CDlgCopyObject::OnOK()
         SetDlgItemText(IDC_FO_EXCLUDE, L"");
         return;
     }
-    if (!ValidateFolderInput() || !CheckRemovableTarget())
+    // A target inside a source is refused before the capacity is asked about.
+    if (!ValidateFolderInput() || (m_pSources && !ValidateCopyTarget(m_strFolder, *m_pSources)) ||
+        !CheckRemovableTarget())
         return;
     if (m_strInclude == L"*.*")
         m_strInclude.Empty();

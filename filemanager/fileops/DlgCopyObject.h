@@ -28,6 +28,9 @@ public:
     CToolTipCtrl m_tooltip;
     CComboMouse m_comboInclude;
     CComboMouse m_comboExclude;
+    // The full paths of the sources when folders are among them: OK refuses a target that
+    // is one of them or lies inside one, and the dialog stays open. Null: no such check.
+    const CStringArray* m_pSources = nullptr;
 
     // The removable-media question's wording for the medium's characteristics, or null
     // when the medium may be written.

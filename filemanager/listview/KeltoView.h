@@ -159,6 +159,8 @@ public:
         BOOL goToTarget = FALSE;
         CString include;
         CString exclude;
+        // The full paths of the sources, for the dialog's check of the target; or null.
+        const CStringArray* sources = nullptr;
     };
     // TRUE for OK. The default is the copy options dialog (CDlgCopyObject); tests
     // install their own. Returns the previous prompt.

@@ -4,6 +4,7 @@
 
 #include "ArchiveTargetDialogs.h"
 #include "ArchiverDll.h"
+#include "ChosenEntries.h"
 #include "CommandIds.h"
 #include "DlgPackFile.h"
 #include "DlgSelBaseFolder.h"
@@ -240,7 +241,8 @@ BOOL CKeltoView::PackSelection(BOOL move)
     // Like the copy dialog: with the counter setting on, the summary names the sizes too.
     doc->GetMarkedSummaryText(request.summary, ArchiveCommandSetting(L"FileCopy", L"AddSubItem", 2) == 2, nullptr,
                               nullptr);
-    if (!PackPromptSlot()(this, request))
+    CChosenEntries chosen(*this);
+    if (!PackPromptSlot()(this, request) || !chosen.StillThere(this))
         return FALSE;
     request.type = request.type >= 0 && request.type < kArchiverTypeCount ? request.type : kArchiverLha;
     doc->m_archiveOptions.SelfExtract = request.selfExtract;
@@ -278,14 +280,13 @@ BOOL CKeltoView::ExtractSelection()
     request.ignoreTime = options.IgnoreModifyTime;
     request.ignoreWarnings = options.IgnoreWarning;
     doc->GetMarkedSummaryText(request.summary, TRUE, nullptr, nullptr);
-    if (!ExtractPromptSlot()(this, request) || request.target.IsEmpty())
+    CChosenEntries chosen(*this);
+    if (!ExtractPromptSlot()(this, request) || request.target.IsEmpty() || !chosen.KeepThoseStillThere(this))
         return FALSE;
     options.ExtractPath = request.keepFolders;
     options.IgnoreModifyTime = request.ignoreTime;
     options.IgnoreWarning = request.ignoreWarnings;
-    CStringArray paths;
-    CDWordArray attributes;
-    doc->GetSelectedPaths(paths, attributes, TRUE);
+    const CStringArray& paths = chosen.Paths();
     for (INT_PTR i = 0; i < paths.GetSize(); ++i) {
         if (!doc->ExtractArchive(paths[i], request.target, request.ignoreTime, request.keepFolders, request.quiet,
                                  request.ignoreWarnings, request.elevate))

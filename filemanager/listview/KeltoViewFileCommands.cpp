@@ -3,6 +3,7 @@
 // text and the shell's property sheet. The work itself belongs to the engines and the shell.
 #include "KeltoView.h"
 
+#include "ChosenEntries.h"
 #include "ClipboardFiles.h"
 #include "CommandIds.h"
 #include "CopyJob.h"
@@ -56,6 +57,7 @@ BOOL DefaultCopyOptionsPrompt(CWnd* owner, CKeltoView::CopyOptions& options)
     dialog.m_strItem = options.summary;
     dialog.m_bMove = options.move;
     dialog.m_strFolder = options.target;
+    dialog.m_pSources = options.foldersInvolved ? options.sources : nullptr;
     if (dialog.DoModal() != IDOK)
         return FALSE;
     options.target = dialog.m_strFolder;
@@ -115,46 +117,40 @@ BOOL CKeltoView::CopyOrMoveSelection(BOOL move)
     CKeltoDoc* doc = GetDocument();
     if (!doc)
         return FALSE;
-    CString folder;
-    doc->GetFolderPath(folder, FALSE);
+    // What the user chose now; the list may show something else once the dialog closes.
+    CChosenEntries chosen(*this);
+    if (chosen.Count() == 0)
+        return FALSE;
+    const CString folder = chosen.Folder();
     CopyOptions options;
     options.move = move;
     if (ReadInt(kSection, L"InitPathCopyFile", 0))
         options.target = folder;
 
-    CStringArray names;
-    CDWordArray attributes;
-    if (doc->GetSelectedPaths(names, attributes, FALSE) == 0)
-        return FALSE;
     const int addSubItem = ReadInt(L"FileCopy", L"AddSubItem", 2);
     ULONGLONG files = 0, bytes = 0;
-    if (addSubItem == 2 || names.GetSize() != 1) {
+    if (addSubItem == 2 || chosen.Count() != 1) {
         int counted = 0;
         doc->GetMarkedSummaryText(options.summary, addSubItem == 2, &counted, &bytes);
         files = counted > 0 ? static_cast<ULONGLONG>(counted) : 0;
     } else {
-        options.summary = names[0];
+        options.summary = chosen.Names()[0];
     }
     if (doc->m_markedCount > 0)
         options.foldersInvolved = doc->m_markedFolders > 0;
     else
-        options.foldersInvolved = (attributes[0] & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        options.foldersInvolved = (chosen.Attributes()[0] & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    options.sources = &chosen.Paths();
     if (!CopyPrompt()(this, options) || options.target.IsEmpty())
         return FALSE;
-    if (options.foldersInvolved) {
-        // The check compares full paths of the source folders with the target.
-        CStringArray sources;
-        CDWordArray unused;
-        doc->GetSelectedPaths(sources, unused, TRUE);
-        if (!ValidateCopyTarget(options.target, sources))
-            return FALSE;
-    }
+    if (!chosen.KeepThoseStillThere(this))
+        return FALSE;
+    // The options dialog has checked the target already; a prompt put in its place has not.
+    if (options.foldersInvolved && !ValidateCopyTarget(options.target, chosen.Paths()))
+        return FALSE;
     if (addSubItem == 1) {
-        CStringArray sources;
-        CDWordArray unused;
-        doc->GetSelectedPaths(sources, unused, TRUE);
         bytes = files = 0;
-        CountCopySize(sources, &bytes, &files);
+        CountCopySize(chosen.Paths(), &bytes, &files);
     }
     const CString include = EffectiveMask(options.include);
     const CString exclude = EffectiveMask(options.exclude);
@@ -176,8 +172,7 @@ BOOL CKeltoView::CopyOrMoveSelection(BOOL move)
         job->running = reinterpret_cast<UINT*>(const_cast<LONG*>(&doc->m_backgroundCopies));
         job->include = include;
         job->exclude = exclude;
-        CDWordArray unused;
-        doc->GetSelectedPaths(job->sources, unused, TRUE);
+        job->sources.Copy(chosen.Paths());
         job->target = options.target;
         if (!StartBackgroundCopy(0, job.release()))
             return FALSE;
@@ -198,7 +193,7 @@ BOOL CKeltoView::CopyOrMoveSelection(BOOL move)
         // The engine only reads the masks while the entry runs.
         engine->m_pszInclude = include.IsEmpty() ? nullptr : static_cast<LPCWSTR>(include);
         engine->m_pszExclude = exclude.IsEmpty() ? nullptr : static_cast<LPCWSTR>(exclude);
-        engine->CopyFolderItems(this, folder, options.target, names, attributes);
+        engine->CopyFolderItems(this, folder, options.target, chosen.Names(), chosen.Attributes());
     }
     if (options.goToTarget) {
         SetCursor(0, FALSE, FALSE);
@@ -283,8 +278,9 @@ void CKeltoView::OnDeleteFiles()
         InvokeVerbOnSelection("delete");
         return;
     }
+    CChosenEntries chosen(*this);
     DeleteChoice choice;
-    if (!ConfirmDelete(setting, choice))
+    if (!ConfirmDelete(setting, choice) || !chosen.StillThere(this))
         return;
     WatchPause pause(*this);
     if (choice.recycle) {

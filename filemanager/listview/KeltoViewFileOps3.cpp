@@ -6,6 +6,7 @@
 // named in the list, and the editor over a name that the delayed click also opens.
 #include "KeltoView.h"
 
+#include "ChosenEntries.h"
 #include "CommandIds.h"
 #include "DlgAttrMask.h"
 #include "DlgChgAttr.h"
@@ -86,6 +87,7 @@ void CKeltoView::OnChangeAttributes()
     CKeltoDoc* doc = GetDocument();
     if (!doc)
         return;
+    CChosenEntries chosen(*this);
     CDlgChgAttr dialog(this);
     dialog.m_bHasFolders = doc->HasMarkedFolder();
     {
@@ -103,7 +105,7 @@ void CKeltoView::OnChangeAttributes()
         dialog.m_strName = name ? name : L"";
         dialog.m_nCount = 1;
     }
-    if (dialog.DoModal() != IDOK)
+    if (dialog.DoModal() != IDOK || !chosen.StillThere(this))
         return;
     StopFolderWatch();
     const INT64 shown = ShownCount();
@@ -155,6 +157,7 @@ void CKeltoView::OnCreateHardLinks()
     CStringArray files;
     if (doc->GetSelectedNames(files, TRUE, TRUE) == 0)
         return;
+    CChosenEntries chosen(*this);
     CDlgCreateHardLink dialog(this);
     doc->GetFolderPath(dialog.m_strSourceFolder, FALSE);
     dialog.m_bSkipInput = FileOps3Setting(L"Parameter", L"SkipInputPath", 0);
@@ -163,7 +166,7 @@ void CKeltoView::OnCreateHardLinks()
         doc->GetMarkedSummaryText(dialog.m_strSourceName, FALSE, nullptr, nullptr);
     else
         dialog.m_strSourceName = files[0];
-    if (dialog.DoModal() != IDOK)
+    if (dialog.DoModal() != IDOK || !chosen.StillThere(this))
         return;
     if (files.GetSize() > 1) {
         doc->CreateHardLinks(this, dialog.m_strFolder);

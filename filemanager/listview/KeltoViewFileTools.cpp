@@ -2,6 +2,7 @@
 // sort-write, the batch rename and the name replace.
 #include "KeltoView.h"
 
+#include "ChosenEntries.h"
 #include "CommandIds.h"
 #include "DlgFileSort.h"
 #include "DlgMultiRename.h"
@@ -106,6 +107,7 @@ void CKeltoView::OnBatchRename()
     CKeltoDoc* doc = GetDocument();
     if (!doc || doc->m_busyCount != 0)
         return;
+    CChosenEntries chosen(*this);
     CDlgMultiRename dialog(this);
     const CString model = FileToolsModelName(*doc, dialog.m_bSingleName);
     const int digits = FileToolsSetting(L"NumFileName", 2);
@@ -120,7 +122,7 @@ void CKeltoView::OnBatchRename()
         doc->GetMarkedSummaryText(dialog.m_strSample, FALSE, nullptr, nullptr);
     else
         dialog.m_strSample = model;
-    if (dialog.DoModal() != IDOK)
+    if (dialog.DoModal() != IDOK || !chosen.StillThere(this))
         return;
     StopFolderWatch();
     if (dialog.m_bUseTempNames)
@@ -147,10 +149,11 @@ void CKeltoView::OnReplaceNames()
     CKeltoDoc* doc = GetDocument();
     if (!doc || doc->m_busyCount != 0)
         return;
+    CChosenEntries chosen(*this);
     CReplaceFileName dialog(this);
     BOOL single = FALSE;
     dialog.m_strFindText = FileToolsModelName(*doc, single);
-    if (dialog.DoModal() != IDOK)
+    if (dialog.DoModal() != IDOK || !chosen.StillThere(this))
         return;
     StopFolderWatch();
     doc->ReplaceInMarkedNames(this, dialog.m_strFindText, dialog.m_strReplaceText);

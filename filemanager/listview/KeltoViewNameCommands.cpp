@@ -1,5 +1,6 @@
 #include "KeltoViewNameCommands.h"
 
+#include "ChosenEntries.h"
 #include "DlgFileMask.h"
 #include "FileOpsResource.h"
 #include "KeltoDoc.h"
@@ -21,10 +22,11 @@ void RunLetterCaseCommand(CKeltoView& view)
     CKeltoDoc* doc = view.GetDocument();
     if (!doc || doc->m_busyCount != 0)
         return;
+    CChosenEntries chosen(view);
     CString question;
     question.LoadString(IDS_CHANGE_CASE_QUESTION);
     const int answer = AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION);
-    if (answer != IDYES && answer != IDNO)
+    if ((answer != IDYES && answer != IDNO) || !chosen.StillThere(&view))
         return;
     view.StopFolderWatch();
     doc->ChangeMarkedNameCase(answer == IDYES);

@@ -46,11 +46,12 @@ void CKeltoView::OnSplitFile()
     dialog.m_nDivideType = 2;
     dialog.m_nUnit = dialog.m_nPrevUnit = 1;
     dialog.m_nFileSize = 0;
-    if (dialog.DoModal() != IDOK)
-        return;
+    // The chosen file's times: a reload behind the dialog may move the cursor.
     CString created, lastWrite;
     doc->GetCursorTimestampText(created, FALSE);
     doc->GetCursorTimestampText(lastWrite, TRUE);
+    if (dialog.DoModal() != IDOK)
+        return;
     SplitJoinBusy busy(*doc, m_hWnd);
     auto* progress = new CDlgProgDivide(this);
     progress->SplitFile(dialog.m_strSourcePath, dialog.m_strFolder, dialog.m_strBatchName, dialog.m_strPartName,

@@ -3,6 +3,7 @@
 #include "SizeTexts.h"
 #include "SplitJoinCore.h"
 #include "SplitJoinResource.h"
+#include "ZoneMark.h"
 
 namespace {
 
@@ -98,5 +99,12 @@ void CDlgProgConnect::JoinFiles(LPCWSTR folder, LPCWSTR name, const CStringArray
     }
     if (!out.Close() && !ended)
         ReportFileError(out.m_error, output);
+    else if (!ended) {
+        // A file joined from marked parts is marked as they are.
+        std::vector<std::wstring> sources;
+        for (const CString& part : parts)
+            sources.emplace_back(part.GetString());
+        zone_mark::CarryFirst(sources, output.GetString());
+    }
     Finish();
 }

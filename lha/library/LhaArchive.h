@@ -196,6 +196,7 @@ public:
     std::vector<std::wstring> m_listAddFiles;
     std::vector<std::wstring> m_listAdded;
     std::wstring m_strOutPath;
+    std::string m_zoneMark;  // the archive's mark of the web, given to every extracted file
     std::wstring m_strLineFmt;
     int m_nWorkDirMode = 1;
     std::wstring m_strWorkDir;

@@ -10,6 +10,7 @@
 #include "LhaSafePath.h"
 #include "LhaText.h"
 #include "LhaTime.h"
+#include "ZoneMark.h"
 
 #include <shlwapi.h>
 
@@ -82,6 +83,8 @@ int CLhaArchive::ExtractCmd()
     bool refused = false;
     // Extraction goes on past a damaged entry to the whole ones; a test stops at the first.
     const bool extracting = !m_bTest && !m_bPrint;
+    // A marked archive's files are marked too.
+    m_zoneMark = extracting ? zone_mark::Read(m_strArcName) : std::string();
     int damage = 0;
     std::vector<std::wstring> leftOut;
     m_nExtracted = 0;
@@ -485,6 +488,8 @@ int CLhaArchive::OpenOutputFile(const std::wstring& path)
 void CLhaArchive::RestoreFileInfo()
 {
     m_fileOut.Close();
+    // Before the attributes: a read-only file takes no new stream.
+    zone_mark::Write(m_strOutPath, m_zoneMark);
     HANDLE file = CreateFileW(m_strOutPath.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)

@@ -391,6 +391,15 @@ TEST_F(KeltoxArchiveDialogs, ExtractTargetUnpacksPeerArchivesKeepsCraftedNamesIn
     const std::wstring second = outer / L"二番目";
     ASSERT_TRUE(ktest::MakeFolders(second));
     program.Keys({VK_HOME, VK_DOWN, VK_SPACE, VK_SPACE});
+    // The command acts on what is marked when it comes: the list is asked, behind the keys'
+    // own work, until both are marked.
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] {
+            PostMessageW(program.list, WM_COMMAND, ID_EDIT_COPY_FILE_INFO, 0);
+            const std::wstring text = ClipboardText();
+            return text.find(L"a壊.lzh") != std::wstring::npos && text.find(L"b相手.lzh") != std::wstring::npos;
+        },
+        "both archives marked"));
     program.Command(ID_TOOL_EXTRACT);
     extract = program.Box(L"圧縮ファイルの解凍");
     ASSERT_NE(extract, nullptr);

@@ -54,6 +54,20 @@ TEST_F(KeltoxArchives, SelfExtractorOfACabArchiveAsksAndAPlantedLibraryNeverLoad
     program.Close();
 }
 
+// The folder's last entry packed with the LHA library into an archive beside it, and then
+// removed; the archive's path.
+std::wstring PackLastEntry(const CopiedProgram& program, const ktest::TempFolder& browsed, const std::wstring& file)
+{
+    program.Keys({VK_END});
+    program.Command(ID_TOOL_COMPRESS);
+    // The compress dialog: the folder given, then OK twice (the first steps to the folder).
+    EXPECT_TRUE(program.Answer(L"ファイルの圧縮", IDOK, nullptr, {{1151, browsed.Path()}}, 2));
+    const std::wstring archive = browsed / (file.substr(0, file.rfind(L'.')) + L".lzh");
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(archive).size() > 20; }, "the archive"));
+    EXPECT_TRUE(DeleteFileW((browsed / file).c_str()));
+    return archive;
+}
+
 TEST_F(KeltoxArchives, PackAndUnpackThroughTheirCommandsWithTheLhaLibrary)
 {
     ProgramFolderCopy copy({});
@@ -61,13 +75,7 @@ TEST_F(KeltoxArchives, PackAndUnpackThroughTheirCommandsWithTheLhaLibrary)
     ASSERT_TRUE(ktest::WriteBytes(browsed / L"データ.txt", std::string(4000, 'd')));
     CopiedProgram program(copy, browsed.Path());
     ASSERT_NE(program.list, nullptr);
-    program.Keys({VK_END});
-    program.Command(ID_TOOL_COMPRESS);
-    // The compress dialog: the folder given, then OK twice (the first steps to the folder).
-    ASSERT_TRUE(program.Answer(L"ファイルの圧縮", IDOK, nullptr, {{1151, browsed.Path()}}, 2));
-    const std::wstring archive = browsed / L"データ.lzh";
-    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(archive).size() > 20; }, "the archive"));
-    ASSERT_TRUE(DeleteFileW((browsed / L"データ.txt").c_str()));
+    ASSERT_NO_FATAL_FAILURE(PackLastEntry(program, browsed, L"データ.txt"));
 
     // Reloaded, the archive is the only entry: unpack it into the folder.
     DWORD_PTR answer = 0;
@@ -77,6 +85,34 @@ TEST_F(KeltoxArchives, PackAndUnpackThroughTheirCommandsWithTheLhaLibrary)
     ASSERT_TRUE(program.Answer(L"圧縮ファイルの解凍", IDOK, nullptr, {{1079, browsed.Path()}}));
     EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(browsed / L"データ.txt") == std::string(4000, 'd'); },
                                "the file unpacked"));
+    program.Close();
+}
+
+// An archive downloaded with the mark of the web gives its files the same mark.
+TEST_F(KeltoxArchives, UnpackingAMarkedArchiveMarksItsFiles)
+{
+    ProgramFolderCopy copy({});
+    ktest::TempFolder browsed(L"印の書庫");
+    ktest::TempFolder target(L"印の書庫の中身");
+    ASSERT_TRUE(ktest::WriteBytes(browsed / L"中身.txt", std::string(3000, 'm')));
+    CopiedProgram program(copy, browsed.Path());
+    ASSERT_NE(program.list, nullptr);
+    std::wstring archive;
+    ASSERT_NO_FATAL_FAILURE(archive = PackLastEntry(program, browsed, L"中身.txt"));
+
+    // Reloaded, the archive is the only entry; it is marked once the dialog is open, as the
+    // list need not show the mark.
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(program.frame, WM_COMMAND, ID_RELOAD, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    program.Keys({VK_END});
+    program.Command(ID_TOOL_EXTRACT);
+    ASSERT_NE(program.Box(L"圧縮ファイルの解凍"), nullptr);
+    const std::string mark = "[ZoneTransfer]\r\nZoneId=3\r\nHostUrl=https://example.com/\r\n";
+    ASSERT_TRUE(ktest::WriteBytes(archive + L":Zone.Identifier", mark));
+    ASSERT_TRUE(program.Answer(L"圧縮ファイルの解凍", IDOK, nullptr, {{1079, target.Path()}}));
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(target / L"中身.txt") == std::string(3000, 'm'); },
+                               "the file unpacked"));
+    EXPECT_EQ(ktest::ReadBytes(target / L"中身.txt:Zone.Identifier"), mark);
     program.Close();
 }
 

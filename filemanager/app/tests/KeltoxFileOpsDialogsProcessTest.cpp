@@ -197,21 +197,27 @@ TEST_F(KeltoxFileOpsDialogs, MoveSpeaksOfMovingAndRefusesATargetInsideTheSource)
     SaveWindowPicture(options, L"move-options");
     Click(options, IDC_FO_STRUCTURE_ONLY);
     TypeInCombo(options, IDC_FO_FOLDER_COMBO, root / L"A\\B");
-    ClickAndWaitGone(options, IDOK);
+    Click(options, IDOK);
+    // Refused at OK: the options stay open for another target.
     HWND refusal = MessageBoxWith(L"受け側のフォルダは、送り側のサブフォルダです。");
     ASSERT_NE(refusal, nullptr);
     ClickAndWaitGone(refusal, IDOK);
     EXPECT_TRUE(ktest::Exists(root / L"A\\f.txt"));
+    ASSERT_TRUE(IsWindow(options));
+    TypeInCombo(options, IDC_FO_FOLDER_COMBO, root / L"AB");
+    ClickAndWaitGone(options, IDOK);
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(root / L"AB\\A\\f.txt") && !ktest::Exists(root / L"A"); },
+                               "A moved into AB"));
 
+    // The list without A, read again before the keys.
+    PostMessageW(frame, WM_COMMAND, ID_RELOAD, 0);
+    CursorOnFirstEntry();
     Key('M');
     options = Dialog(L"ファイルの移動");
     ASSERT_NE(options, nullptr);
     // The keep-folders choice of the last OK is remembered.
     EXPECT_EQ(SendMessageW(GetDlgItem(options, IDC_FO_STRUCTURE_ONLY), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    TypeInCombo(options, IDC_FO_FOLDER_COMBO, root / L"AB");
-    ClickAndWaitGone(options, IDOK);
-    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(root / L"AB\\A\\f.txt") && !ktest::Exists(root / L"A"); },
-                               "A moved into AB"));
+    ClickAndWaitGone(options, IDCANCEL);
 }
 
 TEST_F(KeltoxFileOpsDialogs, ABadCharacterShowsItsBalloonAndAMissingTargetAsksToCreateIt)

@@ -467,7 +467,7 @@ struct KeltoxListProcess : KeltoxProcess {
 
 // The last of the program's dialogs that matches, or null once the wait is over.
 inline HWND WaitForProgramDialog(const ktest::Process& program, const std::function<bool(HWND)>& matches,
-                                 const std::string& what)
+                                 const std::string& what, DWORD timeoutMs = ktest::kReadyTimeoutMs)
 {
     ktest::WindowSpec spec;
     spec.className = L"#32770";
@@ -480,7 +480,7 @@ inline HWND WaitForProgramDialog(const ktest::Process& program, const std::funct
                     found = window;
             return found != nullptr;
         },
-        what);
+        what, timeoutMs);
     return found;
 }
 

@@ -211,6 +211,23 @@ TEST_F(KeltoxSelfJoin, TheStubAsksBeforeReplacingAndCancelChangesNothing)
     EXPECT_TRUE(ktest::ReadBytes(joined) == data);
 }
 
+// A first part downloaded with the mark of the web gives the rebuilt file the same mark.
+TEST_F(KeltoxSelfJoin, AMarkedFirstPartGivesTheRebuiltFileItsMark)
+{
+    KTEST_NEEDS_32BIT();
+    const std::string data = PatternBytes(700000, 23);
+    const std::wstring first = Split(L"marked.doc", data);
+    const std::string mark = "[ZoneTransfer]\r\nZoneId=3\r\n";
+    ASSERT_TRUE(ktest::WriteBytes(first + L":Zone.Identifier", mark));
+    StubRun run(first, target.Path());
+    ASSERT_NE(run.dialog, nullptr);
+    run.JoinInto(rebuilt.Path());
+    EXPECT_TRUE(run.process.Ended(30000));
+    const std::wstring joined = rebuilt / L"marked.doc";
+    EXPECT_TRUE(ktest::ReadBytes(joined) == data);
+    EXPECT_EQ(ktest::ReadBytes(joined + L":Zone.Identifier"), mark) << "marked before it became read-only";
+}
+
 TEST_F(KeltoxSelfJoin, AMissingOrShortPartLeavesNoPartialOutput)
 {
     KTEST_NEEDS_32BIT();

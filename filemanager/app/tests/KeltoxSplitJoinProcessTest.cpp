@@ -559,6 +559,24 @@ TEST_F(KeltoxJoin, APartGoneBeforeTheJoinGivesTheFileErrorAndNoOutput)
     program.Close();
 }
 
+// Parts downloaded with the mark of the web give the joined file the same mark.
+TEST_F(KeltoxJoin, AFileJoinedFromMarkedPartsKeepsTheirMark)
+{
+    SplitJoinProgram program(copy, parts.Path());
+    ASSERT_NE(program.list, nullptr);
+    HWND dialog = OpenJoin(program);
+    ASSERT_NE(dialog, nullptr);
+    // Marked while the dialog holds the parts: the list need not show the streams.
+    const std::string mark = "[ZoneTransfer]\r\nZoneId=3\r\n";
+    ASSERT_TRUE(ktest::WriteBytes(parts / L"data.avi.F01:Zone.Identifier", mark));
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::ReadBytes(parts / L"data.avi").size() == source.size() &&
+                                            program.Finished(kJoinCaption); },
+                               "the joined file"));
+    EXPECT_EQ(ktest::ReadBytes(parts / L"data.avi:Zone.Identifier"), mark);
+    program.Close();
+}
+
 TEST_F(KeltoxSplitJoin, AFileErrorDuringTheSplitIsShownOverItsProgress)
 {
     ktest::TempFolder browsed(L"分割失敗");
