@@ -3,6 +3,7 @@
 #include "KelutilArchivers.h"
 #include "KelutilCaller.h"
 #include "KelutilClientFolder.h"
+#include "KelutilPathGuard.h"
 #include "KelutilServer.h"
 
 #include <shellapi.h>
@@ -32,32 +33,88 @@ std::mutex g_serial;
 
 HRESULT Result(BOOL ok) { return ok ? S_OK : KelutilLastErrorResult(); }
 
-// Opens the path itself: a link or junction found there is opened, not followed.
-HANDLE OpenAsHanded(LPCWSTR path, DWORD access, DWORD flags)
+// Attributes set through the item's handle, as SetFileAttributesW sets them: none is normal.
+HRESULT SetAttributesThrough(const CGuardedItem& item, DWORD attributes)
 {
-    return CreateFileW(path, access, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags | FILE_FLAG_OPEN_REPARSE_POINT,
-                       nullptr);
+    FILE_BASIC_INFO basic{};
+    DWORD settable = attributes & kSettableAttributes;
+    basic.FileAttributes = settable ? settable : FILE_ATTRIBUTE_NORMAL;
+    return Result(SetFileInformationByHandle(item.Get(), FileBasicInfo, &basic, sizeof basic));
 }
 
-// The time change that KZSetFileTime and KZNtfsEncrypt share.
+// The item goes when its handle closes.
+HRESULT DeleteThrough(const CGuardedItem& item)
+{
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    return Result(SetFileInformationByHandle(item.Get(), FileDispositionInfo, &disposition, sizeof disposition));
+}
+
+// The item renamed to a checked path, through its own handle.
+HRESULT RenameThrough(const CGuardedItem& item, const std::wstring& target, bool replace)
+{
+    const std::wstring name = target.compare(0, 2, L"\\\\") == 0 ? L"\\??\\UNC\\" + target.substr(2) : L"\\??\\" + target;
+    std::vector<BYTE> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = replace ? TRUE : FALSE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::memcpy(rename->FileName, name.data(), rename->FileNameLength);
+    return Result(SetFileInformationByHandle(item.Get(), FileRenameInfo, rename, static_cast<DWORD>(buffer.size())));
+}
+
+// An existing target must lie where it was named too; a missing one is made in a checked folder.
+HRESULT CheckTarget(LPCWSTR target, CGuardedItem& folder)
+{
+    HRESULT hr = folder.OpenParent(target);
+    if (FAILED(hr))
+        return hr;
+    CGuardedItem existing;
+    hr = existing.Open(target, FILE_READ_ATTRIBUTES);
+    return hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) ? S_OK : hr;
+}
+
+// A source, opened with the access given, and a target, both where they were named.
+HRESULT CheckSourceAndTarget(LPCWSTR existing, DWORD access, CGuardedItem& source, LPCWSTR target,
+                             CGuardedItem& folder)
+{
+    HRESULT hr = source.Open(existing, access);
+    return FAILED(hr) ? hr : CheckTarget(target, folder);
+}
+
+// The move of KZMoveFile and KZMoveFileEx: through the source's handle, or, for what a
+// rename cannot do (another volume, the system's other move flags), by the checked paths.
+HRESULT MoveChecked(LPCWSTR existing, LPCWSTR target, DWORD flags)
+{
+    std::wstring from, to;
+    {
+        CGuardedItem source, folder;
+        HRESULT hr = CheckSourceAndTarget(existing, DELETE | FILE_READ_ATTRIBUTES, source, target, folder);
+        if (FAILED(hr))
+            return hr;
+        constexpr DWORD kRenameFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED;
+        if ((flags & ~kRenameFlags) == 0) {
+            hr = RenameThrough(source, folder.Path(), (flags & MOVEFILE_REPLACE_EXISTING) != 0);
+            if (hr != HRESULT_FROM_WIN32(ERROR_NOT_SAME_DEVICE) || !(flags & MOVEFILE_COPY_ALLOWED))
+                return hr;
+        }
+        from = source.Path();
+        to = folder.Path();
+    }
+    return Result(MoveFileExW(from.c_str(), to.c_str(), flags));
+}
+
+// The time change that KZSetFileTime and KZNtfsEncrypt share: opened for reading and writing,
+// sharing reading (a read-only file refuses it), the attributes set again afterwards.
 HRESULT SetTimes(LPCWSTR path, const FILETIME* creation, const FILETIME* access, const FILETIME* write)
 {
-    DWORD attributes = GetFileAttributesW(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
+    CGuardedItem item;
+    HRESULT hr = item.Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
+    if (FAILED(hr))
+        return hr;
+    if (!SetFileTime(item.Get(), creation, access, write))
         return KelutilLastErrorResult();
-    DWORD flags = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL;
-    HANDLE file = OpenAsHanded(path, GENERIC_READ | GENERIC_WRITE, flags);
-    if (file == INVALID_HANDLE_VALUE)
-        return KelutilLastErrorResult();
-    BOOL ok = SetFileTime(file, creation, access, write);
-    DWORD code = GetLastError();
-    CloseHandle(file);
-    DWORD restore = attributes & kSettableAttributes;
-    SetFileAttributesW(path, restore ? restore : FILE_ATTRIBUTE_NORMAL);
-    if (!ok) {
-        SetLastError(code);
-        return code == 0 ? E_FAIL : HRESULT_FROM_WIN32(code);
-    }
+    SetAttributesThrough(item, item.Attributes());
     return S_OK;
 }
 
@@ -248,7 +305,12 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZDeleteFile(BSTR path)
     if (FAILED(call.Result()))
         return call.Result();
     return KelutilServer::Serve([&]() -> HRESULT {
-        return Result(DeleteFileW(path));
+        CGuardedItem item;
+        HRESULT hr = item.Open(path, DELETE | FILE_READ_ATTRIBUTES);
+        if (FAILED(hr))
+            return hr;
+        // A folder is no file, as the system's delete answers.
+        return item.IsFolder() ? HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED) : DeleteThrough(item);
     });
 }
 
@@ -258,7 +320,11 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZCopyFile(BSTR existing, BSTR target, LONG
     if (FAILED(call.Result()))
         return call.Result();
     return KelutilServer::Serve([&]() -> HRESULT {
-        return Result(CopyAsHanded(existing, target, failIfExists != 0));
+        CGuardedItem source, folder;
+        HRESULT hr = CheckSourceAndTarget(existing, FILE_READ_ATTRIBUTES, source, target, folder);
+        if (FAILED(hr))
+            return hr;
+        return Result(CopyAsHanded(source.Path().c_str(), folder.Path().c_str(), failIfExists != 0));
     });
 }
 
@@ -268,7 +334,7 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZMoveFile(BSTR existing, BSTR target)
     if (FAILED(call.Result()))
         return call.Result();
     return KelutilServer::Serve([&]() -> HRESULT {
-        return Result(MoveFileW(existing, target));
+        return MoveChecked(existing, target, 0);
     });
 }
 
@@ -278,7 +344,7 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZMoveFileEx(BSTR existing, BSTR target, UL
     if (FAILED(call.Result()))
         return call.Result();
     return KelutilServer::Serve([&]() -> HRESULT {
-        return Result(MoveFileExW(existing, target, flags));
+        return MoveChecked(existing, target, flags);
     });
 }
 
@@ -288,7 +354,9 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZSetFileAttributes(BSTR path, ULONG attrib
     if (FAILED(call.Result()))
         return call.Result();
     return KelutilServer::Serve([&]() -> HRESULT {
-        return Result(SetFileAttributesW(path, attributes));
+        CGuardedItem item;
+        HRESULT hr = item.Open(path, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES);
+        return FAILED(hr) ? hr : SetAttributesThrough(item, attributes);
     });
 }
 
@@ -298,7 +366,9 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZCreateDirectory(BSTR path)
     if (FAILED(call.Result()))
         return call.Result();
     return KelutilServer::Serve([&]() -> HRESULT {
-        return Result(CreateDirectoryW(path, nullptr));
+        CGuardedItem folder;
+        HRESULT hr = folder.OpenParent(path);
+        return FAILED(hr) ? hr : Result(CreateDirectoryW(folder.Path().c_str(), nullptr));
     });
 }
 
@@ -308,7 +378,11 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZRemoveDirectory(BSTR path)
     if (FAILED(call.Result()))
         return call.Result();
     return KelutilServer::Serve([&]() -> HRESULT {
-        return Result(RemoveDirectoryW(path));
+        CGuardedItem item;
+        HRESULT hr = item.Open(path, DELETE | FILE_READ_ATTRIBUTES);
+        if (FAILED(hr))
+            return hr;
+        return item.IsFolder() ? DeleteThrough(item) : HRESULT_FROM_WIN32(ERROR_DIRECTORY);
     });
 }
 
@@ -324,22 +398,25 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZSetFileTime(BSTR path, FILETIME* creation
 
 HRESULT STDMETHODCALLTYPE CKZExtApi::KZCopyProgress(BSTR existing, BSTR target, UINT operation)
 {
-    if (!existing || !target || (operation != FO_COPY && operation != FO_MOVE))
-        return E_INVALIDARG;
     Call call{*this, {existing, target}};
     if (FAILED(call.Result()))
         return call.Result();
+    if (!existing || !target || (operation != FO_COPY && operation != FO_MOVE))
+        return E_INVALIDARG;
     return KelutilServer::Serve([&]() -> HRESULT {
-        // Small files, sources that cannot be read (so that the system's error comes back) and
-        // paths that the shell cannot take get the plain call.
+        CGuardedItem checkedSource, checkedFolder;
+        HRESULT hr = CheckSourceAndTarget(existing, FILE_READ_ATTRIBUTES, checkedSource, target, checkedFolder);
+        if (FAILED(hr))
+            return hr;
+        // Small files and paths that the shell cannot take get the plain call.
         WIN32_FILE_ATTRIBUTE_DATA source{};
         bool plain = !GetFileAttributesExW(existing, GetFileExInfoStandard, &source) ||
                      (source.nFileSizeHigh == 0 && source.nFileSizeLow <= kPlainCopyLimit) ||
                      std::wcslen(existing) >= MAX_PATH || std::wcslen(target) >= MAX_PATH;
         if (plain) {
             if (operation == FO_MOVE)
-                return Result(MoveFileExW(existing, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED));
-            return Result(CopyAsHanded(existing, target, false));
+                return MoveChecked(existing, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
+            return Result(CopyAsHanded(checkedSource.Path().c_str(), checkedFolder.Path().c_str(), false));
         }
 
         // The shell would copy into a folder of the target's name; the plain copy refuses it.
@@ -382,7 +459,13 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZCreateHardLink(BSTR link, BSTR existing)
     if (FAILED(call.Result()))
         return call.Result();
     return KelutilServer::Serve([&]() -> HRESULT {
-        return Result(CreateHardLinkW(link, existing, nullptr));
+        CGuardedItem source, folder;
+        HRESULT hr = source.Open(existing, FILE_READ_ATTRIBUTES);
+        if (SUCCEEDED(hr))
+            hr = folder.OpenParent(link);
+        if (FAILED(hr))
+            return hr;
+        return Result(CreateHardLinkW(folder.Path().c_str(), source.Path().c_str(), nullptr));
     });
 }
 
@@ -402,17 +485,17 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZNtfsCompress(BSTR path, LONG directory, L
     if (FAILED(call.Result()))
         return call.Result();
     return KelutilServer::Serve([&]() -> HRESULT {
-        DWORD flags = directory ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL;
-        HANDLE file = OpenAsHanded(path, GENERIC_READ | GENERIC_WRITE, flags);
-        if (file == INVALID_HANDLE_VALUE)
-            return KelutilLastErrorResult();
+        CGuardedItem item;
+        HRESULT hr = item.Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
+        if (FAILED(hr))
+            return hr;
+        // A file named as a folder or a folder as a file is refused, as the open would be.
+        if (item.IsFolder() != (directory != 0))
+            return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
         USHORT state = compress ? COMPRESSION_FORMAT_DEFAULT : COMPRESSION_FORMAT_NONE;
         DWORD returned = 0;
-        BOOL ok = DeviceIoControl(file, FSCTL_SET_COMPRESSION, &state, sizeof state, nullptr, 0, &returned, nullptr);
-        DWORD code = GetLastError();
-        CloseHandle(file);
-        SetLastError(code);
-        return Result(ok);
+        return Result(DeviceIoControl(item.Get(), FSCTL_SET_COMPRESSION, &state, sizeof state, nullptr, 0, &returned,
+                                      nullptr));
     });
 }
 
@@ -422,6 +505,12 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZNtfsEncrypt(BSTR path, LONG encrypt)
     if (FAILED(call.Result()))
         return call.Result();
     return KelutilServer::Serve([&]() -> HRESULT {
+        {
+            CGuardedItem item;
+            HRESULT hr = item.Open(path, FILE_READ_ATTRIBUTES);
+            if (FAILED(hr))
+                return hr;
+        }
         WIN32_FIND_DATAW found{};
         HANDLE find = FindFirstFileW(path, &found);
         if (find == INVALID_HANDLE_VALUE)
@@ -446,9 +535,13 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZCreateEmptyFile(BSTR path, ULONG access, 
         if (access != kEmptyFileAccess || share != kEmptyFileShare || disposition != kEmptyFileDisposition ||
             flagsAndAttributes != kEmptyFileFlags)
             return E_INVALIDARG;
+        CGuardedItem folder;
+        HRESULT hr = folder.OpenParent(path);
+        if (FAILED(hr))
+            return hr;
         // A new name only: the open fails on anything that is already there, a link included.
-        HANDLE file = CreateFileW(path, access, share, nullptr, disposition, flagsAndAttributes | FILE_FLAG_OPEN_REPARSE_POINT,
-                                  nullptr);
+        HANDLE file = CreateFileW(folder.Path().c_str(), access, share, nullptr, disposition,
+                                  flagsAndAttributes | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             return KelutilLastErrorResult();
         return Result(CloseHandle(file));
