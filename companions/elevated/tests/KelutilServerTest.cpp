@@ -4,6 +4,7 @@
 #include "Kelutil64.h"
 #include "KelutilProtocol.h"
 #include "KelutilTestSupport.h"
+#include "Readiness.h"
 
 #include <gtest/gtest.h>
 
@@ -154,8 +155,7 @@ TEST_F(KelutilServerTest, AnObjectAnotherProcessActivatedServesOnlyTheProgramsCl
     ktest::Process activator(program, L"\"" + program + L"\" activate \"" + handed + L"\" \"" + victim + L"\" " +
                                           eventName);
     ASSERT_TRUE(activator.Started());
-    for (int i = 0; i < 600 && !Exists(handed) && !activator.Ended(0); ++i)
-        Sleep(50);
+    ASSERT_TRUE(ktest::WaitFor([&] { return Exists(handed) || activator.Ended(0); }, "the activator's object", 30000));
     ASSERT_TRUE(Exists(handed)) << "the activator got no object: " << std::hex << activator.ExitCode();
 
     {
