@@ -50,17 +50,32 @@ HRESULT DeleteThrough(const CGuardedItem& item)
     return Result(SetFileInformationByHandle(item.Get(), FileDispositionInfo, &disposition, sizeof disposition));
 }
 
-// The item renamed to a checked path, through its own handle.
-HRESULT RenameThrough(const CGuardedItem& item, const std::wstring& target, bool replace)
+// The item renamed through its own handle into the checked folder, named relative to that
+// folder's handle: a folder above it that is swapped meanwhile changes nothing.
+HRESULT RenameThrough(const CGuardedItem& item, const CGuardedItem& folder, bool replace)
 {
-    const std::wstring name = target.compare(0, 2, L"\\\\") == 0 ? L"\\??\\UNC\\" + target.substr(2) : L"\\??\\" + target;
+    const std::wstring& name = folder.Name();
     std::vector<BYTE> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
     auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
     rename->ReplaceIfExists = replace ? TRUE : FALSE;
-    rename->RootDirectory = nullptr;
+    rename->RootDirectory = folder.Get();
     rename->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
     std::memcpy(rename->FileName, name.data(), rename->FileNameLength);
-    return Result(SetFileInformationByHandle(item.Get(), FileRenameInfo, rename, static_cast<DWORD>(buffer.size())));
+    // The system's own call: the Win32 one of some systems (Wine's) takes the name for a path
+    // of the current folder.
+    using SetInformation = LONG(NTAPI*)(HANDLE, void*, void*, ULONG, int);
+    using ToError = ULONG(NTAPI*)(LONG);
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    static const auto setInformation =
+        reinterpret_cast<SetInformation>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtSetInformationFile")));
+    static const auto toError =
+        reinterpret_cast<ToError>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlNtStatusToDosError")));
+    if (!setInformation || !toError)
+        return E_NOTIMPL;
+    constexpr int kFileRenameInformation = 10;
+    ULONG_PTR status[2] = {};
+    LONG result = setInformation(item.Get(), status, rename, static_cast<ULONG>(buffer.size()), kFileRenameInformation);
+    return result >= 0 ? S_OK : HRESULT_FROM_WIN32(toError(result));
 }
 
 // An existing target must lie where it was named too; a missing one is made in a checked folder.
@@ -94,7 +109,7 @@ HRESULT MoveChecked(LPCWSTR existing, LPCWSTR target, DWORD flags)
             return hr;
         constexpr DWORD kRenameFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED;
         if ((flags & ~kRenameFlags) == 0) {
-            hr = RenameThrough(source, folder.Path(), (flags & MOVEFILE_REPLACE_EXISTING) != 0);
+            hr = RenameThrough(source, folder, (flags & MOVEFILE_REPLACE_EXISTING) != 0);
             if (hr != HRESULT_FROM_WIN32(ERROR_NOT_SAME_DEVICE) || !(flags & MOVEFILE_COPY_ALLOWED))
                 return hr;
         }

@@ -167,6 +167,7 @@ HRESULT CGuardedItem::OpenParent(LPCWSTR path)
         return hr;
     if (!IsFolder())
         return HRESULT_FROM_WIN32(ERROR_DIRECTORY);
-    m_path += (m_path.back() == L'\\' ? L"" : L"\\") + full.substr(cut + 1);
+    m_name = full.substr(cut + 1);
+    m_path += (m_path.back() == L'\\' ? L"" : L"\\") + m_name;
     return S_OK;
 }

@@ -39,6 +39,8 @@ public:
     HANDLE Get() const { return m_handle; }
     // The checked path: the item's, or for OpenParent the new item's in the checked folder.
     const std::wstring& Path() const { return m_path; }
+    // For OpenParent, the new item's name in the checked folder (Get's handle).
+    const std::wstring& Name() const { return m_name; }
     bool IsFolder() const { return (m_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
     DWORD Attributes() const { return m_attributes; }
 
@@ -48,4 +50,5 @@ private:
     HANDLE m_handle = INVALID_HANDLE_VALUE;
     DWORD m_attributes = 0;
     std::wstring m_path;
+    std::wstring m_name;
 };
