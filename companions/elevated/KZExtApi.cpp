@@ -50,9 +50,13 @@ HRESULT DeleteThrough(const CGuardedItem& item)
     return Result(SetFileInformationByHandle(item.Get(), FileDispositionInfo, &disposition, sizeof disposition));
 }
 
-// The item renamed through its own handle into the checked folder, named relative to that
-// folder's handle: a folder above it that is swapped meanwhile changes nothing.
-HRESULT RenameThrough(const CGuardedItem& item, const CGuardedItem& folder, bool replace)
+// The information classes of a new name: the item renamed, or a hard link made.
+constexpr int kFileRenameInformation = 10;
+constexpr int kFileLinkInformation = 11;
+
+// The item renamed, or linked, through its own handle into the checked folder, named relative
+// to that folder's handle: a folder above it that is swapped meanwhile changes nothing.
+HRESULT NameThrough(const CGuardedItem& item, const CGuardedItem& folder, bool replace, int informationClass)
 {
     const std::wstring& name = folder.Name();
     std::vector<BYTE> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
@@ -72,9 +76,8 @@ HRESULT RenameThrough(const CGuardedItem& item, const CGuardedItem& folder, bool
         reinterpret_cast<ToError>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlNtStatusToDosError")));
     if (!setInformation || !toError)
         return E_NOTIMPL;
-    constexpr int kFileRenameInformation = 10;
     ULONG_PTR status[2] = {};
-    LONG result = setInformation(item.Get(), status, rename, static_cast<ULONG>(buffer.size()), kFileRenameInformation);
+    LONG result = setInformation(item.Get(), status, rename, static_cast<ULONG>(buffer.size()), informationClass);
     return result >= 0 ? S_OK : HRESULT_FROM_WIN32(toError(result));
 }
 
@@ -109,7 +112,7 @@ HRESULT MoveChecked(LPCWSTR existing, LPCWSTR target, DWORD flags)
             return hr;
         constexpr DWORD kRenameFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED;
         if ((flags & ~kRenameFlags) == 0) {
-            hr = RenameThrough(source, folder, (flags & MOVEFILE_REPLACE_EXISTING) != 0);
+            hr = NameThrough(source, folder, (flags & MOVEFILE_REPLACE_EXISTING) != 0, kFileRenameInformation);
             if (hr != HRESULT_FROM_WIN32(ERROR_NOT_SAME_DEVICE) || !(flags & MOVEFILE_COPY_ALLOWED))
                 return hr;
         }
@@ -475,12 +478,15 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZCreateHardLink(BSTR link, BSTR existing)
         return call.Result();
     return KelutilServer::Serve([&]() -> HRESULT {
         CGuardedItem source, folder;
-        HRESULT hr = source.Open(existing, FILE_READ_ATTRIBUTES);
+        HRESULT hr = source.Open(existing, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES);
         if (SUCCEEDED(hr))
             hr = folder.OpenParent(link);
         if (FAILED(hr))
             return hr;
-        return Result(CreateHardLinkW(folder.Path().c_str(), source.Path().c_str(), nullptr));
+        // A folder takes no hard link, as the system's call answers.
+        if (source.IsFolder())
+            return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+        return NameThrough(source, folder, false, kFileLinkInformation);
     });
 }
 
