@@ -50,6 +50,20 @@ HRESULT DeleteThrough(const CGuardedItem& item)
     return Result(SetFileInformationByHandle(item.Get(), FileDispositionInfo, &disposition, sizeof disposition));
 }
 
+template <class Proc> Proc NtdllProc(const char* name)
+{
+    return reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), name)));
+}
+
+// The HRESULT of the system's error for a status of the system's own calls.
+HRESULT StatusResult(LONG status)
+{
+    static const auto toError = NtdllProc<ULONG(NTAPI*)(LONG)>("RtlNtStatusToDosError");
+    if (status >= 0)
+        return S_OK;
+    return toError ? HRESULT_FROM_WIN32(toError(status)) : E_FAIL;
+}
+
 // The information classes of a new name: the item renamed, or a hard link made.
 constexpr int kFileRenameInformation = 10;
 constexpr int kFileLinkInformation = 11;
@@ -67,18 +81,50 @@ HRESULT NameThrough(const CGuardedItem& item, const CGuardedItem& folder, bool r
     std::memcpy(rename->FileName, name.data(), rename->FileNameLength);
     // The system's own call: the Win32 one of some systems (Wine's) takes the name for a path
     // of the current folder.
-    using SetInformation = LONG(NTAPI*)(HANDLE, void*, void*, ULONG, int);
-    using ToError = ULONG(NTAPI*)(LONG);
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    static const auto setInformation =
-        reinterpret_cast<SetInformation>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtSetInformationFile")));
-    static const auto toError =
-        reinterpret_cast<ToError>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlNtStatusToDosError")));
-    if (!setInformation || !toError)
+    static const auto setInformation = NtdllProc<LONG(NTAPI*)(HANDLE, void*, void*, ULONG, int)>("NtSetInformationFile");
+    if (!setInformation)
         return E_NOTIMPL;
     ULONG_PTR status[2] = {};
-    LONG result = setInformation(item.Get(), status, rename, static_cast<ULONG>(buffer.size()), informationClass);
-    return result >= 0 ? S_OK : HRESULT_FROM_WIN32(toError(result));
+    return StatusResult(setInformation(item.Get(), status, rename, static_cast<ULONG>(buffer.size()), informationClass));
+}
+
+// A new item of the checked folder, made relative to its handle as a new name only (a link
+// there included), with the system's create options; CreateFileW's and CreateDirectoryW's
+// answers, an existing name ERROR_ALREADY_EXISTS.
+HRESULT CreateIn(const CGuardedItem& folder, ACCESS_MASK access, ULONG attributes, ULONG share, ULONG options)
+{
+    struct CountedName {
+        USHORT length;
+        USHORT maximum;
+        PWSTR buffer;
+    };
+    struct ObjectAttributes {
+        ULONG length;
+        HANDLE root;
+        CountedName* name;
+        ULONG attributes;
+        void* descriptor;
+        void* quality;
+    };
+    using CreateFile = LONG(NTAPI*)(HANDLE*, ACCESS_MASK, ObjectAttributes*, void*, LARGE_INTEGER*, ULONG, ULONG, ULONG,
+                                    ULONG, void*, ULONG);
+    static const auto create = NtdllProc<CreateFile>("NtCreateFile");
+    if (!create)
+        return E_NOTIMPL;
+    std::wstring name = folder.Name();
+    CountedName counted{static_cast<USHORT>(name.size() * sizeof(wchar_t)),
+                        static_cast<USHORT>(name.size() * sizeof(wchar_t)), name.data()};
+    constexpr ULONG kCaseInsensitive = 0x40;
+    ObjectAttributes object{sizeof object, folder.Get(), &counted, kCaseInsensitive, nullptr, nullptr};
+    constexpr ULONG kCreateNew = 2;
+    constexpr ULONG kSynchronous = 0x20, kOpenReparsePoint = 0x00200000;
+    HANDLE created = nullptr;
+    ULONG_PTR status[2] = {};
+    HRESULT hr = StatusResult(create(&created, access | SYNCHRONIZE, &object, status, nullptr, attributes, share,
+                                     kCreateNew, options | kSynchronous | kOpenReparsePoint, nullptr, 0));
+    if (SUCCEEDED(hr))
+        CloseHandle(created);
+    return hr;
 }
 
 // An existing target must lie where it was named too; a missing one is made in a checked folder.
@@ -386,7 +432,10 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZCreateDirectory(BSTR path)
     return KelutilServer::Serve([&]() -> HRESULT {
         CGuardedItem folder;
         HRESULT hr = folder.OpenParent(path);
-        return FAILED(hr) ? hr : Result(CreateDirectoryW(folder.Path().c_str(), nullptr));
+        constexpr ULONG kDirectory = 0x1, kBackupIntent = 0x4000;
+        return FAILED(hr) ? hr
+                          : CreateIn(folder, FILE_LIST_DIRECTORY, FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     kDirectory | kBackupIntent);
     });
 }
 
@@ -560,11 +609,10 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZCreateEmptyFile(BSTR path, ULONG access, 
         HRESULT hr = folder.OpenParent(path);
         if (FAILED(hr))
             return hr;
-        // A new name only: the open fails on anything that is already there, a link included.
-        HANDLE file = CreateFileW(folder.Path().c_str(), access, share, nullptr, disposition,
-                                  flagsAndAttributes | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return KelutilLastErrorResult();
-        return Result(CloseHandle(file));
+        // A new name only: the open fails on anything that is already there, a link included,
+        // with the error that CreateFileW gives for it.
+        constexpr ULONG kNonDirectory = 0x40;
+        hr = CreateIn(folder, FILE_GENERIC_WRITE, flagsAndAttributes, share, kNonDirectory);
+        return hr == HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS) ? HRESULT_FROM_WIN32(ERROR_FILE_EXISTS) : hr;
     });
 }
