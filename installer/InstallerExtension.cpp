@@ -73,7 +73,7 @@ void OnFileInstalled(const void* record)
         g_haveHelper = true;
         RegisterHelper(ReadField<HWND>(record, installer::kWindowOffset), path);
     } else if (_wcsicmp(tail.c_str(), L"\\Keltox64.exe") == 0) {
-        g_iconReference = L"@" + path + L",-1";
+        g_iconReference = L"@" + path + L",-" + std::to_wstring(installer::kProgramIconId);
         g_haveIcon = true;
     }
 }

@@ -12,6 +12,8 @@ constexpr DWORD kFileInstalled = 1003;
 constexpr DWORD kInstallComplete = 1004;
 // The helper's registration ends on its own; the plug-in waits this long for it.
 constexpr DWORD kRegistrationTimeoutMs = 60000;
+// The program's icon, whose resource id is 128 (the prompt's reference names it by id).
+constexpr int kProgramIconId = 128;
 } // namespace installer
 
 extern "C" __declspec(dllexport) int EXEpressExtension(void* record);

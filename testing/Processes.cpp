@@ -17,8 +17,24 @@ std::wstring Deliverable(const std::wstring& file)
     return path;
 }
 
+namespace {
+
+// Set in the run beside the helper: the folder the program was built in.
+constexpr wchar_t kBesideHelperVariable[] = L"KELTO_BESIDE_HELPER";
+
+std::wstring BuiltFolder()
+{
+    wchar_t folder[MAX_PATH];
+    DWORD length = ::GetEnvironmentVariableW(kBesideHelperVariable, folder, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(folder, length) : std::wstring();
+}
+
+}  // namespace
+
 std::wstring TestProgramFolder()
 {
+    if (RunsBesideHelper())
+        return BuiltFolder();
     wchar_t path[MAX_PATH];
     DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring folder(path, length);
@@ -46,7 +62,84 @@ bool SameFile(const std::wstring& a, const std::wstring& b)
            info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
 }
 
+// A copy made earlier of the same build: the same size and last write (a copy keeps it).
+bool SameContent(const std::wstring& copy, const std::wstring& original)
+{
+    WIN32_FILE_ATTRIBUTE_DATA a{}, b{};
+    return ::GetFileAttributesExW(copy.c_str(), GetFileExInfoStandard, &a) &&
+           ::GetFileAttributesExW(original.c_str(), GetFileExInfoStandard, &b) && a.nFileSizeLow == b.nFileSizeLow &&
+           a.nFileSizeHigh == b.nFileSizeHigh && ::CompareFileTime(&a.ftLastWriteTime, &b.ftLastWriteTime) == 0;
+}
+
 }  // namespace
+
+bool RunsBesideHelper() { return !BuiltFolder().empty(); }
+
+bool RunBesideHelper()
+{
+    if (RunsBesideHelper())
+        return true;
+    wchar_t path[MAX_PATH];
+    DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    const std::wstring self(path, length);
+    const std::wstring built = self.substr(0, self.find_last_of(L'\\') + 1);
+    std::wstring base = self.substr(built.size());
+    base = base.substr(0, base.find_last_of(L'.'));
+    // A copy, not a link: Wine names a process by the first running image of its file, which
+    // would be this one's.
+    const std::wstring folder = built + base + L"-client", client = folder + L"\\Keltox64.exe";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    if (!SameContent(client, self) && !::CopyFileW(self.c_str(), client.c_str(), FALSE))
+        return false;
+    // The same arguments after the program's own name.
+    LPCWSTR rest = ::GetCommandLineW();
+    if (*rest == L'"') {
+        for (++rest; *rest && *rest != L'"'; ++rest) {
+        }
+        if (*rest)
+            ++rest;
+    } else {
+        while (*rest && *rest != L' ' && *rest != L'\t')
+            ++rest;
+    }
+    std::wstring line = L"\"" + client + L"\"" + rest;
+    ::SetEnvironmentVariableW(kBesideHelperVariable, built.c_str());
+    STARTUPINFOW startup{sizeof startup};
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    for (DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        HANDLE handle = ::GetStdHandle(which);
+        if (handle && handle != INVALID_HANDLE_VALUE)
+            ::SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    }
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    // The run ends with this process, should the test run end it; what the run starts does not
+    // belong to the job.
+    HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
+    if (job) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_SILENT_BREAKAWAY_OK;
+        ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    }
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(client.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
+                          &startup, &info)) {
+        ::SetEnvironmentVariableW(kBesideHelperVariable, nullptr);
+        if (job)
+            ::CloseHandle(job);
+        return false;
+    }
+    if (job)
+        ::AssignProcessToJobObject(job, info.hProcess);
+    ::ResumeThread(info.hThread);
+    ::WaitForSingleObject(info.hProcess, INFINITE);
+    DWORD code = 1;
+    ::GetExitCodeProcess(info.hProcess, &code);
+    ::ExitProcess(code);
+}
 
 std::wstring HelperServingThisProgram(const std::wstring& name)
 {
@@ -55,6 +148,10 @@ std::wstring HelperServingThisProgram(const std::wstring& name)
     if (length == 0 || length >= MAX_PATH)
         return {};
     const std::wstring self(path, length);
+    if (RunsBesideHelper()) {
+        const std::wstring helper = self.substr(0, self.find_last_of(L'\\')) + L"\\Kelutil64.exe";
+        return ::CopyFileW(Deliverable(L"Kelutil64.exe").c_str(), helper.c_str(), FALSE) ? helper : std::wstring();
+    }
     std::wstring base = self.substr(self.find_last_of(L'\\') + 1);
     base = base.substr(0, base.find_last_of(L'.'));
     // Beside the program: a hard link cannot leave its volume.

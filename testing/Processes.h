@@ -12,12 +12,22 @@ namespace ktest {
 
 // A deliverable's Windows path ("Z:" and the output folder), e.g. Deliverable(L"Konsit64.exe").
 std::wstring Deliverable(const std::wstring& file);
-// This test program's folder, with a trailing backslash.
+// This test program's folder, with a trailing backslash (where it was built, also in a run
+// beside the helper).
 std::wstring TestProgramFolder();
+// The elevated helper takes for its client only the file manager started from the helper's
+// own folder. A test program that stands in for it therefore runs again from there, before
+// main (testing/BesideHelper.cpp, a source of such programs): as "Keltox64.exe" in a folder
+// beside it named after the program, a copy of its own file, with the same command line;
+// the first process ends with that run's exit code. True in that run.
+bool RunBesideHelper();
+bool RunsBesideHelper();
 // A copy of the elevated helper that takes this test program for the file manager, its one
-// client: Kelutil64.exe copied into a fresh folder beside this program (named after the
-// program and `name`), where "Keltox64.exe" is a hard link to this program's own file.
-// The copy's path, or empty when it cannot be made. Register it with "/RegServer".
+// client: in a run beside the helper, Kelutil64.exe copied into the program's own folder;
+// otherwise into a fresh folder beside this program (named after the program and `name`),
+// where "Keltox64.exe" is a hard link to this program's own file, which the helper refuses
+// as a client that runs elsewhere. The copy's path, or empty when it cannot be made.
+// Register it with "/RegServer".
 std::wstring HelperServingThisProgram(const std::wstring& name);
 // Whether 32-bit programs run here: the test session says so (KELTO_NO_32BIT) where the
 // machine cannot execute them or Wine's 32-bit side is missing.

@@ -3,6 +3,7 @@
 #include "KelutilArchivers.h"
 #include "KelutilCaller.h"
 #include "KelutilClientFolder.h"
+#include "KelutilPathGuard.h"
 #include "KelutilServer.h"
 
 #include <shellapi.h>
@@ -32,32 +33,152 @@ std::mutex g_serial;
 
 HRESULT Result(BOOL ok) { return ok ? S_OK : KelutilLastErrorResult(); }
 
-// Opens the path itself: a link or junction found there is opened, not followed.
-HANDLE OpenAsHanded(LPCWSTR path, DWORD access, DWORD flags)
+// Attributes set through the item's handle, as SetFileAttributesW sets them: none is normal.
+HRESULT SetAttributesThrough(const CGuardedItem& item, DWORD attributes)
 {
-    return CreateFileW(path, access, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags | FILE_FLAG_OPEN_REPARSE_POINT,
-                       nullptr);
+    FILE_BASIC_INFO basic{};
+    DWORD settable = attributes & kSettableAttributes;
+    basic.FileAttributes = settable ? settable : FILE_ATTRIBUTE_NORMAL;
+    return Result(SetFileInformationByHandle(item.Get(), FileBasicInfo, &basic, sizeof basic));
 }
 
-// The time change that KZSetFileTime and KZNtfsEncrypt share.
+// The item goes when its handle closes.
+HRESULT DeleteThrough(const CGuardedItem& item)
+{
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    return Result(SetFileInformationByHandle(item.Get(), FileDispositionInfo, &disposition, sizeof disposition));
+}
+
+template <class Proc> Proc NtdllProc(const char* name)
+{
+    return reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), name)));
+}
+
+// The HRESULT of the system's error for a status of the system's own calls.
+HRESULT StatusResult(LONG status)
+{
+    static const auto toError = NtdllProc<ULONG(NTAPI*)(LONG)>("RtlNtStatusToDosError");
+    if (status >= 0)
+        return S_OK;
+    return toError ? HRESULT_FROM_WIN32(toError(status)) : E_FAIL;
+}
+
+// The information classes of a new name: the item renamed, or a hard link made.
+constexpr int kFileRenameInformation = 10;
+constexpr int kFileLinkInformation = 11;
+
+// The item renamed, or linked, through its own handle into the checked folder, named relative
+// to that folder's handle: a folder above it that is swapped meanwhile changes nothing.
+HRESULT NameThrough(const CGuardedItem& item, const CGuardedItem& folder, bool replace, int informationClass)
+{
+    const std::wstring& name = folder.Name();
+    std::vector<BYTE> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = replace ? TRUE : FALSE;
+    rename->RootDirectory = folder.Get();
+    rename->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::memcpy(rename->FileName, name.data(), rename->FileNameLength);
+    // The system's own call: the Win32 one of some systems (Wine's) takes the name for a path
+    // of the current folder.
+    static const auto setInformation = NtdllProc<LONG(NTAPI*)(HANDLE, void*, void*, ULONG, int)>("NtSetInformationFile");
+    if (!setInformation)
+        return E_NOTIMPL;
+    ULONG_PTR status[2] = {};
+    return StatusResult(setInformation(item.Get(), status, rename, static_cast<ULONG>(buffer.size()), informationClass));
+}
+
+// A new item of the checked folder, made relative to its handle as a new name only (a link
+// there included), with the system's create options; CreateFileW's and CreateDirectoryW's
+// answers, an existing name ERROR_ALREADY_EXISTS.
+HRESULT CreateIn(const CGuardedItem& folder, ACCESS_MASK access, ULONG attributes, ULONG share, ULONG options)
+{
+    struct CountedName {
+        USHORT length;
+        USHORT maximum;
+        PWSTR buffer;
+    };
+    struct ObjectAttributes {
+        ULONG length;
+        HANDLE root;
+        CountedName* name;
+        ULONG attributes;
+        void* descriptor;
+        void* quality;
+    };
+    using CreateFile = LONG(NTAPI*)(HANDLE*, ACCESS_MASK, ObjectAttributes*, void*, LARGE_INTEGER*, ULONG, ULONG, ULONG,
+                                    ULONG, void*, ULONG);
+    static const auto create = NtdllProc<CreateFile>("NtCreateFile");
+    if (!create)
+        return E_NOTIMPL;
+    std::wstring name = folder.Name();
+    CountedName counted{static_cast<USHORT>(name.size() * sizeof(wchar_t)),
+                        static_cast<USHORT>(name.size() * sizeof(wchar_t)), name.data()};
+    constexpr ULONG kCaseInsensitive = 0x40;
+    ObjectAttributes object{sizeof object, folder.Get(), &counted, kCaseInsensitive, nullptr, nullptr};
+    constexpr ULONG kCreateNew = 2;
+    constexpr ULONG kSynchronous = 0x20, kOpenReparsePoint = 0x00200000;
+    HANDLE created = nullptr;
+    ULONG_PTR status[2] = {};
+    HRESULT hr = StatusResult(create(&created, access | SYNCHRONIZE, &object, status, nullptr, attributes, share,
+                                     kCreateNew, options | kSynchronous | kOpenReparsePoint, nullptr, 0));
+    if (SUCCEEDED(hr))
+        CloseHandle(created);
+    return hr;
+}
+
+// An existing target must lie where it was named too; a missing one is made in a checked folder.
+HRESULT CheckTarget(LPCWSTR target, CGuardedItem& folder)
+{
+    HRESULT hr = folder.OpenParent(target);
+    if (FAILED(hr))
+        return hr;
+    CGuardedItem existing;
+    hr = existing.Open(target, FILE_READ_ATTRIBUTES);
+    return hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) ? S_OK : hr;
+}
+
+// A source, opened with the access given, and a target, both where they were named.
+HRESULT CheckSourceAndTarget(LPCWSTR existing, DWORD access, CGuardedItem& source, LPCWSTR target,
+                             CGuardedItem& folder)
+{
+    HRESULT hr = source.Open(existing, access);
+    return FAILED(hr) ? hr : CheckTarget(target, folder);
+}
+
+// The move of KZMoveFile and KZMoveFileEx: through the source's handle, or, for what a
+// rename cannot do (another volume, the system's other move flags), by the checked paths.
+HRESULT MoveChecked(LPCWSTR existing, LPCWSTR target, DWORD flags)
+{
+    std::wstring from, to;
+    {
+        CGuardedItem source, folder;
+        HRESULT hr = CheckSourceAndTarget(existing, DELETE | FILE_READ_ATTRIBUTES, source, target, folder);
+        if (FAILED(hr))
+            return hr;
+        constexpr DWORD kRenameFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED;
+        if ((flags & ~kRenameFlags) == 0) {
+            hr = NameThrough(source, folder, (flags & MOVEFILE_REPLACE_EXISTING) != 0, kFileRenameInformation);
+            if (hr != HRESULT_FROM_WIN32(ERROR_NOT_SAME_DEVICE) || !(flags & MOVEFILE_COPY_ALLOWED))
+                return hr;
+        }
+        from = source.Path();
+        to = folder.Path();
+    }
+    return Result(MoveFileExW(from.c_str(), to.c_str(), flags));
+}
+
+// The time change that KZSetFileTime and KZNtfsEncrypt share: opened for reading and writing,
+// sharing reading (a read-only file refuses it), the attributes set again afterwards.
 HRESULT SetTimes(LPCWSTR path, const FILETIME* creation, const FILETIME* access, const FILETIME* write)
 {
-    DWORD attributes = GetFileAttributesW(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
+    CGuardedItem item;
+    HRESULT hr = item.Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
+    if (FAILED(hr))
+        return hr;
+    if (!SetFileTime(item.Get(), creation, access, write))
         return KelutilLastErrorResult();
-    DWORD flags = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL;
-    HANDLE file = OpenAsHanded(path, GENERIC_READ | GENERIC_WRITE, flags);
-    if (file == INVALID_HANDLE_VALUE)
-        return KelutilLastErrorResult();
-    BOOL ok = SetFileTime(file, creation, access, write);
-    DWORD code = GetLastError();
-    CloseHandle(file);
-    DWORD restore = attributes & kSettableAttributes;
-    SetFileAttributesW(path, restore ? restore : FILE_ATTRIBUTE_NORMAL);
-    if (!ok) {
-        SetLastError(code);
-        return code == 0 ? E_FAIL : HRESULT_FROM_WIN32(code);
-    }
+    SetAttributesThrough(item, item.Attributes());
     return S_OK;
 }
 
@@ -248,7 +369,12 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZDeleteFile(BSTR path)
     if (FAILED(call.Result()))
         return call.Result();
     return KelutilServer::Serve([&]() -> HRESULT {
-        return Result(DeleteFileW(path));
+        CGuardedItem item;
+        HRESULT hr = item.Open(path, DELETE | FILE_READ_ATTRIBUTES);
+        if (FAILED(hr))
+            return hr;
+        // A folder is no file, as the system's delete answers.
+        return item.IsFolder() ? HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED) : DeleteThrough(item);
     });
 }
 
@@ -258,7 +384,11 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZCopyFile(BSTR existing, BSTR target, LONG
     if (FAILED(call.Result()))
         return call.Result();
     return KelutilServer::Serve([&]() -> HRESULT {
-        return Result(CopyAsHanded(existing, target, failIfExists != 0));
+        CGuardedItem source, folder;
+        HRESULT hr = CheckSourceAndTarget(existing, FILE_READ_ATTRIBUTES, source, target, folder);
+        if (FAILED(hr))
+            return hr;
+        return Result(CopyAsHanded(source.Path().c_str(), folder.Path().c_str(), failIfExists != 0));
     });
 }
 
@@ -268,7 +398,7 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZMoveFile(BSTR existing, BSTR target)
     if (FAILED(call.Result()))
         return call.Result();
     return KelutilServer::Serve([&]() -> HRESULT {
-        return Result(MoveFileW(existing, target));
+        return MoveChecked(existing, target, 0);
     });
 }
 
@@ -278,7 +408,7 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZMoveFileEx(BSTR existing, BSTR target, UL
     if (FAILED(call.Result()))
         return call.Result();
     return KelutilServer::Serve([&]() -> HRESULT {
-        return Result(MoveFileExW(existing, target, flags));
+        return MoveChecked(existing, target, flags);
     });
 }
 
@@ -288,7 +418,9 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZSetFileAttributes(BSTR path, ULONG attrib
     if (FAILED(call.Result()))
         return call.Result();
     return KelutilServer::Serve([&]() -> HRESULT {
-        return Result(SetFileAttributesW(path, attributes));
+        CGuardedItem item;
+        HRESULT hr = item.Open(path, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES);
+        return FAILED(hr) ? hr : SetAttributesThrough(item, attributes);
     });
 }
 
@@ -298,7 +430,12 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZCreateDirectory(BSTR path)
     if (FAILED(call.Result()))
         return call.Result();
     return KelutilServer::Serve([&]() -> HRESULT {
-        return Result(CreateDirectoryW(path, nullptr));
+        CGuardedItem folder;
+        HRESULT hr = folder.OpenParent(path);
+        constexpr ULONG kDirectory = 0x1, kBackupIntent = 0x4000;
+        return FAILED(hr) ? hr
+                          : CreateIn(folder, FILE_LIST_DIRECTORY, FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     kDirectory | kBackupIntent);
     });
 }
 
@@ -308,7 +445,11 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZRemoveDirectory(BSTR path)
     if (FAILED(call.Result()))
         return call.Result();
     return KelutilServer::Serve([&]() -> HRESULT {
-        return Result(RemoveDirectoryW(path));
+        CGuardedItem item;
+        HRESULT hr = item.Open(path, DELETE | FILE_READ_ATTRIBUTES);
+        if (FAILED(hr))
+            return hr;
+        return item.IsFolder() ? DeleteThrough(item) : HRESULT_FROM_WIN32(ERROR_DIRECTORY);
     });
 }
 
@@ -324,22 +465,25 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZSetFileTime(BSTR path, FILETIME* creation
 
 HRESULT STDMETHODCALLTYPE CKZExtApi::KZCopyProgress(BSTR existing, BSTR target, UINT operation)
 {
-    if (!existing || !target || (operation != FO_COPY && operation != FO_MOVE))
-        return E_INVALIDARG;
     Call call{*this, {existing, target}};
     if (FAILED(call.Result()))
         return call.Result();
+    if (!existing || !target || (operation != FO_COPY && operation != FO_MOVE))
+        return E_INVALIDARG;
     return KelutilServer::Serve([&]() -> HRESULT {
-        // Small files, sources that cannot be read (so that the system's error comes back) and
-        // paths that the shell cannot take get the plain call.
+        CGuardedItem checkedSource, checkedFolder;
+        HRESULT hr = CheckSourceAndTarget(existing, FILE_READ_ATTRIBUTES, checkedSource, target, checkedFolder);
+        if (FAILED(hr))
+            return hr;
+        // Small files and paths that the shell cannot take get the plain call.
         WIN32_FILE_ATTRIBUTE_DATA source{};
         bool plain = !GetFileAttributesExW(existing, GetFileExInfoStandard, &source) ||
                      (source.nFileSizeHigh == 0 && source.nFileSizeLow <= kPlainCopyLimit) ||
                      std::wcslen(existing) >= MAX_PATH || std::wcslen(target) >= MAX_PATH;
         if (plain) {
             if (operation == FO_MOVE)
-                return Result(MoveFileExW(existing, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED));
-            return Result(CopyAsHanded(existing, target, false));
+                return MoveChecked(existing, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
+            return Result(CopyAsHanded(checkedSource.Path().c_str(), checkedFolder.Path().c_str(), false));
         }
 
         // The shell would copy into a folder of the target's name; the plain copy refuses it.
@@ -382,7 +526,16 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZCreateHardLink(BSTR link, BSTR existing)
     if (FAILED(call.Result()))
         return call.Result();
     return KelutilServer::Serve([&]() -> HRESULT {
-        return Result(CreateHardLinkW(link, existing, nullptr));
+        CGuardedItem source, folder;
+        HRESULT hr = source.Open(existing, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES);
+        if (SUCCEEDED(hr))
+            hr = folder.OpenParent(link);
+        if (FAILED(hr))
+            return hr;
+        // A folder takes no hard link, as the system's call answers.
+        if (source.IsFolder())
+            return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+        return NameThrough(source, folder, false, kFileLinkInformation);
     });
 }
 
@@ -402,17 +555,17 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZNtfsCompress(BSTR path, LONG directory, L
     if (FAILED(call.Result()))
         return call.Result();
     return KelutilServer::Serve([&]() -> HRESULT {
-        DWORD flags = directory ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL;
-        HANDLE file = OpenAsHanded(path, GENERIC_READ | GENERIC_WRITE, flags);
-        if (file == INVALID_HANDLE_VALUE)
-            return KelutilLastErrorResult();
+        CGuardedItem item;
+        HRESULT hr = item.Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
+        if (FAILED(hr))
+            return hr;
+        // A file named as a folder or a folder as a file is refused, as the open would be.
+        if (item.IsFolder() != (directory != 0))
+            return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
         USHORT state = compress ? COMPRESSION_FORMAT_DEFAULT : COMPRESSION_FORMAT_NONE;
         DWORD returned = 0;
-        BOOL ok = DeviceIoControl(file, FSCTL_SET_COMPRESSION, &state, sizeof state, nullptr, 0, &returned, nullptr);
-        DWORD code = GetLastError();
-        CloseHandle(file);
-        SetLastError(code);
-        return Result(ok);
+        return Result(DeviceIoControl(item.Get(), FSCTL_SET_COMPRESSION, &state, sizeof state, nullptr, 0, &returned,
+                                      nullptr));
     });
 }
 
@@ -422,6 +575,12 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZNtfsEncrypt(BSTR path, LONG encrypt)
     if (FAILED(call.Result()))
         return call.Result();
     return KelutilServer::Serve([&]() -> HRESULT {
+        {
+            CGuardedItem item;
+            HRESULT hr = item.Open(path, FILE_READ_ATTRIBUTES);
+            if (FAILED(hr))
+                return hr;
+        }
         WIN32_FIND_DATAW found{};
         HANDLE find = FindFirstFileW(path, &found);
         if (find == INVALID_HANDLE_VALUE)
@@ -446,11 +605,14 @@ HRESULT STDMETHODCALLTYPE CKZExtApi::KZCreateEmptyFile(BSTR path, ULONG access, 
         if (access != kEmptyFileAccess || share != kEmptyFileShare || disposition != kEmptyFileDisposition ||
             flagsAndAttributes != kEmptyFileFlags)
             return E_INVALIDARG;
-        // A new name only: the open fails on anything that is already there, a link included.
-        HANDLE file = CreateFileW(path, access, share, nullptr, disposition, flagsAndAttributes | FILE_FLAG_OPEN_REPARSE_POINT,
-                                  nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return KelutilLastErrorResult();
-        return Result(CloseHandle(file));
+        CGuardedItem folder;
+        HRESULT hr = folder.OpenParent(path);
+        if (FAILED(hr))
+            return hr;
+        // A new name only: the open fails on anything that is already there, a link included,
+        // with the error that CreateFileW gives for it.
+        constexpr ULONG kNonDirectory = 0x40;
+        hr = CreateIn(folder, FILE_GENERIC_WRITE, flagsAndAttributes, share, kNonDirectory);
+        return hr == HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS) ? HRESULT_FROM_WIN32(ERROR_FILE_EXISTS) : hr;
     });
 }

@@ -71,6 +71,24 @@ bool KelutilSameFile(const std::wstring& a, const std::wstring& b)
            first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
 }
 
+std::wstring KelutilParentFolder(const std::wstring& path)
+{
+    size_t cut = path.find_last_of(L"\\/");
+    if (cut == std::wstring::npos || cut == 0)
+        return {};
+    // The root keeps its separator ("C:\\"), so that it still names the folder.
+    return path.substr(0, (cut == 2 && path[1] == L':') ? cut + 1 : cut);
+}
+
+bool KelutilIsTheClient(const std::wstring& image)
+{
+    // The same file, and in the helper's own folder: a hard link of the program elsewhere
+    // would load the libraries planted beside it. Folders, too, are compared by identity.
+    const std::wstring own = KelutilModulePath();
+    return KelutilSameFile(image, KelutilClientProgram()) &&
+           KelutilSameFile(KelutilParentFolder(image), KelutilParentFolder(own));
+}
+
 HRESULT KelutilCheckCaller()
 {
     // The process at the other end of the call's connection, from the transport itself; it
@@ -81,7 +99,7 @@ HRESULT KelutilCheckCaller()
         return E_ACCESSDENIED;
     // The caller waits for this call, so the number still names it. The file is compared, not
     // its name, so that neither a short name nor another spelling of the folder decides.
-    return KelutilSameFile(ProcessImage(pid), KelutilClientProgram()) ? S_OK : E_ACCESSDENIED;
+    return KelutilIsTheClient(ProcessImage(pid)) ? S_OK : E_ACCESSDENIED;
 }
 
 bool KelutilIsDevicePath(LPCWSTR path)

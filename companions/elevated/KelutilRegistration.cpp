@@ -1,6 +1,10 @@
 #include "KelutilRegistration.h"
 
+#include "KelutilAccess.h"
+
 #include <oleauto.h>
+
+#include <vector>
 
 // Present in the import library, missing from the headers.
 extern "C" {
@@ -31,6 +35,10 @@ public:
     {
         return RegSetValueExW(m_key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                               static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    }
+    LSTATUS SetBinary(LPCWSTR name, const std::vector<BYTE>& value)
+    {
+        return RegSetValueExW(m_key, name, 0, REG_BINARY, value.data(), static_cast<DWORD>(value.size()));
     }
     LSTATUS SetDword(LPCWSTR name, DWORD value)
     {
@@ -94,8 +102,19 @@ HRESULT WriteEntries(HKEY classes, const std::wstring& serverPath)
     if (FAILED(hr))
         return hr;
 
+    // Calls from the user's program reach a helper that runs as another user (KelutilAccess.h).
+    const std::vector<BYTE> access = KelutilAccessDescriptor();
+    if (access.empty())
+        return E_FAIL;
+    CKey appId;
+    LSTATUS status = appId.Create(classes, std::wstring(L"AppID\\") + kAppId);
+    if (status == ERROR_SUCCESS)
+        status = appId.SetBinary(L"AccessPermission", access);
+    if (status != ERROR_SUCCESS)
+        return FromStatus(status);
+
     CKey exe;
-    LSTATUS status = exe.Create(classes, std::wstring(L"AppID\\") + kExeName);
+    status = exe.Create(classes, std::wstring(L"AppID\\") + kExeName);
     if (status == ERROR_SUCCESS)
         status = exe.SetText(L"AppID", kAppId);
     if (status == ERROR_SUCCESS)
@@ -108,6 +127,8 @@ HRESULT WriteEntries(HKEY classes, const std::wstring& serverPath)
     status = clsid.Create(classes, clsidKey);
     if (status == ERROR_SUCCESS)
         status = clsid.SetText(L"LocalizedString", L"@" + serverPath + L",-101");
+    if (status == ERROR_SUCCESS)
+        status = clsid.SetText(L"AppID", kAppId);
     if (status != ERROR_SUCCESS)
         return FromStatus(status);
     CKey elevation;

@@ -1,7 +1,7 @@
 #include "KelutilServer.h"
 
 #include "KZExtApi.h"
-#include "KelutilCaller.h"
+#include "KelutilAccess.h"
 #include "KelutilClientFolder.h"
 
 #include <functional>
@@ -128,11 +128,9 @@ public:
         *object = nullptr;
         if (outer)
             return CLASS_E_NOAGGREGATION;
-        // Another program gets nothing, and does not use up this instance either.
-        HRESULT hr = KelutilCheckCaller();
-        if (FAILED(hr))
-            return hr;
-        // One creator per instance: the object goes to the client that started this
+        // No caller check here: the system's activator, not the client, asks for the object
+        // (the moniker's and every instance activation). Each method admits its caller.
+        // One creator per instance: the object goes to the activation that started this
         // process; a later one is sent to an instance of its own.
         if (InterlockedCompareExchange(&g_served, 1, 0) != 0)
             return CO_E_SERVER_STOPPING;
@@ -141,7 +139,7 @@ public:
             InterlockedExchange(&g_served, 0);
             return E_OUTOFMEMORY;
         }
-        hr = api->QueryInterface(riid, object);
+        HRESULT hr = api->QueryInterface(riid, object);
         api->Release();
         if (FAILED(hr))
             InterlockedExchange(&g_served, 0);
@@ -201,6 +199,9 @@ int Run()
     HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (FAILED(hr))
         return static_cast<int>(hr);
+    // Before anything is marshalled. Should it fail, COM's default access holds, which is
+    // narrower: the helper then serves only a client of its own user.
+    KelutilInitializeSecurity();
     KelutilClientFolder::Reset();
 
     WNDCLASSW windowClass{};

@@ -19,8 +19,9 @@ LONG ActiveCount();
 HRESULT Serve(const std::function<HRESULT()>& work);
 
 // Serves the class until the server is idle. Calls arrive in the multi-threaded apartment,
-// where the calling process can be told, and the class object hands objects to the
-// program's own client only (KelutilCaller.h); each call's work runs on this thread, in its
+// where the calling process can be told; the class object hands its object to whoever
+// activates it (on Windows the system's activator), and every method serves the program's
+// own client only (KelutilCaller.h); each call's work runs on this thread, in its
 // single-threaded apartment (Serve).
 // Each instance serves one creator: the class object is withdrawn after its first object,
 // so a later client gets a process of its own. Returns the process's exit code.

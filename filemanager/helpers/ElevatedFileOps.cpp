@@ -13,10 +13,18 @@
 
 namespace {
 
-// The helper takes its texts as BSTRs.
+// The helper's form of a path (HelperPathForm); a text that is no path stays as it is.
+std::wstring HelperForm(LPCWSTR text)
+{
+    std::wstring form;
+    HelperPathForm(text, form);
+    return form;
+}
+
+// The helper takes its texts as BSTRs, paths in the form it can reach.
 class CBstr {
 public:
-    explicit CBstr(LPCWSTR text) : m_text(SysAllocString(text ? text : L"")) {}
+    explicit CBstr(LPCWSTR text) : m_text(SysAllocString(HelperForm(text).c_str())) {}
     // The bytes of an 8-bit text.
     explicit CBstr(LPCSTR bytes)
         : m_text(SysAllocStringByteLen(bytes ? bytes : "", static_cast<UINT>(bytes ? std::strlen(bytes) : 0)))
@@ -82,17 +90,21 @@ void CElevatedFileOps::Release()
 
 bool CElevatedFileOps::Begin(LPCWSTR method, LPCWSTR path, bool sendFolder, DWORD folderChars)
 {
+    // A network drive whose share cannot be told is out of the elevated logon's sight.
+    std::wstring form;
+    if (!HelperPathForm(path, form))
+        return false;
     if (!Connect())
         return false;
     if (sendFolder) {
         std::vector<wchar_t> folder(folderChars, L'\0');
         DWORD n = GetCurrentDirectoryW(folderChars, folder.data());
         if (n > 0 && n < folderChars) {
-            ElevatedTestSeam::NoteRequest(L"KZSetCurrentDirectory", folder.data());
+            ElevatedTestSeam::NoteRequest(L"KZSetCurrentDirectory", HelperForm(folder.data()).c_str());
             m_pApi->KZSetCurrentDirectory(CBstr(folder.data()));
         }
     }
-    ElevatedTestSeam::NoteRequest(method, path);
+    ElevatedTestSeam::NoteRequest(method, path ? form.c_str() : nullptr);
     return true;
 }
 

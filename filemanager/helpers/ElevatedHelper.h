@@ -36,6 +36,23 @@ CElevatedFileOps* GetElevatedFileOpsIfUac();
 // to the plain call when the helper cannot be had).
 BOOL SetVolumeLabelElevated(LPCWSTR root, LPCWSTR label);
 
+// After an access-denied of the calling thread's last call: 0 when an administrator's rights
+// could cure it, so that the helper is worth its consent prompt; else the error to report
+// instead (a file that cannot be deleted as it stands, being read-only or a running
+// program's image, and one that is being deleted already: the helper would fail alike).
+DWORD IncurableAccessError();
+// The rule above for the system's reason (the NTSTATUS behind the error).
+DWORD DecideIncurableAccessError(LONG status);
+// A refusal for want of rights (the test seam's): the reason an earlier call left does not
+// stand for it.
+void NoteRightsDenied();
+
+// The form of a path that the elevated helper is handed. An elevated logon does not see the
+// user's mapped network drives, so a path on one goes as its share's UNC path ("\\?\X:\"
+// becomes "\\?\UNC\"); false, with ERROR_ACCESS_DENIED, for a network drive whose share
+// cannot be told, where elevation cannot help. Other paths stay as they are.
+bool HelperPathForm(LPCWSTR path, std::wstring& form);
+
 // Test seam. The elevation moniker needs a consent prompt and a system that knows it; with
 // the seam on, IsUacActive answers TRUE and the helper is reached by plain local-server
 // activation, and every request that reaches the helper is noted: its method's name and
@@ -52,4 +69,7 @@ void ClearRequests();
 void NoteRequest(LPCWSTR method, LPCWSTR path);
 // How many helper objects were asked for (each a consent prompt on the real path).
 int Activations();
+// Stands for the user's mapped network drives: the letter's drive is remote and maps to the
+// share (null: no share can be told); MapDrive(0, nullptr) ends it, back to the system's.
+void MapDrive(wchar_t letter, LPCWSTR share);
 }  // namespace ElevatedTestSeam

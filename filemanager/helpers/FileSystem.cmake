@@ -15,6 +15,7 @@ list(APPEND HELPERS_TEST_SOURCES
   tests/ElevatedFileOpsTest.cpp
   tests/ElevatedHelperTest.cpp
   tests/ElevatedTestSupport.cpp
+  ${PROJECT_SOURCE_DIR}/testing/BesideHelper.cpp
   tests/ExFileTest.cpp
   tests/FsAttributesTest.cpp
   tests/FsCompressionTest.cpp

@@ -65,6 +65,8 @@ BOOL RetryElevated(CElevatedFileOps* ops, Retry retry)
     const DWORD code = GetLastError();
     if (code != ERROR_ACCESS_DENIED)
         return Fail(code);
+    if (const DWORD incurable = IncurableAccessError())
+        return Fail(incurable);
     CElevatedFileOps* helper = ChooseConnection(ops);
     if (!helper)
         return Fail(ERROR_ACCESS_DENIED);
@@ -75,16 +77,20 @@ BOOL RetryElevated(CElevatedFileOps* ops, Retry retry)
 template <class Call>
 BOOL Guarded(unsigned kind, LPCWSTR path, Call call)
 {
-    if (FsIsRefusedPath(path, kind))
-        return Fail(ERROR_ACCESS_DENIED);
+    if (FsIsRefusedPath(path, kind)) {
+        NoteRightsDenied();
+        return FALSE;
+    }
     return call();
 }
 
 template <class Call>
 BOOL Guarded(unsigned kind, LPCWSTR a, LPCWSTR b, Call call)
 {
-    if (FsIsRefusedPath(a, kind) || FsIsRefusedPath(b, kind))
-        return Fail(ERROR_ACCESS_DENIED);
+    if (FsIsRefusedPath(a, kind) || FsIsRefusedPath(b, kind)) {
+        NoteRightsDenied();
+        return FALSE;
+    }
     return call();
 }
 

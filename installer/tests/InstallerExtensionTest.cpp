@@ -60,6 +60,23 @@ std::wstring ReadValue(const wchar_t* subKey, const wchar_t* name)
     return data;
 }
 
+// The consent prompt shows the icon that the reference names ("@<file>,-<id>"), so the file
+// must carry an icon of that id.
+bool NamesAnIconTheFileHas(const std::wstring& reference)
+{
+    size_t comma = reference.rfind(L",-");
+    if (reference.empty() || reference[0] != L'@' || comma == std::wstring::npos)
+        return false;
+    const std::wstring file = reference.substr(1, comma - 1);
+    const int id = _wtoi(reference.c_str() + comma + 2);
+    HMODULE module = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module)
+        return false;
+    bool found = id > 0 && FindResourceW(module, MAKEINTRESOURCEW(id), RT_GROUP_ICON) != nullptr;
+    FreeLibrary(module);
+    return found;
+}
+
 class InstallerHost : public ::testing::Test {
 protected:
     HMODULE library = nullptr;
@@ -103,7 +120,9 @@ TEST_F(InstallerHost, RegistersTheHelperAndNamesThePromptAfterTheProduct)
     EXPECT_EQ(Send(1003, ToAnsi(program)), 0);
     EXPECT_EQ(Send(1004), 0);
     EXPECT_EQ(ReadValue(nullptr, L"LocalizedString"), L"@" + helper + L",-101");
-    EXPECT_EQ(ReadValue(L"Elevation", L"IconReference"), L"@" + program + L",-1");
+    const std::wstring icon = ReadValue(L"Elevation", L"IconReference");
+    EXPECT_EQ(icon, L"@" + program + L",-128");
+    EXPECT_TRUE(NamesAnIconTheFileHas(icon)) << "the program's icon";
 }
 
 TEST_F(InstallerHost, MatchesTheHelperByItsWholeFileNameInAnyCase)
@@ -127,6 +146,7 @@ TEST_F(InstallerHost, WithoutTheMainProgramTheHelpersOwnValuesStay)
     Send(1004);
     EXPECT_EQ(ReadValue(nullptr, L"LocalizedString"), localized);
     EXPECT_EQ(ReadValue(L"Elevation", L"IconReference"), icon);
+    EXPECT_TRUE(NamesAnIconTheFileHas(icon)) << "the helper's own icon";
 }
 
 TEST_F(InstallerHost, TheMainProgramWithoutTheHelperGetsAnEmptyDisplayName)
@@ -135,7 +155,7 @@ TEST_F(InstallerHost, TheMainProgramWithoutTheHelperGetsAnEmptyDisplayName)
     Send(1003, ToAnsi(program));
     Send(1004);
     EXPECT_EQ(ReadValue(nullptr, L"LocalizedString"), L"");
-    EXPECT_EQ(ReadValue(L"Elevation", L"IconReference"), L"@" + program + L",-1");
+    EXPECT_EQ(ReadValue(L"Elevation", L"IconReference"), L"@" + program + L",-128");
 }
 
 TEST_F(InstallerHost, AClassKeyThatIsNotThereYetIsTriedAgainLater)
@@ -145,7 +165,7 @@ TEST_F(InstallerHost, AClassKeyThatIsNotThereYetIsTriedAgainLater)
     EXPECT_FALSE(ClassKeyExists());
     ASSERT_TRUE(RunAndWait(helper, L"/RegServer"));
     Send(1004);
-    EXPECT_EQ(ReadValue(L"Elevation", L"IconReference"), L"@" + program + L",-1");
+    EXPECT_EQ(ReadValue(L"Elevation", L"IconReference"), L"@" + program + L",-128");
 }
 
 } // namespace

@@ -3,11 +3,16 @@
 
 #include "KelutilCaller.h"
 #include "KelutilClientFolder.h"
+#include "KelutilPathGuard.h"
 #include "KelutilTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <shellapi.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace kelutil_test;
 
@@ -31,6 +36,7 @@ protected:
     }
     void TearDown() override
     {
+        KelutilPathGuard::SetFinalPathQuery(nullptr);
         KelutilClientFolder::Reset();
         SetCurrentDirectoryW(m_saved.c_str());
     }
@@ -111,6 +117,69 @@ TEST_F(KZExtApiTest, AnObjectForTheClientServesNoOneElse)
     EXPECT_EQ(served->KZDeleteFile(B(Path(L"victim"))), E_ACCESSDENIED);
     EXPECT_EQ(served->KZSetCurrentDirectory(B(m_folder.Path())), E_ACCESSDENIED);
     EXPECT_TRUE(Exists(Path(L"victim")));
+}
+
+// Stands for a folder on the way that was swapped for a junction (Wine makes none): what
+// lies below "swapped" is reported where the junction leads.
+std::wstring ThroughSwappedFolder(HANDLE handle)
+{
+    std::wstring path = KelutilPathGuard::SystemFinalPath(handle);
+    const std::wstring folder = L"\\swapped";
+    size_t at = path.find(folder);
+    if (at == std::wstring::npos || (at + folder.size() < path.size() && path[at + folder.size()] != L'\\'))
+        return path;
+    return path.substr(0, at) + L"\\Windows\\System32" + path.substr(at + folder.size());
+}
+
+// No call acts on an item, or makes one in a folder, that lies elsewhere than named.
+TEST_F(KZExtApiTest, NothingIsDoneWhereAFolderOnTheWayLeadsElsewhere)
+{
+    ASSERT_TRUE(CreateDirectoryW(Path(L"swapped").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(Path(L"swapped\\empty").c_str(), nullptr));
+    const std::wstring victim = Path(L"swapped\\victim.txt"), mine = Path(L"mine.txt");
+    const std::wstring made = Path(L"swapped\\made");
+    ASSERT_TRUE(WriteFileBytes(victim, "keep"));
+    ASSERT_TRUE(WriteFileBytes(mine, "mine"));
+    const DWORD attributes = Attributes(victim);
+    FILETIME when = MakeTime(2001, 2, 3);
+
+    KelutilPathGuard::SetFinalPathQuery(ThroughSwappedFolder);
+    const std::vector<std::pair<const char*, std::function<HRESULT()>>> calls = {
+        {"delete", [&] { return m_api->KZDeleteFile(B(victim)); }},
+        {"copy from", [&] { return m_api->KZCopyFile(B(victim), B(Path(L"copy.txt")), FALSE); }},
+        {"copy into", [&] { return m_api->KZCopyFile(B(mine), B(made), FALSE); }},
+        {"copy over", [&] { return m_api->KZCopyFile(B(mine), B(victim), FALSE); }},
+        {"move from", [&] { return m_api->KZMoveFile(B(victim), B(Path(L"moved.txt"))); }},
+        {"move into", [&] { return m_api->KZMoveFileEx(B(mine), B(made), MOVEFILE_REPLACE_EXISTING); }},
+        {"move over", [&] { return m_api->KZMoveFileEx(B(mine), B(victim), MOVEFILE_REPLACE_EXISTING); }},
+        {"attributes", [&] { return m_api->KZSetFileAttributes(B(victim), FILE_ATTRIBUTE_HIDDEN); }},
+        {"times", [&] { return m_api->KZSetFileTime(B(victim), nullptr, nullptr, &when); }},
+        {"new folder", [&] { return m_api->KZCreateDirectory(B(made)); }},
+        {"remove folder", [&] { return m_api->KZRemoveDirectory(B(Path(L"swapped\\empty"))); }},
+        {"copy with progress", [&] { return m_api->KZCopyProgress(B(mine), B(made), FO_COPY); }},
+        {"move with progress", [&] { return m_api->KZCopyProgress(B(victim), B(Path(L"moved.txt")), FO_MOVE); }},
+        {"hard link to", [&] { return m_api->KZCreateHardLink(B(Path(L"link.txt")), B(victim)); }},
+        {"hard link in", [&] { return m_api->KZCreateHardLink(B(made), B(mine)); }},
+        {"empty file", [&] { return m_api->KZCreateEmptyFile(B(made), GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_ARCHIVE); }},
+        {"compress", [&] { return m_api->KZNtfsCompress(B(victim), FALSE, TRUE); }},
+        {"encrypt", [&] { return m_api->KZNtfsEncrypt(B(victim), TRUE); }},
+        {"relative", [&] {
+             HRESULT hr = m_api->KZSetCurrentDirectory(B(Path(L"swapped")));
+             return FAILED(hr) ? hr : m_api->KZDeleteFile(B(L"victim.txt"));
+         }},
+    };
+    for (const auto& [name, call] : calls)
+        EXPECT_EQ(call(), kDenied) << name;
+    KelutilPathGuard::SetFinalPathQuery(nullptr);
+
+    EXPECT_EQ(ReadFileBytes(victim), "keep");
+    EXPECT_EQ(Attributes(victim), attributes);
+    EXPECT_EQ(ReadFileBytes(mine), "mine");
+    EXPECT_TRUE(Exists(Path(L"swapped\\empty")));
+    for (const wchar_t* name : {L"copy.txt", L"moved.txt", L"link.txt", L"swapped\\made"})
+        EXPECT_FALSE(Exists(Path(name))) << testing::PrintToString(std::wstring(name));
+
+    EXPECT_EQ(m_api->KZDeleteFile(B(victim)), S_OK) << "where it leads where named, the call is made";
 }
 
 TEST_F(KZExtApiTest, FileAndFolderCallsOnRealFiles)

@@ -1,9 +1,12 @@
 // "/RegServer" and its relatives, run on a copy of the helper.
 #include "KelutilRegistration.h"
 
+#include "KelutilAccess.h"
 #include "KelutilTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <sddl.h>
 
 using namespace kelutil_test;
 
@@ -13,6 +16,59 @@ const std::wstring kClsidKey = L"CLSID\\{EA70F5CC-7FDD-498F-A336-5DB701F911F8}";
 const std::wstring kAppIdKey = L"AppID\\{6E8FA326-7645-4761-9028-598827D135CC}";
 const std::wstring kInterfaceKey = L"Interface\\{82AAD1B6-EA10-4DBE-A5B0-617D7377880B}";
 const std::wstring kTypeLibKey = L"TypeLib\\{CDD25257-6DA9-43E9-BC18-D2ED59F30990}";
+
+// A descriptor in words: owner, group and every entry of its access list as
+// "allow <rights> <SID>", with the SIDs in their string form.
+std::vector<std::string> DescribeDescriptor(const BYTE* bytes, size_t size)
+{
+    auto sid = [](PSID id) {
+        LPWSTR text = nullptr;
+        if (!id || !ConvertSidToStringSidW(id, &text))
+            return std::string("<none>");
+        std::string result;
+        for (LPCWSTR p = text; *p; ++p)
+            result += static_cast<char>(*p);
+        LocalFree(text);
+        return result;
+    };
+    std::vector<std::string> words;
+    auto* descriptor = const_cast<BYTE*>(bytes);
+    if (size < SECURITY_DESCRIPTOR_MIN_LENGTH || !IsValidSecurityDescriptor(descriptor) ||
+        GetSecurityDescriptorLength(descriptor) != size)
+        return {"<invalid>"};
+    PSID owner = nullptr, group = nullptr;
+    BOOL defaulted = FALSE, present = FALSE;
+    PACL dacl = nullptr;
+    GetSecurityDescriptorOwner(descriptor, &owner, &defaulted);
+    GetSecurityDescriptorGroup(descriptor, &group, &defaulted);
+    words.push_back("owner " + sid(owner));
+    words.push_back("group " + sid(group));
+    if (!GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted) || !present || !dacl)
+        return words;
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        void* entry = nullptr;
+        if (!GetAce(dacl, i, &entry))
+            continue;
+        auto* header = static_cast<ACE_HEADER*>(entry);
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) {
+            words.push_back("other entry");
+            continue;
+        }
+        auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+        words.push_back("allow " + std::to_string(allowed->Mask) + " " + sid(&allowed->SidStart));
+    }
+    return words;
+}
+
+// Interactive users and the system may call, on this machine only; nobody else.
+const std::vector<std::string> kHelperAccess = {"owner S-1-5-32-544", "group S-1-5-32-544", "allow 3 S-1-5-4",
+                                                "allow 3 S-1-5-18"};
+
+TEST(KelutilAccess, AdmitsInteractiveUsersAndTheSystemForLocalCallsOnly)
+{
+    const std::vector<BYTE> descriptor = KelutilAccessDescriptor();
+    EXPECT_EQ(DescribeDescriptor(descriptor.data(), descriptor.size()), kHelperAccess);
+}
 
 class KelutilRegistrationTest : public testing::Test {
 protected:
@@ -44,6 +100,14 @@ protected:
         EXPECT_TRUE(ReadDword(root, key(kClsidKey + L"\\Elevation"), L"Enabled", enabled));
         EXPECT_EQ(enabled, 1u);
         EXPECT_EQ(ReadText(root, key(kAppIdKey), nullptr), L"Kelutil64");
+        EXPECT_EQ(ReadText(root, key(kClsidKey), L"AppID"), L"{6E8FA326-7645-4761-9028-598827D135CC}")
+            << "the class's own access comes from its AppID";
+        BYTE access[1024];
+        DWORD size = sizeof access;
+        ASSERT_EQ(RegGetValueW(root, key(kAppIdKey).c_str(), L"AccessPermission", RRF_RT_REG_BINARY, nullptr, access,
+                               &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(DescribeDescriptor(access, size), kHelperAccess);
         EXPECT_EQ(ReadText(root, key(L"AppID\\Kelutil64.EXE"), L"AppID"), L"{6E8FA326-7645-4761-9028-598827D135CC}");
         EXPECT_EQ(ReadText(root, key(L"AppID\\Kelutil64.EXE"), L"DllSurrogate"), L"");
         EXPECT_EQ(ReadText(root, key(L"Kelutil64.KZExtApi.1"), nullptr), L"KZExtApi Class");

@@ -4,6 +4,7 @@
 #include "Kelutil64.h"
 #include "KelutilProtocol.h"
 #include "KelutilTestSupport.h"
+#include "Readiness.h"
 
 #include <gtest/gtest.h>
 
@@ -102,13 +103,7 @@ TEST_F(KelutilServerTest, EveryMethodWorksAcrossTheProcessBoundary)
     EXPECT_EQ(api->KZDeleteFile(B(L"e")), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
 }
 
-std::wstring ForeignClient()
-{
-    wchar_t exe[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring folder(exe, n);
-    return folder.substr(0, folder.find_last_of(L'\\')) + L"\\elevated-foreign\\ForeignClient.exe";
-}
+std::wstring ForeignClient() { return ktest::TestProgramFolder() + L"elevated-foreign\\ForeignClient.exe"; }
 
 // The helper serves the program's own client (this program stands in for it, see
 // ServerSandbox), and no other program of the user: neither one that asks for the object
@@ -142,6 +137,110 @@ TEST_F(KelutilServerTest, ServesTheProgramsClientAndNoOtherProgram)
     EXPECT_TRUE(Exists(victim)) << "another program used the client's object";
 
     EXPECT_EQ(api->KZCopyFile(B(victim), B(mine), TRUE), S_OK) << "the client is still served";
+}
+
+// Windows activates the helper as it activates any local server: its own activator takes
+// the class object, has it make the instance and hands the object to the program's client,
+// whose calls then come straight to the helper. Another process stands for that activator.
+TEST_F(KelutilServerTest, AnObjectAnotherProcessActivatedServesOnlyTheProgramsClient)
+{
+    const std::wstring victim = m_folder / L"victim.txt", mine = m_folder / L"mine.txt";
+    const std::wstring handed = m_folder / L"activated.bin";
+    ASSERT_TRUE(WriteFileBytes(victim, "keep"));
+    ASSERT_TRUE(WriteFileBytes(mine, "mine"));
+    const std::wstring eventName = L"kelutil-activator-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
+    ASSERT_TRUE(release);
+    const std::wstring program = ForeignClient();
+    ktest::Process activator(program, L"\"" + program + L"\" activate \"" + handed + L"\" \"" + victim + L"\" " +
+                                          eventName);
+    ASSERT_TRUE(activator.Started());
+    ASSERT_TRUE(ktest::WaitFor([&] { return Exists(handed) || activator.Ended(0); }, "the activator's object", 30000));
+    ASSERT_TRUE(Exists(handed)) << "the activator got no object: " << std::hex << activator.ExitCode();
+
+    {
+        const std::string bytes = ReadFileBytes(handed);
+        ComRef<IStream> stream;
+        ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.Out()), S_OK);
+        ASSERT_EQ(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr), S_OK);
+        LARGE_INTEGER start{};
+        ASSERT_EQ(stream->Seek(start, STREAM_SEEK_SET, nullptr), S_OK);
+        ComRef<IKZExtApi> api;
+        ASSERT_EQ(CoUnmarshalInterface(stream.Get(), IID_IKZExtApi, reinterpret_cast<void**>(api.Out())), S_OK);
+        EXPECT_EQ(api->KZDeleteFile(B(mine)), S_OK) << "the program's client is served";
+        EXPECT_FALSE(Exists(mine));
+    }
+    SetEvent(release);
+    ASSERT_TRUE(activator.Ended(30000));
+    CloseHandle(release);
+    EXPECT_EQ(static_cast<HRESULT>(activator.ExitCode()), E_ACCESSDENIED) << "the activator's own call";
+    EXPECT_TRUE(Exists(victim)) << "the process that made the object deleted the file";
+}
+
+constexpr wchar_t kLinkedVictim[] = L"KELTO_LINKED_VICTIM";
+constexpr wchar_t kLinkedResult[] = L"KELTO_LINKED_RESULT";
+
+// The program's own file started from another folder, where libraries planted beside it
+// would run in it, is not served; the same file in the helper's folder is. Both are a copy
+// of this program that no process runs yet: Wine names a process after the first running
+// image of its file.
+TEST_F(KelutilServerTest, RefusesTheProgramsFileStartedFromAnotherFolder)
+{
+    ASSERT_TRUE(ktest::RunsBesideHelper());
+    // Beside this program, on its volume, as a hard link must be.
+    const std::wstring own = s_sandbox->ServerFolder() + L"-own", elsewhere = s_sandbox->ServerFolder() + L"-elsewhere";
+    const std::wstring helper = own + L"\\Kelutil64.exe", program = own + L"\\Keltox64.exe";
+    const std::wstring link = elsewhere + L"\\Keltox64.exe";
+    for (const std::wstring& folder : {own, elsewhere})
+        CreateDirectoryW(folder.c_str(), nullptr);
+    DeleteFileW(link.c_str());
+    ASSERT_TRUE(CopyFileW((OutputFolder() + L"\\Kelutil64.exe").c_str(), helper.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW((ktest::TestProgramFolder() + L"elevated_tests.exe").c_str(), program.c_str(), FALSE));
+    ASSERT_TRUE(CreateHardLinkW(link.c_str(), program.c_str(), nullptr));
+    ASSERT_EQ(RunAndWait(helper, L"/RegServer"), 0u);
+
+    auto askFrom = [&](const std::wstring& client, const std::wstring& victim) {
+        const std::wstring result = m_folder / L"result.txt";
+        DeleteFileW(result.c_str());
+        EXPECT_TRUE(WriteFileBytes(victim, "keep"));
+        SetEnvironmentVariableW(kLinkedVictim, victim.c_str());
+        SetEnvironmentVariableW(kLinkedResult, result.c_str());
+        EXPECT_EQ(RunAndWait(client, L"--gtest_filter=KelutilLinkedClient.*"), 0u);
+        SetEnvironmentVariableW(kLinkedVictim, nullptr);
+        SetEnvironmentVariableW(kLinkedResult, nullptr);
+        return ReadFileBytes(result);
+    };
+    const std::wstring first = m_folder / L"first.txt", second = m_folder / L"second.txt";
+    EXPECT_EQ(askFrom(link, first), std::to_string(E_ACCESSDENIED));
+    EXPECT_TRUE(Exists(first)) << "the program's file in another folder deleted the file";
+    EXPECT_EQ(askFrom(program, second), std::to_string(S_OK)) << "the same file in the helper's folder";
+    EXPECT_FALSE(Exists(second));
+
+    RunAndWait(helper, L"/UnregServer");
+    EXPECT_EQ(RunAndWait(s_sandbox->Exe(), L"/RegServer"), 0u);
+    WaitForNoProcess(helper, 20000);
+    DeleteFileW(link.c_str());
+    for (const std::wstring& folder : {own, elsewhere})
+        RemoveTree(folder);
+}
+
+// Run as the link of the test above: asks the helper to delete the file and notes its answer.
+TEST(KelutilLinkedClient, AsksTheHelperToDelete)
+{
+    wchar_t victim[MAX_PATH], result[MAX_PATH];
+    if (!GetEnvironmentVariableW(kLinkedVictim, victim, MAX_PATH) || !GetEnvironmentVariableW(kLinkedResult, result, MAX_PATH))
+        GTEST_SKIP() << "run by RefusesTheProgramsFileStartedFromAnotherFolder only";
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    HRESULT hr = S_OK;
+    {
+        ComRef<IKZExtApi> api;
+        hr = CoCreateInstance(CLSID_KZExtApi, nullptr, CLSCTX_LOCAL_SERVER, IID_IKZExtApi,
+                              reinterpret_cast<void**>(api.Out()));
+        if (SUCCEEDED(hr))
+            hr = api->KZDeleteFile(B(victim));
+    }
+    CoUninitialize();
+    EXPECT_TRUE(WriteFileBytes(result, std::to_string(hr)));
 }
 
 TEST_F(KelutilServerTest, TypeLibraryGivesTheMethodsTheirOrder)

@@ -98,13 +98,7 @@ std::wstring FromUnix(const char* path)
 
 std::wstring OutputFolder() { return FromUnix(KELTO_OUTPUT_DIR); }
 
-std::wstring TestArchiverFolder()
-{
-    wchar_t exe[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring folder(exe, n);
-    return folder.substr(0, folder.find_last_of(L'\\')) + L"\\elevated-archivers";
-}
+std::wstring TestArchiverFolder() { return ktest::TestProgramFolder() + L"elevated-archivers"; }
 
 std::wstring MakeDeepPath(const std::wstring& folder, size_t minLength, const std::wstring& fileName)
 {

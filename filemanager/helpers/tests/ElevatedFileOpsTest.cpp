@@ -1,6 +1,7 @@
 #include "ElevatedFileOps.h"
 
 #include "ElevatedTestSupport.h"
+#include "FsWrappers.h"
 #include "Kelutil64.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +246,60 @@ public:
     HRESULT STDMETHODCALLTYPE KZNtfsEncrypt(BSTR, LONG) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE KZCreateEmptyFile(BSTR, ULONG, ULONG, ULONG, ULONG) override { return E_NOTIMPL; }
 };
+
+// The reason behind an access-denied decides whether the consent prompt is worth it.
+TEST(ElevationCure, OnlyMissingRightsGoToTheHelper)
+{
+    const struct {
+        ULONG status;
+        DWORD incurable;
+    } cases[] = {
+        {0xC0000022, 0},                     // access denied: the administrator may
+        {0xC0000121, ERROR_ACCESS_DENIED},   // cannot delete: read-only, a running image
+        {0xC0000056, ERROR_DELETE_PENDING},  // being deleted already
+        {0, 0},                              // no reason left: as before, the helper is asked
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecideIncurableAccessError(static_cast<LONG>(c.status)), c.incurable) << std::hex << c.status;
+}
+
+TEST_F(ElevatedFileOpsTest, AReadOnlyFileIsNotTakenToTheHelper)
+{
+    const std::wstring file = m_folder / L"kept.txt";
+    ASSERT_TRUE(WriteText(file, "k"));
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(FsDeleteFile(file.c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(Requests(), Requested{}) << "no consent prompt for what the helper cannot do either";
+    EXPECT_TRUE(Exists(file));
+
+    // A refusal for want of rights after it still goes to the helper.
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL));
+    FsRefusePath(file.c_str());
+    EXPECT_TRUE(FsDeleteFile(file.c_str()));
+    EXPECT_EQ(Requests(), Requested{L"KZDeleteFile"});
+    EXPECT_FALSE(Exists(file));
+}
+
+// The elevated logon does not see the user's mapped drives: the helper gets the share.
+TEST_F(ElevatedFileOpsTest, APathOnAMappedDriveGoesAsItsShare)
+{
+    ElevatedTestSeam::MapDrive(L'q', L"\\\\kelto-nowhere\\share");
+    EXPECT_FALSE(Ops().DeleteFile(L"Q:\\folder\\a.txt"));
+    EXPECT_FALSE(Ops().MoveFile(L"\\\\?\\Q:\\folder\\b.txt", L"q:\\c.txt"));
+    const std::wstring local = m_folder / L"local.txt";
+    EXPECT_FALSE(Ops().DeleteFile(local.c_str()));
+    EXPECT_EQ(RequestPaths(), (Requested{L"\\\\kelto-nowhere\\share\\folder\\a.txt",
+                                         L"\\\\?\\UNC\\kelto-nowhere\\share\\folder\\b.txt", local}));
+
+    // A network drive whose share cannot be told is not offered to the helper.
+    ElevatedTestSeam::MapDrive(L'Q', nullptr);
+    ElevatedTestSeam::ClearRequests();
+    EXPECT_FALSE(Ops().DeleteFile(L"Q:\\folder\\a.txt"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(Requests(), Requested{});
+    ElevatedTestSeam::MapDrive(0, nullptr);
+}
 
 TEST(ElevatedFileOpsSecrets, TheCommandLineHandedToTheHelperIsWipedAfterTheCall)
 {

@@ -125,6 +125,7 @@ void ElevatedSeamTest::SetUp()
 
 void ElevatedSeamTest::TearDown()
 {
+    ElevatedTestSeam::MapDrive(0, nullptr);
     FsClearRefusedPaths();
     ElevatedTestSeam::Enable(false);
     ElevatedTestSeam::ClearRequests();

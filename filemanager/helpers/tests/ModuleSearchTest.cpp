@@ -1,6 +1,7 @@
 #include "ModuleSearch.h"
 
 #include "PathTestFolder.h"
+#include "Processes.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ protected:
     ModuleSearchTest() : m_planted(L"Planted")
     {
         GetCurrentDirectoryW(MAX_PATH, m_previous);
-        m_probe = ProgramFolder() + L"probe\\" + kProbeName;
+        m_probe = ktest::TestProgramFolder() + L"probe\\" + kProbeName;
     }
     ~ModuleSearchTest() override
     {
@@ -92,9 +93,15 @@ TEST_F(ModuleSearchTest, TheProgramFolderComesFirstThenTheSystemFolder)
     EXPECT_EQ(answer(), 42);
     FreeLibrary(module);
 
-    // A folder below the program's, and the folder of another module.
+    // A folder below the program's (made where it runs from another folder than it was built
+    // in), and the folder of another module.
+    const std::wstring below = ProgramFolder() + L"probe\\" + kProbeName;
+    CreateDirectoryW((ProgramFolder() + L"probe").c_str(), nullptr);
+    if (below != m_probe) {
+        ASSERT_TRUE(CopyFileW(m_probe.c_str(), below.c_str(), FALSE));
+    }
     ASSERT_TRUE(FindCompanionFile((L"probe/" + kProbeName).c_str(), path));
-    EXPECT_EQ(path.str(), m_probe);
+    EXPECT_EQ(path.str(), below);
     ASSERT_TRUE(FindCompanionFile(L"kernel32.dll", path));
     EXPECT_EQ(CompareStringOrdinal(path, -1, (SystemFolder() + L"kernel32.dll").c_str(), -1, TRUE), CSTR_EQUAL)
         << path.GetString();

@@ -1,5 +1,6 @@
 #include "TempFolder.h"
 #include "TextEncoder.h"
+#include "WindowSearch.h"
 
 #include <gtest/gtest.h>
 
