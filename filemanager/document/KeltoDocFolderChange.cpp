@@ -218,13 +218,14 @@ BOOL CKeltoDoc::CanEnterFolder(LPCWSTR path)
         return FALSE;
     if (IsUncPath(path) && !EnsureNetworkConnection(path))
         return FALSE;
-    CString pattern = path;
-    AddTrailingBackslash(pattern);
-    pattern += L"*.*";
-    WIN32_FIND_DATAW found;
-    HANDLE find = FsFindFirstFile(pattern, &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        FindClose(find);
+    // Opening the folder for a listing meets the refusal a listing would, without reading
+    // any of it: a find reads a first batch of entries (some systems read the whole folder)
+    // only for the read that follows to read them all again.
+    HANDLE folder = FsCreateFile(path, FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS);
+    if (folder != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(folder);
         return TRUE;
     }
     DWORD error = GetLastError();

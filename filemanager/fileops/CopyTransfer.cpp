@@ -17,6 +17,8 @@
 #include "PathForms.h"
 #include "SystemServices.h"
 
+#include <optional>
+
 namespace {
 
 bool IsFolderPath(LPCWSTR path)
@@ -74,6 +76,109 @@ bool HasOtherStreams(HANDLE source)
     return reinterpret_cast<const FILE_STREAM_INFO*>(buffer)->NextEntryOffset != 0;
 }
 
+// A file this big has its next chunks read on a thread of its own while the last one is
+// written: a thread's start costs less than the overlap gains from here on. Chunks of a
+// quarter megabyte, sixteen of them ahead, measured fastest and steadiest for one big file.
+constexpr ULONGLONG kReadAheadBytes = 4 << 20;
+constexpr DWORD kReadAheadChunkBytes = 256 << 10;
+constexpr unsigned kReadAheadChunks = 16;
+
+// Reads a file's chunks into a ring of buffers ahead of their writer, in order, and stops at
+// the end, at the first failed read or when told to. The writer takes each chunk, writes it
+// and gives it back.
+class CReadAhead {
+public:
+    CReadAhead(HANDLE file, char* buffers) : m_file(file), m_buffers(buffers)
+    {
+        m_thread = ::CreateThread(nullptr, 0, &CReadAhead::Run, this, 0, nullptr);
+    }
+    ~CReadAhead()
+    {
+        if (!m_thread)
+            return;
+        ::AcquireSRWLockExclusive(&m_lock);
+        m_stop = true;
+        ::ReleaseSRWLockExclusive(&m_lock);
+        ::WakeConditionVariable(&m_changed);
+        ::WaitForSingleObject(m_thread, INFINITE);
+        ::CloseHandle(m_thread);
+    }
+    CReadAhead(const CReadAhead&) = delete;
+    CReadAhead& operator=(const CReadAhead&) = delete;
+
+    bool Started() const { return m_thread != nullptr; }
+
+    // Waits for the next chunk: false with the error of its read; a count of 0 at the end.
+    bool Next(const char*& bytes, DWORD& count, DWORD& error)
+    {
+        ::AcquireSRWLockExclusive(&m_lock);
+        while (m_filled == m_taken)
+            ::SleepConditionVariableSRW(&m_changed, &m_lock, INFINITE, 0);
+        const unsigned slot = m_taken % kReadAheadChunks;
+        const Chunk chunk = m_chunks[slot];
+        ::ReleaseSRWLockExclusive(&m_lock);
+        bytes = m_buffers + static_cast<size_t>(slot) * kReadAheadChunkBytes;
+        count = chunk.count;
+        error = chunk.error;
+        return chunk.error == 0;
+    }
+    // Gives the chunk that Next returned back to the reader.
+    void Done()
+    {
+        ::AcquireSRWLockExclusive(&m_lock);
+        ++m_taken;
+        ::ReleaseSRWLockExclusive(&m_lock);
+        ::WakeConditionVariable(&m_changed);
+    }
+
+private:
+    struct Chunk {
+        DWORD count = 0;
+        DWORD error = 0;
+    };
+
+    static DWORD WINAPI Run(LPVOID self)
+    {
+        static_cast<CReadAhead*>(self)->Work();
+        return 0;
+    }
+    void Work()
+    {
+        for (unsigned next = 0;; ++next) {
+            ::AcquireSRWLockExclusive(&m_lock);
+            while (m_filled - m_taken == kReadAheadChunks && !m_stop)
+                ::SleepConditionVariableSRW(&m_changed, &m_lock, INFINITE, 0);
+            const bool stop = m_stop;
+            ::ReleaseSRWLockExclusive(&m_lock);
+            if (stop)
+                return;
+            Chunk chunk;
+            const unsigned slot = next % kReadAheadChunks;
+            if (!::ReadFile(m_file, m_buffers + static_cast<size_t>(slot) * kReadAheadChunkBytes,
+                            kReadAheadChunkBytes, &chunk.count, nullptr))
+                chunk.error = ::GetLastError();
+            ::AcquireSRWLockExclusive(&m_lock);
+            m_chunks[slot] = chunk;
+            ++m_filled;
+            ::ReleaseSRWLockExclusive(&m_lock);
+            ::WakeConditionVariable(&m_changed);
+            if (chunk.error || chunk.count == 0)
+                return;
+        }
+    }
+
+    HANDLE m_file;
+    char* m_buffers;
+    HANDLE m_thread = nullptr;
+    SRWLOCK m_lock = SRWLOCK_INIT;
+    // One variable for both sides: only one of them can be waiting at a time.
+    CONDITION_VARIABLE m_changed = CONDITION_VARIABLE_INIT;
+    Chunk m_chunks[kReadAheadChunks];
+    unsigned m_filled = 0;
+    unsigned m_taken = 0;
+    bool m_stop = false;
+};
+
 }  // namespace
 
 OwnCopy CopyToNewFile(LPCWSTR from, LPCWSTR to, const WIN32_FIND_DATAW* found, BOOL clearReadOnly,
@@ -125,14 +230,26 @@ OwnCopy CopyToNewFile(LPCWSTR from, LPCWSTR to, const WIN32_FIND_DATAW* found, B
             ::SetLastError(ERROR_FILE_EXISTS);
         return OwnCopy::Failed;
     }
-    if (buffer.empty())
-        buffer.resize(kCopyChunkBytes);
+    const bool ahead = size >= kReadAheadBytes;
+    const size_t bufferBytes = ahead ? size_t{kReadAheadChunks} * kReadAheadChunkBytes : kCopyChunkBytes;
+    if (buffer.size() < bufferBytes)
+        buffer.resize(bufferBytes);
+    std::optional<CReadAhead> reader;
+    if (ahead) {
+        reader.emplace(in.value, buffer.data());
+        if (!reader->Started())
+            reader.reset();
+    }
     const bool reports = progress && size > kCopyChunkBytes;
     ULONGLONG done = 0;
     DWORD error = 0;
     for (;;) {
+        const char* bytes = buffer.data();
         DWORD read = 0;
-        if (!::ReadFile(in.value, buffer.data(), kCopyChunkBytes, &read, nullptr)) {
+        if (reader) {
+            if (!reader->Next(bytes, read, error))
+                break;
+        } else if (!::ReadFile(in.value, buffer.data(), kCopyChunkBytes, &read, nullptr)) {
             error = ::GetLastError();
             break;
         }
@@ -140,12 +257,14 @@ OwnCopy CopyToNewFile(LPCWSTR from, LPCWSTR to, const WIN32_FIND_DATAW* found, B
             break;
         for (DWORD put = 0; put < read && !error;) {
             DWORD wrote = 0;
-            if (!::WriteFile(out.value, buffer.data() + put, read - put, &wrote, nullptr))
+            if (!::WriteFile(out.value, bytes + put, read - put, &wrote, nullptr))
                 error = ::GetLastError();
             else if (wrote == 0)
                 error = ERROR_WRITE_FAULT;
             put += wrote;
         }
+        if (reader)
+            reader->Done();
         if (error)
             break;
         done += read;
@@ -161,6 +280,7 @@ OwnCopy CopyToNewFile(LPCWSTR from, LPCWSTR to, const WIN32_FIND_DATAW* found, B
             }
         }
     }
+    reader.reset();
     if (error) {
         FILE_DISPOSITION_INFO gone{TRUE};
         ::SetFileInformationByHandle(out.value, FileDispositionInfo, &gone, sizeof gone);

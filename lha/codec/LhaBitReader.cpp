@@ -3,6 +3,7 @@
 #include "LhaResult.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 void CLhaBitReader::Start(LhaByteSource& source, uint64_t packedSize)
@@ -13,39 +14,43 @@ void CLhaBitReader::Start(LhaByteSource& source, uint64_t packedSize)
     m_unread = packedSize;
     m_remaining = packedSize;
     m_bytesRead = 0;
-    m_consumed = 0;
     m_error = 0;
     m_shortRead = false;
-    m_bitBuf = 0;
-    m_pending = 0;
-    m_pendingBits = 0;
-    FillBuf(16);
+    m_window = 0;
+    m_held = 0;
+    m_loadedBits = 0;
+    Reload();
 }
 
-void CLhaBitReader::FillBuf(unsigned n)
+void CLhaBitReader::Reload()
 {
-    m_consumed += n;
-    while (n > m_pendingBits) {
-        n -= m_pendingBits;
-        m_bitBuf = static_cast<uint16_t>((m_bitBuf << m_pendingBits) + (m_pending >> (8 - m_pendingBits)));
+    // Eight bytes at once while they lie inside both the member and the buffer. The bits
+    // of a byte only partly taken are already its own, so the next load ORs them again.
+    if (m_remaining >= 8 && m_readPos != 0 && m_readPos + 8 <= m_buffer.size()) {
+        uint64_t word;
+        std::memcpy(&word, m_buffer.data() + m_readPos, 8);
+        if constexpr (std::endian::native == std::endian::little)
+            word = __builtin_bswap64(word);
+        m_window |= word >> m_held;
+        const unsigned bytes = (64 - m_held) / 8;
+        m_readPos += bytes;
+        if (m_readPos == m_buffer.size())
+            m_readPos = 0;
+        m_remaining -= bytes;
+        m_held += 8 * bytes;
+        m_loadedBits += 8 * bytes;
+        return;
+    }
+    while (m_held <= 56) {
+        uint8_t byte = 0;
         if (m_remaining != 0) {
             --m_remaining;
-            m_pending = ReadByte();
-        } else {
-            m_pending = 0;
+            byte = ReadByte();
         }
-        m_pendingBits = 8;
+        m_window |= static_cast<uint64_t>(byte) << (56 - m_held);
+        m_held += 8;
+        m_loadedBits += 8;
     }
-    m_pendingBits -= n;
-    m_bitBuf = static_cast<uint16_t>((m_bitBuf << n) + (m_pending >> (8 - n)));
-    m_pending = static_cast<uint8_t>(m_pending << n);
-}
-
-uint16_t CLhaBitReader::GetBits(unsigned n)
-{
-    const uint16_t value = n ? static_cast<uint16_t>(m_bitBuf >> (16 - n)) : 0;
-    FillBuf(n);
-    return value;
 }
 
 uint8_t CLhaBitReader::ReadByte()
@@ -60,7 +65,6 @@ uint8_t CLhaBitReader::ReadByte()
 
 void CLhaBitReader::Refill()
 {
-    std::fill(m_buffer.begin(), m_buffer.end(), uint8_t{0});
     const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(m_buffer.size(), m_unread));
     std::size_t got = 0;
     try {
@@ -75,6 +79,8 @@ void CLhaBitReader::Refill()
         m_error = e.Code() ? e.Code() : LhaResult::kReadError;
         m_unread = 0;
     }
+    // What the source did not deliver reads as zeros.
+    std::fill(m_buffer.begin() + static_cast<std::ptrdiff_t>(got), m_buffer.end(), uint8_t{0});
     m_bytesRead += got;
     if (m_unread != 0) {
         m_unread -= want;

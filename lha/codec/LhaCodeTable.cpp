@@ -4,6 +4,8 @@
 
 CLhaCodeTable::CLhaCodeTable(unsigned maxCount, unsigned tableBits)
     : m_bits(tableBits),
+      m_shift(16 - tableBits),
+      m_fast(std::size_t{1} << tableBits, 0),
       m_lengths(maxCount, 0),
       m_table(std::size_t{1} << tableBits, 0),
       m_left(2 * maxCount, 0),
@@ -53,7 +55,7 @@ bool CLhaCodeTable::MakeTable(unsigned count)
         if (k <= m_bits) {
             if (next > tableSize)
                 return false;
-            std::fill(m_table.begin() + start[k], m_table.begin() + next, static_cast<uint16_t>(symbol));
+            std::fill(m_fast.begin() + start[k], m_fast.begin() + next, symbol | (uint32_t{k} << 16));
         } else {
             const uint32_t slot = start[k] >> shift;
             if (slot >= tableSize)
@@ -78,6 +80,8 @@ bool CLhaCodeTable::MakeTable(unsigned count)
         }
         start[k] = next;
     }
+    for (uint32_t slot = firstLong; slot < tableSize; ++slot)
+        m_fast[slot] = kLong | m_table[slot];
     return true;
 }
 
@@ -87,17 +91,12 @@ bool CLhaCodeTable::MakeSingle(unsigned count, unsigned symbol)
         return false;
     m_count = count;
     std::fill(m_lengths.begin(), m_lengths.begin() + count, uint8_t{0});
-    std::fill(m_table.begin(), m_table.end(), static_cast<uint16_t>(symbol));
+    std::fill(m_fast.begin(), m_fast.end(), uint32_t{symbol});
     return true;
 }
 
-unsigned CLhaCodeTable::Decode(CLhaBitReader& in) const
+unsigned CLhaCodeTable::DecodeLong(CLhaBitReader& in, unsigned j) const
 {
-    unsigned j = m_table[in.BitBuf() >> (16 - m_bits)];
-    if (j < m_count) {
-        in.FillBuf(m_lengths[j]);
-        return j;
-    }
     in.FillBuf(m_bits);
     unsigned mask = 0x8000;
     // A table that passed MakeTable ends every walk at a leaf within 16 - m_bits steps.

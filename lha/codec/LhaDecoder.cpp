@@ -14,6 +14,32 @@ constexpr unsigned kTBit = 5;
 constexpr unsigned kMaxPt = 64;
 }  // namespace
 
+namespace {
+// Copies a match inside the window as byte after byte would: a source closer than a word
+// before the target repeats bytes just written, so it goes byte by byte; otherwise words.
+// Nothing is written beyond the match, where the window's oldest bytes still count.
+void CopyMatch(uint8_t* target, const uint8_t* source, std::size_t n)
+{
+    if (target > source && target - source < 8) {
+        if (target - source == 1) {
+            std::memset(target, *source, n);
+            return;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            target[i] = source[i];
+        return;
+    }
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, source + i, 8);
+        std::memcpy(target + i, &word, 8);
+    }
+    for (; i < n; ++i)
+        target[i] = source[i];
+}
+}  // namespace
+
 CLhaDecoder::CLhaDecoder() : m_c(kNC, 12), m_pt(kMaxPt, 8)
 {
 }
@@ -74,6 +100,23 @@ uint32_t CLhaDecoder::Decode(const tagDecodeParams& params)
     return result;
 }
 
+// The per-symbol steps stay here, ahead of the loop, so that they are inlined into it.
+inline unsigned CLhaDecoder::DecodeC()
+{
+    if (m_blockRemaining == 0 && !StartBlock())
+        return 0;
+    --m_blockRemaining;
+    return m_c.Decode(m_in);
+}
+
+inline unsigned CLhaDecoder::DecodeP()
+{
+    const unsigned j = m_pt.Decode(m_in);
+    if (j == 0)
+        return 0;
+    return (1u << (j - 1)) + m_in.GetBits(j - 1);
+}
+
 uint32_t CLhaDecoder::DecodeWindowed(const tagDecodeParams& params)
 {
     const bool dynamic = params.nMethod == 1;
@@ -127,10 +170,15 @@ uint32_t CLhaDecoder::DecodeWindowed(const tagDecodeParams& params)
         uint64_t length = std::min<uint64_t>(c - 253, m_original - decoded);
         decoded += length;
         std::size_t source = (pos - distance - 1) & mask;
-        while (length-- > 0) {
-            m_window[pos] = m_window[source];
-            source = (source + 1) & mask;
-            if (++pos == windowSize) {
+        while (length > 0) {
+            // The stretch up to the end of the window on either side, then round again.
+            const std::size_t n = static_cast<std::size_t>(
+                std::min<uint64_t>(length, std::min(windowSize - pos, windowSize - source)));
+            CopyMatch(m_window.data() + pos, m_window.data() + source, n);
+            length -= n;
+            pos += n;
+            source = (source + n) & mask;
+            if (pos == windowSize) {
                 if ((m_error = WriteBlock(m_window.data(), windowSize)) != 0)
                     break;
                 pos = 0;
@@ -190,20 +238,24 @@ uint32_t CLhaDecoder::WriteBlock(const uint8_t* bytes, std::size_t count)
 
 uint32_t CLhaDecoder::BufferedWrite(const uint8_t* bytes, std::size_t count)
 {
-    if (m_outBuffer.empty()) {
+    // A member smaller than the buffer needs no more than its own size: it is written at
+    // its end either way, and a small member does not pay for the whole buffer.
+    const std::size_t needed = static_cast<std::size_t>(std::min<uint64_t>(kOutputBufferSize, m_original));
+    if (m_outBuffer.size() < needed) {
         try {
-            m_outBuffer.resize(kOutputBufferSize);
+            m_outBuffer.resize(needed);
         } catch (const std::bad_alloc&) {
             return LhaResult::kNoMemory;
         }
     }
+    const std::size_t capacity = m_outBuffer.size();
     while (count > 0) {
-        const std::size_t n = std::min(count, kOutputBufferSize - m_outFill);
+        const std::size_t n = std::min(count, capacity - m_outFill);
         std::memcpy(m_outBuffer.data() + m_outFill, bytes, n);
         m_outFill += n;
         bytes += n;
         count -= n;
-        if (m_outFill == kOutputBufferSize) {
+        if (m_outFill == capacity) {
             try {
                 m_output->Write(m_outBuffer.data(), m_outFill);
             } catch (const LhaError& e) {
@@ -261,25 +313,14 @@ uint32_t CLhaDecoder::CopyStoredToMemory(uint64_t size)
     return m_crc == m_headerCrc ? 0 : LhaResult::kCrcMismatch;
 }
 
-unsigned CLhaDecoder::DecodeC()
+bool CLhaDecoder::StartBlock()
 {
-    if (m_blockRemaining == 0) {
-        m_blockRemaining = m_in.GetBits(16);
-        if (!ReadPtLengths(kNT, kTBit, 3) || !ReadCLengths() || !ReadPtLengths(m_np, m_pbit, -1)) {
-            m_error = LhaResult::kBadData;
-            return 0;
-        }
+    m_blockRemaining = m_in.GetBits(16);
+    if (!ReadPtLengths(kNT, kTBit, 3) || !ReadCLengths() || !ReadPtLengths(m_np, m_pbit, -1)) {
+        m_error = LhaResult::kBadData;
+        return false;
     }
-    --m_blockRemaining;
-    return m_c.Decode(m_in);
-}
-
-unsigned CLhaDecoder::DecodeP()
-{
-    const unsigned j = m_pt.Decode(m_in);
-    if (j == 0)
-        return 0;
-    return (1u << (j - 1)) + m_in.GetBits(j - 1);
+    return true;
 }
 
 bool CLhaDecoder::ReadPtLengths(unsigned count, unsigned bits, int special)

@@ -54,6 +54,7 @@ private:
 
     unsigned DecodeC();
     unsigned DecodeP();
+    bool StartBlock();
     bool ReadPtLengths(unsigned count, unsigned bits, int special);
     bool ReadCLengths();
     void StartDynamic();

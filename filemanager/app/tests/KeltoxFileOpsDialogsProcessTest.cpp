@@ -176,6 +176,39 @@ TEST_F(KeltoxFileOpsDialogs, CopyTakesTheTargetAndMaskOfTheOptionsAndAsksTheCapa
         << ::testing::PrintToString(FileOpsListing(root / L"2先"));
 }
 
+// A file big enough to be read ahead of its writes arrives whole through the copy command.
+TEST_F(KeltoxFileOpsDialogs, ABigFileCopiesWholeThroughTheCopyCommand)
+{
+    TempFolder root(L"大きな複写");
+    root.MakeFolders(L"1元");
+    root.MakeFolders(L"2先");
+    std::string data((6 << 20) + 3, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 7 + i / 4099);
+    ASSERT_TRUE(ktest::WriteBytes(root / L"1元\\big.bin", data));
+    ASSERT_TRUE(ktest::WriteBytes(root / L"1元\\small.txt", "small"));
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+
+    CursorOnFirstEntry();
+    Key('C');
+    HWND options = Dialog(L"ファイルの複写");
+    ASSERT_NE(options, nullptr);
+    TypeInCombo(options, IDC_FO_FOLDER_COMBO, root / L"2先");
+    Click(options, IDOK);
+    HWND capacity = Dialog(L"ドライブ空き容量の確認");
+    ASSERT_NE(capacity, nullptr);
+    ClickAndWaitGone(capacity, IDOK);
+
+    const std::vector<std::wstring> expected = {L"1元/", L"1元/big.bin", L"1元/small.txt"};
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] {
+            return FileOpsListing(root / L"2先") == expected && ktest::ReadBytes(root / L"2先\\1元\\big.bin") == data;
+        },
+        "the big file copied whole"))
+        << ::testing::PrintToString(FileOpsListing(root / L"2先"));
+    EXPECT_EQ(ktest::ReadBytes(root / L"2先\\1元\\small.txt"), "small");
+}
+
 TEST_F(KeltoxFileOpsDialogs, MoveSpeaksOfMovingAndRefusesATargetInsideTheSource)
 {
     TempFolder root(L"移動の確認");

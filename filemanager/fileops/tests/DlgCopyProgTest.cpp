@@ -671,6 +671,22 @@ TEST_F(CopyEngineTest, TimesAndAttributesFollowTheCopy)
     SetFileAttributesW((m_source / L"ro.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// The reports of the program's own copy, which cancels at the report numbered cancelAt.
+struct ChunkReports {
+    ULONGLONG total = 0;
+    size_t cancelAt = 0;
+    std::vector<ULONGLONG> seen;
+
+    static DWORD CALLBACK Routine(LARGE_INTEGER total, LARGE_INTEGER done, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD,
+                                  HANDLE, HANDLE, LPVOID context)
+    {
+        auto* reports = static_cast<ChunkReports*>(context);
+        EXPECT_EQ(static_cast<ULONGLONG>(total.QuadPart), reports->total);
+        reports->seen.push_back(static_cast<ULONGLONG>(done.QuadPart));
+        return reports->seen.size() == reports->cancelAt ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
+    }
+};
+
 // The program's own copy of a new file: every chunk reported, the times and attributes
 // through the new file's handle, and a cancel, a taken name or a missing source losing
 // nothing.
@@ -686,17 +702,6 @@ TEST(OwnCopyTest, CopiesInChunksReportsEachAndLeavesNothingHalfDone)
     ASSERT_TRUE(SetWriteTimeOffset(source, -86400));
     ASSERT_TRUE(SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
 
-    struct Reports {
-        std::vector<ULONGLONG> seen;
-        size_t cancelAt = 0;
-    };
-    auto routine = [](LARGE_INTEGER total, LARGE_INTEGER done, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE,
-                      HANDLE, LPVOID context) -> DWORD {
-        auto* reports = static_cast<Reports*>(context);
-        EXPECT_EQ(total.QuadPart, 3 * 65536 + 17);
-        reports->seen.push_back(static_cast<ULONGLONG>(done.QuadPart));
-        return reports->seen.size() == reports->cancelAt ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
-    };
     struct Case {
         const char* what;
         std::wstring from, to;
@@ -717,11 +722,10 @@ TEST(OwnCopyTest, CopiesInChunksReportsEachAndLeavesNothingHalfDone)
     std::vector<char> buffer;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Reports reports;
-        reports.cancelAt = c.cancelAt;
+        ChunkReports reports{3 * 65536 + 17, c.cancelAt};
         bool timesSet = false;
-        const OwnCopy result =
-            CopyToNewFile(c.from.c_str(), c.to.c_str(), nullptr, c.clearReadOnly, routine, &reports, buffer, timesSet);
+        const OwnCopy result = CopyToNewFile(c.from.c_str(), c.to.c_str(), nullptr, c.clearReadOnly,
+                                             &ChunkReports::Routine, &reports, buffer, timesSet);
         const DWORD error = GetLastError();
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(reports.seen, c.seen);
@@ -748,6 +752,60 @@ TEST(OwnCopyTest, CopiesInChunksReportsEachAndLeavesNothingHalfDone)
     EXPECT_EQ(ReadFile(source), data);
     for (const wchar_t* name : {L"source.bin", L"copy.bin", L"clear.bin"})
         SetFileAttributesW((folder / name).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A big file is read ahead of its writes: the copy still arrives whole and in order with a
+// report for every chunk, a cancel partway leaves no target and a moved source goes once its
+// copy is whole.
+TEST(OwnCopyTest, ABigFileReadAheadOfItsWritesArrivesWholeOrNotAtAll)
+{
+    TestFolder folder{L"ahead"};
+    constexpr size_t kChunk = 256 << 10, kChunks = 17;
+    std::string data(kChunks * kChunk + 5, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 131 + i / kChunk);
+    const std::wstring source = folder / L"big.bin";
+    ASSERT_TRUE(WriteFile(source, data));
+
+    struct Case {
+        const char* what;
+        LPCWSTR to;
+        size_t cancelAt;
+        bool move;
+    };
+    const Case cases[] = {
+        {"whole", L"copy.bin", 0, false},
+        {"cancelled while chunks are read ahead", L"cancelled.bin", 2, false},
+        {"cancelled at the last chunk", L"late.bin", kChunks + 1, false},
+        {"moved", L"moved.bin", 0, true},
+    };
+    std::vector<char> buffer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChunkReports reports{data.size(), c.cancelAt};
+        bool timesSet = false, sourceDeleted = false;
+        const std::wstring to = folder / c.to;
+        const OwnCopy result = CopyToNewFile(source.c_str(), to.c_str(), nullptr, FALSE, &ChunkReports::Routine,
+                                             &reports, buffer, timesSet, nullptr, nullptr,
+                                             c.move ? &sourceDeleted : nullptr);
+        const DWORD error = GetLastError();
+        if (c.cancelAt) {
+            EXPECT_EQ(result, OwnCopy::Failed);
+            EXPECT_EQ(error, static_cast<DWORD>(ERROR_REQUEST_ABORTED));
+            EXPECT_EQ(reports.seen.size(), c.cancelAt);
+            EXPECT_FALSE(Exists(to));
+            EXPECT_EQ(ReadFile(source), data);
+            continue;
+        }
+        EXPECT_EQ(result, OwnCopy::Copied);
+        ASSERT_EQ(reports.seen.size(), kChunks + 1);
+        for (size_t i = 0; i < kChunks; ++i)
+            EXPECT_EQ(reports.seen[i], (i + 1) * kChunk);
+        EXPECT_EQ(reports.seen.back(), data.size());
+        EXPECT_EQ(ReadFile(to), data);
+        EXPECT_EQ(sourceDeleted, c.move);
+        EXPECT_EQ(Exists(source), !c.move);
+    }
 }
 
 // A copy that stops partway (a full disk) leaves no half file that looks finished: a target
