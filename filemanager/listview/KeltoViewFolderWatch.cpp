@@ -76,7 +76,11 @@ void CKeltoView::StartFolderWatch()
             m_watchHandle = nullptr;
         }
         m_watchPath.Empty();
-        HANDLE handle = ::FindFirstChangeNotificationW(path, FALSE, kWatchedChanges);
+        // A folder of any length is watched by its full path, never through a current folder.
+        CString asked = path;
+        if (NeedsLongPath(path) && !MakeLongPath(path, asked))
+            asked = path;
+        HANDLE handle = ::FindFirstChangeNotificationW(asked, FALSE, kWatchedChanges);
         if (handle == INVALID_HANDLE_VALUE)
             return;
         m_watchHandle = handle;

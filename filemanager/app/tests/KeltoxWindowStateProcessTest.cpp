@@ -335,13 +335,16 @@ TEST_F(KeltoxWindowState, ATitleNamesTheFolderBeyond260Characters)
     ASSERT_NO_FATAL_FAILURE(Start(start));
     ASSERT_EQ(WaitForTitle(frame, FolderTitle(LastName(start))), FolderTitle(LastName(start)));
     size_t length = start.size();
+    bool asked = false;
     for (const std::wstring& name : names) {
         SCOPED_TRACE(ktest::Narrow(name));
         length += 1 + name.size();
         CursorOnFirstEntry();
         Key(VK_DOWN);
         Key(VK_RETURN);
-        if (length > 260) {
+        // Asked once, on the way into the long area.
+        if (length > 260 && !asked) {
+            asked = true;
             HWND question = MessageBoxStarting(*program, L"パス名の長さが 260文字を超える");
             ASSERT_NE(question, nullptr);
             PostMessageW(question, WM_COMMAND, IDYES, 0);
