@@ -210,7 +210,7 @@ void CLeftView::OnTimer(UINT_PTR id)
             CWaitCursor wait;
             m_bBusy = TRUE;
             SetRedraw(FALSE);
-            HTREEITEM select = SyncChildren(m_hDriveItem[drive]);
+            HTREEITEM select = SyncChangedLevels(drive);
             SetRedraw(TRUE);
             m_bBusy = FALSE;
             if (select)

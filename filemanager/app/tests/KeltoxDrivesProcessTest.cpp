@@ -253,4 +253,39 @@ TEST_F(KeltoxDriveWatch, ADriveExpandedAfterThePollingStoppedIsWatchedAgain)
     RemoveDirectoryW(made.c_str());
 }
 
+// A folder made on the drive reads the drive's own level again and leaves the levels below
+// as they are: a level opened once and closed again keeps what it was filled with.
+TEST_F(KeltoxDriveWatch, AChangeReadsOnlyTheLevelWhoseFolderChanged)
+{
+    // On the drive's first level: under Wine the watch of a whole drive reports no changes
+    // deeper down in folders that were there before it started.
+    struct Folder {
+        std::wstring path;
+        ~Folder() { ktest::RemoveTree(path); }
+    };
+    const std::wstring id = std::to_wstring(GetCurrentProcessId());
+    const Folder opened{L"C:\\kelto-opened-" + id}, shown{L"C:\\kelto-shown-" + id}, made{L"C:\\kelto-made-" + id};
+    ASSERT_TRUE(ktest::MakeFolders(opened.path + L"\\中"));
+    ASSERT_TRUE(ktest::MakeFolders(shown.path + L"\\前から"));
+    ASSERT_NO_FATAL_FAILURE(StartWithTree(shown.path));
+    const HTREEITEM drive = DriveItemOfSelection();
+    ASSERT_NE(drive, nullptr);
+    const HTREEITEM selected = tree.Selected();
+    HTREEITEM item = tree.Child(drive, LastName(opened.path));
+    ASSERT_NE(item, nullptr);
+    SendMessageW(tree.tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+    ASSERT_TRUE(ktest::WaitFor([&] { return tree.Child(item, L"中") != nullptr; }, "the opened level filled"));
+    SendMessageW(tree.tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(item));
+    ASSERT_FALSE(Expanded(item));
+    ASSERT_NO_FATAL_FAILURE(LetAPollPass());
+
+    ASSERT_TRUE(CreateDirectoryW(made.path.c_str(), nullptr));
+    ASSERT_TRUE(ktest::WaitFor([&] { return tree.Child(drive, LastName(made.path)) != nullptr; },
+                               "the new folder in the tree"));
+    EXPECT_EQ(tree.Selected(), selected);
+    item = tree.Child(drive, LastName(opened.path));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(tree.Text(tree.Next(item, TVGN_CHILD)), L"中") << "the closed level was not read again";
+}
+
 }  // namespace
