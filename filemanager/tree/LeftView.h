@@ -157,6 +157,7 @@ public:
     HANDLE m_hDriveWatch[26] = {};
     struct DriveChanges {
         HANDLE root = INVALID_HANDLE_VALUE;  // the drive's root, open for the read
+        HDEVNOTIFY notice = nullptr;          // the removal requests of its device
         OVERLAPPED pending{};
         std::vector<DWORD> records;           // FILE_NOTIFY_INFORMATION, DWORD-aligned
         std::vector<CString> changedFolders;  // full paths of the folders whose lists changed
@@ -190,6 +191,8 @@ protected:
     void OnDestroy();
     void OnSize(UINT type, int cx, int cy);
     void OnTimer(UINT_PTR id);
+    // A drive whose device is to be removed: its watch lets go and its item closes.
+    BOOL OnDeviceChange(UINT event, DWORD_PTR data);
     void OnItemExpanding(NMHDR* header, LRESULT* result);
     void OnItemExpanded(NMHDR* header, LRESULT* result);
     void OnSelChanging(NMHDR* header, LRESULT* result);

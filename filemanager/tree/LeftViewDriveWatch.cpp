@@ -3,6 +3,7 @@
 #include "LeftView.h"
 
 #include "ComRef.h"
+#include "RemovalNotices.h"
 #include "ShellItemIds.h"
 
 #include <optional>
@@ -83,6 +84,9 @@ BOOL CLeftView::StartDriveWatch(int drive)
         if (changes.pending.hEvent && ReadFolderChanges(folder, changes.pending, changes.records)) {
             changes.root = folder;
             watch = changes.pending.hEvent;
+            const UINT type = GetDriveTypeW(root);
+            if (type == DRIVE_REMOVABLE || type == DRIVE_FIXED)
+                changes.notice = AddRemovalNotice(m_hWnd, folder);
         } else {
             if (changes.pending.hEvent)
                 CloseHandle(changes.pending.hEvent);
@@ -110,6 +114,8 @@ void CLeftView::StopDriveWatch(int drive)
             DWORD bytes = 0;
             CancelIoEx(changes.root, &changes.pending);
             GetOverlappedResult(changes.root, &changes.pending, &bytes, TRUE);
+            RemoveRemovalNotice(changes.notice);
+            changes.notice = nullptr;
             CloseHandle(changes.root);
             CloseHandle(changes.pending.hEvent);
             changes.root = INVALID_HANDLE_VALUE;
@@ -130,6 +136,23 @@ void CLeftView::StopDriveWatch(int drive)
     } else if (drive < 26) {
         stop(drive);
     }
+}
+
+BOOL CLeftView::OnDeviceChange(UINT event, DWORD_PTR data)
+{
+    for (int d = 0; d < 26; ++d) {
+        if (!IsRemovalRequestFor(event, data, m_driveChanges[d].notice, m_driveChanges[d].root))
+            continue;
+        StopDriveWatch(d);
+        // Closed, the drive is not watched again until it is opened.
+        if (m_hDriveItem[d]) {
+            const BOOL busy = m_bBusy;
+            m_bBusy = TRUE;
+            GetTreeCtrl().Expand(m_hDriveItem[d], TVE_COLLAPSE);
+            m_bBusy = busy;
+        }
+    }
+    return TRUE;
 }
 
 void CLeftView::StartWatchTimer(int drive)

@@ -6,11 +6,13 @@
 #include "KeltoxTreeAccess.h"
 #include "WindowPicture.h"
 
+#include <dbt.h>
 #include <winioctl.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -286,6 +288,79 @@ TEST_F(KeltoxDriveWatch, AChangeReadsOnlyTheLevelWhoseFolderChanged)
     item = tree.Child(drive, LastName(opened.path));
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(tree.Text(tree.Next(item, TVGN_CHILD)), L"中") << "the closed level was not read again";
+}
+
+// The registrations of the program's windows for their devices' removal requests, from the
+// log KELTO_REMOVAL_LOG names: window, handle and registration, as numbers.
+struct Registered {
+    HWND window;
+    ULONG_PTR folder, notice;
+};
+std::vector<Registered> RegistrationsOf(const std::wstring& log)
+{
+    std::vector<Registered> found;
+    std::istringstream lines(ktest::ReadBytes(log));
+    unsigned long long window = 0, folder = 0, notice = 0;
+    while (lines >> std::hex >> window >> folder >> notice)
+        found.push_back({reinterpret_cast<HWND>(static_cast<ULONG_PTR>(window)), static_cast<ULONG_PTR>(folder),
+                         static_cast<ULONG_PTR>(notice)});
+    return found;
+}
+
+// "Safely remove": the system asks every window that registered a handle on the device before
+// it goes (DBT_DEVICEQUERYREMOVE), here delivered as it would be. The list lets go of the
+// folder and shows the drives, saying why; the tree closes the drive and stops watching it.
+TEST_F(KeltoxDriveWatch, ARemovalRequestTakesTheListToTheDrivesAndClosesTheDriveInTheTree)
+{
+    TempFolder root(L"取り外し");
+    const std::wstring log = root / L"removal.log";
+    SetEnvironmentVariableW(L"KELTO_REMOVAL_LOG", log.c_str());
+    StartWithTree(root.MakeFolders(L"見る"));
+    SetEnvironmentVariableW(L"KELTO_REMOVAL_LOG", nullptr);
+    ASSERT_FALSE(HasFailure());
+    const HTREEITEM drive = DriveItemOfSelection();
+    ASSERT_NE(drive, nullptr);
+    Registered listed{}, treed{};
+    ASSERT_TRUE(ktest::WaitFor(
+        [&] {
+            for (const Registered& r : RegistrationsOf(log)) {
+                if (r.window == list)
+                    listed = r;
+                if (r.window == tree.tree)
+                    treed = r;
+            }
+            return listed.window && treed.window;
+        },
+        "the list's and the tree's registrations"));
+
+    // Wine carries the record of a WM_DEVICECHANGE over to the receiving process itself.
+    auto deliver = [&](const Registered& to) {
+        DEV_BROADCAST_HANDLE request{};
+        request.dbch_size = sizeof request;
+        request.dbch_devicetype = DBT_DEVTYP_HANDLE;
+        request.dbch_handle = reinterpret_cast<HANDLE>(to.folder);
+        request.dbch_hdevnotify = reinterpret_cast<HDEVNOTIFY>(to.notice);
+        return SendMessageW(to.window, WM_DEVICECHANGE, DBT_DEVICEQUERYREMOVE, reinterpret_cast<LPARAM>(&request));
+    };
+    EXPECT_EQ(deliver(listed), TRUE) << "the device may go";
+    SHFILEINFOW computer{};
+    LPITEMIDLIST drives = nullptr;
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderLocation(nullptr, CSIDL_DRIVES, nullptr, 0, &drives)));
+    SHGetFileInfoW(reinterpret_cast<LPCWSTR>(drives), 0, &computer, sizeof computer, SHGFI_PIDL | SHGFI_DISPLAYNAME);
+    CoTaskMemFree(drives);
+    EXPECT_EQ(WaitForTitle(frame, std::wstring(computer.szDisplayName) + L" - Kelto2008"),
+              std::wstring(computer.szDisplayName) + L" - Kelto2008");
+    HWND status = FindWindowExW(frame, nullptr, L"msctls_statusbar32", nullptr);
+    ASSERT_NE(status, nullptr);
+    RemoteBuffer text(program->Handle(), 512 * sizeof(wchar_t));
+    SendMessageW(status, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.At()));
+    wchar_t shown[512] = {};
+    text.Read(shown, sizeof shown - sizeof(wchar_t));
+    EXPECT_NE(std::wstring(shown).find(L"取り外し"), std::wstring::npos) << ktest::Narrow(shown);
+    SaveWindowPicture(frame, L"removal-request-drives");
+
+    EXPECT_EQ(deliver(treed), TRUE);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !Expanded(drive); }, "the drive closed in the tree"));
 }
 
 }  // namespace
