@@ -166,6 +166,7 @@ TEST_F(KeltoxDeepFolders, WithoutShortNamesADeepFolderIsReadAndWatchedAndRunsNoP
     Command(ID_FILE_COMMAND_PROMPT);
     HWND refused = MessageBoxStarting(*program, L"このフォルダーはパス名が長すぎるため");
     ASSERT_NE(refused, nullptr);
+    ASSERT_TRUE(program->WaitUntilReady(refused));
     SaveWindowPicture(refused, L"deep-folders-no-program");
     PostMessageW(refused, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(refused); }, "the message closed"));
