@@ -10,6 +10,7 @@
 #include "FsWrappers.h"
 #include "NetConnections.h"
 #include "PathForms.h"
+#include "PathNames.h"
 #include "SystemServices.h"
 
 #include <winnetwk.h>
@@ -109,7 +110,7 @@ void CKeltoDoc::SetPathName(LPCTSTR path, BOOL addToMRU)
     if (!m_isShellFolder) {
         if (path[0] == L'\\' && path[1] == L'\\')
             EnsureNetworkConnection(path);
-        if (!FsSetCurrentDirectory(path)) {
+        if (!FsEnterFolder(path)) {
             ShowErrorMessage(path, 0, 0);
             return;
         }
@@ -238,7 +239,7 @@ CString& CKeltoDoc::GetFolderPath(CString& path, BOOL shortForm)
     AddTrailingBackslash(path);
     if (shortForm) {
         wchar_t shortPath[kFullPathChars];
-        DWORD length = GetShortPathNameW(path, shortPath, kFullPathChars);
+        DWORD length = FsGetShortPathName(path, shortPath, kFullPathChars);
         if (length > 0 && length < static_cast<DWORD>(kFullPathChars))
             path = shortPath;
     }
@@ -305,7 +306,7 @@ BOOL CKeltoDoc::UpdateVolumeInfo(LPCWSTR path, BOOL isShellFolder)
             m_volumeLabel = remote.c_str();
     }
     m_isNtfs = lstrcmpiW(fileSystem, L"NTFS") == 0;
-    m_isUdf = lstrcmpiW(fileSystem, L"UDFFS") == 0;
+    m_isUdf = lstrcmpiW(fileSystem, L"UDF") == 0;
     return TRUE;
 }
 

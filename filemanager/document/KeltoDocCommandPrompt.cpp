@@ -2,6 +2,7 @@
 #include "KeltoDoc.h"
 
 #include "DocumentHost.h"
+#include "FsWrappers.h"
 
 #include <shellapi.h>
 
@@ -18,7 +19,9 @@ void CKeltoDoc::OnCommandPrompt()
     if (length == 0 || length >= kComspecChars)
         return;
     // The folder goes only in as the working folder, never into a command line.
-    CString folder = GetPathName();
+    CString folder;
+    if (!WorkingFolderOrRefuse(GetPathName(), folder))
+        return;
     ShellExecuteW(DocumentHost().GetMainWindow(), L"open", program, nullptr, folder, SW_SHOWNORMAL);
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 constexpr wchar_t kLongPathQuestion[] =
     L"パス名の長さが 260文字を超えるフォルダへ移動しようとしています。\n\n処理を続行しますか？。";
-// Paths longer than this ask before they are entered.
+// A path longer than this asks before it is entered from a shorter one.
 constexpr int kLongPathQuestionLength = 260;
 // The sort file is looked for only in folders shorter than this.
 constexpr int kSortFilePathLimit = 248;
@@ -42,13 +42,16 @@ CKeltoDoc::FolderChange CKeltoDoc::RunFolderChange(LPCWSTR path, bool reloadShor
         Reload();
         return FolderChange::Reloaded;
     }
-    if (target.GetLength() > kLongPathQuestionLength &&
+    // Asked once, on the way into the long area: a user who said yes there is not asked
+    // again on every level below, nor on the way back up.
+    const bool shownIsLong = !m_isShellFolder && GetPathName().GetLength() > kLongPathQuestionLength;
+    if (target.GetLength() > kLongPathQuestionLength && !shownIsLong &&
         AfxMessageBox(kLongPathQuestion, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return FolderChange::Refused;
     // Both show their own messages.
     if (!EnsureNetworkConnection(target) || !CanEnterFolder(target))
         return FolderChange::Refused;
-    if (!FsSetCurrentDirectory(target)) {
+    if (!FsEnterFolder(target)) {
         ShowErrorMessage(target, 0, 0);
         return FolderChange::Refused;
     }

@@ -404,7 +404,7 @@ bool IsNtfsOrUdf(LPCWSTR path)
     wchar_t fileSystem[MAX_PATH + 1] = L"";
     if (!::GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, nullptr, fileSystem, MAX_PATH + 1))
         return false;
-    return lstrcmpiW(fileSystem, L"NTFS") == 0 || lstrcmpiW(fileSystem, L"UDFFS") == 0;
+    return lstrcmpiW(fileSystem, L"NTFS") == 0 || lstrcmpiW(fileSystem, L"UDF") == 0;
 }
 
 }  // namespace

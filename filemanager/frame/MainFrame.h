@@ -120,6 +120,8 @@ public:
     BOOL OnQueryEndSession();
     BOOL OnDeviceChange(UINT event, DWORD_PTR data);
     LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    // A restarted taskbar has lost the icon: the copy that owned it adds it again.
+    LRESULT OnTaskbarCreated(WPARAM wParam, LPARAM lParam);
     LRESULT OnExitChoice(WPARAM wParam, LPARAM lParam);
 
     // Commands: panes and information box.

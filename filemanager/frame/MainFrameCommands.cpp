@@ -22,6 +22,13 @@
     ON_COMMAND_RANGE(id, id, handler)                 \
     ON_UPDATE_COMMAND_UI(id, updateHandler)
 
+namespace {
+
+// Sent to every top window when the taskbar starts again (after Explorer restarts).
+const UINT g_taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CREATE()
     ON_WM_INITMENUPOPUP()
@@ -37,6 +44,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_QUERYENDSESSION()
     ON_WM_DEVICECHANGE()
     ON_MESSAGE(WM_TRAY_NOTIFY, &CMainFrame::OnTrayNotify)
+    ON_REGISTERED_MESSAGE(g_taskbarCreated, &CMainFrame::OnTaskbarCreated)
     ON_MESSAGE(WM_EXIT_CHOICE, &CMainFrame::OnExitChoice)
     // Panes and information box.
     ON_COMMAND(ID_NEXT_PANE_KEY, &CMainFrame::OnNextPane)

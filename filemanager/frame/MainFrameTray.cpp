@@ -18,6 +18,20 @@ NOTIFYICONDATAW TrayRecord(HWND window)
     return data;
 }
 
+BOOL AddIconOf(HWND window)
+{
+    NOTIFYICONDATAW data = TrayRecord(window);
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = WM_TRAY_NOTIFY;
+    data.hIcon = static_cast<HICON>(
+        ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME_ICON), IMAGE_ICON, 16, 16, 0));
+    lstrcpynW(data.szTip, L"Kelto2008", static_cast<int>(std::size(data.szTip)));
+    const BOOL added = ::Shell_NotifyIconW(NIM_ADD, &data);
+    if (data.hIcon)
+        ::DestroyIcon(data.hIcon);
+    return added;
+}
+
 enum TrayChoice { kTrayClose = 1, kTrayCloseAll = 2 };
 
 }  // namespace
@@ -26,17 +40,16 @@ void CMainFrame::AddTrayIcon()
 {
     if (FindTrayOwner())
         return;
-    NOTIFYICONDATAW data = TrayRecord(m_hWnd);
-    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    data.uCallbackMessage = WM_TRAY_NOTIFY;
-    data.hIcon = static_cast<HICON>(
-        ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME_ICON), IMAGE_ICON, 16, 16, 0));
-    lstrcpynW(data.szTip, L"Kelto2008", static_cast<int>(std::size(data.szTip)));
-    m_bTrayIcon = ::Shell_NotifyIconW(NIM_ADD, &data);
+    m_bTrayIcon = AddIconOf(m_hWnd);
     if (m_bTrayIcon)
         SetTrayOwner(m_hWnd);
-    if (data.hIcon)
-        ::DestroyIcon(data.hIcon);
+}
+
+LRESULT CMainFrame::OnTaskbarCreated(WPARAM, LPARAM)
+{
+    if (m_bTrayIcon)
+        AddIconOf(m_hWnd);
+    return 0;
 }
 
 void CMainFrame::RemoveTrayIcon()

@@ -10,7 +10,8 @@ list(APPEND HELPERS_SOURCES
   FsFaultInjector.cpp
   FsFileTime.cpp
   FsHardLink.cpp
-  FsLookup.cpp)
+  FsLookup.cpp
+  RemovalNotices.cpp)
 list(APPEND HELPERS_TEST_SOURCES
   tests/ElevatedFileOpsTest.cpp
   tests/ElevatedHelperTest.cpp

@@ -1,4 +1,4 @@
-// FsFindFirstFile, FsSetCurrentDirectory and FsGetFileInfo.
+// FsFindFirstFile, FsSetCurrentDirectory, FsEnterFolder, FsWorkingFolder and FsGetFileInfo.
 #include "FsWrappers.h"
 
 #include "FsInternal.h"
@@ -49,6 +49,66 @@ BOOL FsSetCurrentDirectory(LPCWSTR path)
             return FsSetCurrentDirectoryAsIs(shortPath);
     }
     return Fail(code);
+}
+
+namespace {
+
+// The path with its final separator fits what the system keeps as a current folder.
+bool FitsAsCurrentFolder(LPCWSTR path)
+{
+    wchar_t full[MAX_PATH + 1];
+    DWORD length = GetFullPathNameW(path, MAX_PATH + 1, full, nullptr);
+    return length > 0 && length <= MAX_PATH && length + (full[length - 1] == L'\\' ? 0 : 1) < MAX_PATH;
+}
+
+}  // namespace
+
+BOOL FsEnterFolder(LPCWSTR path)
+{
+    if (FsSetCurrentDirectory(path))
+        return TRUE;
+    DWORD code = GetLastError();
+    if (code != ERROR_FILENAME_EXCED_RANGE)
+        return FALSE;
+    DWORD attributes = FsGetFileAttributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return Fail(attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_DIRECTORY);
+    // Read by its full path; the folder above that the system takes stands in as the
+    // current one, so that nothing goes on in a folder the user left long ago.
+    CString above = path;
+    RemoveTrailingBackslash(above);
+    for (int cut = above.ReverseFind(L'\\'); cut > 0; cut = above.ReverseFind(L'\\')) {
+        above = above.Left(cut);
+        if (IsRootPath(above))
+            AddTrailingBackslash(above);
+        if (FsSetCurrentDirectoryAsIs(above))
+            return TRUE;
+        RemoveTrailingBackslash(above);
+    }
+    return TRUE;
+}
+
+CString FsWorkingFolder(LPCWSTR folder)
+{
+    if (!folder || !*folder || FitsAsCurrentFolder(folder))
+        return folder ? folder : L"";
+    wchar_t shortPath[kShortPathChars];
+    DWORD n = FsGetShortPathName(folder, shortPath, kShortPathChars);
+    if (n > 0 && n < kShortPathChars && FitsAsCurrentFolder(shortPath))
+        return shortPath;
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return CString();
+}
+
+BOOL WorkingFolderOrRefuse(LPCWSTR folder, CString& working)
+{
+    working = FsWorkingFolder(folder);
+    if (!working.IsEmpty() || !folder || !*folder)
+        return TRUE;
+    AfxMessageBox(L"このフォルダーはパス名が長すぎるため、ここではプログラムを実行できません。\n\n"
+                  L"短い名前のフォルダーに移動してから実行してください。",
+                  MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
 }
 
 DWORD_PTR FsGetFileInfo(LPCWSTR path, DWORD attributes, SHFILEINFOW* info, UINT size, UINT flags)

@@ -23,6 +23,17 @@ BOOL FsMoveFileEx(LPCWSTR source, LPCWSTR target, DWORD flags, DWORD* error = nu
 HANDLE FsFindFirstFile(LPCWSTR path, WIN32_FIND_DATAW* found);
 // SetCurrentDirectoryW, retried with the 8.3 form of an existing local folder.
 BOOL FsSetCurrentDirectory(LPCWSTR path);
+// The folder as the process's current one, where the system can take it (FsSetCurrentDirectory);
+// an existing folder too long for that, where the volume has no short names, is left to be
+// read and watched by its full path, and the nearest folder above that fits becomes the
+// current one. FALSE, with the system's error, when the folder cannot be entered.
+BOOL FsEnterFolder(LPCWSTR path);
+// The folder a started program can be given as its current one: the folder itself, else its
+// short form; empty (ERROR_FILENAME_EXCED_RANGE) when neither fits what the system takes.
+CString FsWorkingFolder(LPCWSTR folder);
+// FsWorkingFolder of the folder into working; when it has none the user is told why nothing
+// can run there, and the answer is FALSE.
+BOOL WorkingFolderOrRefuse(LPCWSTR folder, CString& working);
 // SetCurrentDirectoryW for a folder whose full path, with its final backslash, has fewer
 // than MAX_PATH characters; a longer one fails with ERROR_FILENAME_EXCED_RANGE.
 BOOL FsSetCurrentDirectoryAsIs(LPCWSTR path);

@@ -85,12 +85,34 @@ std::wstring ShortFormOf(LPCWSTR path)
     return result;
 }
 
+// Test seam: KELTO_NO_SHORT_NAMES set, the volume is taken for one that makes no short
+// names (as data volumes usually are, exFAT and ReFS always): the system's answer is then
+// the path as it stands, once it is found.
+bool VolumesWithoutShortNames()
+{
+    wchar_t value[4];
+    return GetEnvironmentVariableW(L"KELTO_NO_SHORT_NAMES", value, 4) > 0;
+}
+
+DWORD AnswerWithoutShortNames(LPCWSTR path, LPCWSTR asked, LPWSTR buffer, DWORD size)
+{
+    if (GetFileAttributesW(asked) == INVALID_FILE_ATTRIBUTES)
+        return 0;
+    const DWORD length = static_cast<DWORD>(wcslen(path));
+    if (!buffer || length >= size)
+        return length + 1;
+    lstrcpynW(buffer, path, static_cast<int>(size));
+    return length;
+}
+
 }  // namespace
 
 DWORD FsGetShortPathName(LPCWSTR path, LPWSTR buffer, DWORD size)
 {
     CString longPath;
     bool useLong = NeedsLongPath(path) && MakeLongPath(path, longPath);
+    if (path && VolumesWithoutShortNames())
+        return AnswerWithoutShortNames(path, useLong ? longPath.GetString() : path, buffer, size);
     DWORD result = GetShortPathNameW(useLong ? longPath.GetString() : path, buffer, size);
     // The length of what the caller gets, not of the prefixed answer.
     if (useLong && result > 0 && result < size)

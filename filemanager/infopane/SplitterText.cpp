@@ -3,6 +3,7 @@
 #include "ApplicationResource.h"
 #include "ColorTable.h"
 #include "DocumentHost.h"
+#include "FreeSpace.h"
 #include "KeltoDoc.h"
 #include "PathForms.h"
 #include "ShellMenu.h"
@@ -52,6 +53,16 @@ void StockFixedFont(LOGFONTW& font)
 }  // namespace
 
 std::function<std::vector<unsigned long long>()> CSplitterText::s_fixedDriveTotals;
+std::function<unsigned long long(LPCWSTR root)> CSplitterText::s_watchedFreeSpace;
+
+namespace {
+
+unsigned long long WatchedFreeSpace(LPCWSTR root)
+{
+    return CSplitterText::s_watchedFreeSpace ? CSplitterText::s_watchedFreeSpace(root) : GetFreeSpace(root);
+}
+
+}  // namespace
 
 std::vector<unsigned long long> CSplitterText::ReadFixedDriveTotals()
 {
@@ -653,7 +664,9 @@ void CSplitterText::OnMeasureItem(int id, LPMEASUREITEMSTRUCT item)
         CSplitterWnd::OnMeasureItem(id, item);
 }
 
-// The drive watch: a change notification on the folder's root, polled by timer 101.
+// The drive watch: the free space of the folder's drive, asked at every tick of timer 101.
+// No notification of the whole drive: on a system drive it fires many times a minute, and its
+// open handle keeps a removable drive from being taken out.
 
 void CSplitterText::StartDriveWatch(LPCWSTR path)
 {
@@ -662,10 +675,8 @@ void CSplitterText::StartDriveWatch(LPCWSTR path)
     GetRootPath(root, path);
     if (root.IsEmpty())
         return;
-    HANDLE watch = ::FindFirstChangeNotificationW(root, TRUE, FILE_NOTIFY_CHANGE_SIZE);
-    if (watch == INVALID_HANDLE_VALUE)
-        return;
-    m_watch = watch;
+    m_watchRoot = root;
+    m_watchedFree = WatchedFreeSpace(root);
     m_pollLimit = infopane::DrivePollLimit(IsUncPath(root) || ::GetDriveTypeW(root) == DRIVE_REMOTE);
     SetTimer(kDriveWatchTimer, kDriveWatchPeriod, nullptr);
     m_watchActive = TRUE;
@@ -676,21 +687,22 @@ void CSplitterText::StopDriveWatch()
     m_pollCount = 0;
     if (m_hWnd)
         KillTimer(kDriveWatchTimer);
-    if (m_watch != INVALID_HANDLE_VALUE)
-        ::FindCloseChangeNotification(m_watch);
-    m_watch = INVALID_HANDLE_VALUE;
+    m_watchRoot.Empty();
     m_pollLimit = infopane::kLocalPollLimit;
     m_watchActive = FALSE;
 }
 
 void CSplitterText::DriveWatchTick()
 {
-    if (!m_bInfoBox || m_watch == INVALID_HANDLE_VALUE)
+    if (!m_bInfoBox || m_watchRoot.IsEmpty())
         return;
-    if (::WaitForSingleObject(m_watch, 0) == WAIT_OBJECT_0)
+    const ULONGLONG free = WatchedFreeSpace(m_watchRoot);
+    if (free != m_watchedFree) {
+        m_watchedFree = free;
+        ++m_freeSpaceRedraws;
         DrawOnClient(&CSplitterText::DrawFreeSpace);
-    ++m_pollCount;
-    if (m_pollCount < m_pollLimit && ::FindNextChangeNotification(m_watch))
+    }
+    if (++m_pollCount < m_pollLimit)
         return;
     StartDriveWatch(m_folder);
 }

@@ -29,6 +29,8 @@ public:
 
     // Replaceable for tests: the totals of the fixed drives, in drive order (0 where unknown).
     static std::function<std::vector<unsigned long long>()> s_fixedDriveTotals;
+    // The free space the drive watch compares (GetFreeSpace when empty); tests give their own.
+    static std::function<unsigned long long(LPCWSTR root)> s_watchedFreeSpace;
     static std::vector<unsigned long long> ReadFixedDriveTotals();
 
     // The three switches, each laying the splitter out again at once.
@@ -66,8 +68,10 @@ public:
     const CRect& GetKeyRect(int key) const { return m_keyRects[key]; }
     // The layout of the pane at the current client width.
     infopane::Layout CurrentLayout() const;
-    // The drive watch: active, its poll limit and count.
+    // The drive watch: active, its poll limit and count, and how often a tick found the free
+    // space changed and drew it again.
     BOOL IsDriveWatchActive() const { return m_watchActive; }
+    int GetFreeSpaceRedraws() const { return m_freeSpaceRedraws; }
     int GetPollLimit() const { return m_pollLimit; }
     int GetPollCount() const { return m_pollCount; }
     void DriveWatchTick();
@@ -151,7 +155,9 @@ protected:
     CRect m_keyRects[infopane::kGuideKeys];
     BOOL m_bVirtual = FALSE;
     infopane::PixelRect m_pathField, m_nameField, m_volumeField, m_maskField;
-    HANDLE m_watch = INVALID_HANDLE_VALUE;
+    CString m_watchRoot;
+    ULONGLONG m_watchedFree = 0;
+    int m_freeSpaceRedraws = 0;
     int m_pollLimit = infopane::kLocalPollLimit;
     BOOL m_watchActive = FALSE;
     int m_pollCount = 0;

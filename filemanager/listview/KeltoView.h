@@ -296,6 +296,7 @@ public:
     // Folder watch: a change-notification handle of the shown folder, polled by timer 4010.
     void StartFolderWatch();
     void StopFolderWatch();
+    void CloseWatchFolder();
     BOOL IsWatching() const { return m_watchHandle != nullptr; }
     BOOL IsWatchTimerRunning() const { return m_watchTimerRunning; }
     int GetWatchInterval() const { return m_watchInterval; }
@@ -304,6 +305,9 @@ public:
     // The drive type of a root as the watch asks it (GetDriveTypeW); tests give other drives.
     using DriveTypeQuery = UINT (*)(LPCWSTR root);
     static DriveTypeQuery SetDriveTypeQuery(DriveTypeQuery query);
+    // The device of the shown folder is to be removed: the watch lets go of it and the list
+    // leaves for the drives, saying why. TRUE: the device may go.
+    BOOL OnDeviceChange(UINT event, DWORD_PTR data);
 
     // Icons: image lists, the known-icon test, the fetch and the caches.
     void BuildImageLists();
@@ -758,6 +762,9 @@ protected:
     // Folder watch (intervals in milliseconds) and the dialogs' start folders.
     HANDLE m_watchHandle = nullptr;
     CString m_watchPath;
+    // The watched folder opened to hear of its device's removal, and that registration.
+    HANDLE m_watchFolder = INVALID_HANDLE_VALUE;
+    HDEVNOTIFY m_watchNotice = nullptr;
     int m_pollCount = 0;
     int m_pollLimit = 300;
     BOOL m_watchTimerRunning = FALSE;

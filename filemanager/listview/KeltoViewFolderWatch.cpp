@@ -5,6 +5,7 @@
 
 #include "CommandIds.h"
 #include "PathForms.h"
+#include "RemovalNotices.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ UINT SystemDriveType(LPCWSTR root)
 }
 
 CKeltoView::DriveTypeQuery g_driveTypeQuery = &SystemDriveType;
+
+constexpr wchar_t kLeftForRemoval[] = L"ドライブの取り外しのため、表示中のフォルダーを閉じました。";
 
 // The file-system path of a virtual folder: its item id's, else the desktop directory's.
 CString VirtualFolderPath(CKeltoDoc& doc)
@@ -45,6 +48,24 @@ CKeltoView::DriveTypeQuery CKeltoView::SetDriveTypeQuery(DriveTypeQuery query)
     DriveTypeQuery previous = g_driveTypeQuery;
     g_driveTypeQuery = query ? query : &SystemDriveType;
     return previous;
+}
+
+BOOL CKeltoView::OnDeviceChange(UINT event, DWORD_PTR data)
+{
+    if (!IsRemovalRequestFor(event, data, m_watchNotice, m_watchFolder))
+        return TRUE;
+    StopFolderWatch();
+    // Nothing of the program may stay open on the device: not the watch, nor the process's
+    // current folder, which goes to the Windows drive's root until the drives are shown.
+    wchar_t windows[MAX_PATH] = {};
+    if (::GetWindowsDirectoryW(windows, MAX_PATH) >= 3) {
+        windows[3] = L'\0';
+        ::SetCurrentDirectoryW(windows);
+    }
+    PostToMain(ID_GO_MY_COMPUTER);
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->SetMessageText(kLeftForRemoval);
+    return TRUE;
 }
 
 void CKeltoView::StartFolderWatch()
@@ -75,18 +96,37 @@ void CKeltoView::StartFolderWatch()
             ::FindCloseChangeNotification(m_watchHandle);
             m_watchHandle = nullptr;
         }
+        CloseWatchFolder();
         m_watchPath.Empty();
-        HANDLE handle = ::FindFirstChangeNotificationW(path, FALSE, kWatchedChanges);
+        // A folder of any length is watched by its full path, never through a current folder.
+        CString asked = path;
+        if (NeedsLongPath(path) && !MakeLongPath(path, asked))
+            asked = path;
+        HANDLE handle = ::FindFirstChangeNotificationW(asked, FALSE, kWatchedChanges);
         if (handle == INVALID_HANDLE_VALUE)
             return;
         m_watchHandle = handle;
         m_watchPath = path;
+        // A folder of a device that can go hears of its removal in time to let go of it.
+        if (type == DRIVE_REMOVABLE || type == DRIVE_FIXED) {
+            m_watchFolder = OpenFolderForNotices(asked);
+            m_watchNotice = AddRemovalNotice(m_hWnd, m_watchFolder);
+        }
     }
     bool remote = type == DRIVE_REMOTE || (path.GetLength() >= 2 && path[0] == L'\\' && path[1] == L'\\');
     m_watchInterval = remote ? m_watchIntervalRemote : m_watchIntervalLocal;
     m_pollLimit = remote ? kRemotePollLimit : kLocalPollLimit;
     SetTimer(kFolderWatchTimer, m_watchInterval, nullptr);
     m_watchTimerRunning = TRUE;
+}
+
+void CKeltoView::CloseWatchFolder()
+{
+    RemoveRemovalNotice(m_watchNotice);
+    m_watchNotice = nullptr;
+    if (m_watchFolder != INVALID_HANDLE_VALUE)
+        ::CloseHandle(m_watchFolder);
+    m_watchFolder = INVALID_HANDLE_VALUE;
 }
 
 void CKeltoView::StopFolderWatch()
@@ -101,6 +141,7 @@ void CKeltoView::StopFolderWatch()
         m_watchHandle = nullptr;
         m_watchPath.Empty();
     }
+    CloseWatchFolder();
 }
 
 void CKeltoView::OnTimer(UINT_PTR id)
@@ -152,6 +193,7 @@ void CKeltoView::OnWatchTimer()
         StopFolderWatch();
         m_watchHandle = nullptr;
         m_watchPath.Empty();
+        CloseWatchFolder();
         StartFolderWatch();
         break;
     }

@@ -109,7 +109,8 @@ BOOL StartBatchTool(HWND owner, const CString& program, const CString& options, 
         return FALSE;
     const std::wstring line = L"\"" + DoubleBatchPercent(static_cast<LPCWSTR>(program)) + L"\" " +
                               static_cast<LPCWSTR>(options) + DoubleBatchPercent(static_cast<LPCWSTR>(arguments));
-    started = RunConsoleBatch(owner, {line}, static_cast<LPCWSTR>(folder), false, false, elevated != FALSE) != 0;
+    started = RunConsoleBatch(owner, {line}, static_cast<LPCWSTR>(FsWorkingFolder(folder)), false, false,
+                              elevated != FALSE) != 0;
     return TRUE;
 }
 
@@ -150,6 +151,11 @@ BOOL CKeltoView::ShellExecuteInFolder(LPCWSTR program, LPCWSTR parameters, LPCWS
             doc->GetFolderPath(current, FALSE);
         folder = current;
     }
+    // A folder too long to be a program's current one has been refused with a message.
+    const CString working = FsWorkingFolder(folder);
+    if (folder && *folder && working.IsEmpty())
+        return FALSE;
+    folder = working;
     SHELLEXECUTEINFOW info{sizeof info};
     info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
     info.hwnd = m_hWnd;
@@ -179,8 +185,10 @@ BOOL CKeltoView::RunTool(int tool, BOOL cursorOnly)
     }
     const BOOL longNames = services.GetToolLongNames(tool);
     const CString options = RunToolOptionsPrefix(tool);
-    CString folder;
+    CString folder, working;
     doc->GetFolderPath(folder, FALSE);
+    if (!WorkingFolderOrRefuse(folder, working))
+        return FALSE;
     wchar_t argument[kToolArgumentChars] = {};
 
     if (cursorOnly || doc->m_markedCount == 0) {
@@ -335,8 +343,10 @@ void CKeltoView::OnRunProgram()
     const INT_PTR result = dialog.DoModal();
     if (result == IDCANCEL || dialog.m_strName.IsEmpty())
         return;
-    CString folder;
+    CString folder, working;
     doc->GetFolderPath(folder, FALSE);
+    if (!WorkingFolderOrRefuse(folder, working))
+        return;
     // The cursor's own file stays the one in the browsed folder; a typed name does not.
     const CString program =
         !prefilledPath.IsEmpty() && dialog.m_strName == prefilledName ? prefilledPath
@@ -361,12 +371,12 @@ void CKeltoView::OnRunProgram()
     if (dialog.m_bOtherUser && GetWindowsVersion() >= 0x50000) {
         CString user, domain, password;
         if (g_runLogonPrompt(this, user, domain, password))
-            RunAsUser(user, domain, password, program, dialog.m_strParameters, folder);
+            RunAsUser(user, domain, password, program, dialog.m_strParameters, working);
         WipeSecretText(password);
         return;
     }
     ::ShellExecuteW(m_hWnd, L"open", program,
-                    dialog.m_strParameters.IsEmpty() ? nullptr : static_cast<LPCWSTR>(dialog.m_strParameters), folder,
+                    dialog.m_strParameters.IsEmpty() ? nullptr : static_cast<LPCWSTR>(dialog.m_strParameters), working,
                     SW_SHOWNORMAL);
 }
 
@@ -390,8 +400,10 @@ void CKeltoView::OnRunCommand()
         }
     if (dialog.DoModal() != IDOK)
         return;
-    CString folder;
+    CString folder, working;
     doc->GetFolderPath(folder, FALSE);
+    if (!WorkingFolderOrRefuse(folder, working))
+        return;
     const BOOL elevated = dialog.m_bRunAsAdministrator;
     const BOOL sameCursor = !cursorName.IsEmpty() && ShownCount() > 0 &&
                             static_cast<INT_PTR>(m_cursor) == cursor && doc->GetItemName(cursor) &&
@@ -425,7 +437,7 @@ void CKeltoView::OnRunCommand()
         }
         const CString line =
             ReplaceQuotedName(command, prefill, DoubleBatchPercent(static_cast<LPCWSTR>(prefill)).c_str());
-        if (!RunConsoleBatch(m_hWnd, {static_cast<LPCWSTR>(line)}, static_cast<LPCWSTR>(folder), useRunner != FALSE,
+        if (!RunConsoleBatch(m_hWnd, {static_cast<LPCWSTR>(line)}, static_cast<LPCWSTR>(working), useRunner != FALSE,
                              true, elevated != FALSE))
             ShowRunFailure(ERROR_CANNOT_MAKE);
         return;

@@ -1,6 +1,7 @@
 // The picture of the list that a command's $ macros expand against.
 #include "KeltoView.h"
 
+#include "FsWrappers.h"
 #include "MacroExpansion.h"
 
 BOOL CKeltoView::ReadMacroFolder(MacroFolder& folder)
@@ -11,6 +12,10 @@ BOOL CKeltoView::ReadMacroFolder(MacroFolder& folder)
     CString longPath, shortPath;
     doc->GetFolderPath(longPath, FALSE);
     doc->GetFolderPath(shortPath, TRUE);
+    // What the macro starts runs in the folder: one too long for that is refused.
+    CString working;
+    if (!WorkingFolderOrRefuse(longPath, working))
+        return FALSE;
     for (CString* path : {&longPath, &shortPath})
         if (!path->IsEmpty() && (*path)[path->GetLength() - 1] != L'\\')
             *path += L'\\';

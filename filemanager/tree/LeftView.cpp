@@ -28,6 +28,7 @@ BEGIN_MESSAGE_MAP(CLeftView, CTreeView)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_TIMER()
+    ON_WM_DEVICECHANGE()
     ON_WM_SIZE()
     ON_NOTIFY_REFLECT(TVN_ITEMEXPANDINGW, &CLeftView::OnItemExpanding)
     ON_NOTIFY_REFLECT(TVN_ITEMEXPANDEDW, &CLeftView::OnItemExpanded)
@@ -210,7 +211,7 @@ void CLeftView::OnTimer(UINT_PTR id)
             CWaitCursor wait;
             m_bBusy = TRUE;
             SetRedraw(FALSE);
-            HTREEITEM select = SyncChildren(m_hDriveItem[drive]);
+            HTREEITEM select = SyncChangedLevels(drive);
             SetRedraw(TRUE);
             m_bBusy = FALSE;
             if (select)

@@ -72,7 +72,14 @@ public:
     BOOL StartDriveWatch(int drive);
     void StartWatchTimer(int drive);
     int PollDriveWatches();
-    HTREEITEM SyncChildren(HTREEITEM item);
+    // With recurse, expanded levels below are brought up to date too, and levels once filled
+    // and now collapsed are dropped to be filled afresh; without, only this level is read.
+    HTREEITEM SyncChildren(HTREEITEM item, bool recurse = true);
+    // After a drive's watch signalled: only the levels whose folders changed are read again,
+    // the whole drive when the changes are not known. The item to select, or null.
+    HTREEITEM SyncChangedLevels(int drive);
+    // The records of a signalled read become the drive's changed folders.
+    void TakeChanges(int drive);
     void PruneDriveItems();
     void CheckRemovableMedia(LPCWSTR root);
     void CollapseDrive(int drive);
@@ -145,7 +152,18 @@ public:
     BOOL m_bKeySelPending = FALSE;
     NMTREEVIEWW m_pendingSelChange{};
     BOOL m_bWatchTimer = FALSE;
+    // The event of each drive's pending read of folder-name changes (or, where the drive
+    // cannot tell which folders changed, its change notification).
     HANDLE m_hDriveWatch[26] = {};
+    struct DriveChanges {
+        HANDLE root = INVALID_HANDLE_VALUE;  // the drive's root, open for the read
+        HDEVNOTIFY notice = nullptr;          // the removal requests of its device
+        OVERLAPPED pending{};
+        std::vector<DWORD> records;           // FILE_NOTIFY_INFORMATION, DWORD-aligned
+        std::vector<CString> changedFolders;  // full paths of the folders whose lists changed
+        bool unknown = false;                 // some change that the records do not name
+    };
+    DriveChanges m_driveChanges[26];
     int m_nWatchPolls[26] = {};
     int m_nWatchLimit[26] = {};
     HTREEITEM m_hDriveItem[26] = {};
@@ -173,6 +191,8 @@ protected:
     void OnDestroy();
     void OnSize(UINT type, int cx, int cy);
     void OnTimer(UINT_PTR id);
+    // A drive whose device is to be removed: its watch lets go and its item closes.
+    BOOL OnDeviceChange(UINT event, DWORD_PTR data);
     void OnItemExpanding(NMHDR* header, LRESULT* result);
     void OnItemExpanded(NMHDR* header, LRESULT* result);
     void OnSelChanging(NMHDR* header, LRESULT* result);

@@ -3,6 +3,7 @@
 #include "LeftView.h"
 
 #include "ComRef.h"
+#include "RemovalNotices.h"
 #include "ShellItemIds.h"
 
 #include <optional>
@@ -26,6 +27,41 @@ struct ShellChild {
     bool used = false;
 };
 
+// Asks for the next folder-name changes anywhere on the drive.
+bool ReadFolderChanges(HANDLE root, OVERLAPPED& pending, std::vector<DWORD>& records)
+{
+    ResetEvent(pending.hEvent);
+    return ReadDirectoryChangesW(root, records.data(), static_cast<DWORD>(records.size() * sizeof(DWORD)), TRUE,
+                                 FILE_NOTIFY_CHANGE_DIR_NAME, nullptr, &pending, nullptr) != FALSE;
+}
+
+// The folders whose lists the records change: each named entry's parent, once.
+void NoteChangedFolders(const CString& root, const BYTE* at, DWORD bytes, std::vector<CString>& folders)
+{
+    const BYTE* end = at + bytes;
+    while (at + offsetof(FILE_NOTIFY_INFORMATION, FileName) <= end) {
+        const auto* record = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(at);
+        const size_t chars = record->FileNameLength / sizeof(wchar_t);
+        if (reinterpret_cast<const BYTE*>(record->FileName + chars) > end)
+            break;
+        CString name(record->FileName, static_cast<int>(chars));
+        const int cut = name.ReverseFind(L'\\');
+        CString folder = root;
+        if (cut > 0)
+            folder += name.Left(cut);
+        bool known = false;
+        for (const CString& seen : folders)
+            known = known || seen.CompareNoCase(folder) == 0;
+        if (!known)
+            folders.push_back(folder);
+        if (!record->NextEntryOffset)
+            break;
+        at += record->NextEntryOffset;
+    }
+}
+
+constexpr size_t kChangeRecordWords = 16 * 1024;  // 64 KB, what a network drive takes
+
 }  // namespace
 
 BOOL CLeftView::StartDriveWatch(int drive)
@@ -33,9 +69,36 @@ BOOL CLeftView::StartDriveWatch(int drive)
     if (drive < 0 || drive >= 26)
         return FALSE;
     CString root = DriveRoot(drive);
-    HANDLE watch = FindFirstChangeNotificationW(root, TRUE, FILE_NOTIFY_CHANGE_DIR_NAME);
-    if (watch == INVALID_HANDLE_VALUE)
-        return FALSE;
+    DriveChanges& changes = m_driveChanges[drive];
+    changes.changedFolders.clear();
+    changes.unknown = false;
+    // The names tell which levels changed; where the drive cannot give them, any change
+    // brings the whole drive up to date.
+    HANDLE folder = CreateFileW(root, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+    HANDLE watch = nullptr;
+    if (folder != INVALID_HANDLE_VALUE) {
+        changes.pending = OVERLAPPED{};
+        changes.pending.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        changes.records.assign(kChangeRecordWords, 0);
+        if (changes.pending.hEvent && ReadFolderChanges(folder, changes.pending, changes.records)) {
+            changes.root = folder;
+            watch = changes.pending.hEvent;
+            const UINT type = GetDriveTypeW(root);
+            if (type == DRIVE_REMOVABLE || type == DRIVE_FIXED)
+                changes.notice = AddRemovalNotice(m_hWnd, folder);
+        } else {
+            if (changes.pending.hEvent)
+                CloseHandle(changes.pending.hEvent);
+            changes.pending.hEvent = nullptr;
+            CloseHandle(folder);
+        }
+    }
+    if (!watch) {
+        watch = FindFirstChangeNotificationW(root, TRUE, FILE_NOTIFY_CHANGE_DIR_NAME);
+        if (watch == INVALID_HANDLE_VALUE)
+            return FALSE;
+    }
     m_hDriveWatch[drive] = watch;
     m_nWatchPolls[drive] = 0;
     m_nWatchLimit[drive] = GetDriveTypeW(root) == DRIVE_REMOTE ? kNetworkWatchLimit : kLocalWatchLimit;
@@ -45,8 +108,21 @@ BOOL CLeftView::StartDriveWatch(int drive)
 void CLeftView::StopDriveWatch(int drive)
 {
     auto stop = [this](int d) {
-        if (m_hDriveWatch[d])
+        DriveChanges& changes = m_driveChanges[d];
+        if (changes.root != INVALID_HANDLE_VALUE) {
+            // The pending read ends before its buffer may go.
+            DWORD bytes = 0;
+            CancelIoEx(changes.root, &changes.pending);
+            GetOverlappedResult(changes.root, &changes.pending, &bytes, TRUE);
+            RemoveRemovalNotice(changes.notice);
+            changes.notice = nullptr;
+            CloseHandle(changes.root);
+            CloseHandle(changes.pending.hEvent);
+            changes.root = INVALID_HANDLE_VALUE;
+            changes.pending.hEvent = nullptr;
+        } else if (m_hDriveWatch[d]) {
             FindCloseChangeNotification(m_hDriveWatch[d]);
+        }
         m_hDriveWatch[d] = nullptr;
         m_nWatchPolls[d] = 0;
         m_nWatchLimit[d] = 0;
@@ -60,6 +136,23 @@ void CLeftView::StopDriveWatch(int drive)
     } else if (drive < 26) {
         stop(drive);
     }
+}
+
+BOOL CLeftView::OnDeviceChange(UINT event, DWORD_PTR data)
+{
+    for (int d = 0; d < 26; ++d) {
+        if (!IsRemovalRequestFor(event, data, m_driveChanges[d].notice, m_driveChanges[d].root))
+            continue;
+        StopDriveWatch(d);
+        // Closed, the drive is not watched again until it is opened.
+        if (m_hDriveItem[d]) {
+            const BOOL busy = m_bBusy;
+            m_bBusy = TRUE;
+            GetTreeCtrl().Expand(m_hDriveItem[d], TVE_COLLAPSE);
+            m_bBusy = busy;
+        }
+    }
+    return TRUE;
 }
 
 void CLeftView::StartWatchTimer(int drive)
@@ -86,6 +179,8 @@ int CLeftView::PollDriveWatches()
                 result = d;
     }
     m_dwDriveMask = mask;
+    if (result >= 0)
+        m_driveChanges[result].unknown = true;
     bool watching = false;
     CTreeCtrl& tree = GetTreeCtrl();
     for (int d = 0; d < 26; ++d) {
@@ -93,10 +188,14 @@ int CLeftView::PollDriveWatches()
             continue;
         if (m_hDriveWatch[d]) {
             if (WaitForSingleObject(m_hDriveWatch[d], 0) == WAIT_OBJECT_0) {
+                TakeChanges(d);
                 result = d;
                 break;
             }
-            if (++m_nWatchPolls[d] < m_nWatchLimit[d] && FindNextChangeNotification(m_hDriveWatch[d])) {
+            // A pending read stays armed by itself.
+            const bool armed = m_driveChanges[d].root != INVALID_HANDLE_VALUE ||
+                               FindNextChangeNotification(m_hDriveWatch[d]);
+            if (++m_nWatchPolls[d] < m_nWatchLimit[d] && armed) {
                 watching = true;
             } else {
                 StopDriveWatch(d);
@@ -113,7 +212,70 @@ int CLeftView::PollDriveWatches()
     return result;
 }
 
-HTREEITEM CLeftView::SyncChildren(HTREEITEM item)
+void CLeftView::TakeChanges(int drive)
+{
+    DriveChanges& changes = m_driveChanges[drive];
+    changes.changedFolders.clear();
+    changes.unknown = true;
+    if (changes.root == INVALID_HANDLE_VALUE)
+        return;
+    DWORD bytes = 0;
+    // No bytes: more changed than the records could hold.
+    if (GetOverlappedResult(changes.root, &changes.pending, &bytes, FALSE) && bytes > 0) {
+        NoteChangedFolders(DriveRoot(drive), reinterpret_cast<const BYTE*>(changes.records.data()), bytes,
+                           changes.changedFolders);
+        changes.unknown = false;
+    }
+}
+
+HTREEITEM CLeftView::SyncChangedLevels(int drive)
+{
+    HTREEITEM driveItem = m_hDriveItem[drive];
+    const DriveChanges& changes = m_driveChanges[drive];
+    if (!driveItem)
+        return nullptr;
+    if (changes.unknown)
+        return SyncChildren(driveItem);
+    CTreeCtrl& tree = GetTreeCtrl();
+    HTREEITEM result = nullptr;
+    const CString root = DriveRoot(drive);
+    for (const CString& folder : changes.changedFolders) {
+        // Down the filled levels to the folder's item; a level not filled shows nothing of it.
+        HTREEITEM item = driveItem;
+        CString path = root;
+        CString rest = folder.Mid(root.GetLength());
+        while (item && !rest.IsEmpty()) {
+            const int cut = rest.Find(L'\\');
+            const CString part = cut < 0 ? rest : rest.Left(cut);
+            rest = cut < 0 ? CString() : rest.Mid(cut + 1);
+            if (path[path.GetLength() - 1] != L'\\')
+                path += L'\\';
+            path += part;
+            HTREEITEM found = nullptr;
+            for (HTREEITEM child = tree.GetChildItem(item); child && !found; child = tree.GetNextSiblingItem(child))
+                if (tree.GetItemData(child) && GetItemParsePath(child).CompareNoCase(path) == 0)
+                    found = child;
+            // The records may give a short name: then what changed is not known by name.
+            if (!found && part.Find(L'~') >= 0)
+                return SyncChildren(driveItem);
+            item = found;
+        }
+        if (!item)
+            continue;
+        HTREEITEM first = tree.GetChildItem(item);
+        const bool filled = first && tree.GetItemText(first) != L".";
+        // A level not filled yet may still gain or lose its button: its parent's level says.
+        HTREEITEM level = filled ? item : tree.GetParentItem(item);
+        if (!level)
+            continue;
+        HTREEITEM select = SyncChildren(level, false);
+        if (!result)
+            result = select;
+    }
+    return result;
+}
+
+HTREEITEM CLeftView::SyncChildren(HTREEITEM item, bool recurse)
 {
     ComRef<IShellFolder> folder(GetItemFolder(item));
     if (!folder || !item)
@@ -156,10 +318,12 @@ HTREEITEM CLeftView::SyncChildren(HTREEITEM item)
         if (showsChildren && !children[match].hasSubfolders) {
             stale = true;
         } else if (showsChildren && (state & TVIS_EXPANDED)) {
-            HTREEITEM inner = SyncChildren(child);
-            if (!result)
-                result = inner;
-        } else if (showsChildren && (state & TVIS_EXPANDEDONCE)) {
+            if (recurse) {
+                HTREEITEM inner = SyncChildren(child);
+                if (!result)
+                    result = inner;
+            }
+        } else if (recurse && showsChildren && (state & TVIS_EXPANDEDONCE)) {
             stale = true;
         } else if (!showsChildren && children[match].hasSubfolders) {
             stale = true;

@@ -44,7 +44,7 @@ BOOL CLeftView::ProbeFolderAccess(LPCWSTR path)
             FindClose(find);
         }
     }
-    return FsSetCurrentDirectory(path);
+    return FsEnterFolder(path);
 }
 
 BOOL CLeftView::CopyMutexFree()

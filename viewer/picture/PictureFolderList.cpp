@@ -1,6 +1,7 @@
 #include "PictureFolderList.h"
 
 #include "PictureFormats.h"
+#include "SusiePlugins.h"
 #include "ViewerPaths.h"
 
 #include <algorithm>
@@ -61,6 +62,24 @@ LPCWSTR CPictureFolderList::SelectFile(LONGLONG index)
     return m_names[static_cast<INT_PTR>(index)];
 }
 
+BOOL MayListPicture(const WIN32_FIND_DATAW& found)
+{
+    // Data kept elsewhere (files on demand of a cloud folder, offline files) would be fetched
+    // whole only to read its first bytes.
+    constexpr DWORD kNotHere = FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_RECALL_ON_OPEN |
+                               FILE_ATTRIBUTE_RECALL_ON_DATA_ACCESS;
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | kNotHere))
+        return FALSE;
+    LPCWSTR dot = GetPathExtension(found.cFileName);
+    if (!dot || !dot[1])
+        return FALSE;
+    LPCWSTR extension = dot + 1;
+    // Only a name some reader takes is read for its format: a document beside the pictures
+    // is never opened.
+    return IsPictureOrMediaExtension(extension) || _wcsicmp(extension, L"PIC") == 0 ||
+           _wcsicmp(extension, L"PICT") == 0 || SusieFormatByExtension(extension) != -1;
+}
+
 LONGLONG CPictureFolderList::Scan()
 {
     if (m_strPath.IsEmpty())
@@ -80,9 +99,7 @@ LONGLONG CPictureFolderList::Scan()
     HANDLE find = ::FindFirstFileW(folder + L"\\*.*", &found);
     if (find != INVALID_HANDLE_VALUE) {
         do {
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                continue;
-            if (!GetPathExtension(found.cFileName))
+            if (!MayListPicture(found))
                 continue;
             CString full;
             full.Format(L"%s\\%s", static_cast<LPCWSTR>(folder), found.cFileName);

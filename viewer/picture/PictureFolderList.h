@@ -3,6 +3,14 @@
 #pragma once
 #include "Framework.h"
 
+// Attributes of files whose data is kept elsewhere, missing from older headers.
+#ifndef FILE_ATTRIBUTE_RECALL_ON_OPEN
+#define FILE_ATTRIBUTE_RECALL_ON_OPEN 0x00040000
+#endif
+#ifndef FILE_ATTRIBUTE_RECALL_ON_DATA_ACCESS
+#define FILE_ATTRIBUTE_RECALL_ON_DATA_ACCESS 0x00400000
+#endif
+
 class CPictureFolderList {
 public:
     CPictureFolderList() = default;
@@ -26,6 +34,10 @@ public:
     CString m_strPath;
     CStringArray m_names;
 };
+
+// A found entry the folder's list reads for its format: a file with an extension that a
+// reader or plug-in takes, whose data is on the disk (not recalled on access, not offline).
+BOOL MayListPicture(const WIN32_FIND_DATAW& found);
 
 // The order of file names: upper-cased, on at most 259 characters, by UTF-16 unit.
 int CompareFileNames(LPCWSTR first, LPCWSTR second);

@@ -6,11 +6,13 @@
 #include "KeltoxTreeAccess.h"
 #include "WindowPicture.h"
 
+#include <dbt.h>
 #include <winioctl.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -251,6 +253,114 @@ TEST_F(KeltoxDriveWatch, ADriveExpandedAfterThePollingStoppedIsWatchedAgain)
     ASSERT_TRUE(CreateDirectoryW(made.c_str(), nullptr));
     EXPECT_TRUE(ktest::WaitFor([&] { return tree.Child(drive, name) != nullptr; }, "the new folder in the tree"));
     RemoveDirectoryW(made.c_str());
+}
+
+// A folder made on the drive reads the drive's own level again and leaves the levels below
+// as they are: a level opened once and closed again keeps what it was filled with.
+TEST_F(KeltoxDriveWatch, AChangeReadsOnlyTheLevelWhoseFolderChanged)
+{
+    // On the drive's first level: under Wine the watch of a whole drive reports no changes
+    // deeper down in folders that were there before it started.
+    struct Folder {
+        std::wstring path;
+        ~Folder() { ktest::RemoveTree(path); }
+    };
+    const std::wstring id = std::to_wstring(GetCurrentProcessId());
+    const Folder opened{L"C:\\kelto-opened-" + id}, shown{L"C:\\kelto-shown-" + id}, made{L"C:\\kelto-made-" + id};
+    ASSERT_TRUE(ktest::MakeFolders(opened.path + L"\\中"));
+    ASSERT_TRUE(ktest::MakeFolders(shown.path + L"\\前から"));
+    ASSERT_NO_FATAL_FAILURE(StartWithTree(shown.path));
+    const HTREEITEM drive = DriveItemOfSelection();
+    ASSERT_NE(drive, nullptr);
+    const HTREEITEM selected = tree.Selected();
+    HTREEITEM item = tree.Child(drive, LastName(opened.path));
+    ASSERT_NE(item, nullptr);
+    SendMessageW(tree.tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+    ASSERT_TRUE(ktest::WaitFor([&] { return tree.Child(item, L"中") != nullptr; }, "the opened level filled"));
+    SendMessageW(tree.tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(item));
+    ASSERT_FALSE(Expanded(item));
+    ASSERT_NO_FATAL_FAILURE(LetAPollPass());
+
+    ASSERT_TRUE(CreateDirectoryW(made.path.c_str(), nullptr));
+    ASSERT_TRUE(ktest::WaitFor([&] { return tree.Child(drive, LastName(made.path)) != nullptr; },
+                               "the new folder in the tree"));
+    EXPECT_EQ(tree.Selected(), selected);
+    item = tree.Child(drive, LastName(opened.path));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(tree.Text(tree.Next(item, TVGN_CHILD)), L"中") << "the closed level was not read again";
+}
+
+// The registrations of the program's windows for their devices' removal requests, from the
+// log KELTO_REMOVAL_LOG names: window, handle and registration, as numbers.
+struct Registered {
+    HWND window;
+    ULONG_PTR folder, notice;
+};
+std::vector<Registered> RegistrationsOf(const std::wstring& log)
+{
+    std::vector<Registered> found;
+    std::istringstream lines(ktest::ReadBytes(log));
+    unsigned long long window = 0, folder = 0, notice = 0;
+    while (lines >> std::hex >> window >> folder >> notice)
+        found.push_back({reinterpret_cast<HWND>(static_cast<ULONG_PTR>(window)), static_cast<ULONG_PTR>(folder),
+                         static_cast<ULONG_PTR>(notice)});
+    return found;
+}
+
+// "Safely remove": the system asks every window that registered a handle on the device before
+// it goes (DBT_DEVICEQUERYREMOVE), here delivered as it would be. The list lets go of the
+// folder and shows the drives, saying why; the tree closes the drive and stops watching it.
+TEST_F(KeltoxDriveWatch, ARemovalRequestTakesTheListToTheDrivesAndClosesTheDriveInTheTree)
+{
+    TempFolder root(L"取り外し");
+    const std::wstring log = root / L"removal.log";
+    SetEnvironmentVariableW(L"KELTO_REMOVAL_LOG", log.c_str());
+    StartWithTree(root.MakeFolders(L"見る"));
+    SetEnvironmentVariableW(L"KELTO_REMOVAL_LOG", nullptr);
+    ASSERT_FALSE(HasFailure());
+    const HTREEITEM drive = DriveItemOfSelection();
+    ASSERT_NE(drive, nullptr);
+    Registered listed{}, treed{};
+    ASSERT_TRUE(ktest::WaitFor(
+        [&] {
+            for (const Registered& r : RegistrationsOf(log)) {
+                if (r.window == list)
+                    listed = r;
+                if (r.window == tree.tree)
+                    treed = r;
+            }
+            return listed.window && treed.window;
+        },
+        "the list's and the tree's registrations"));
+
+    // Wine carries the record of a WM_DEVICECHANGE over to the receiving process itself.
+    auto deliver = [&](const Registered& to) {
+        DEV_BROADCAST_HANDLE request{};
+        request.dbch_size = sizeof request;
+        request.dbch_devicetype = DBT_DEVTYP_HANDLE;
+        request.dbch_handle = reinterpret_cast<HANDLE>(to.folder);
+        request.dbch_hdevnotify = reinterpret_cast<HDEVNOTIFY>(to.notice);
+        return SendMessageW(to.window, WM_DEVICECHANGE, DBT_DEVICEQUERYREMOVE, reinterpret_cast<LPARAM>(&request));
+    };
+    EXPECT_EQ(deliver(listed), TRUE) << "the device may go";
+    SHFILEINFOW computer{};
+    LPITEMIDLIST drives = nullptr;
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderLocation(nullptr, CSIDL_DRIVES, nullptr, 0, &drives)));
+    SHGetFileInfoW(reinterpret_cast<LPCWSTR>(drives), 0, &computer, sizeof computer, SHGFI_PIDL | SHGFI_DISPLAYNAME);
+    CoTaskMemFree(drives);
+    EXPECT_EQ(WaitForTitle(frame, std::wstring(computer.szDisplayName) + L" - Kelto2008"),
+              std::wstring(computer.szDisplayName) + L" - Kelto2008");
+    HWND status = FindWindowExW(frame, nullptr, L"msctls_statusbar32", nullptr);
+    ASSERT_NE(status, nullptr);
+    RemoteBuffer text(program->Handle(), 512 * sizeof(wchar_t));
+    SendMessageW(status, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.At()));
+    wchar_t shown[512] = {};
+    text.Read(shown, sizeof shown - sizeof(wchar_t));
+    EXPECT_NE(std::wstring(shown).find(L"取り外し"), std::wstring::npos) << ktest::Narrow(shown);
+    SaveWindowPicture(frame, L"removal-request-drives");
+
+    EXPECT_EQ(deliver(treed), TRUE);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !Expanded(drive); }, "the drive closed in the tree"));
 }
 
 }  // namespace

@@ -99,6 +99,22 @@ TEST_F(KeltoxPictureDialogs, ThePictureListShowsThePictureOfItsLineAndEscClosesO
     CloseViewer(viewer);
 }
 
+// A file whose name no reader takes is not opened to look for a picture in it: in a cloud
+// folder that read would fetch the whole file.
+TEST_F(KeltoxPictureDialogs, ThePictureListOpensNoFileWhoseNameNoReaderTakes)
+{
+    ASSERT_TRUE(CopyIn(KELTO_PICTURE_FIXTURES_W L"/pil-24bit.bmp", L"b-scan.dat"));
+    HWND viewer = OpenLastPicture();
+    ASSERT_NE(viewer, nullptr);
+    PostMessageW(viewer, WM_COMMAND, PictureViewIds::kPictureListCommand, 0);
+    HWND pictures = WaitForProcessWindow(*program, L"画像の選択");
+    ASSERT_NE(pictures, nullptr);
+    EXPECT_EQ(SendMessageW(FindChildById(pictures, kPictureDialogsList), LB_GETCOUNT, 0, 0), 3);
+    PressOn(FindChildById(pictures, kPictureDialogsList), VK_ESCAPE);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(pictures); }, "the picture list to close"));
+    CloseViewer(viewer);
+}
+
 TEST_F(KeltoxPictureDialogs, TheResizeDialogGivesThePictureItsSize)
 {
     HWND viewer = OpenLastPicture();

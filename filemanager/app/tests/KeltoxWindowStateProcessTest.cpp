@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <shellapi.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -335,13 +337,16 @@ TEST_F(KeltoxWindowState, ATitleNamesTheFolderBeyond260Characters)
     ASSERT_NO_FATAL_FAILURE(Start(start));
     ASSERT_EQ(WaitForTitle(frame, FolderTitle(LastName(start))), FolderTitle(LastName(start)));
     size_t length = start.size();
+    bool asked = false;
     for (const std::wstring& name : names) {
         SCOPED_TRACE(ktest::Narrow(name));
         length += 1 + name.size();
         CursorOnFirstEntry();
         Key(VK_DOWN);
         Key(VK_RETURN);
-        if (length > 260) {
+        // Asked once, on the way into the long area.
+        if (length > 260 && !asked) {
+            asked = true;
             HWND question = MessageBoxStarting(*program, L"パス名の長さが 260文字を超える");
             ASSERT_NE(question, nullptr);
             PostMessageW(question, WM_COMMAND, IDYES, 0);
@@ -351,6 +356,33 @@ TEST_F(KeltoxWindowState, ATitleNamesTheFolderBeyond260Characters)
     }
     SaveWindowPicture(frame, L"title-long-path");
 
+}
+
+// The taskbar loses every icon when Explorer starts again and says so with "TaskbarCreated";
+// the copy that owned the icon adds it again.
+TEST_F(KeltoxWindowState, TheTrayIconComesBackWhenTheTaskbarStartsAgain)
+{
+    TempFolder root(L"通知領域");
+    WriteNumber(L"Parameter", L"TaskbarTray", 1);
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    NOTIFYICONDATAW icon{};
+    icon.cbSize = sizeof icon;
+    icon.hWnd = frame;
+    icon.uID = 112;  // the program's icon id
+    icon.uFlags = NIF_TIP;
+    lstrcpynW(icon.szTip, L"Kelto2008", 64);
+    ASSERT_TRUE(ktest::WaitFor([&] { return Shell_NotifyIconW(NIM_MODIFY, &icon) != FALSE; }, "the icon shown"));
+    // As a restarted taskbar: the icon is gone, then the message comes.
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &icon));
+    ASSERT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &icon));
+    SendMessageW(frame, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return Shell_NotifyIconW(NIM_MODIFY, &icon) != FALSE; }, "the icon back"));
+    WriteNumber(L"Parameter", L"TaskbarTray", 0);
+    // With the icon a closed window only hides; its menu is the user's way out.
+    Shell_NotifyIconW(NIM_DELETE, &icon);
+    TerminateProcess(program->Handle(), 0);
+    ASSERT_TRUE(program->Ended());
+    frame = nullptr;
 }
 
 TEST_F(KeltoxWindowState, AListOpenedAgainFromADialogIsItsOwnAndTheFirstStays)

@@ -3,6 +3,7 @@
 #include "ConsolePrograms.h"
 #include "DataFilePaths.h"
 #include "DlgExecFile.h"
+#include "FsWrappers.h"
 
 #include <shellapi.h>
 
@@ -22,6 +23,14 @@ class CSystemMacroLauncher : public IMacroLauncher {};
 CSystemMacroLauncher g_systemMacroLauncher;
 IMacroLauncher* g_macroLauncher = &g_systemMacroLauncher;
 std::atomic<unsigned> g_macroBatchCounter{0};
+
+// The folder a started program gets as its current one: the shown folder, or its short form
+// where the shown one is longer than the system takes.
+std::wstring WorkingFolderOf(const MacroFolder& folder)
+{
+    const CString working = FsWorkingFolder(folder.longPath.c_str());
+    return working.IsEmpty() ? folder.longPath : std::wstring(static_cast<LPCWSTR>(working));
+}
 
 // The runner of a console mode: Konsit64.exe from the program's folder only; a KONSIT.EXE of
 // the user's own from the program's folder or an absolute folder of PATH.
@@ -215,7 +224,7 @@ int RunMacroBatch(HWND owner, const MacroPlan& plan, const MacroFolder& folder, 
     console.ownRunner = plan.consoleMode == 2;
     // A batch program's run moved to a batch file closes its console as its direct start does.
     console.keepOpen = !(plan.percentBatch && plan.consoleMode == 0);
-    return StartBatchFile(owner, plan.batchLines, console, folder.longPath, L"open", places);
+    return StartBatchFile(owner, plan.batchLines, console, WorkingFolderOf(folder), L"open", places);
 }
 
 }  // namespace
@@ -327,14 +336,14 @@ int RunCommandMacro(HWND owner, const MacroFolder& folder, std::wstring& command
     }
     switch (plan.way) {
     case MacroWay::Shell:
-        launcher.Start(owner, L"open", plan.item.c_str(), nullptr, folder.longPath.c_str(), nullptr);
+        launcher.Start(owner, L"open", plan.item.c_str(), nullptr, WorkingFolderOf(folder).c_str(), nullptr);
         return 1;
     case MacroWay::Direct: {
         std::wstring program = plan.program, parameters = plan.parameters;
         ApplyMacroConsoleRunner(plan, places, program, parameters);
         if (program.empty())
             program.swap(parameters);
-        launcher.Start(owner, L"open", program.c_str(), parameters.c_str(), folder.longPath.c_str(), nullptr);
+        launcher.Start(owner, L"open", program.c_str(), parameters.c_str(), WorkingFolderOf(folder).c_str(), nullptr);
         return 1;
     }
     case MacroWay::Prompt: {
@@ -344,7 +353,7 @@ int RunCommandMacro(HWND owner, const MacroFolder& folder, std::wstring& command
             return 1;
         ApplyMacroConsoleRunner(plan, places, program, parameters);
         launcher.Start(owner, elevated ? L"runas" : L"open", program.c_str(), parameters.c_str(),
-                       folder.longPath.c_str(), nullptr);
+                       WorkingFolderOf(folder).c_str(), nullptr);
         return 1;
     }
     case MacroWay::Batch:

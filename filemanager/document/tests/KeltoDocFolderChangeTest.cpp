@@ -189,6 +189,7 @@ TEST_F(FolderChange, PathsLongerThan260CharactersAskFirst)
     ASSERT_EQ(exact.size(), 260u);
     ASSERT_EQ(longer.size(), 261u);
     ASSERT_TRUE(AppTestFolder::MakeFile(longer + L"\\deep.txt", 3));
+    folder.MakeFolders(longer.substr(folder.Path().size() + 1) + L"\\deeper");
     CKeltoDoc& document = MakeDocument();
     ASSERT_TRUE(document.ChangeFolder(folder.c_str(), FALSE));
 
@@ -211,6 +212,14 @@ TEST_F(FolderChange, PathsLongerThan260CharactersAskFirst)
         ASSERT_NE(Shown(L"deep.txt"), nullptr);
         EXPECT_EQ(Shown(L"deep.txt")->GetSize(), 3u);
         EXPECT_NE(Shown(L".."), nullptr);
+    }
+    {
+        // Within the long area, down and up again, nothing more is asked.
+        CMessageBoxAnswers answers;
+        EXPECT_TRUE(document.ChangeFolder((longer + L"\\deeper").c_str(), FALSE));
+        EXPECT_STREQ(document.GetPathName(), (longer + L"\\deeper").c_str());
+        EXPECT_TRUE(document.ChangeFolder(longer.c_str(), FALSE));
+        EXPECT_EQ(answers.GetCount(), 0u);
     }
     {
         CMessageBoxAnswers answers;

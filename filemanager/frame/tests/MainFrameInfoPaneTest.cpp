@@ -94,4 +94,28 @@ TEST_F(MainFrameInfoPane, TheDriveWatchStartsOnEachFolderAndIsMadeAfreshAtItsPol
     frame->SendMessage(WM_COMMAND, ID_VIEW_KEY_GUIDANCE);
 }
 
+// A drive changes many times a minute: what leaves its free space as it was draws nothing.
+// The free space is the test's, as other programs write to the drive meanwhile.
+TEST_F(MainFrameInfoPane, TheFreeSpaceIsDrawnAgainOnlyWhenItChanged)
+{
+    static unsigned long long free = 1'000'000;
+    const auto previous = CSplitterText::s_watchedFreeSpace;
+    CSplitterText::s_watchedFreeSpace = [](LPCWSTR) { return free; };
+    frame = MakeMainFrame();
+    ASSERT_NE(frame, nullptr);
+    ktest::TempFolder folder(L"free");
+    CSplitterText& pane = frame->GetSplitter();
+    pane.SetFolder(folder.Path().c_str());
+    ASSERT_TRUE(pane.IsDriveWatchActive());
+    // Files come and grow on the drive; its free space stays.
+    ASSERT_TRUE(ktest::WriteBytes(folder / L"new.bin", std::string(512 * 1024, 'c')));
+    Sleep(200);
+    pane.DriveWatchTick();
+    EXPECT_EQ(pane.GetFreeSpaceRedraws(), 0);
+    free -= 512 * 1024;
+    pane.DriveWatchTick();
+    EXPECT_EQ(pane.GetFreeSpaceRedraws(), 1);
+    CSplitterText::s_watchedFreeSpace = previous;
+}
+
 }  // namespace

@@ -2,10 +2,13 @@
 // interval with its recreated handle, a change reloading the list, a busy document deferring
 // it, a change while a reload is pending seen again after it, a change after many quiet polls
 // still seen, and a change in a sub-folder leaving the list alone.
+#include "CommandIds.h"
 #include "ListViewTestSupport.h"
 
 #include "Readiness.h"
+#include "RemovalNotices.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -195,6 +198,58 @@ TEST_F(FolderWatch, AChangeInASubFolderLeavesTheListAlone)
     Tick();
     EXPECT_EQ(view->GetWatchPollCount(), 1) << "the tick found a change";
     EXPECT_TRUE(view->IsWatchTimerRunning());
+}
+
+// As the system asks before a device goes (DBT_DEVICEQUERYREMOVE on the registered handle):
+// the registrations are recorded, the request delivered.
+struct Registration {
+    HWND window;
+    HANDLE folder;
+    bool removed;
+};
+std::vector<Registration> g_registrations;
+
+TEST_F(FolderWatch, ARemovalRequestForTheFoldersDeviceLetsGoOfItAndLeavesForTheDrives)
+{
+    const RemovalNotices recorded{
+        [](HWND window, HANDLE folder) {
+            g_registrations.push_back({window, folder, false});
+            return reinterpret_cast<HDEVNOTIFY>(g_registrations.size());
+        },
+        [](HDEVNOTIFY notice) { g_registrations[reinterpret_cast<size_t>(notice) - 1].removed = true; }};
+    g_registrations.clear();
+    const RemovalNotices previous = SetRemovalNotices(&recorded);
+    ListTestFolder folder(L"watch-removal");
+    g_driveType = DRIVE_REMOVABLE;
+    MakeView();
+    Open(folder.Path());
+    ASSERT_TRUE(view->IsWatching());
+    ASSERT_EQ(g_registrations.size(), 1u);
+    EXPECT_EQ(g_registrations[0].window, view->m_hWnd);
+    ::SetCurrentDirectoryW(folder.Path().c_str());
+
+    // Another device's request changes nothing.
+    DEV_BROADCAST_HANDLE request{};
+    request.dbch_size = sizeof request;
+    request.dbch_devicetype = DBT_DEVTYP_HANDLE;
+    request.dbch_hdevnotify = reinterpret_cast<HDEVNOTIFY>(7);
+    EXPECT_TRUE(view->SendMessage(WM_DEVICECHANGE, DBT_DEVICEQUERYREMOVE, reinterpret_cast<LPARAM>(&request)));
+    EXPECT_TRUE(view->IsWatching());
+
+    request.dbch_hdevnotify = reinterpret_cast<HDEVNOTIFY>(1);
+    request.dbch_handle = g_registrations[0].folder;
+    EXPECT_TRUE(view->SendMessage(WM_DEVICECHANGE, DBT_DEVICEQUERYREMOVE, reinterpret_cast<LPARAM>(&request)));
+    EXPECT_FALSE(view->IsWatching());
+    EXPECT_TRUE(g_registrations[0].removed);
+    DWORD flags = 0;
+    EXPECT_FALSE(GetHandleInformation(g_registrations[0].folder, &flags)) << "the folder's handle closed";
+    wchar_t current[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, current);
+    EXPECT_NE(std::wstring(current).rfind(folder.Path(), 0), 0u) << "the current folder left the device";
+    PumpMessages();
+    EXPECT_NE(std::find(frame->m_commands.begin(), frame->m_commands.end(), ID_GO_MY_COMPUTER),
+              frame->m_commands.end());
+    SetRemovalNotices(&previous);
 }
 
 }  // namespace

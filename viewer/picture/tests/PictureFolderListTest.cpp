@@ -92,6 +92,42 @@ TEST(PictureFolderList, FoldersWithNothingToStepTo)
     EXPECT_EQ(empty.NextFile(), nullptr);
 }
 
+// Opening one picture must not read the documents beside it: in a cloud folder each read
+// downloads the file.
+TEST(PictureFolderList, ReadsOnlyNamesAReaderTakesWhoseDataIsOnTheDisk)
+{
+    TestApp app;
+    Support support(WithCodecs());
+    TempFolder folder(L"pict-skip");
+    for (LPCWSTR name : {L"a.gif", L"b.gif", L"picture.dat", L"report.docx"})
+        WriteFileBytes(folder.Path() + L"\\" + name, "GIF89a");
+    CPictureFolderList list;
+    list.SetCurrentPath((folder.Path() + L"\\a.gif").c_str());
+    ASSERT_EQ(list.CountPictures(TRUE), 2);
+    EXPECT_EQ(Name(list.m_names[1]), L"b.gif");
+
+    // As the system reports files whose data is elsewhere.
+    struct Case {
+        LPCWSTR name;
+        DWORD attributes;
+        BOOL listed;
+    } cases[] = {
+        {L"x.jpg", FILE_ATTRIBUTE_ARCHIVE, TRUE},
+        {L"x.jpg", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_RECALL_ON_DATA_ACCESS, FALSE},
+        {L"x.jpg", FILE_ATTRIBUTE_RECALL_ON_OPEN, FALSE},
+        {L"x.jpg", FILE_ATTRIBUTE_OFFLINE, FALSE},
+        {L"x.jpg", FILE_ATTRIBUTE_DIRECTORY, FALSE},
+        {L"x.pdf", FILE_ATTRIBUTE_ARCHIVE, FALSE},
+        {L"x.", FILE_ATTRIBUTE_ARCHIVE, FALSE},
+    };
+    for (const Case& c : cases) {
+        WIN32_FIND_DATAW found{};
+        found.dwFileAttributes = c.attributes;
+        lstrcpynW(found.cFileName, c.name, MAX_PATH);
+        EXPECT_EQ(MayListPicture(found), c.listed) << c.attributes;
+    }
+}
+
 TEST(PictureFolderList, NamesCompareUpperCasedOnTheirFirst259Characters)
 {
     struct Case {
