@@ -152,12 +152,18 @@ protected:
     }
 
     // Answers each file error prompt with the button until done() holds; what they said.
+    // The shell's warning that it would delete for good what its bin does not take is
+    // answered with Yes.
     std::vector<Prompt> AnswerPrompts(int button, const std::function<bool(size_t prompts)>& done,
                                       const wchar_t* picture)
     {
         std::vector<Prompt> prompts;
         EXPECT_TRUE(ktest::WaitFor(
             [&] {
+                if (HWND warning = Showing(L"ファイルの削除の確認"); warning && program->WaitUntilReady(warning)) {
+                    PostMessageW(warning, WM_COMMAND, IDYES, 0);
+                    ktest::WaitFor([&] { return !IsWindow(warning); }, "the warning closed");
+                }
                 if (HWND prompt = Showing(L"エラーメッセージ"); prompt && program->WaitUntilReady(prompt)) {
                     prompts.push_back({ktest::WindowText(GetDlgItem(prompt, IDC_FO_FILE_NAME)),
                                        ktest::WindowText(GetDlgItem(prompt, IDC_FO_SYSTEM_TEXT)),
@@ -223,6 +229,26 @@ protected:
         EXPECT_EQ(asked, creates);
         EXPECT_EQ(capacities.size(), 1u);
         EXPECT_EQ(Showing(L"ファイルの複写"), nullptr) << "the options stayed open";
+    }
+
+    // o.txt in both folders, and the copy set to overwrite into the recycle bin.
+    void MakeOldAndNewFile(const std::wstring& source, const std::wstring& target)
+    {
+        ASSERT_TRUE(ktest::WriteBytes(source + L"\\o.txt", "new bytes"));
+        ASSERT_TRUE(ktest::WriteBytes(target + L"\\o.txt", "old"));
+        WriteNumber(L"FileCopy", L"DriveSize", 0);
+        WriteNumber(L"FileCopy", L"MoveDstRecycler", 1);
+    }
+
+    // C on the list's first file into the target, and 上書き in the question how.
+    void CopyOverTheOldFile(const std::wstring& target)
+    {
+        CursorOnFirstEntry();
+        Key('C');
+        ASSERT_NO_FATAL_FAILURE(AnswerCopyOptions(L"ファイルの複写", target));
+        HWND how = Dialog(L"複写・移動の方法");
+        ASSERT_NE(how, nullptr);
+        Click(how, IDC_FO_OVERWRITE);
     }
 
     // D on the marked entries, and ごみ箱へ (the default) in the question.
@@ -367,25 +393,47 @@ TEST_F(KeltoxLeftovers, AnOverwrittenFileTheRecycleBinRefusesIsNamed)
 {
     TempFolder root(L"上書きのごみ箱");
     const std::wstring source = root.MakeFolders(L"from"), target = root.MakeFolders(L"to");
-    ASSERT_TRUE(ktest::WriteBytes(source + L"\\o.txt", "new bytes"));
-    ASSERT_TRUE(ktest::WriteBytes(target + L"\\o.txt", "old"));
-    WriteNumber(L"FileCopy", L"DriveSize", 0);
-    WriteNumber(L"FileCopy", L"MoveDstRecycler", 1);
+    ASSERT_NO_FATAL_FAILURE(MakeOldAndNewFile(source, target));
     HeldFile held(target + L"\\o.txt", FILE_SHARE_READ);
     ASSERT_TRUE(held.Held());
     ASSERT_NO_FATAL_FAILURE(Start(source));
-    CursorOnFirstEntry();
-    Key('C');
-    ASSERT_NO_FATAL_FAILURE(AnswerCopyOptions(L"ファイルの複写", target));
-    HWND how = Dialog(L"複写・移動の方法");
-    ASSERT_NE(how, nullptr);
-    Click(how, IDC_FO_OVERWRITE);
+    ASSERT_NO_FATAL_FAILURE(CopyOverTheOldFile(target));
     const auto prompts = AnswerPrompts(IDOK, [](size_t seen) { return seen > 0; }, L"overwrite-recycle-left");
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0].path, target + L"\\o.txt");
     EXPECT_EQ(prompts[0].reason, SystemText(ERROR_SHARING_VIOLATION));
     EXPECT_EQ(prompts[0].message.rfind(L"上書きする前に", 0), 0u) << ktest::Narrow(prompts[0].message);
     EXPECT_EQ(LinkListing(root.Path()), (Listing{"from/", "from/o.txt = new bytes", "to/", "to/o.txt = old"}));
+}
+
+// The same overwrite where the target's volume has no bin (KELTO_NO_RECYCLE_BIN stands for
+// one): the program asks before deleting the old file for good; No keeps it, Yes lets the
+// new one take its place.
+TEST_F(KeltoxLeftovers, AnOverwriteWithoutABinAsksBeforeDeletingTheOldFile)
+{
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+        TempFolder root(L"上書きのごみ箱なし");
+        const std::wstring source = root.MakeFolders(L"from"), target = root.MakeFolders(L"to");
+        ASSERT_NO_FATAL_FAILURE(MakeOldAndNewFile(source, target));
+        SetEnvironmentVariableW(L"KELTO_NO_RECYCLE_BIN", target.c_str());
+        Start(source);
+        SetEnvironmentVariableW(L"KELTO_NO_RECYCLE_BIN", nullptr);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NO_FATAL_FAILURE(CopyOverTheOldFile(target));
+        HWND box = MessageBoxStarting(*program, L"'o.txt' はごみ箱へ移動できません。");
+        ASSERT_NE(box, nullptr) << ::testing::PrintToString(ProcessDialogs(program->Id()));
+        ASSERT_TRUE(program->WaitUntilReady(box));
+        if (answer == IDNO)
+            SaveWindowPicture(box, L"overwrite-no-bin");
+        PostMessageW(box, WM_COMMAND, answer, 0);
+        ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(box); }, "the question closed"));
+        ASSERT_TRUE(WaitForBackgroundWork(*program, frame));
+        EXPECT_EQ(LinkListing(root.Path()), (Listing{"from/", "from/o.txt = new bytes", "to/",
+                                                     answer == IDYES ? "to/o.txt = new bytes" : "to/o.txt = old"}));
+        PostMessageW(frame, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(program->Ended());
+    }
 }
 
 // D on a find result that is held open: the shell's question, then the file is named with its
