@@ -17,6 +17,7 @@
 
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -362,10 +363,13 @@ DWORD WINAPI CDelSingleFile::ThumbnailWorker(LPVOID)
 DWORD WINAPI CDelSingleFile::SizeWorker(LPVOID context)
 {
     auto* sizeContext = static_cast<SizeContext*>(context);
-    wchar_t buffer[kSizeBufferChars] = {};
-    wcsncpy(buffer, sizeContext->path, kSizeBufferChars - 1);
+    // Room for the folder's own path however deep, and the usual room below it; a path cut
+    // to fit would name another folder.
+    const int size = static_cast<int>(wcslen(sizeContext->path)) + kSizeBufferChars;
+    std::vector<wchar_t> buffer(static_cast<size_t>(size), L'\0');
+    wcscpy(buffer.data(), sizeContext->path);
     ULONGLONG total = 0;
-    if (SumFolderSize(buffer, kSizeBufferChars, &total, sizeContext->stop) && !*sizeContext->stop) {
+    if (SumFolderSize(buffer.data(), size, &total, sizeContext->stop) && !*sizeContext->stop) {
         CDelSingleFile* dialog = sizeContext->dialog;
         dialog->m_nSummedBytes = total;
         // Posted, so that the dialog can wait for this worker without answering it.

@@ -162,6 +162,26 @@ TEST_F(KeltoxDeleteReach, AFileInAFolderFarPastMaxPathIsDeletedWhereAsked)
         PostMessageW(frame, WM_CLOSE, 0, 0);
         ASSERT_TRUE(program->Ended());
     }
+
+    // A folder there: its size summed from its whole path, and the bin's way deletes it with
+    // what it holds.
+    ASSERT_TRUE(ktest::MakeFolders(deep + L"\\1消す\\下"));
+    ASSERT_TRUE(ktest::WriteBytes(deep + L"\\1消す\\下\\中.txt", "12345"));
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    ASSERT_NO_FATAL_FAILURE(EnterFolder(root.Path(), deep));
+    CursorOnFirstEntry();
+    Key('D');
+    HWND question = Dialog(L"フォルダの削除");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(Text(question, IDC_FO_FILE_NAME), L"1消す");
+    EXPECT_TRUE(ktest::WaitFor([&] { return Text(question, IDC_FO_ENTRY_SIZE).find(L"5 バイト") != std::wstring::npos; },
+                               "the folder's size"))
+        << ktest::Narrow(Text(question, IDC_FO_ENTRY_SIZE));
+    ASSERT_NO_FATAL_FAILURE(ClickAndWaitGone(question, IDC_FO_RECYCLE));
+    ASSERT_NO_FATAL_FAILURE(AnswerCannotRecycle(L"1消す", IDYES));
+    EXPECT_TRUE(ktest::WaitFor([&] { return !ktest::Exists(deep + L"\\1消す"); }, "the folder gone"));
+    ASSERT_NO_FATAL_FAILURE(StillServing());
+    EXPECT_EQ(LinkListing(deep), Listing{"2残る.txt = stays"});
 }
 
 // Beside keep.txt, files whose names Win32 would take for it: D shows the look-alike's own
