@@ -387,6 +387,39 @@ TEST_F(KeltoxLeftovers, AMovesSourceTheRecycleBinLeavesIsNamed)
                                                  "to/" + nb + " = " + nb, "to/" + nc + " = " + nc}));
 }
 
+// A move to another volume with "recycle the moved sources", from a folder whose volume has
+// no bin (KELTO_NO_RECYCLE_BIN stands for one): the program asks before deleting the moved
+// source for good; No keeps it in both places, Yes deletes it.
+TEST_F(KeltoxLeftovers, AMovesSourcesWithoutABinAreDeletedOnlyAfterAYes)
+{
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+        TempFolder root(L"移動元のごみ箱なし"), target(L"別の所へ移動", L"Z:\\tmp");
+        const std::wstring source = root.MakeFolders(L"from");
+        ASSERT_TRUE(ktest::WriteBytes(source + L"\\m.txt", "moved bytes"));
+        WriteNumber(L"FileCopy", L"DriveSize", 0);
+        WriteNumber(L"FileCopy", L"MoveSrcRecycler", 1);
+        SetEnvironmentVariableW(L"KELTO_NO_RECYCLE_BIN", source.c_str());
+        Start(source);
+        SetEnvironmentVariableW(L"KELTO_NO_RECYCLE_BIN", nullptr);
+        ASSERT_FALSE(HasFatalFailure());
+        CursorOnFirstEntry();
+        Key('M');
+        ASSERT_NO_FATAL_FAILURE(AnswerCopyOptions(L"ファイルの移動", target.Path()));
+        HWND box = MessageBoxStarting(*program, L"'m.txt' はごみ箱へ移動できません。");
+        ASSERT_NE(box, nullptr) << ::testing::PrintToString(ProcessDialogs(program->Id()));
+        ASSERT_TRUE(program->WaitUntilReady(box));
+        PostMessageW(box, WM_COMMAND, answer, 0);
+        ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(box); }, "the question closed"));
+        ASSERT_TRUE(WaitForBackgroundWork(*program, frame));
+        EXPECT_EQ(LinkListing(target.Path()), Listing{"m.txt = moved bytes"});
+        EXPECT_EQ(LinkListing(root.Path()),
+                  answer == IDYES ? Listing{"from/"} : (Listing{"from/", "from/m.txt = moved bytes"}));
+        PostMessageW(frame, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(program->Ended());
+    }
+}
+
 // An overwrite with "recycle the overwritten files": an old file the bin does not take is
 // named with its reason, and skipping it keeps it as it was.
 TEST_F(KeltoxLeftovers, AnOverwrittenFileTheRecycleBinRefusesIsNamed)
