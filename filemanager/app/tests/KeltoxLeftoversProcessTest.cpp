@@ -251,6 +251,24 @@ protected:
         Click(how, IDC_FO_OVERWRITE);
     }
 
+    // The find dialog's search for the name, which finds one file, and D on its row: Home
+    // selects it, D deletes it (into the bin, Shift being up).
+    void DeleteTheOnlyFindResult(const std::wstring& name, HWND& find, HWND& results)
+    {
+        Command(ID_TOOL_FIND_FILES);
+        find = Dialog(L"ファイルの検索");
+        ASSERT_NE(find, nullptr);
+        results = GetDlgItem(find, IDC_FM_FIND_RESULTS);
+        SetDlgItemTextW(find, IDC_FM_FIND_NAME, name.c_str());
+        PostMessageW(find, WM_COMMAND, IDC_FM_FIND_START, 0);
+        ASSERT_TRUE(ktest::WaitFor(
+            [&] { return ktest::ItemText(find, IDC_FM_FIND_STATUS) == L"1 個のファイルが見つかりました。"; }, "the search"));
+        for (WORD key : {WORD(VK_HOME), WORD('D')}) {
+            PostMessageW(results, WM_KEYDOWN, key, 1);
+            PostMessageW(results, WM_KEYUP, key, 0xC0000001);
+        }
+    }
+
     // D on the marked entries, and ごみ箱へ (the default) in the question.
     void RecycleMarked()
     {
@@ -481,19 +499,8 @@ TEST_F(KeltoxLeftovers, AFindResultTheRecycleBinLeavesIsNamed)
     HeldFile held(root / name, FILE_SHARE_READ);
     ASSERT_TRUE(held.Held());
     ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
-    Command(ID_TOOL_FIND_FILES);
-    HWND find = Dialog(L"ファイルの検索");
-    ASSERT_NE(find, nullptr);
-    HWND results = GetDlgItem(find, IDC_FM_FIND_RESULTS);
-    SetDlgItemTextW(find, IDC_FM_FIND_NAME, name.c_str());
-    PostMessageW(find, WM_COMMAND, IDC_FM_FIND_START, 0);
-    ASSERT_TRUE(ktest::WaitFor([&] { return ktest::ItemText(find, IDC_FM_FIND_STATUS) == L"1 個のファイルが見つかりました。"; },
-                               "the search"));
-    // Home selects the only row; D deletes it (into the bin, Shift being up).
-    for (WORD key : {WORD(VK_HOME), WORD('D')}) {
-        PostMessageW(results, WM_KEYDOWN, key, 1);
-        PostMessageW(results, WM_KEYUP, key, 0xC0000001);
-    }
+    HWND find = nullptr, results = nullptr;
+    ASSERT_NO_FATAL_FAILURE(DeleteTheOnlyFindResult(name, find, results));
     // The shell asks first, and under some shells again when the bin does not take the file
     // (whether to delete it for good): はい to each, until the program's prompt.
     int questions = 0;
@@ -523,6 +530,30 @@ TEST_F(KeltoxLeftovers, AFindResultTheRecycleBinLeavesIsNamed)
     EXPECT_EQ(prompts[0].message.rfind(L"ごみ箱へ移動できません。", 0), 0u) << ktest::Narrow(prompts[0].message);
     EXPECT_EQ(SendMessageW(results, LVM_GETITEMCOUNT, 0, 0), 1);
     EXPECT_EQ(LinkListing(root.Path()), before);
+    PostMessageW(find, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(find); }, "the find dialog closed"));
+}
+
+// D on a find result in a folder whose volume has no bin (KELTO_NO_RECYCLE_BIN stands for
+// one): the program asks before deleting it for good, and Yes deletes it and its row.
+TEST_F(KeltoxLeftovers, AFindResultWithoutABinIsDeletedOnlyAfterAYes)
+{
+    TempFolder root(L"検索のごみ箱なし");
+    const std::wstring name = L"nobin" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    ASSERT_TRUE(ktest::WriteBytes(root / name, "found"));
+    ASSERT_TRUE(ktest::WriteBytes(root / L"other.log", "other"));
+    SetEnvironmentVariableW(L"KELTO_NO_RECYCLE_BIN", root.Path().c_str());
+    Start(root.Path());
+    SetEnvironmentVariableW(L"KELTO_NO_RECYCLE_BIN", nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    HWND find = nullptr, results = nullptr;
+    ASSERT_NO_FATAL_FAILURE(DeleteTheOnlyFindResult(name, find, results));
+    HWND box = MessageBoxStarting(*program, L"'" + name + L"' はごみ箱へ移動できません。");
+    ASSERT_NE(box, nullptr) << ::testing::PrintToString(ProcessDialogs(program->Id()));
+    ASSERT_TRUE(program->WaitUntilReady(box));
+    PostMessageW(box, WM_COMMAND, IDYES, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return SendMessageW(results, LVM_GETITEMCOUNT, 0, 0) == 0; }, "the row gone"));
+    EXPECT_EQ(LinkListing(root.Path()), Listing{"other.log = other"});
     PostMessageW(find, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(find); }, "the find dialog closed"));
 }
