@@ -163,6 +163,25 @@ TEST_F(KeltoxDeleteReach, AFileInAFolderFarPastMaxPathIsDeletedWhereAsked)
         ASSERT_TRUE(program->Ended());
     }
 
+    // With the shell's own delete chosen in the settings, the program's question stands in
+    // for it, and the bin's way deletes the file.
+    WriteNumber(L"RemoveFile", L"Dialog", 2);
+    ASSERT_TRUE(ktest::WriteBytes(deep + L"\\1消す.txt", "gone"));
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    ASSERT_NO_FATAL_FAILURE(EnterFolder(root.Path(), deep));
+    CursorOnFirstEntry();
+    Key('D');
+    HWND several = Dialog(L"削除の確認");
+    ASSERT_NE(several, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickAndWaitGone(several, IDC_FO_RECYCLE));
+    ASSERT_NO_FATAL_FAILURE(AnswerCannotRecycle(L"1消す.txt", IDYES));
+    EXPECT_TRUE(ktest::WaitFor([&] { return !ktest::Exists(deep + L"\\1消す.txt"); }, "the file gone"));
+    ASSERT_NO_FATAL_FAILURE(StillServing());
+    EXPECT_EQ(LinkListing(deep), Listing{"2残る.txt = stays"});
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program->Ended());
+    WriteNumber(L"RemoveFile", L"Dialog", 0);
+
     // A folder there: its size summed from its whole path, and the bin's way deletes it with
     // what it holds.
     ASSERT_TRUE(ktest::MakeFolders(deep + L"\\1消す\\下"));
