@@ -112,6 +112,29 @@ protected:
         }
     }
 
+    // The program started on `from` and taken down into `deep`, and D on the first entry:
+    // the question with this caption.
+    void AskDeletingTheFirstEntry(const std::wstring& from, const std::wstring& deep, LPCWSTR caption, HWND& question)
+    {
+        // Entered from a shallow folder: a folder this long given at the start is not opened.
+        ASSERT_NO_FATAL_FAILURE(Start(from));
+        ASSERT_NO_FATAL_FAILURE(EnterFolder(from, deep));
+        CursorOnFirstEntry();
+        Key('D');
+        question = Dialog(caption);
+        ASSERT_NE(question, nullptr);
+    }
+
+    // The entry gone, the program alive with the folder's other entries left, then closed.
+    void ExpectGoneAndClose(const std::wstring& entry, const std::wstring& folder, const Listing& left)
+    {
+        EXPECT_TRUE(ktest::WaitFor([&] { return !ktest::Exists(entry); }, "the entry gone"));
+        ASSERT_NO_FATAL_FAILURE(StillServing());
+        EXPECT_EQ(LinkListing(folder), left);
+        PostMessageW(frame, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(program->Ended());
+    }
+
     // The program still runs and its list is idle again.
     void StillServing()
     {
@@ -122,7 +145,8 @@ protected:
 
 // A file in a folder of 1,191 characters: its question names it with its kind, size and
 // date, and both ways out of it delete it (the bin cannot take it: the program says so and
-// deletes it for good on Yes), the program alive and its neighbour kept.
+// deletes it for good on Yes), the program alive and its neighbour kept; the same with the
+// shell's own delete chosen, and for a folder there.
 TEST_F(KeltoxDeleteReach, AFileInAFolderFarPastMaxPathIsDeletedWhereAsked)
 {
     TempFolder root(L"深い削除");
@@ -133,19 +157,19 @@ TEST_F(KeltoxDeleteReach, AFileInAFolderFarPastMaxPathIsDeletedWhereAsked)
     deep += L"\\9長" + std::wstring(1191 - deep.size() - 3, L'y');
     ASSERT_EQ(deep.size(), 1191u);
     ASSERT_TRUE(ktest::MakeFolders(deep));
+    const std::wstring file = deep + L"\\1消す.txt", folder = deep + L"\\1消す";
+    const Listing left{"2残る.txt = stays"};
+    ASSERT_TRUE(ktest::WriteBytes(deep + L"\\2残る.txt", "stays"));
     const struct {
         const char* way;
         int button;
     } ways[] = {{"to the bin", IDC_FO_RECYCLE}, {"for good", IDOK}};
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
-        ASSERT_TRUE(ktest::WriteBytes(deep + L"\\1消す.txt", "gone"));
-        ASSERT_TRUE(ktest::WriteBytes(deep + L"\\2残る.txt", "stays"));
-        // Entered from a shallow folder: a folder this long given at the start is not opened.
-        ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
-        ASSERT_NO_FATAL_FAILURE(EnterFolder(root.Path(), deep));
-        HWND question = AskDeleting(L"1消す.txt");
-        ASSERT_NE(question, nullptr);
+        ASSERT_TRUE(ktest::WriteBytes(file, "gone"));
+        HWND question = nullptr;
+        ASSERT_NO_FATAL_FAILURE(AskDeletingTheFirstEntry(root.Path(), deep, L"ファイルの削除", question));
+        EXPECT_EQ(Text(question, IDC_FO_FILE_NAME), L"1消す.txt");
         EXPECT_NE(Text(question, IDC_FO_TYPE_NAME), L"取得できません");
         EXPECT_NE(Text(question, IDC_FO_ENTRY_SIZE).find(L"4 バイト"), std::wstring::npos)
             << ktest::Narrow(Text(question, IDC_FO_ENTRY_SIZE));
@@ -156,51 +180,33 @@ TEST_F(KeltoxDeleteReach, AFileInAFolderFarPastMaxPathIsDeletedWhereAsked)
         if (way.button == IDC_FO_RECYCLE) {
             ASSERT_NO_FATAL_FAILURE(AnswerCannotRecycle(L"1消す.txt", IDYES));
         }
-        EXPECT_TRUE(ktest::WaitFor([&] { return !ktest::Exists(deep + L"\\1消す.txt"); }, "the file gone"));
-        ASSERT_NO_FATAL_FAILURE(StillServing());
-        EXPECT_EQ(LinkListing(deep), Listing{"2残る.txt = stays"});
-        PostMessageW(frame, WM_CLOSE, 0, 0);
-        ASSERT_TRUE(program->Ended());
+        ASSERT_NO_FATAL_FAILURE(ExpectGoneAndClose(file, deep, left));
     }
 
     // With the shell's own delete chosen in the settings, the program's question stands in
     // for it, and the bin's way deletes the file.
     WriteNumber(L"RemoveFile", L"Dialog", 2);
-    ASSERT_TRUE(ktest::WriteBytes(deep + L"\\1消す.txt", "gone"));
-    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
-    ASSERT_NO_FATAL_FAILURE(EnterFolder(root.Path(), deep));
-    CursorOnFirstEntry();
-    Key('D');
-    HWND several = Dialog(L"削除の確認");
-    ASSERT_NE(several, nullptr);
+    ASSERT_TRUE(ktest::WriteBytes(file, "gone"));
+    HWND several = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AskDeletingTheFirstEntry(root.Path(), deep, L"削除の確認", several));
     ASSERT_NO_FATAL_FAILURE(ClickAndWaitGone(several, IDC_FO_RECYCLE));
     ASSERT_NO_FATAL_FAILURE(AnswerCannotRecycle(L"1消す.txt", IDYES));
-    EXPECT_TRUE(ktest::WaitFor([&] { return !ktest::Exists(deep + L"\\1消す.txt"); }, "the file gone"));
-    ASSERT_NO_FATAL_FAILURE(StillServing());
-    EXPECT_EQ(LinkListing(deep), Listing{"2残る.txt = stays"});
-    PostMessageW(frame, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(program->Ended());
+    ASSERT_NO_FATAL_FAILURE(ExpectGoneAndClose(file, deep, left));
     WriteNumber(L"RemoveFile", L"Dialog", 0);
 
     // A folder there: its size summed from its whole path, and the bin's way deletes it with
     // what it holds.
-    ASSERT_TRUE(ktest::MakeFolders(deep + L"\\1消す\\下"));
-    ASSERT_TRUE(ktest::WriteBytes(deep + L"\\1消す\\下\\中.txt", "12345"));
-    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
-    ASSERT_NO_FATAL_FAILURE(EnterFolder(root.Path(), deep));
-    CursorOnFirstEntry();
-    Key('D');
-    HWND question = Dialog(L"フォルダの削除");
-    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(ktest::MakeFolders(folder + L"\\下"));
+    ASSERT_TRUE(ktest::WriteBytes(folder + L"\\下\\中.txt", "12345"));
+    HWND question = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AskDeletingTheFirstEntry(root.Path(), deep, L"フォルダの削除", question));
     EXPECT_EQ(Text(question, IDC_FO_FILE_NAME), L"1消す");
     EXPECT_TRUE(ktest::WaitFor([&] { return Text(question, IDC_FO_ENTRY_SIZE).find(L"5 バイト") != std::wstring::npos; },
                                "the folder's size"))
         << ktest::Narrow(Text(question, IDC_FO_ENTRY_SIZE));
     ASSERT_NO_FATAL_FAILURE(ClickAndWaitGone(question, IDC_FO_RECYCLE));
     ASSERT_NO_FATAL_FAILURE(AnswerCannotRecycle(L"1消す", IDYES));
-    EXPECT_TRUE(ktest::WaitFor([&] { return !ktest::Exists(deep + L"\\1消す"); }, "the folder gone"));
-    ASSERT_NO_FATAL_FAILURE(StillServing());
-    EXPECT_EQ(LinkListing(deep), Listing{"2残る.txt = stays"});
+    ASSERT_NO_FATAL_FAILURE(ExpectGoneAndClose(folder, deep, left));
 }
 
 // Beside keep.txt, files whose names Win32 would take for it: D shows the look-alike's own
