@@ -34,7 +34,8 @@ BOOL AskDeleteForGood(HWND owner, const CStringArray& paths, bool recycling);
 // recycle bin, with the shell's warning where it would delete for good instead;
 // FOF_NOCONFIRMATION: without the shell's question). An entry the shell cannot be given, or
 // the bin cannot take, is deleted for good by DeleteForGood: after AskDeleteForGood when
-// recycling or without FOF_NOCONFIRMATION. Target and operation are not read (callers pass null and FO_DELETE).
+// recycling or without FOF_NOCONFIRMATION. Target and operation are not read (callers pass
+// null and FO_DELETE).
 BOOL ShellDeletePaths(HWND owner, const CStringArray& paths, LPCWSTR target, UINT operation, FILEOP_FLAGS flags);
 // The same; `declined` tells whether the user answered No to the shell's own question (or
 // cancelled it, or AskDeleteForGood), so that what is still there was left on purpose.
