@@ -213,8 +213,19 @@ LPWSTR CKeltoDoc::BuildItemPath(INT_PTR index, LPWSTR buffer, int size)
 
 CString& CKeltoDoc::GetItemPath(CString& path, INT_PTR index)
 {
-    wchar_t buffer[kItemPathChars];
-    path = BuildItemPath(index, buffer, kItemPathChars);
+    // Whole, however deep the folder: a cut path names another entry.
+    CFileObject* item = GetItem(index);
+    if (m_isShellFolder) {
+        wchar_t buffer[kItemPathChars];
+        path = BuildItemPath(index, buffer, kItemPathChars);
+        return path;
+    }
+    path = GetPathName();
+    LPCWSTR name = item ? item->GetName() : nullptr;
+    if (name && *name && !item->m_isParentEntry) {
+        AddTrailingBackslash(path);
+        path += name;
+    }
     return path;
 }
 

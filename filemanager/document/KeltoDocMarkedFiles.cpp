@@ -128,8 +128,8 @@ BOOL CKeltoDoc::DeleteMarkedFiles(CWnd* owner)
         const INT_PTR index = static_cast<INT_PTR>(indices[i]);
         if (m_pfnCursorCallback)
             m_pfnCursorCallback(m_pCursorContext, index, TRUE);
-        wchar_t path[512] = {};
-        if (!BuildItemPath(index, path, 512) || !path[0])
+        CString path;
+        if (GetItemPath(path, index).IsEmpty())
             continue;
         const DWORD attributes = GetItemAttributes(index);
         if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM)) {
@@ -152,7 +152,7 @@ BOOL CKeltoDoc::DeleteMarkedFiles(CWnd* owner)
             }
             if (!FsSetFileAttributes(path, attributes & ~FILE_ATTRIBUTE_READONLY)) {
                 CString text;
-                text.Format(L"'%s' の属性を変更できません。", path);
+                text.Format(L"'%s' の属性を変更できません。", path.GetString());
                 ShowErrorMessage(text, MB_OK, ::GetLastError());
                 continue;
             }

@@ -453,7 +453,8 @@ int CDlgCopyProg::PrepareTarget(LPCWSTR target)
     if (m_bRecycleOverwritten && !m_bRemovableTarget) {
         CString root;
         GetRootPath(root, target);
-        if (!root.IsEmpty() && ::GetDriveTypeW(root) == DRIVE_FIXED) {
+        // On a share too: where the bin cannot take the old file, the user is asked first.
+        if (!root.IsEmpty()) {
             CString previous, shown;
             GetDlgItemText(IDC_FO_TRANSFER, previous);
             shown.Format(L"'%s' をごみ箱へ移動しています。", LeafOf(target).GetString());

@@ -17,6 +17,7 @@
 
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -193,7 +194,9 @@ BOOL CDelSingleFile::OnInitDialog()
     LPCWSTR separator = FindLastSeparator(path);
     SetDlgItemText(IDC_FO_FILE_NAME, separator ? separator + 1 : static_cast<LPCWSTR>(path));
 
-    if (IsWindowsXPOrLater() && IsThumbnailCandidate(path)) {
+    // The shell is never handed a path it cannot read whole, or would take for another.
+    const bool shellReaches = !OutOfShellReach(path);
+    if (shellReaches && IsWindowsXPOrLater() && IsThumbnailCandidate(path)) {
         CWaitCursor wait;
         IExtractImage* pending = nullptr;
         if (HBITMAP bitmap = ExtractThumbnail(m_hWnd, path, m_nThumbWidth, m_nThumbHeight, &pending)) {
@@ -257,6 +260,26 @@ void CDelSingleFile::ShowTypeAndIcon()
     HICON icon = nullptr;
     UINT flags = SHGFI_TYPENAME;
     int width = 48;
+    if (OutOfShellReach(path)) {
+        // Kind and icon by the name's extension and the entry's own attributes.
+        const DWORD attributes = FsGetFileAttributes(path);
+        LPCWSTR separator = FindLastSeparator(path);
+        SHFILEINFOW info{};
+        if (attributes != INVALID_FILE_ATTRIBUTES &&
+            ::SHGetFileInfoW(separator ? separator + 1 : path.GetString(), attributes, &info, sizeof info,
+                             SHGFI_TYPENAME | SHGFI_ICON | SHGFI_USEFILEATTRIBUTES)) {
+            SetDlgItemText(IDC_FO_TYPE_NAME, info.szTypeName);
+            if (info.hIcon) {
+                if (m_hTypeIcon)
+                    ::DestroyIcon(m_hTypeIcon);
+                m_hTypeIcon = info.hIcon;
+                SendDlgItemMessage(IDC_FO_ENTRY_ICON, STM_SETICON, reinterpret_cast<WPARAM>(info.hIcon));
+            }
+        } else {
+            SetDlgItemText(IDC_FO_TYPE_NAME, L"取得できません");
+        }
+        return;
+    }
     if (!m_bThumbShown) {
         if (IsWindowsXPOrLater())
             icon = GetExtraLargeIcon(m_hWnd, path, &width);
@@ -340,10 +363,13 @@ DWORD WINAPI CDelSingleFile::ThumbnailWorker(LPVOID)
 DWORD WINAPI CDelSingleFile::SizeWorker(LPVOID context)
 {
     auto* sizeContext = static_cast<SizeContext*>(context);
-    wchar_t buffer[kSizeBufferChars] = {};
-    wcsncpy(buffer, sizeContext->path, kSizeBufferChars - 1);
+    // Room for the folder's own path however deep, and the usual room below it; a path cut
+    // to fit would name another folder.
+    const int size = static_cast<int>(wcslen(sizeContext->path)) + kSizeBufferChars;
+    std::vector<wchar_t> buffer(static_cast<size_t>(size), L'\0');
+    wcscpy(buffer.data(), sizeContext->path);
     ULONGLONG total = 0;
-    if (SumFolderSize(buffer, kSizeBufferChars, &total, sizeContext->stop) && !*sizeContext->stop) {
+    if (SumFolderSize(buffer.data(), size, &total, sizeContext->stop) && !*sizeContext->stop) {
         CDelSingleFile* dialog = sizeContext->dialog;
         dialog->m_nSummedBytes = total;
         // Posted, so that the dialog can wait for this worker without answering it.

@@ -8,6 +8,11 @@ using namespace fs_detail;
 
 DWORD FsGetFileAttributes(LPCWSTR path, int length)
 {
+    // The plain form of such a name would answer for another entry.
+    if (Win32AltersName(path)) {
+        CCallPath callPath(path, length);
+        return ::GetFileAttributesW(callPath);
+    }
     DWORD attributes = ::GetFileAttributesW(path);
     if (attributes != INVALID_FILE_ATTRIBUTES)
         return attributes;
@@ -50,6 +55,9 @@ BOOL FsSetFileAttributes(LPCWSTR path, DWORD attributes, int length, CElevatedFi
                 return Fail(ERROR_ACCESS_DENIED);
             return helper->SetFileAttributes(longForm, attributes);
         }
+        // The plain form of such a name is another entry's.
+        if (Win32AltersName(path))
+            return FALSE;
     }
     if (Guarded(FsRefuseSetAttributes, path, [&] { return ::SetFileAttributesW(path, attributes); }))
         return TRUE;

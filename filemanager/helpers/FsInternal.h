@@ -14,8 +14,8 @@ class CElevatedFileOps;
 namespace fs_detail {
 
 // The path a wrapper hands to the system: the long form when the path has `threshold`
-// characters or more (or is relative and `relativeToo`) and the conversion succeeds,
-// else the path itself. A length of -1 is measured.
+// characters or more (or is relative and `relativeToo`, or holds a name Win32 would alter)
+// and the conversion succeeds, else the path itself. A length of -1 is measured.
 class CCallPath {
 public:
     CCallPath(LPCWSTR path, int length = -1, int threshold = kLongPathThreshold, bool relativeToo = false)
@@ -24,7 +24,8 @@ public:
         if (!path)
             return;
         int measured = length < 0 ? lstrlenW(path) : length;
-        if ((measured >= threshold || (relativeToo && PathIsRelativeW(path))) && MakeLongPath(path, m_long))
+        if ((measured >= threshold || (relativeToo && PathIsRelativeW(path)) || Win32AltersName(path)) &&
+            MakeLongPath(path, m_long))
             m_useLong = true;
     }
     // Freeing the long form keeps the last error that the call left.

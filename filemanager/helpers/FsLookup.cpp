@@ -8,7 +8,7 @@ using namespace fs_detail;
 
 HANDLE FsFindFirstFile(LPCWSTR path, WIN32_FIND_DATAW* found)
 {
-    if (!path || lstrlenW(path) < kLongPathThreshold)
+    if (!path || (lstrlenW(path) < kLongPathThreshold && !Win32AltersName(path)))
         return ::FindFirstFileW(path, found);
     wchar_t longPath[kFullPathChars];
     // A path whose long form cannot be made goes to the system as it is, whatever its

@@ -31,7 +31,97 @@ std::wstring LongFormOf(const std::wstring& full)
     return {};
 }
 
+// "CON", "nul", "COM1", "LPT9" and the like, alone or before an extension, blanks before
+// the dot ignored: names Win32 takes for a device.
+bool IsDeviceName(LPCWSTR name, size_t length)
+{
+    size_t stem = 0;
+    while (stem < length && name[stem] != L'.')
+        ++stem;
+    while (stem > 0 && name[stem - 1] == L' ')
+        --stem;
+    const auto is = [&](LPCWSTR device) {
+        return stem == wcslen(device) && _wcsnicmp(name, device, stem) == 0;
+    };
+    if (is(L"CON") || is(L"PRN") || is(L"AUX") || is(L"NUL") || is(L"CONIN$") || is(L"CONOUT$"))
+        return true;
+    if (stem == 4 && (_wcsnicmp(name, L"COM", 3) == 0 || _wcsnicmp(name, L"LPT", 3) == 0))
+        return name[3] >= L'1' && name[3] <= L'9';
+    return false;
+}
+
+// A full path ("X:\..." or "\\server\share...") with no '/' and no "." or ".." component:
+// prefixing it reaches exactly the entries it names.
+bool IsLiteralFullPath(LPCWSTR path)
+{
+    const bool drive = HasDriveLetter(path) && path[2] == L'\\';
+    const bool unc = path[0] == L'\\' && path[1] == L'\\' && path[2] && path[2] != L'?' && path[2] != L'.';
+    if (!drive && !unc)
+        return false;
+    for (LPCWSTR start = path + (drive ? 3 : 2); *start;) {
+        LPCWSTR end = start;
+        while (*end && *end != L'\\') {
+            if (*end == L'/')
+                return false;
+            ++end;
+        }
+        const size_t length = static_cast<size_t>(end - start);
+        if ((length == 1 && start[0] == L'.') || (length == 2 && start[0] == L'.' && start[1] == L'.'))
+            return false;
+        if (length == 0 && *end)
+            return false;
+        start = *end ? end + 1 : end;
+    }
+    return true;
+}
+
+// The long form of a path whose names Win32 would alter, or empty: the full-path call
+// would drop what makes them what they are.
+std::wstring LiteralLongForm(LPCWSTR path)
+{
+    if (!path || HasLongPathPrefix(path) || !Win32AltersName(path))
+        return {};
+    std::wstring full = path;
+    // A bare relative name lies in the current folder, whose own names the system keeps.
+    if (!HasDriveLetter(path) && !IsSeparator(path[0])) {
+        const std::wstring current = FullPathWithoutLimit(L".");
+        if (current.empty())
+            return {};
+        full = current + (current.back() == L'\\' ? L"" : L"\\") + full;
+    }
+    if (!IsLiteralFullPath(full.c_str()))
+        return {};
+    return LongFormOf(full);
+}
+
 }  // namespace
+
+bool Win32AltersName(LPCWSTR path)
+{
+    if (!path || HasLongPathPrefix(path))
+        return false;
+    LPCWSTR start = path;
+    if (HasDriveLetter(start))
+        start += 2;
+    while (*start) {
+        while (IsSeparator(*start))
+            ++start;
+        LPCWSTR end = start;
+        while (*end && !IsSeparator(*end))
+            ++end;
+        const size_t length = static_cast<size_t>(end - start);
+        const bool dots = (length == 1 && start[0] == L'.') || (length == 2 && start[0] == L'.' && start[1] == L'.');
+        if (length > 0 && !dots && (start[length - 1] == L' ' || start[length - 1] == L'.' || IsDeviceName(start, length)))
+            return true;
+        start = end;
+    }
+    return false;
+}
+
+bool OutOfShellReach(LPCWSTR path)
+{
+    return path && (wcslen(path) >= static_cast<size_t>(MAX_PATH) || Win32AltersName(path));
+}
 
 std::wstring FullPathWithoutLimit(LPCWSTR path)
 {
@@ -199,7 +289,9 @@ bool NeedsLongPath(LPCWSTR path, int length)
     if (!path)
         return false;
     size_t chars = length < 0 ? wcslen(path) : static_cast<size_t>(length);
-    return chars >= static_cast<size_t>(kLongPathThreshold);
+    if (chars >= static_cast<size_t>(kLongPathThreshold))
+        return true;
+    return Win32AltersName(length < 0 ? path : std::wstring(path, wcsnlen(path, chars)).c_str());
 }
 
 BOOL MakeLongPathBuf(LPCWSTR path, LPWSTR longPath)
@@ -209,10 +301,10 @@ BOOL MakeLongPathBuf(LPCWSTR path, LPWSTR longPath)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::wstring result;
+    std::wstring result = LiteralLongForm(path);
     if (HasLongPathPrefix(path)) {
         result = path;
-    } else {
+    } else if (result.empty()) {
         wchar_t work[kFullPathChars] = {};
         DWORD length = GetFullPathNameW(path, kFullPathChars, work, nullptr);
         std::wstring full;
@@ -246,6 +338,10 @@ BOOL MakeLongPath(LPCWSTR path, CString& longPath)
     }
     if (HasLongPathPrefix(path)) {
         longPath = path;
+        return TRUE;
+    }
+    if (std::wstring literal = LiteralLongForm(path); !literal.empty()) {
+        longPath = CString(literal.c_str());
         return TRUE;
     }
     std::wstring full = FullPathWithoutLimit(path);

@@ -51,12 +51,21 @@ BOOL IsUncPath(LPCWSTR path);
 bool HasDriveLetter(LPCWSTR path);
 // Starts with "\\?\".
 bool HasLongPathPrefix(LPCWSTR path);
-// A path of this length (-1: up to the terminator) needs the long form.
+// A path of this length (-1: up to the terminator) needs the long form: it is long, or
+// holds a name Win32 would alter.
 bool NeedsLongPath(LPCWSTR path, int length = -1);
+// Whether Win32 would take this path for another: a component that ends in a blank or a
+// dot (which it drops) or that names a device (CON, NUL, COM1...). Such a path reaches its
+// own entry only in the long form, and never through a command line.
+bool Win32AltersName(LPCWSTR path);
+// Whether the shell's file operation cannot be given the path: MAX_PATH characters or more,
+// or a name Win32 would alter.
+bool OutOfShellReach(LPCWSTR path);
 
 // The full path in long form ("\\?\X:\..." or "\\?\UNC\server\share..."); a path already
-// in that form is copied unchanged. FALSE (output empty) for other forms and when the
-// result does not fit the 512-character output.
+// in that form is copied unchanged; a full path whose names Win32 would alter keeps them.
+// FALSE (output empty) for other forms and when the result does not fit the 512-character
+// output.
 BOOL MakeLongPathBuf(LPCWSTR path, LPWSTR longPath /* kFullPathChars */);
 // The same into a string object, for full paths of any length the system accepts; on
 // FALSE the output is left untouched.

@@ -1,5 +1,6 @@
 #include "Recycling.h"
 
+#include "FolderDeletion.h"
 #include "FreeSpace.h"
 #include "FsWrappers.h"
 #include "HelperApp.h"
@@ -8,6 +9,7 @@
 #include <shellapi.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +32,62 @@ std::wstring FullPath(LPCWSTR path)
         return path;
     full.resize(length);
     return full;
+}
+
+// The folders a test has said stand for volumes without a recycle bin.
+std::vector<std::wstring> FoldersWithoutBin()
+{
+    std::vector<std::wstring> folders;
+    wchar_t value[2048] = {};
+    const DWORD length = GetEnvironmentVariableW(L"KELTO_NO_RECYCLE_BIN", value, static_cast<DWORD>(std::size(value)));
+    if (length == 0 || length >= std::size(value))
+        return folders;
+    std::wstring rest = value;
+    for (size_t start = 0; start <= rest.size();) {
+        size_t end = rest.find(L';', start);
+        if (end == std::wstring::npos)
+            end = rest.size();
+        std::wstring folder = rest.substr(start, end - start);
+        while (!folder.empty() && folder.back() == L'\\')
+            folder.pop_back();
+        if (!folder.empty())
+            folders.push_back(folder);
+        start = end + 1;
+    }
+    return folders;
+}
+
+bool InFolder(const std::wstring& path, const std::wstring& folder)
+{
+    return path.size() >= folder.size() && _wcsnicmp(path.c_str(), folder.c_str(), folder.size()) == 0 &&
+           (path.size() == folder.size() || path[folder.size()] == L'\\');
+}
+
+DWORD ReadDword(HKEY root, LPCWSTR key, LPCWSTR name)
+{
+    DWORD value = 0, size = sizeof value;
+    if (RegGetValueW(root, key, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
+        return 0;
+    return value;
+}
+
+// The bin turned off by policy, or for the volume of this root in the bin's own settings.
+bool BinTurnedOff(LPCWSTR root)
+{
+    const wchar_t policies[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
+    if (ReadDword(HKEY_CURRENT_USER, policies, L"NoRecycleFiles") || ReadDword(HKEY_LOCAL_MACHINE, policies, L"NoRecycleFiles"))
+        return true;
+    wchar_t volume[64] = {};
+    if (!GetVolumeNameForVolumeMountPointW(root, volume, static_cast<DWORD>(std::size(volume))))
+        return false;
+    // "\\?\Volume{guid}\": the bin keeps its settings under the braced guid.
+    std::wstring name = volume;
+    const size_t open = name.find(L'{'), close = name.find(L'}');
+    if (open == std::wstring::npos || close == std::wstring::npos || close < open)
+        return false;
+    const std::wstring key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\BitBucket\\Volume\\" +
+                             name.substr(open, close - open + 1);
+    return ReadDword(HKEY_CURRENT_USER, key.c_str(), L"NukeOnDelete") != 0;
 }
 
 BOOL RunShellDelete(HWND owner, const std::wstring& list, FILEOP_FLAGS flags, BOOL* aborted = nullptr)
@@ -61,17 +119,105 @@ std::wstring MakeShellPathList(const CStringArray& paths)
     return list;
 }
 
+bool RecycleBinTakes(LPCWSTR path)
+{
+    if (!path || !path[0] || OutOfShellReach(path))
+        return false;
+    const std::wstring full = FullPath(path);
+    for (const std::wstring& folder : FoldersWithoutBin())
+        if (InFolder(full, folder))
+            return false;
+    CString root;
+    GetRootPath(root, full.c_str());
+    if (root.IsEmpty())
+        return false;
+    switch (GetDriveTypeW(root)) {
+    case DRIVE_FIXED:
+        break;
+    case DRIVE_REMOTE:
+    case DRIVE_REMOVABLE:
+    case DRIVE_CDROM:
+    case DRIVE_RAMDISK:
+        return false;
+    default:
+        // A share named by its UNC path has no bin either.
+        if (IsUncPath(full.c_str()))
+            return false;
+        break;
+    }
+    return !BinTurnedOff(root);
+}
+
+bool ShellCanDelete(LPCWSTR path, bool recycle)
+{
+    return !OutOfShellReach(path) && (!recycle || RecycleBinTakes(path));
+}
+
+BOOL DeleteForGood(LPCWSTR path)
+{
+    const DWORD attributes = FsGetFileAttributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return FALSE;
+    const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (IsLinkEntry(path, attributes))
+        return RemoveLinkEntry(path, folder);
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        FsSetFileAttributes(path, attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (!folder)
+        return FsDeleteFile(path);
+    // By full paths, never through the current folder: such a folder may have no short form.
+    CString base = path;
+    AddTrailingBackslash(base);
+    WIN32_FIND_DATAW found = {};
+    HANDLE find = FsFindFirstFile(base + L"*", &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0)
+                DeleteForGood(base + found.cFileName);
+        } while (FindNextFileW(find, &found));
+        FindClose(find);
+    }
+    return FsRemoveDirectory(path);
+}
+
+BOOL AskDeleteForGood(HWND owner, const CStringArray& paths, bool recycling)
+{
+    if (paths.IsEmpty())
+        return FALSE;
+    // The name alone: a deep path would not fit the box; the quotes show a final blank.
+    LPCWSTR separator = FindLastSeparator(paths[0]);
+    const CString name = separator ? separator + 1 : paths[0].GetString();
+    CString text, others;
+    if (paths.GetSize() > 1)
+        others.Format(L" ほか %d 個の項目", static_cast<int>(paths.GetSize() - 1));
+    text.Format(recycling ? L"'%s'%s はごみ箱へ移動できません。\n完全に削除しますか？" : L"'%s'%s を完全に削除しますか？",
+                name.GetString(), others.GetString());
+    CString caption = AfxGetAppName();
+    return ::MessageBoxW(owner, text, caption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
 BOOL RecycleFile(LPCWSTR path, LPVOID)
 {
     if (!path || !path[0]) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    // The volume of a relative name is known only from its full path.
-    std::wstring full = FullPath(path);
+    // The volume of a relative name is known only from its full path; a name Win32 would
+    // alter keeps its own.
+    std::wstring full = Win32AltersName(path) ? std::wstring(path) : FullPath(path);
+    const HWND owner = HelperApp().GetMainWindow();
+    if (!RecycleBinTakes(full.c_str())) {
+        CStringArray one;
+        one.Add(full.c_str());
+        if (!AskDeleteForGood(owner, one, true)) {
+            SetLastError(ERROR_CANCELLED);
+            return FALSE;
+        }
+        return DeleteForGood(full.c_str());
+    }
     ULONGLONG free = GetFreeSpace(full.c_str());
     WIN32_FILE_ATTRIBUTE_DATA data = {};
-    FILEOP_FLAGS flags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION;
+    FILEOP_FLAGS flags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_WANTNUKEWARNING;
     bool known = FsGetFileAttributesEx(full.c_str(), &data) != FALSE;
     ULONGLONG size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     if (!known || free <= size) {
@@ -83,7 +229,13 @@ BOOL RecycleFile(LPCWSTR path, LPVOID)
     }
     CStringArray one;
     one.Add(full.c_str());
-    return RunShellDelete(HelperApp().GetMainWindow(), MakeShellPathList(one), flags);
+    BOOL aborted = FALSE;
+    const BOOL done = RunShellDelete(owner, MakeShellPathList(one), flags, &aborted);
+    if (aborted) {
+        SetLastError(ERROR_CANCELLED);
+        return FALSE;
+    }
+    return done;
 }
 
 BOOL ShellDeletePaths(HWND owner, const CStringArray& paths, LPCWSTR, UINT, FILEOP_FLAGS flags)
@@ -95,10 +247,38 @@ BOOL ShellDeletePathsTold(HWND owner, const CStringArray& paths, FILEOP_FLAGS fl
 {
     if (declined)
         *declined = FALSE;
-    std::wstring list = MakeShellPathList(paths);
-    if (list.size() < 2) {
+    // The shell reads no path of MAX_PATH or more (Wine's reads past it) and takes a name
+    // Win32 would alter for another entry: those, and what the bin cannot take, go the
+    // program's own road.
+    const bool recycle = (flags & FOF_ALLOWUNDO) != 0;
+    CStringArray shell, own;
+    for (INT_PTR i = 0; i < paths.GetSize(); ++i) {
+        if (paths[i].IsEmpty())
+            continue;
+        (ShellCanDelete(paths[i], recycle) ? shell : own).Add(paths[i]);
+    }
+    if (shell.IsEmpty() && own.IsEmpty()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return RunShellDelete(owner, list, flags, declined);
+    BOOL done = TRUE;
+    if (!own.IsEmpty()) {
+        if ((recycle || !(flags & FOF_NOCONFIRMATION)) && !AskDeleteForGood(owner, own, recycle)) {
+            if (declined)
+                *declined = TRUE;
+            done = FALSE;
+        } else {
+            for (const CString& path : own)
+                if (!DeleteForGood(path))
+                    done = FALSE;
+        }
+    }
+    if (!shell.IsEmpty()) {
+        BOOL aborted = FALSE;
+        if (!RunShellDelete(owner, MakeShellPathList(shell), recycle ? flags | FOF_WANTNUKEWARNING : flags, &aborted))
+            done = FALSE;
+        if (aborted && declined)
+            *declined = TRUE;
+    }
+    return done;
 }

@@ -15,6 +15,7 @@
 #include "DlgDelProg.h"
 #include "FsWrappers.h"
 #include "ListViewServices.h"
+#include "PathForms.h"
 #include "RecycleLeftovers.h"
 #include "Recycling.h"
 #include "ShellLinks.h"
@@ -273,7 +274,16 @@ void CKeltoView::OnDeleteFiles()
     CKeltoDoc* doc = GetDocument();
     if (!doc || doc->m_busyCount != 0)
         return;
-    const int setting = ReadInt(L"RemoveFile", L"Dialog", 0);
+    int setting = ReadInt(L"RemoveFile", L"Dialog", 0);
+    if (setting == 2 && !doc->m_isShellFolder) {
+        // The shell's own verb cannot be given an entry out of its reach: the program asks.
+        CStringArray paths;
+        CDWordArray unused;
+        doc->GetSelectedPaths(paths, unused, TRUE);
+        for (const CString& path : paths)
+            if (OutOfShellReach(path))
+                setting = 1;
+    }
     if (setting == 2 || doc->m_isShellFolder) {
         InvokeVerbOnSelection("delete");
         return;

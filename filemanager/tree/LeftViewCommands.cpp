@@ -6,6 +6,7 @@
 #include "ComRef.h"
 #include "FsWrappers.h"
 #include "PathForms.h"
+#include "Recycling.h"
 #include "ShellMenu.h"
 
 namespace {
@@ -61,6 +62,28 @@ int CLeftView::InvokeVerbOnSelection(LPCSTR verb)
         return 0;  // a menu of the pane is still open
     CTreeCtrl& tree = GetTreeCtrl();
     HTREEITEM selected = tree.GetSelectedItem();
+    if (lstrcmpiA(verb, "delete") == 0) {
+        // A folder the shell cannot be given whole goes the program's own road, from its root.
+        const CString folder = GetItemParsePath(selected);
+        if (IsFullPath(folder) && OutOfShellReach(folder)) {
+            CString root;
+            GetRootPath(root, folder);
+            wchar_t before[kFullPathChars] = {};
+            const DWORD beforeLength = ::GetCurrentDirectoryW(kFullPathChars, before);
+            FsSetCurrentDirectoryAsIs(root);
+            CStringArray one;
+            one.Add(folder);
+            const BOOL done = ShellDeletePaths(m_hWnd, one, nullptr, FO_DELETE, FOF_ALLOWUNDO | FOF_NOCONFIRMATION);
+            if (beforeLength && beforeLength < kFullPathChars)
+                ::SetCurrentDirectoryW(before);
+            if (FsGetFileAttributes(folder) == INVALID_FILE_ATTRIBUTES)
+                if (HTREEITEM parent = tree.GetParentItem(selected)) {
+                    tree.SelectItem(parent);
+                    tree.DeleteItem(selected);
+                }
+            return done;
+        }
+    }
     m_pShellMenu = CreateItemMenu(selected);
     if (!m_pShellMenu)
         return 0;

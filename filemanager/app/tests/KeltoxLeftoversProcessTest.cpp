@@ -152,12 +152,18 @@ protected:
     }
 
     // Answers each file error prompt with the button until done() holds; what they said.
+    // The shell's warning that it would delete for good what its bin does not take is
+    // answered with Yes.
     std::vector<Prompt> AnswerPrompts(int button, const std::function<bool(size_t prompts)>& done,
                                       const wchar_t* picture)
     {
         std::vector<Prompt> prompts;
         EXPECT_TRUE(ktest::WaitFor(
             [&] {
+                if (HWND warning = Showing(L"ファイルの削除の確認"); warning && program->WaitUntilReady(warning)) {
+                    PostMessageW(warning, WM_COMMAND, IDYES, 0);
+                    ktest::WaitFor([&] { return !IsWindow(warning); }, "the warning closed");
+                }
                 if (HWND prompt = Showing(L"エラーメッセージ"); prompt && program->WaitUntilReady(prompt)) {
                     prompts.push_back({ktest::WindowText(GetDlgItem(prompt, IDC_FO_FILE_NAME)),
                                        ktest::WindowText(GetDlgItem(prompt, IDC_FO_SYSTEM_TEXT)),
@@ -223,6 +229,44 @@ protected:
         EXPECT_EQ(asked, creates);
         EXPECT_EQ(capacities.size(), 1u);
         EXPECT_EQ(Showing(L"ファイルの複写"), nullptr) << "the options stayed open";
+    }
+
+    // o.txt in both folders, and the copy set to overwrite into the recycle bin.
+    void MakeOldAndNewFile(const std::wstring& source, const std::wstring& target)
+    {
+        ASSERT_TRUE(ktest::WriteBytes(source + L"\\o.txt", "new bytes"));
+        ASSERT_TRUE(ktest::WriteBytes(target + L"\\o.txt", "old"));
+        WriteNumber(L"FileCopy", L"DriveSize", 0);
+        WriteNumber(L"FileCopy", L"MoveDstRecycler", 1);
+    }
+
+    // C on the list's first file into the target, and 上書き in the question how.
+    void CopyOverTheOldFile(const std::wstring& target)
+    {
+        CursorOnFirstEntry();
+        Key('C');
+        ASSERT_NO_FATAL_FAILURE(AnswerCopyOptions(L"ファイルの複写", target));
+        HWND how = Dialog(L"複写・移動の方法");
+        ASSERT_NE(how, nullptr);
+        Click(how, IDC_FO_OVERWRITE);
+    }
+
+    // The find dialog's search for the name, which finds one file, and D on its row: Home
+    // selects it, D deletes it (into the bin, Shift being up).
+    void DeleteTheOnlyFindResult(const std::wstring& name, HWND& find, HWND& results)
+    {
+        Command(ID_TOOL_FIND_FILES);
+        find = Dialog(L"ファイルの検索");
+        ASSERT_NE(find, nullptr);
+        results = GetDlgItem(find, IDC_FM_FIND_RESULTS);
+        SetDlgItemTextW(find, IDC_FM_FIND_NAME, name.c_str());
+        PostMessageW(find, WM_COMMAND, IDC_FM_FIND_START, 0);
+        ASSERT_TRUE(ktest::WaitFor(
+            [&] { return ktest::ItemText(find, IDC_FM_FIND_STATUS) == L"1 個のファイルが見つかりました。"; }, "the search"));
+        for (WORD key : {WORD(VK_HOME), WORD('D')}) {
+            PostMessageW(results, WM_KEYDOWN, key, 1);
+            PostMessageW(results, WM_KEYUP, key, 0xC0000001);
+        }
     }
 
     // D on the marked entries, and ごみ箱へ (the default) in the question.
@@ -361,31 +405,86 @@ TEST_F(KeltoxLeftovers, AMovesSourceTheRecycleBinLeavesIsNamed)
                                                  "to/" + nb + " = " + nb, "to/" + nc + " = " + nc}));
 }
 
+// A move to another volume with "recycle the moved sources", from a folder whose volume has
+// no bin (KELTO_NO_RECYCLE_BIN stands for one): the program asks before deleting the moved
+// source for good; No keeps it in both places, Yes deletes it.
+TEST_F(KeltoxLeftovers, AMovesSourcesWithoutABinAreDeletedOnlyAfterAYes)
+{
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+        TempFolder root(L"移動元のごみ箱なし"), target(L"別の所へ移動", L"Z:\\tmp");
+        const std::wstring source = root.MakeFolders(L"from");
+        ASSERT_TRUE(ktest::WriteBytes(source + L"\\m.txt", "moved bytes"));
+        WriteNumber(L"FileCopy", L"DriveSize", 0);
+        WriteNumber(L"FileCopy", L"MoveSrcRecycler", 1);
+        SetEnvironmentVariableW(L"KELTO_NO_RECYCLE_BIN", source.c_str());
+        Start(source);
+        SetEnvironmentVariableW(L"KELTO_NO_RECYCLE_BIN", nullptr);
+        ASSERT_FALSE(HasFatalFailure());
+        CursorOnFirstEntry();
+        Key('M');
+        ASSERT_NO_FATAL_FAILURE(AnswerCopyOptions(L"ファイルの移動", target.Path()));
+        HWND box = MessageBoxStarting(*program, L"'m.txt' はごみ箱へ移動できません。");
+        ASSERT_NE(box, nullptr) << ::testing::PrintToString(ProcessDialogs(program->Id()));
+        ASSERT_TRUE(program->WaitUntilReady(box));
+        PostMessageW(box, WM_COMMAND, answer, 0);
+        ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(box); }, "the question closed"));
+        ASSERT_TRUE(WaitForBackgroundWork(*program, frame));
+        EXPECT_EQ(LinkListing(target.Path()), Listing{"m.txt = moved bytes"});
+        EXPECT_EQ(LinkListing(root.Path()),
+                  answer == IDYES ? Listing{"from/"} : (Listing{"from/", "from/m.txt = moved bytes"}));
+        PostMessageW(frame, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(program->Ended());
+    }
+}
+
 // An overwrite with "recycle the overwritten files": an old file the bin does not take is
 // named with its reason, and skipping it keeps it as it was.
 TEST_F(KeltoxLeftovers, AnOverwrittenFileTheRecycleBinRefusesIsNamed)
 {
     TempFolder root(L"上書きのごみ箱");
     const std::wstring source = root.MakeFolders(L"from"), target = root.MakeFolders(L"to");
-    ASSERT_TRUE(ktest::WriteBytes(source + L"\\o.txt", "new bytes"));
-    ASSERT_TRUE(ktest::WriteBytes(target + L"\\o.txt", "old"));
-    WriteNumber(L"FileCopy", L"DriveSize", 0);
-    WriteNumber(L"FileCopy", L"MoveDstRecycler", 1);
+    ASSERT_NO_FATAL_FAILURE(MakeOldAndNewFile(source, target));
     HeldFile held(target + L"\\o.txt", FILE_SHARE_READ);
     ASSERT_TRUE(held.Held());
     ASSERT_NO_FATAL_FAILURE(Start(source));
-    CursorOnFirstEntry();
-    Key('C');
-    ASSERT_NO_FATAL_FAILURE(AnswerCopyOptions(L"ファイルの複写", target));
-    HWND how = Dialog(L"複写・移動の方法");
-    ASSERT_NE(how, nullptr);
-    Click(how, IDC_FO_OVERWRITE);
+    ASSERT_NO_FATAL_FAILURE(CopyOverTheOldFile(target));
     const auto prompts = AnswerPrompts(IDOK, [](size_t seen) { return seen > 0; }, L"overwrite-recycle-left");
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0].path, target + L"\\o.txt");
     EXPECT_EQ(prompts[0].reason, SystemText(ERROR_SHARING_VIOLATION));
     EXPECT_EQ(prompts[0].message.rfind(L"上書きする前に", 0), 0u) << ktest::Narrow(prompts[0].message);
     EXPECT_EQ(LinkListing(root.Path()), (Listing{"from/", "from/o.txt = new bytes", "to/", "to/o.txt = old"}));
+}
+
+// The same overwrite where the target's volume has no bin (KELTO_NO_RECYCLE_BIN stands for
+// one): the program asks before deleting the old file for good; No keeps it, Yes lets the
+// new one take its place.
+TEST_F(KeltoxLeftovers, AnOverwriteWithoutABinAsksBeforeDeletingTheOldFile)
+{
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+        TempFolder root(L"上書きのごみ箱なし");
+        const std::wstring source = root.MakeFolders(L"from"), target = root.MakeFolders(L"to");
+        ASSERT_NO_FATAL_FAILURE(MakeOldAndNewFile(source, target));
+        SetEnvironmentVariableW(L"KELTO_NO_RECYCLE_BIN", target.c_str());
+        Start(source);
+        SetEnvironmentVariableW(L"KELTO_NO_RECYCLE_BIN", nullptr);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NO_FATAL_FAILURE(CopyOverTheOldFile(target));
+        HWND box = MessageBoxStarting(*program, L"'o.txt' はごみ箱へ移動できません。");
+        ASSERT_NE(box, nullptr) << ::testing::PrintToString(ProcessDialogs(program->Id()));
+        ASSERT_TRUE(program->WaitUntilReady(box));
+        if (answer == IDNO)
+            SaveWindowPicture(box, L"overwrite-no-bin");
+        PostMessageW(box, WM_COMMAND, answer, 0);
+        ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(box); }, "the question closed"));
+        ASSERT_TRUE(WaitForBackgroundWork(*program, frame));
+        EXPECT_EQ(LinkListing(root.Path()), (Listing{"from/", "from/o.txt = new bytes", "to/",
+                                                     answer == IDYES ? "to/o.txt = new bytes" : "to/o.txt = old"}));
+        PostMessageW(frame, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(program->Ended());
+    }
 }
 
 // D on a find result that is held open: the shell's question, then the file is named with its
@@ -400,19 +499,8 @@ TEST_F(KeltoxLeftovers, AFindResultTheRecycleBinLeavesIsNamed)
     HeldFile held(root / name, FILE_SHARE_READ);
     ASSERT_TRUE(held.Held());
     ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
-    Command(ID_TOOL_FIND_FILES);
-    HWND find = Dialog(L"ファイルの検索");
-    ASSERT_NE(find, nullptr);
-    HWND results = GetDlgItem(find, IDC_FM_FIND_RESULTS);
-    SetDlgItemTextW(find, IDC_FM_FIND_NAME, name.c_str());
-    PostMessageW(find, WM_COMMAND, IDC_FM_FIND_START, 0);
-    ASSERT_TRUE(ktest::WaitFor([&] { return ktest::ItemText(find, IDC_FM_FIND_STATUS) == L"1 個のファイルが見つかりました。"; },
-                               "the search"));
-    // Home selects the only row; D deletes it (into the bin, Shift being up).
-    for (WORD key : {WORD(VK_HOME), WORD('D')}) {
-        PostMessageW(results, WM_KEYDOWN, key, 1);
-        PostMessageW(results, WM_KEYUP, key, 0xC0000001);
-    }
+    HWND find = nullptr, results = nullptr;
+    ASSERT_NO_FATAL_FAILURE(DeleteTheOnlyFindResult(name, find, results));
     // The shell asks first, and under some shells again when the bin does not take the file
     // (whether to delete it for good): はい to each, until the program's prompt.
     int questions = 0;
@@ -442,6 +530,30 @@ TEST_F(KeltoxLeftovers, AFindResultTheRecycleBinLeavesIsNamed)
     EXPECT_EQ(prompts[0].message.rfind(L"ごみ箱へ移動できません。", 0), 0u) << ktest::Narrow(prompts[0].message);
     EXPECT_EQ(SendMessageW(results, LVM_GETITEMCOUNT, 0, 0), 1);
     EXPECT_EQ(LinkListing(root.Path()), before);
+    PostMessageW(find, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(find); }, "the find dialog closed"));
+}
+
+// D on a find result in a folder whose volume has no bin (KELTO_NO_RECYCLE_BIN stands for
+// one): the program asks before deleting it for good, and Yes deletes it and its row.
+TEST_F(KeltoxLeftovers, AFindResultWithoutABinIsDeletedOnlyAfterAYes)
+{
+    TempFolder root(L"検索のごみ箱なし");
+    const std::wstring name = L"nobin" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    ASSERT_TRUE(ktest::WriteBytes(root / name, "found"));
+    ASSERT_TRUE(ktest::WriteBytes(root / L"other.log", "other"));
+    SetEnvironmentVariableW(L"KELTO_NO_RECYCLE_BIN", root.Path().c_str());
+    Start(root.Path());
+    SetEnvironmentVariableW(L"KELTO_NO_RECYCLE_BIN", nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    HWND find = nullptr, results = nullptr;
+    ASSERT_NO_FATAL_FAILURE(DeleteTheOnlyFindResult(name, find, results));
+    HWND box = MessageBoxStarting(*program, L"'" + name + L"' はごみ箱へ移動できません。");
+    ASSERT_NE(box, nullptr) << ::testing::PrintToString(ProcessDialogs(program->Id()));
+    ASSERT_TRUE(program->WaitUntilReady(box));
+    PostMessageW(box, WM_COMMAND, IDYES, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return SendMessageW(results, LVM_GETITEMCOUNT, 0, 0) == 0; }, "the row gone"));
+    EXPECT_EQ(LinkListing(root.Path()), Listing{"other.log = other"});
     PostMessageW(find, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(find); }, "the find dialog closed"));
 }

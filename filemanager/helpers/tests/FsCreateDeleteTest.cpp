@@ -34,6 +34,45 @@ TEST_F(FsCreateDeleteTest, LongPathsCreateAndDelete)
     EXPECT_FALSE(Exists(folder));
 }
 
+// Beside keep.txt, entries Win32 would take for it: every wrapper acts on the look-alike
+// itself and leaves keep.txt as it was.
+TEST_F(FsCreateDeleteTest, ALookAlikeNameIsActedOnItself)
+{
+    ElevatedTestSeam::Enable(false);
+    const std::wstring real = m_folder / L"keep.txt";
+    for (const wchar_t* name : {L"keep.txt ", L"keep.txt."}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
+        ASSERT_TRUE(WriteText(real, "the real file"));
+        const std::wstring alike = m_folder / name;
+        ASSERT_TRUE(WriteText(alike, "look-alike"));
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        ASSERT_TRUE(FsGetFileAttributesEx(alike.c_str(), &data));
+        EXPECT_EQ(data.nFileSizeLow, 10u);
+        WIN32_FIND_DATAW found{};
+        HANDLE find = FsFindFirstFile(alike.c_str(), &found);
+        ASSERT_NE(find, INVALID_HANDLE_VALUE);
+        FindClose(find);
+        EXPECT_STREQ(found.cFileName, name);
+        EXPECT_TRUE(FsSetFileAttributes(alike.c_str(), FILE_ATTRIBUTE_HIDDEN));
+        EXPECT_EQ(FsGetFileAttributes(alike.c_str()) & FILE_ATTRIBUTE_HIDDEN, static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+        EXPECT_EQ(FsGetFileAttributes(real.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+        EXPECT_TRUE(FsSetFileAttributes(alike.c_str(), FILE_ATTRIBUTE_NORMAL));
+        const std::wstring copy = m_folder / L"copy.txt";
+        EXPECT_TRUE(FsCopyFile(alike.c_str(), copy.c_str(), FALSE));
+        EXPECT_EQ(ReadText(copy), "look-alike");
+        EXPECT_TRUE(FsMoveFile(copy.c_str(), (m_folder / L"copy.txt ").c_str()));
+        EXPECT_EQ(ReadText(m_folder / L"copy.txt "), "look-alike");
+        EXPECT_TRUE(FsDeleteFile((m_folder / L"copy.txt ").c_str()));
+        HANDLE file = FsCreateFile(alike.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetFileSize(file, nullptr), 10u);
+        CloseHandle(file);
+        EXPECT_TRUE(FsDeleteFile(alike.c_str()));
+        EXPECT_FALSE(Exists(alike));
+        EXPECT_EQ(ReadText(real), "the real file");
+    }
+}
+
 TEST_F(FsCreateDeleteTest, ARefusedDeleteOrRemoveGoesToTheHelperOnce)
 {
     const std::wstring file = m_folder / L"a.txt", folder = m_folder / L"dir";

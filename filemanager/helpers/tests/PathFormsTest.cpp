@@ -150,6 +150,10 @@ TEST(PathFormsTest, LongFormsOfDriveAndUncPaths)
         {L"C:/a/b", L"\\\\?\\C:\\a\\b"},
         {L"\\\\?\\C:\\as is\\..", L"\\\\?\\C:\\as is\\.."},
         {L"\\\\?\\UNC\\s\\h", L"\\\\?\\UNC\\s\\h"},
+        // A name Win32 would alter keeps what makes it itself.
+        {L"C:\\dir\\keep.txt ", L"\\\\?\\C:\\dir\\keep.txt "},
+        {L"C:\\dot.\\x", L"\\\\?\\C:\\dot.\\x"},
+        {L"\\\\server\\share\\nul.txt", L"\\\\?\\UNC\\server\\share\\nul.txt"},
     };
     for (const Transform& c : cases) {
         wchar_t buffer[kFullPathChars] = L"junk";
@@ -161,6 +165,37 @@ TEST(PathFormsTest, LongFormsOfDriveAndUncPaths)
     }
 }
 
+TEST(PathFormsTest, NamesWin32WouldAlter)
+{
+    const struct {
+        const wchar_t* path;
+        bool altered;
+    } cases[] = {
+        {L"C:\\dir\\keep.txt", false},
+        {L"C:\\dir\\keep.txt ", true},
+        {L"C:\\dir\\keep.txt.", true},
+        {L"C:\\dir \\keep.txt", true},
+        {L"C:\\dir\\", false},
+        {L"C:\\a\\..\\b\\.\\c", false},
+        {L"..", false},
+        {L"C:\\dir\\NUL", true},
+        {L"C:\\dir\\con.txt", true},
+        {L"C:\\dir\\Com7 .log", true},
+        {L"C:\\dir\\lpt0", false},
+        {L"C:\\dir\\console", false},
+        {L"C:\\dir\\auxiliary.txt", false},
+        {L"\\\\?\\C:\\dir\\keep.txt ", false},  // already the long form
+        {L"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Win32AltersName(c.path), c.altered) << c.path;
+    EXPECT_FALSE(Win32AltersName(nullptr));
+    EXPECT_FALSE(OutOfShellReach(L"C:\\dir\\keep.txt"));
+    EXPECT_TRUE(OutOfShellReach(L"C:\\dir\\keep.txt "));
+    EXPECT_FALSE(OutOfShellReach((L"C:\\" + std::wstring(MAX_PATH - 4, L'a')).c_str()));
+    EXPECT_TRUE(OutOfShellReach((L"C:\\" + std::wstring(MAX_PATH - 3, L'a')).c_str()));
+}
+
 TEST(PathFormsTest, RelativePathsBecomeLongFormsOfTheCurrentFolder)
 {
     wchar_t current[MAX_PATH];
@@ -170,6 +205,12 @@ TEST(PathFormsTest, RelativePathsBecomeLongFormsOfTheCurrentFolder)
     wchar_t buffer[kFullPathChars];
     ASSERT_TRUE(MakeLongPathBuf(L"rel.txt", buffer));
     EXPECT_STREQ(buffer, expected);
+    // A final blank or dot stays.
+    CString text;
+    ASSERT_TRUE(MakeLongPath(L"rel.txt ", text));
+    EXPECT_STREQ(text, expected + L" ");
+    ASSERT_TRUE(MakeLongPathBuf(L"rel.txt.", buffer));
+    EXPECT_STREQ(buffer, expected + L".");
 }
 
 TEST(PathFormsTest, LongFormsMustFitTheBuffer)
