@@ -242,8 +242,10 @@ TEST_F(KeltoxFileOpsDialogs, MoveSpeaksOfMovingAndRefusesATargetInsideTheSource)
     EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(root / L"AB\\A\\f.txt") && !ktest::Exists(root / L"A"); },
                                "A moved into AB"));
 
-    // The list without A, read again before the keys.
-    PostMessageW(frame, WM_COMMAND, ID_RELOAD, 0);
+    // The list without A, read again before the keys: the keys act on the entries shown when
+    // they come, so the read must be over first.
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(frame, WM_COMMAND, ID_RELOAD, 0, SMTO_ABORTIFHUNG, 5000, &answer);
     CursorOnFirstEntry();
     Key('M');
     options = Dialog(L"ファイルの移動");
