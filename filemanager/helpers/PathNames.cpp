@@ -120,13 +120,48 @@ DWORD FsGetShortPathName(LPCWSTR path, LPWSTR buffer, DWORD size)
     return result;
 }
 
+// The path with every component in its stored (long) name, each looked up on disk, as the
+// long-name call answers; false when a component does not exist.
+static bool StoredNamesOf(const CString& longPath, std::wstring& answer)
+{
+    CString full = longPath;
+    RemoveLongPathPrefix(full);
+    CString root;
+    GetRootPath(root, full);
+    if (root.IsEmpty())
+        return false;
+    const std::wstring text = full.str();
+    answer = root.Left(root.GetLength() - 1).str();
+    if (!AppendStoredNames(answer, text, static_cast<size_t>(root.GetLength()))) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    if (answer.size() + 1 == static_cast<size_t>(root.GetLength()))
+        answer += L'\\';
+    else if (IsNameSeparator(text.back()))
+        answer += L'\\';
+    return true;
+}
+
 DWORD FsGetLongPathName(LPCWSTR path, LPWSTR buffer, DWORD size)
 {
     CString longPath;
     if (!path || !MakeLongPath(path, longPath))
         return 0;
+    std::wstring answer;
+    if (longPath.GetLength() >= MAX_PATH) {
+        // Past MAX_PATH each name is looked up here: Wine's long-name call overruns a buffer
+        // of its own on paths of about a thousand characters and ends the program.
+        if (!StoredNamesOf(longPath, answer))
+            return 0;
+        if (answer.size() >= static_cast<size_t>(size)) {
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return 0;
+        }
+        return CopyToBuffer(answer, buffer, size) ? static_cast<DWORD>(answer.size()) : 0;
+    }
     // Room for the prefix that the answer loses again.
-    std::wstring answer(static_cast<size_t>(size) + 8, L'\0');
+    answer.assign(static_cast<size_t>(size) + 8, L'\0');
     DWORD length = GetLongPathNameW(longPath, answer.data(), static_cast<DWORD>(answer.size()));
     if (length == 0)
         return 0;
@@ -147,11 +182,17 @@ BOOL ExpandLongPathName(LPCWSTR path, LPWSTR buffer, DWORD size)
         return FALSE;
     }
     // Through the short form, so that every component is looked up on disk and comes back
-    // in its stored case.
+    // in its stored case. A path past MAX_PATH goes to the own look-up at once: Wine's
+    // long-name call ends the program where its answer grows to about a thousand characters.
     wchar_t shortForm[kFullPathChars];
-    DWORD shortLength = FsGetShortPathName(path, shortForm, kFullPathChars);
-    LPCWSTR source = shortLength > 0 && shortLength < static_cast<DWORD>(kFullPathChars) ? shortForm : path;
-    DWORD length = GetLongPathNameW(source, buffer, size);
+    LPCWSTR source = path;
+    DWORD length = 0;
+    if (wcslen(path) < MAX_PATH) {
+        DWORD shortLength = FsGetShortPathName(path, shortForm, kFullPathChars);
+        if (shortLength > 0 && shortLength < static_cast<DWORD>(kFullPathChars))
+            source = shortForm;
+        length = GetLongPathNameW(source, buffer, size);
+    }
     if (length == 0 || length >= size) {
         if (FsGetLongPathName(source, buffer, size) == 0)
             return FALSE;

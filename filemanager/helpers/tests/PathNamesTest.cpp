@@ -226,4 +226,27 @@ TEST_F(PathNamesTest, IsSameVolumeComparesMountPoints)
     EXPECT_FALSE(IsSameVolume(L"\\\\srv\\share\\a", L"\\\\srv\\other\\a"));
 }
 
+TEST_F(PathNamesTest, AFolderFarPastMaxPathIsNormalizedWholeWithOrWithoutShortNames)
+{
+    std::wstring relative;
+    for (int level = 0; level < 15; ++level) {
+        std::wstring part = std::to_wstring(level) + L"長い名前のフォルダー";
+        part.resize(75, L'x');
+        relative += (level ? L"\\" : L"") + part;
+    }
+    const std::wstring deep = m_folder.MakeFolders(relative);
+    ASSERT_GT(deep.size(), 1100u);
+    for (bool shortNames : {true, false}) {
+        SetEnvironmentVariableW(L"KELTO_NO_SHORT_NAMES", shortNames ? nullptr : L"1");
+        EXPECT_EQ(Normalize(Lower(deep), 2048), deep) << shortNames;
+        // The drive letter is kept as given; every name comes back as stored.
+        std::wstring typed = Lower(deep);
+        typed[0] = deep[0];
+        std::wstring expanded(2048, L'\0');
+        ASSERT_TRUE(ExpandLongPathName(typed.c_str(), expanded.data(), 2048)) << shortNames;
+        EXPECT_EQ(std::wstring(expanded.c_str()), deep) << shortNames;
+    }
+    SetEnvironmentVariableW(L"KELTO_NO_SHORT_NAMES", nullptr);
+}
+
 }  // namespace
