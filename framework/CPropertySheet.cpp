@@ -405,8 +405,9 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* msg)
             RunMnemonic(control);
         else if (alt)
             ::MessageBeep(0);
-        if (control || alt)
-            return TRUE;
+        // A letter no shown control names goes nowhere: the focus wants no characters, and
+        // the system's own look-up would reach the hidden pages.
+        return TRUE;
     }
     const BOOL handled = PropSheet_IsDialogMessage(m_hWnd, msg);
     // Ctrl+Tab and Ctrl+Page Down change the page under a focus that stays behind.
