@@ -181,7 +181,9 @@ BOOL CPropertySheet::SetActivePage(int index)
         m_psh.nStartPage = static_cast<UINT>(index);
         return TRUE;
     }
-    return PropSheet_SetCurSel(m_hWnd, nullptr, index);
+    const BOOL changed = PropSheet_SetCurSel(m_hWnd, nullptr, index);
+    KeepFocusInShownPage();
+    return changed;
 }
 
 void CPropertySheet::SetTitle(LPCTSTR title, UINT style)
@@ -263,11 +265,152 @@ BOOL CPropertySheet::ContinueModal()
     return m_hWnd && PropSheet_GetCurrentPageHwnd(m_hWnd) != nullptr;
 }
 
+namespace {
+
+// A page of the sheet: a dialog among its children.
+bool IsPageWindow(HWND window)
+{
+    wchar_t cls[16] = {};
+    return ::GetClassNameW(window, cls, 16) && lstrcmpW(cls, L"#32770") == 0;
+}
+
+wchar_t UpperLetter(WPARAM letter)
+{
+    return static_cast<wchar_t>(
+        reinterpret_cast<UINT_PTR>(::CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(letter & 0xFFFF)))));
+}
+
+// The mnemonic of a window's text: the letter after a single '&', upper-cased; 0 when none.
+wchar_t MnemonicOf(HWND window)
+{
+    wchar_t text[256] = {};
+    ::GetWindowTextW(window, text, 256);
+    for (const wchar_t* c = text; *c; ++c) {
+        if (*c != L'&')
+            continue;
+        if (c[1] == L'&') {
+            ++c;
+            continue;
+        }
+        return UpperLetter(c[1]);
+    }
+    return 0;
+}
+
+bool TakesMnemonics(HWND window)
+{
+    if (!::IsWindowVisible(window) || !::IsWindowEnabled(window))
+        return false;
+    const LONG style = ::GetWindowLongW(window, GWL_STYLE);
+    const LRESULT code = ::SendMessageW(window, WM_GETDLGCODE, 0, 0);
+    if (code & DLGC_STATIC)
+        return (style & SS_NOPREFIX) == 0;
+    return (code & (DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_RADIOBUTTON)) != 0 ||
+           (style & 0x0F) == BS_GROUPBOX;
+}
+
+// The first shown, enabled control under parent (pages of the sheet passed over) whose
+// text names the letter.
+HWND FindMnemonic(HWND sheet, HWND parent, wchar_t letter)
+{
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (parent == sheet && IsPageWindow(child))
+            continue;
+        if (TakesMnemonics(child) && MnemonicOf(child) == letter)
+            return child;
+        if (::IsWindowVisible(child) && (::GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_CONTROLPARENT))
+            if (HWND inner = FindMnemonic(sheet, child, letter))
+                return inner;
+    }
+    return nullptr;
+}
+
+void FocusControl(HWND control)
+{
+    ::SetFocus(control);
+    if (::SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        ::SendMessageW(control, EM_SETSEL, 0, -1);
+}
+
+// What a dialog does with a mnemonic: a label hands the focus to the control after it, a
+// button takes the focus and is pressed (a check box toggles, a radio button is chosen).
+void RunMnemonic(HWND control)
+{
+    const LONG style = ::GetWindowLongW(control, GWL_STYLE);
+    const LRESULT code = ::SendMessageW(control, WM_GETDLGCODE, 0, 0);
+    if ((code & DLGC_STATIC) || (style & 0x0F) == BS_GROUPBOX) {
+        HWND dialog = ::GetParent(control);
+        HWND next = ::GetNextDlgTabItem(dialog, control, FALSE);
+        // A label after the last control names the first again only through a wrap.
+        if (next && ::IsWindowVisible(next))
+            FocusControl(next);
+        return;
+    }
+    FocusControl(control);
+    ::SendMessageW(control, BM_CLICK, 0, 0);
+}
+
+}  // namespace
+
+void CPropertySheet::KeepFocusInShownPage()
+{
+    HWND page = m_hWnd ? PropSheet_GetCurrentPageHwnd(m_hWnd) : nullptr;
+    if (!page)
+        return;
+    HWND focus = ::GetFocus();
+    if (focus && focus != m_hWnd && !::IsChild(m_hWnd, focus))
+        return;  // another window has the keyboard
+    if (focus && focus != m_hWnd && focus != page && ::IsWindowVisible(focus) && ::IsWindowEnabled(focus))
+        return;
+    HWND first = ::GetNextDlgTabItem(page, nullptr, FALSE);
+    if (first && ::IsChild(page, first))
+        FocusControl(first);
+    else
+        ::SetFocus(PropSheet_GetTabControl(m_hWnd));
+}
+
 BOOL CPropertySheet::PreTranslateMessage(MSG* msg)
 {
     if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST)
         return FALSE;
     if (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd))
         return FALSE;
-    return PropSheet_IsDialogMessage(m_hWnd, msg);
+    // Keys go only to the page in front: a focus left behind on a page just hidden moves in.
+    KeepFocusInShownPage();
+    HWND focus = ::GetFocus();
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
+        // A dropped list closes first; otherwise Esc is the Cancel button, in every state.
+        HWND combo = focus;
+        wchar_t cls[16] = {};
+        if (combo && ::GetClassNameW(combo, cls, 16) && lstrcmpiW(cls, L"ComboBox") != 0)
+            combo = ::GetParent(combo);
+        if (!(combo && ::GetClassNameW(combo, cls, 16) && lstrcmpiW(cls, L"ComboBox") == 0 &&
+              ::SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0))) {
+            ::SendMessageW(m_hWnd, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+            return TRUE;
+        }
+    }
+    const bool alt = msg->message == WM_SYSCHAR && msg->wParam != L' ';
+    const bool plain = msg->message == WM_CHAR && msg->wParam > L' ' && focus &&
+                       !(::SendMessageW(focus, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) &
+                         (DLGC_WANTCHARS | DLGC_WANTMESSAGE));
+    if (alt || plain) {
+        // Mnemonics are looked up on the shown page and the sheet's own controls only.
+        const wchar_t letter = UpperLetter(msg->wParam);
+        HWND page = PropSheet_GetCurrentPageHwnd(m_hWnd);
+        HWND control = page ? FindMnemonic(m_hWnd, page, letter) : nullptr;
+        if (!control)
+            control = FindMnemonic(m_hWnd, m_hWnd, letter);
+        if (control)
+            RunMnemonic(control);
+        else if (alt)
+            ::MessageBeep(0);
+        // A letter no shown control names goes nowhere: the focus wants no characters, and
+        // the system's own look-up would reach the hidden pages.
+        return TRUE;
+    }
+    const BOOL handled = PropSheet_IsDialogMessage(m_hWnd, msg);
+    // Ctrl+Tab and Ctrl+Page Down change the page under a focus that stays behind.
+    KeepFocusInShownPage();
+    return handled;
 }

@@ -76,6 +76,8 @@ public:
     CWnd* m_pParentWnd = nullptr;
 
 protected:
+    // Moves a focus that is not on a shown control of the sheet to the shown page's first one.
+    void KeepFocusInShownPage();
     friend class CPropertyPage;
     std::vector<CPropertyPage*> m_pages;
     BOOL m_bApplied = FALSE;

@@ -232,6 +232,17 @@ DROPEFFECT DropEffectOfKeys(DWORD keyState)
     return DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
 }
 
+DROPEFFECT EffectWithinOffer(DROPEFFECT answered, DROPEFFECT offered)
+{
+    constexpr DROPEFFECT kEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    answered &= kEffects;
+    offered &= kEffects;
+    if (answered & offered)
+        return answered & offered;
+    const bool single = offered == DROPEFFECT_COPY || offered == DROPEFFECT_MOVE || offered == DROPEFFECT_LINK;
+    return answered && single ? offered : DROPEFFECT_NONE;
+}
+
 COleDropTarget::COleDropTarget() : m_interface(new Interface(this)) {}
 
 COleDropTarget::~COleDropTarget()

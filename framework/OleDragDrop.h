@@ -128,6 +128,9 @@ private:
 // The effect a drop target offers for the keys held: Ctrl and Shift link, Ctrl copies,
 // Shift moves, neither leaves all three to the target.
 DROPEFFECT DropEffectOfKeys(DWORD keyState);
+// A target's answer kept within what was offered, as a target must answer; a target that
+// accepts a drag with one effect offered but names another means the one offered.
+DROPEFFECT EffectWithinOffer(DROPEFFECT answered, DROPEFFECT offered);
 
 // OLE for the calling thread, with its message filter; FALSE when OLE cannot start.
 BOOL AfxOleInit();

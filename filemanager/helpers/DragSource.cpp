@@ -6,8 +6,10 @@ namespace {
 
 constexpr int kDragSquare = 10;
 
-// Runs the drag of the data object with the thread's busy boxes off; the effect or 0.
-DWORD RunDrag(HWND window, IDataObject* data)
+// Runs the drag of the data object with the thread's busy boxes off; the effect or 0. The
+// source is the one whose begin-drag test passed: that test records the button of the drag,
+// without which the system's first look at the buttons would drop at once where it began.
+DWORD RunDrag(COleDropSource& source, IDataObject* data)
 {
     COleMessageFilter* filter = AfxOleGetMessageFilter();
     BOOL busy = filter ? filter->IsBusyDialogEnabled() : FALSE;
@@ -16,7 +18,6 @@ DWORD RunDrag(HWND window, IDataObject* data)
         filter->EnableBusyDialog(FALSE);
         filter->EnableNotRespondingDialog(FALSE);
     }
-    COleDropSource source;
     DWORD effect = 0;
     if (::DoDragDrop(data, source.GetDropSource(), DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect) !=
         DRAGDROP_S_DROP)
@@ -25,14 +26,7 @@ DWORD RunDrag(HWND window, IDataObject* data)
         filter->EnableBusyDialog(busy);
         filter->EnableNotRespondingDialog(notResponding);
     }
-    (void)window;
     return effect;
-}
-
-bool BeginDragTest(HWND window)
-{
-    COleDropSource source;
-    return source.OnBeginDrag(CWnd::FromHandle(window)) != FALSE;
 }
 
 }  // namespace
@@ -87,25 +81,27 @@ DWORD DragPathsWithDataObject(HWND window, IShellFolder* folder, UINT count, PCU
 {
     if (!DetectDragStart(window))
         return kNoDragGesture;
-    if (!folder || !count || !items || !BeginDragTest(window))
+    COleDropSource source;
+    if (!folder || !count || !items || !source.OnBeginDrag(CWnd::FromHandle(window)))
         return 0;
     IDataObject* data = nullptr;
     if (FAILED(folder->GetUIObjectOf(window, count, items, IID_IDataObject, nullptr, reinterpret_cast<void**>(&data))) ||
         !data)
         return 0;
-    DWORD effect = RunDrag(window, data);
+    DWORD effect = RunDrag(source, data);
     data->Release();
     return effect;
 }
 
 DWORD DragPaths(HWND window, const CStringList& paths)
 {
-    if (!BeginDragTest(window))
+    COleDropSource source;
+    if (!source.OnBeginDrag(CWnd::FromHandle(window)))
         return 0;
     IDataObject* data = GetShellDataObject(window, paths);
     if (!data)
         return 0;
-    DWORD effect = RunDrag(window, data);
+    DWORD effect = RunDrag(source, data);
     data->Release();
     return effect;
 }

@@ -225,6 +225,8 @@ public:
     void OnUpdatePackFiles(CCmdUI* ui);
     void OnUpdateExtractArchive(CCmdUI* ui);
     void OnUpdateMakeSelfExtractor(CCmdUI* ui);
+    // Why a command the user gave does not run, in the status bar.
+    void ShowStatusReason(LPCWSTR text);
 
     // Split (33202) the cursor file into parts and join (33203) the selected files.
     void OnSplitFile();

@@ -13,6 +13,9 @@
 #include "RunAsDropDown.h"
 
 #include <shellapi.h>
+#include <shlwapi.h>
+
+#include <vector>
 
 namespace {
 
@@ -165,6 +168,58 @@ CString SelfExtractorFailureText(int type, const CString& archive, int code)
     }
     text.Format(L"自己解凍書庫を作成できませんでした。\n%s\n\nエラーコード: %d", static_cast<LPCWSTR>(archive), code);
     return text;
+}
+
+// One text of a library's version resource (its first language), or empty.
+CString LibraryVersionText(LPCWSTR path, LPCWSTR name)
+{
+    DWORD handle = 0;
+    const DWORD size = ::GetFileVersionInfoSizeW(path, &handle);
+    if (!size)
+        return CString();
+    std::vector<BYTE> block(size);
+    if (!::GetFileVersionInfoW(path, 0, size, block.data()))
+        return CString();
+    struct Language {
+        WORD language, codePage;
+    }* languages = nullptr;
+    UINT length = 0;
+    if (!::VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&languages),
+                          &length) ||
+        length < sizeof(Language))
+        return CString();
+    CString key;
+    key.Format(L"\\StringFileInfo\\%04x%04x\\%s", languages->language, languages->codePage, name);
+    LPCWSTR text = nullptr;
+    if (!::VerQueryValueW(block.data(), key, reinterpret_cast<void**>(const_cast<LPWSTR*>(&text)), &length) || !text)
+        return CString();
+    return CString(text);
+}
+
+// Why an LHA archive gets no self-extractor here; empty when its library can make one. The
+// program's own LHA library has no self-extractor command; another library of that name
+// may have one. The answer is kept for as long as the same library file is found.
+CString LhaSelfExtractorRefusal()
+{
+    static CString foundPath, refusal;
+    static bool known = false;
+    const ArchiverTypeInfo* info = GetArchiverTypeInfo(kArchiverLha);
+    CString path;
+    if (!info || !FindArchiverLibrary(info->libraryName, path)) {
+        CString text;
+        text.Format(L"アーカイバー ライブラリ (%s) が見つからないため、自己解凍書庫を作成できません。",
+                    info ? info->libraryName : L"");
+        return text;
+    }
+    if (known && path.CompareNoCase(foundPath) == 0)
+        return refusal;
+    foundPath = path;
+    known = true;
+    refusal.Empty();
+    if (LibraryVersionText(path, L"InternalName") == L"QelLHA32" &&
+        LibraryVersionText(path, L"OriginalFilename").CompareNoCase(L"QelLHA64.dll") == 0)
+        refusal.Format(L"このアーカイバー ライブラリ (%s) は自己解凍書庫を作成できません。", info->libraryName);
+    return refusal;
 }
 
 CKeltoView::PackPrompt& PackPromptSlot()
@@ -371,7 +426,23 @@ void CKeltoView::OnMakeSelfExtractor()
     CString path, folder;
     doc->GetItemPath(path, -1);
     doc->GetFolderPath(folder, FALSE);
-    MakeSelfExtracting(doc->GetArchiverType(path), nullptr, folder);
+    const int type = doc->GetArchiverType(path);
+    // An archive found to be LHA only by asking the libraries (a name of another kind).
+    if (type == kArchiverLha) {
+        const CString refusal = LhaSelfExtractorRefusal();
+        if (!refusal.IsEmpty()) {
+            ShowStatusReason(refusal);
+            return;
+        }
+    }
+    MakeSelfExtracting(type, nullptr, folder);
+}
+
+void CKeltoView::ShowStatusReason(LPCWSTR text)
+{
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->SetMessageText(text);
+    ::MessageBeep(MB_ICONASTERISK);
 }
 
 void CKeltoView::OnUpdatePackFiles(CCmdUI* ui)
@@ -386,5 +457,20 @@ void CKeltoView::OnUpdateExtractArchive(CCmdUI* ui)
 
 void CKeltoView::OnUpdateMakeSelfExtractor(CCmdUI* ui)
 {
-    OnUpdateListCommand(ui);
+    CTestCmdUI state;
+    state.m_nID = ui->m_nID;
+    OnUpdateListCommand(&state);
+    CKeltoDoc* doc = GetDocument();
+    CString refusal;
+    if (state.m_bEnabled && doc) {
+        // Only by its name, as the update runs at idle time: no library is asked about it.
+        CString path;
+        doc->GetItemPath(path, -1);
+        if (!path.IsEmpty() && ::PathMatchSpecW(path, L"*.lzh;*.lha"))
+            refusal = LhaSelfExtractorRefusal();
+    }
+    ui->Enable(state.m_bEnabled && refusal.IsEmpty());
+    // A key or a post of the command finds it off: the status bar tells why.
+    if (!refusal.IsEmpty() && dynamic_cast<CTestCmdUI*>(ui))
+        ShowStatusReason(refusal);
 }

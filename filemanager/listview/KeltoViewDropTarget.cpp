@@ -70,7 +70,8 @@ DROPEFFECT CKeltoView::OnDragEnter(COleDataObject* data, DWORD keyState, CPoint 
     if (!m_dropTarget)
         return DROPEFFECT_NONE;
     ClientToScreen(&point);
-    DWORD effect = DropEffectOfKeys(keyState);
+    const DWORD offered = DropEffectOfKeys(keyState);
+    DWORD effect = offered;
     LPDATAOBJECT object = data ? data->GetIDataObject(FALSE) : nullptr;
     if (!object || FAILED(m_dropTarget->DragEnter(object, keyState, POINTL{point.x, point.y}, &effect))) {
         m_dropTarget->DragLeave();
@@ -78,7 +79,7 @@ DROPEFFECT CKeltoView::OnDragEnter(COleDataObject* data, DWORD keyState, CPoint 
         m_dropTarget = nullptr;
         effect = DROPEFFECT_NONE;
     } else {
-        m_dropEffect = effect;
+        m_dropEffect = effect = EffectWithinOffer(effect, offered);
     }
     m_dragKeyState = keyState;
     m_dragButton = ButtonOf(keyState);
@@ -90,15 +91,18 @@ DROPEFFECT CKeltoView::OnDragOver(COleDataObject* data, DWORD keyState, CPoint p
     if (!m_dropTarget)
         return DROPEFFECT_NONE;
     ClientToScreen(&point);
-    DWORD effect = DropEffectOfKeys(keyState);
+    const DWORD offered = DropEffectOfKeys(keyState);
+    DWORD effect = offered;
     if (SUCCEEDED(m_dropTarget->DragOver(keyState, POINTL{point.x, point.y}, &effect))) {
-        m_dropEffect = effect;
+        m_dropEffect = effect = EffectWithinOffer(effect, offered);
         // No reload may rebuild the list under the pointer; leaving or dropping restarts it.
         StopFolderWatch();
     } else
         effect = DROPEFFECT_NONE;
     m_dragKeyState = keyState;
-    m_dragButton = ButtonOf(keyState);
+    // The drop's own look comes after the button went up: the drag's button stays known.
+    if (const int button = ButtonOf(keyState))
+        m_dragButton = button;
     return effect;
 }
 

@@ -462,9 +462,7 @@ void CDlgFindFile::OnStart()
         GetDlgItem(IDOK)->EnableWindow(TRUE);
         SendMessage(DM_SETDEFID, IDOK);
         m_bResultsShown = TRUE;
-        CString status;
-        status.Format(L"%d 個のファイルが見つかりました。", m_nCount);
-        SetDlgItemText(IDC_FM_FIND_STATUS, status);
+        ShowFoundCount();
         WriteFoundFile();
         s_nRememberedRow = 0;
     } else {

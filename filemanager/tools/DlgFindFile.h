@@ -109,6 +109,8 @@ protected:
     void WriteFoundFile();
     void ShowSortMarks(int column);
     void RemoveVanishedRows();
+    // "n 個のファイルが見つかりました。" with the results held now.
+    void ShowFoundCount();
     void PumpSearchMessages();
     void MoveLayout(int dx, int dy);
 

@@ -257,15 +257,28 @@ void CDlgFindFile::OnResultKeyDown(NMHDR* header, LRESULT* result)
     }
 }
 
+void CDlgFindFile::ShowFoundCount()
+{
+    CString status;
+    status.Format(L"%d 個のファイルが見つかりました。", m_nCount);
+    SetDlgItemText(IDC_FM_FIND_STATUS, status);
+}
+
 void CDlgFindFile::RemoveVanishedRows()
 {
+    bool removed = false;
     for (int row = m_list.GetItemCount() - 1; row >= 0; --row) {
         const CString path = ResultPath(row);
         if (!path.IsEmpty() && FsGetFileAttributes(path) == INVALID_FILE_ATTRIBUTES) {
             m_list.DeleteItem(row);
             --m_nCount;
+            removed = true;
         }
     }
+    if (removed && m_bResultsShown)
+        ShowFoundCount();
+    // The keys that follow are for the results again, not for the name field.
+    GotoDlgCtrl(&m_list);
 }
 
 void CDlgFindFile::CopySelectedResults(BOOL move)
@@ -276,8 +289,10 @@ void CDlgFindFile::CopySelectedResults(BOOL move)
     CDlgCopyObject dialog(this);
     dialog.m_strItem = paths.GetSize() == 1 ? paths[0] : CString(L"選択されたファイル");
     dialog.m_bMove = move;
-    if (dialog.DoModal() != IDOK || dialog.m_strFolder.IsEmpty())
+    if (dialog.DoModal() != IDOK || dialog.m_strFolder.IsEmpty()) {
+        GotoDlgCtrl(&m_list);
         return;
+    }
     auto* engine = new CDlgCopyProg;
     engine->m_pRunning = m_pBusy;
     engine->m_bMove = move;

@@ -50,6 +50,21 @@ HBRUSH g_treeWndBrush = nullptr;
 // The shell icon numbers whose user overrides replace images 0 to 16 (0: none).
 constexpr int kTreeIconOverrides[] = {4, 5, 319, 0, 7, 8, 9, 10, 12, 13, 32, 29, 172, 0, 16, 18, 19};
 
+// The closed and open folder (numbers 4 and 5 of the shell's icons) as the shell draws any
+// folder, which follows the user's own choice of them, where a position in the shell's
+// library would name another icon on a shell that orders its icons otherwise.
+HICON TreeFolderStockIcon(int number)
+{
+    if (number != 4 && number != 5)
+        return nullptr;
+    SHFILEINFOW info{};
+    const UINT open = number == 5 ? SHGFI_OPENICON : 0;
+    if (!::SHGetFileInfoW(L"folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof info,
+                          SHGFI_USEFILEATTRIBUTES | SHGFI_ICON | SHGFI_SMALLICON | open))
+        return nullptr;
+    return info.hIcon;
+}
+
 int TreeProfileInt(LPCWSTR section, LPCWSTR key, int fallback)
 {
     CWinApp* app = AfxGetApp();
@@ -175,8 +190,9 @@ void CKeltoTreeWnd::BuildImages()
                                         IMAGE_BITMAP, LR_CREATEDIBSECTION);
         m_bBoxGlyphs = m_hBoxes ? 1 : 0;
         for (int i = 0; i < static_cast<int>(std::size(kTreeIconOverrides)); ++i) {
-            HICON small = nullptr;
-            if (!kTreeIconOverrides[i] || !GetShellIconOverride(kTreeIconOverrides[i], nullptr, &small) || !small)
+            HICON small = TreeFolderStockIcon(kTreeIconOverrides[i]);
+            if (!small &&
+                (!kTreeIconOverrides[i] || !GetShellIconOverride(kTreeIconOverrides[i], nullptr, &small) || !small))
                 continue;
             if (i < ImageList_GetImageCount(m_hIcons))
                 ImageList_ReplaceIcon(m_hIcons, i, small);

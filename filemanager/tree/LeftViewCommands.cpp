@@ -186,6 +186,11 @@ void CLeftView::OnTreeKeyDown(NMHDR* header, LRESULT* result)
         ShowContextMenu(point);
         return;
     }
+    case VK_F2:
+        // The system's key for renaming in place; the label-edit checks decide as for a click.
+        if (HTREEITEM selected = GetTreeCtrl().GetSelectedItem())
+            GetTreeCtrl().EditLabel(selected);
+        return;
     case VK_F5:
         ::PostMessageW(main, WM_COMMAND, ID_VIEW_REFRESH, 0);
         return;

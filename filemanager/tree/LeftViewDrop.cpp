@@ -118,9 +118,10 @@ DROPEFFECT CLeftView::OnDragOver(COleDataObject* data, DWORD keyState, CPoint po
             }
         }
         if (m_pItemDropTarget) {
-            DWORD effect = DropEffectOfKeys(keyState);
+            const DWORD offered = DropEffectOfKeys(keyState);
+            DWORD effect = offered;
             if (m_pItemDropTarget->DragOver(keyState, at, &effect) == S_OK) {
-                m_dwLastEffect = effect;
+                m_dwLastEffect = EffectWithinOffer(effect, offered);
                 tree.SelectDropTarget(item);
                 m_hDropItem = item;
             }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 using namespace keltox_process;
@@ -171,6 +172,23 @@ TEST_F(KeltoxArchiveDialogs, LhaPackAndPackMoveWithTheOptionDialogGiveArchivesTh
     HWND sfx = program.Box(L"自己解凍書庫の作成");
     ASSERT_NE(sfx, nullptr);
     EXPECT_EQ(ktest::ItemText(sfx, 1043), L"lh7.lzh");
+    EXPECT_TRUE(ktest::IsItemChecked(sfx, 1490));
+    EXPECT_FALSE(ktest::IsItemEnabled(sfx, 1498));
+    // Its archive button lists the new archive's members with their folders.
+    HWND list = OpenedBy(program, sfx, 1058, L"書庫のファイル確認");
+    ASSERT_NE(list, nullptr);
+    HWND rows = GetDlgItem(list, 1192);
+    ASSERT_EQ(SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0), 2);
+    std::set<std::wstring> members;
+    for (int row = 0; row < 2; ++row)
+        members.insert(ArchiveListCell(program.Handle(), rows, row, 3) + ArchiveListCell(program.Handle(), rows, row, 0));
+    EXPECT_EQ(members, (std::set<std::wstring>{L"データ.txt", L"資料\\中身.txt"}));
+    const std::wstring time = ArchiveListCell(program.Handle(), rows, 0, 2);
+    EXPECT_EQ(time.size(), 19u) << ktest::Narrow(time);
+    EXPECT_EQ(time.substr(4, 1) + time.substr(7, 1), L"//");
+    ASSERT_TRUE(program.WaitUntilReady(list));
+    SaveWindowPicture(list, L"archive-dialogs-archive-list");
+    ASSERT_TRUE(Closed(list));
     const std::string plain = ktest::ReadBytes(packed + L"\\lh7.lzh");
     ASSERT_TRUE(Closed(sfx));
     ExpectNoSelfExtractorsBox(program, L"archive-dialogs-pack-self-extract-refused");
@@ -418,42 +436,34 @@ TEST_F(KeltoxArchiveDialogs, ExtractTargetUnpacksPeerArchivesKeepsCraftedNamesIn
     program.Close();
 }
 
-TEST_F(KeltoxArchiveDialogs, SelfExtractorListsThePeerArchiveAndReportsTheLibrarysRefusal)
+TEST_F(KeltoxArchiveDialogs, SelfExtractorOfAnLhaArchiveIsOffWhileItsLibraryCannotMakeOne)
 {
     ProgramFolderCopy copy({});
     ktest::TempFolder browsed(L"自己解凍");
     const std::wstring peerMade = UnixPathOnZ(KELTO_ARCHIVE_DIALOGS_DIR "/peer-made.lzh");
     ASSERT_TRUE(CopyFileW(peerMade.c_str(), (browsed / L"相手.lzh").c_str(), FALSE));
+    WriteNumber(L"MainFrame\\ReBar", L"StatusBar", 1);
     CopiedProgram program(copy, browsed.Path());
     ASSERT_NE(program.list, nullptr);
     program.Keys({VK_END});
-    program.Command(ID_TOOL_SELF_EXTRACTOR);
-    HWND sfx = program.Box(L"自己解凍書庫の作成");
-    ASSERT_NE(sfx, nullptr);
-    SaveWindowPicture(sfx, L"archive-dialogs-self-extract");
-    EXPECT_TRUE(ktest::IsItemChecked(sfx, 1490));
-    EXPECT_FALSE(ktest::IsItemEnabled(sfx, 1498));
-
-    HWND list = OpenedBy(program, sfx, 1058, L"書庫のファイル確認");
-    ASSERT_NE(list, nullptr);
-    HWND rows = GetDlgItem(list, 1192);
-    ASSERT_EQ(SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0), 2);
-    EXPECT_EQ(ArchiveListCell(program.Handle(), rows, 0, 0), L"報告.txt");
-    EXPECT_EQ(ArchiveListCell(program.Handle(), rows, 0, 3), L"");
-    EXPECT_EQ(ArchiveListCell(program.Handle(), rows, 1, 0), L"中身.txt");
-    EXPECT_EQ(ArchiveListCell(program.Handle(), rows, 1, 3), L"資料\\");
-    EXPECT_EQ(ArchiveListCell(program.Handle(), rows, 1, 1), L"16");
-    const std::wstring time = ArchiveListCell(program.Handle(), rows, 0, 2);
-    EXPECT_EQ(time.size(), 19u) << ktest::Narrow(time);
-    EXPECT_EQ(time.substr(4, 1) + time.substr(7, 1), L"//");
-    ASSERT_TRUE(program.WaitUntilReady(list));
-    SaveWindowPicture(list, L"archive-dialogs-archive-list");
-    ASSERT_TRUE(Closed(list));
-
-    // The library makes no self-extractor: the user learns that this library cannot, no
-    // program is left and the archive is as it was.
-    ASSERT_TRUE(Closed(sfx));
-    ExpectNoSelfExtractorsBox(program, L"archive-dialogs-self-extract-failure");
+    // Shift+X: the own library makes no self-extractor, so no dialog leads there; the
+    // status bar says why, and the archive is as it was.
+    ASSERT_TRUE(SendKeys(program.frame, {VK_SHIFT}, 'X'));
+    HWND status = FindChildById(program.frame, AFX_IDW_STATUS_BAR);
+    ASSERT_NE(status, nullptr);
+    // The bar's own text, which only a message to it gives.
+    auto statusText = [&] {
+        wchar_t text[512] = {};
+        SendMessageW(status, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+        return std::wstring(text);
+    };
+    EXPECT_TRUE(ktest::WaitFor(
+        [&] { return statusText().find(L"(QELLHA64.DLL) は自己解凍書庫を作成できません。") != std::wstring::npos; },
+        "the reason in the status bar"))
+        << ktest::Narrow(statusText());
+    ASSERT_TRUE(program.WaitUntilReady(program.frame));
+    SaveWindowPicture(program.frame, L"archive-dialogs-self-extract-off");
+    EXPECT_EQ(ProcessDialogs(program.Id()), std::vector<std::wstring>{});
     EXPECT_FALSE(ktest::Exists(browsed / L"相手.exe"));
     EXPECT_EQ(ktest::ReadBytes(browsed / L"相手.lzh"), ktest::ReadBytes(peerMade));
     program.Close();

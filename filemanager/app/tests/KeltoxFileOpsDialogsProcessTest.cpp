@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -541,6 +542,28 @@ TEST_F(KeltoxFileOpsDialogs, RenamingTheCopyAsksTheNameInTheRenameDialog)
     // The existing target: "名前を変えて複写・移動する", then the new name.
     HWND style = Dialog(L"複写・移動の方法");
     ASSERT_NE(style, nullptr);
+    // "以後同設定(&S)" is whole inside its box, as wide as the buttons of its column.
+    {
+        HWND same = GetDlgItem(style, IDC_FO_SAME_REST);
+        ASSERT_NE(same, nullptr);
+        void* remote = VirtualAllocEx(program->Handle(), nullptr, sizeof(SIZE), MEM_COMMIT, PAGE_READWRITE);
+        ASSERT_NE(remote, nullptr);
+        SIZE ideal{};
+        const bool measured = SendMessageW(same, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(remote)) &&
+                              ReadProcessMemory(program->Handle(), remote, &ideal, sizeof ideal, nullptr);
+        VirtualFreeEx(program->Handle(), remote, 0, MEM_RELEASE);
+        RECT box{}, skip{}, dialog{};
+        GetWindowRect(same, &box);
+        GetWindowRect(GetDlgItem(style, IDC_FO_SKIP), &skip);
+        GetClientRect(style, &dialog);
+        MapWindowPoints(style, nullptr, reinterpret_cast<POINT*>(&dialog), 2);
+        EXPECT_LT(box.right, dialog.right);
+        EXPECT_LT(skip.right, box.left) << "the box beside the buttons";
+        if (measured) {
+            EXPECT_LE(ideal.cx, box.right - box.left) << "the text cut";
+        }
+        SaveWindowPicture(style, L"copy-style-process");
+    }
     ClickAndWaitGone(style, 1023);
     HWND rename = Dialog(L"名前の変更");
     ASSERT_NE(rename, nullptr);

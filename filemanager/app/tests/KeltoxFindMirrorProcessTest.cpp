@@ -396,6 +396,9 @@ TEST_F(KeltoxFindFiles, CopyMoveAndDeleteKeysActOnTheRowsOwnFiles)
     AnswerCopy(copies.Path());
     ASSERT_TRUE(ktest::WaitFor([&] { return ktest::Exists(copies / L"四.txt"); }, "the copy"));
     EXPECT_EQ(Rows(), 3);
+    // The keys that follow go to the results again, not to the name field.
+    EXPECT_TRUE(ktest::WaitFor([&] { return FocusOf(find) == results; }, "the results' focus"))
+        << ktest::Narrow(ktest::WindowText(FocusOf(find)));
 
     // M: moved, the row goes.
     FmSelectRows(program->Handle(), results, {RowOf(tree / L"下\\深く\\四.txt")});
@@ -422,6 +425,7 @@ TEST_F(KeltoxFindFiles, CopyMoveAndDeleteKeysActOnTheRowsOwnFiles)
         "the shell's question"));
     PostMessageW(question, WM_COMMAND, IDYES, 0);
     ASSERT_TRUE(ktest::WaitFor([&] { return Rows() == 1; }, "the deleted row to go"));
+    EXPECT_EQ(ktest::ItemText(find, kFmFindStatus), L"1 個のファイルが見つかりました。");
     EXPECT_TRUE(ktest::Exists(TrashedEntry(trash, L"五.txt")));
     EXPECT_EQ(RowOf(tree / L"一.txt"), 0);
     RemoveTrashedEntry(trash, L"五.txt");

@@ -3,6 +3,7 @@
 // clipboard, where the copy command puts the marked entries or the cursor entry.
 #include "CommandIds.h"
 #include "KeltoxProgram.h"
+#include "KeltoxTreeAccess.h"
 #include "WindowPicture.h"
 
 #include <gtest/gtest.h>
@@ -68,8 +69,9 @@ struct KeltoxListMouse : KeltoxProcess {
         }
         rootName = root.Path().substr(root.Path().rfind(L'\\') + 1);
     }
-    void Start()
+    void Start(bool withTree = false)
     {
+        WriteNumber(L"TreeView", L"Visible", withTree ? 1 : 0);
         program = std::make_unique<Program>(L"\"" + root.Path() + L"\"");
         list = IdleFileList(*program, frame);
         ASSERT_NE(list, nullptr);
@@ -77,6 +79,13 @@ struct KeltoxListMouse : KeltoxProcess {
         ASSERT_TRUE(program->WaitUntilReady(list));
         cells.Measure(list);
         ASSERT_GT(cells.rows, 10);
+        if (withTree) {
+            HWND splitter = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+            tree = TreeOf{program->Handle(), GetDlgItem(splitter, AFX_IDW_PANE_FIRST)};
+            ASSERT_TRUE(IsWindowVisible(tree.tree));
+            ASSERT_TRUE(ktest::WaitFor([&] { return tree.Text(tree.Selected()) == rootName; },
+                                       "the tree's selection of the folder"));
+        }
     }
     void TearDown() override
     {
@@ -138,6 +147,70 @@ struct KeltoxListMouse : KeltoxProcess {
         return answer != 0;
     }
 
+    // Drags with the mouse of the X server (xdotool), in small steps from one screen point to
+    // another as a hand does, holding the modifier keys (X key names) from halfway on; the
+    // button goes up after a rest over the target. The system's own input would do for the
+    // mouse, but the display's next pointer event clears the modifiers it holds.
+    void MouseDrag(HWND window, POINT from, POINT to, std::initializer_list<const char*> modifiers)
+    {
+        SetForegroundWindow(frame);
+        ASSERT_TRUE(ktest::WaitFor(
+            [&] {
+                SetCursorPos(from.x, from.y);
+                return GetForegroundWindow() == frame && WindowFromPoint(from) == window;
+            },
+            "the window in front under the pointer"));
+        std::string script = "mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
+                             " sleep 0.2 mousedown 1 sleep 0.1";
+        auto move = [&](int x, int y, const char* pause) {
+            script += " mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep " + pause;
+        };
+        const int steps = 40;
+        for (int i = 1; i <= steps; ++i) {
+            if (i == steps / 2)
+                for (const char* m : modifiers)
+                    script += std::string(" keydown ") + m;
+            move(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps, "0.025");
+        }
+        for (int i = 0; i < 10; ++i)  // the rest over the target, with the hand's tremble
+            move(to.x + i % 2, to.y, "0.05");
+        script += " mouseup 1 sleep 0.2";
+        for (const char* m : modifiers)
+            script += std::string(" keyup ") + m;
+        ASSERT_TRUE(RunXdotool(script));
+    }
+    // Runs the display's input tool with the script through the shell, which leaves a mark
+    // when it is done (Wine gives no handle of a native process to wait on); false when it
+    // could not start or did not end.
+    static bool RunXdotool(const std::string& script)
+    {
+        const std::string mark = "/tmp/kelto-xdotool-" + std::to_string(GetCurrentProcessId()) + ".done";
+        const std::wstring markOnZ = L"Z:" + std::wstring(mark.begin(), mark.end());
+        DeleteFileW(markOnZ.c_str());
+        const std::string command = "/usr/bin/xdotool " + script + "; touch " + mark;
+        std::wstring line = L"/bin/sh -c \"" + std::wstring(command.begin(), command.end()) + L"\"";
+        STARTUPINFOW startup{sizeof startup};
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessW(L"/bin/sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+            ADD_FAILURE() << "xdotool not started, error " << GetLastError();
+            return false;
+        }
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        const bool ended = ktest::WaitFor(
+            [&] { return GetFileAttributesW(markOnZ.c_str()) != INVALID_FILE_ATTRIBUTES; }, "xdotool's end", 30000);
+        DeleteFileW(markOnZ.c_str());
+        return ended;
+    }
+    static bool HaveXdotool() { return GetFileAttributesW(L"Z:\\usr\\bin\\xdotool") != INVALID_FILE_ATTRIBUTES; }
+    // The screen point of a row's name in the list.
+    POINT ScreenName(int row)
+    {
+        POINT at = cells.Name(row);
+        ClientToScreen(list, &at);
+        return at;
+    }
+
     TempFolder root{L"一覧のマウス"};
     std::wstring rootName;
     std::unique_ptr<Program> program;
@@ -145,6 +218,7 @@ struct KeltoxListMouse : KeltoxProcess {
     HWND list = nullptr;
     HWND commandBar = nullptr;
     ListMouseCells cells;
+    TreeOf tree{};
 };
 
 TEST_F(KeltoxListMouse, ClicksBandWheelThumbDoubleClickAndTheBackButton)
@@ -319,6 +393,83 @@ TEST_F(KeltoxListMouse, TheCommandBarFollowsTheRulesAndADisabledCommandDoesNothi
     for (const std::wstring& drive : drives)
         EXPECT_TRUE(drive.size() == 3 || drive.find(L'\\') == std::wstring::npos) << testing::PrintToString(drive);
     EXPECT_EQ(WindowTitle(frame), computer);
+}
+
+// Files dragged out of the list with the mouse land where they are dropped: on a folder of
+// the tree (copied with Ctrl, moved with Shift, as the folder's target chooses without a
+// key) and on the list of another window of the program.
+TEST_F(KeltoxListMouse, FilesDraggedOutOfTheListLandOnTheTreeAndInAnotherWindow)
+{
+    if (!HaveXdotool())
+        GTEST_SKIP() << "the display's input tool xdotool is not installed";
+    TempFolder other(L"他の窓");
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    const std::wstring folder = root / L"aaa-folder";
+    HTREEITEM target = tree.Child(tree.Selected(), L"aaa-folder");
+    ASSERT_NE(target, nullptr);
+    SendMessageW(tree.tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(target));
+    ASSERT_TRUE(program->WaitUntilReady(frame));
+    POINT onTree = tree.Centre(target);
+    ClientToScreen(tree.tree, &onTree);
+
+    // The file on a row, as a click there makes it the cursor entry.
+    auto fileOn = [&](int row) {
+        Click(cells.Name(row));
+        std::vector<std::wstring> copied;
+        EXPECT_TRUE(ktest::WaitFor([&] { return (copied = Copied()).size() == 1 && copied[0] != L"aaa-folder"; },
+                                   "a file on the row"));
+        return copied.empty() ? std::wstring() : copied[0];
+    };
+    struct Case {
+        std::initializer_list<const char*> keys;
+        int kept;  // the source stays: 1, goes: 0, as the folder's target chose (without a key): -1
+    } cases[] = {{{"Control_L"}, 1}, {{"Shift_L"}, 0}, {{}, -1}};
+    int row = 5;  // a file of its own each time, none dropped before
+    for (const Case& c : cases) {
+        const std::wstring name = fileOn(row);
+        ASSERT_FALSE(name.empty());
+        ASSERT_NO_FATAL_FAILURE(MouseDrag(list, ScreenName(row), onTree, c.keys));
+        ++row;
+        ASSERT_TRUE(program->WaitUntilReady(frame));
+        if (c.kept >= 0) {
+            EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(folder + L"\\" + name); }, "the dropped file"))
+                << ktest::Narrow(name);
+            EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(root / name) == (c.kept == 1); }, "the source"))
+                << ktest::Narrow(name);
+        } else {
+            // On one drive Windows' folder target moves; the file is in one of the places.
+            EXPECT_TRUE(ktest::Exists(root / name) || ktest::Exists(folder + L"\\" + name)) << "the file lost";
+        }
+        // The list reloads after a move: the next row is read again.
+        PostMessageW(list, WM_COMMAND, ID_RELOAD, 0);
+        ASSERT_TRUE(program->WaitUntilReady(list));
+    }
+    SaveWindowPicture(frame, L"list-drag-onto-tree");
+
+    // Another window of the program beside this one, on another folder.
+    Program second(L"\"" + other.Path() + L"\"");
+    HWND otherFrame = second.WaitForWindow(1);
+    ASSERT_NE(otherFrame, nullptr);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int half = (work.right - work.left) / 2;
+    SetWindowPos(frame, nullptr, work.left, work.top, half, 500, SWP_NOZORDER);
+    SetWindowPos(otherFrame, nullptr, work.left + half, work.top, half, 500, SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(second.WaitUntilReady(otherFrame));
+    ASSERT_TRUE(program->WaitUntilReady(frame));
+    HWND otherList = FileList(otherFrame);
+    ASSERT_NE(otherList, nullptr);
+    RECT otherClient{};
+    GetClientRect(otherList, &otherClient);
+    POINT onOther{otherClient.right / 2, otherClient.bottom / 2};
+    ClientToScreen(otherList, &onOther);
+    const std::wstring name = fileOn(10);
+    ASSERT_FALSE(name.empty());
+    ASSERT_NO_FATAL_FAILURE(MouseDrag(list, ScreenName(10), onOther, {"Control_L"}));
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(other / name); }, "the file in the other window's folder"));
+    EXPECT_TRUE(ktest::Exists(root / name));
+    PostMessageW(otherFrame, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(second.Ended());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ControlReaders.h"
 #include "KeltoxViewerProcess.h"
 #include "PictureViewIds.h"
+#include "SheetKeys.h"
 
 #include <commctrl.h>
 #include <prsht.h>
@@ -238,6 +239,24 @@ TEST_F(KeltoxPictureOptions, TheMediaPageListsTheSystemsExtensionsAndWritesThemO
     // Not played by default, and so stored.
     EXPECT_EQ(ViewerNumber(L"MCI Extensions", L"kvq"), 0u);
     WriteProfileStringW(L"MCI Extensions", L"kvq", nullptr);
+}
+
+// The viewer's options sheet by keys alone: every page's mnemonics reach the page in front,
+// and Esc closes it with nothing written.
+TEST_F(KeltoxPictureOptions, TheSheetsMnemonicsReachThePageInFrontAndEscCloses)
+{
+    Start();
+    std::map<std::wstring, std::vector<BYTE>> before, after;
+    OptionsValues(kViewerKey, before);
+    Command(ID_OPTION_IMAGE_VIEWER);
+    HWND sheet = Dialog(kSheetCaption);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(ktest::WaitFor([&] { return IsChild(sheet, FocusOf(sheet)); }, "the sheet's focus"));
+    ASSERT_NO_FATAL_FAILURE(WalkSheetMnemonics(sheet, "picture options"));
+    ASSERT_TRUE(SendKeys(sheet, {}, VK_ESCAPE));
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(sheet); }, "the options sheet to close"));
+    OptionsValues(kViewerKey, after);
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(KeltoxPictureOptions, BrowsingForTheSusieFolderStartsThereAndLeavesTheProgramsCurrentFolder)

@@ -35,9 +35,9 @@ std::string PopupListsUtf8(const std::wstring& text)
 // The text of a control of the program, as typed there.
 std::wstring PopupListsControlText(HWND control)
 {
-    wchar_t text[1024] = {};
-    SendMessageW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
-    return text;
+    std::vector<wchar_t> text(8192);
+    SendMessageW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    return text.data();
 }
 
 class KeltoxPopupLists : public KeltoxListProcess {
@@ -181,6 +181,43 @@ TEST_F(KeltoxPopupLists, MacroKeyRunsItsCommandForTheCursorFile)
     ASSERT_TRUE(ToolRanWith(tool, arguments));
     EXPECT_EQ(arguments, (std::vector<std::wstring>{L"メモ.txt"}));
     EXPECT_TRUE(Gone(macros));
+}
+
+// The rule and macro editors belong to their list: after OK the list, not the main window,
+// is in front, and it takes the next key.
+TEST_F(KeltoxPopupLists, TheRuleAndMacroListsComeBackInFrontAfterTheirEditor)
+{
+    TempFolder browsed(L"popup-front");
+    ASSERT_NO_FATAL_FAILURE(Start(browsed.Path()));
+    struct Case {
+        WORD key;
+        LPCWSTR list, editor;
+        int first, second;
+        LPCWSTR firstText, secondText;
+    } cases[] = {{VK_F4, L"Extention", L"拡張子の対応設定", IDC_EXT_PATTERNS, IDC_EXT_COMMAND, L"kvq", L"notepad $C"},
+                 {VK_F2, L"Macro", L"マクロの設定", IDC_MACRO_TITLE, IDC_MACRO_COMMAND, L"前へ", L"notepad $C"}};
+    for (const Case& c : cases) {
+        Key(c.key);
+        HWND list = Dialog(c.list);
+        ASSERT_NE(list, nullptr) << ktest::Narrow(c.list);
+        ASSERT_TRUE(SendKeys(list, {}, VK_INSERT));
+        HWND editor = Dialog(c.editor);
+        ASSERT_NE(editor, nullptr) << ktest::Narrow(c.editor);
+        EXPECT_EQ(GetWindow(editor, GW_OWNER), list) << ktest::Narrow(c.editor);
+        // The help names the batch file each run writes for itself and removes afterwards.
+        const std::wstring help = PopupListsControlText(GetDlgItem(editor, IDC_LIST_HELP));
+        EXPECT_NE(help.find(L"~0~KZQ2k-*.BAT"), std::wstring::npos);
+        EXPECT_NE(help.find(L"実行が終わると削除されます"), std::wstring::npos);
+        EXPECT_EQ(help.find(L"削除されません"), std::wstring::npos);
+        SendDlgItemMessageW(editor, c.first, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.firstText));
+        SendDlgItemMessageW(editor, c.second, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.secondText));
+        ASSERT_TRUE(SendKeys(editor, {}, VK_RETURN));
+        ASSERT_TRUE(Gone(editor));
+        EXPECT_TRUE(ktest::WaitFor([&] { return GetForegroundWindow() == list; }, "the list in front"))
+            << ktest::Narrow(c.list);
+        ASSERT_TRUE(SendKeys(list, {}, VK_ESCAPE));
+        ASSERT_TRUE(Gone(list));
+    }
 }
 
 TEST_F(KeltoxPopupLists, CopyDialogsJumpButtonFillsTheTargetFromTheJumpList)

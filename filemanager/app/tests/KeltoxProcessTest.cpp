@@ -5,6 +5,7 @@
 #include "LaunchPageOrder.h"
 #include "Processes.h"
 #include "Readiness.h"
+#include "SheetKeys.h"
 #include "WindowPicture.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,49 @@ TEST_F(KeltoxProcess, CustomizeOpensTheSheetAndItsChoicesReachTheWindow)
     PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindowVisible(commandBar); }, "the command bar to hide"));
     EXPECT_FALSE(IsWindow(sheet) && IsWindowVisible(sheet));
+
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.Ended());
+}
+
+// The customisation sheet by keys alone: every page's mnemonics reach the page in front,
+// and Esc closes the sheet afterwards, also after a mnemonic given right after two page
+// changes; the main window takes input again.
+TEST_F(KeltoxProcess, TheCustomizeSheetsMnemonicsReachThePageInFrontAndEscCloses)
+{
+    TempFolder root(L"設定の鍵");
+    Program program(L"\"" + root.Path() + L"\"");
+    HWND frame = nullptr;
+    HWND list = IdleFileList(program, frame);
+    ASSERT_NE(list, nullptr);
+    auto open = [&] {
+        HWND sheet = nullptr;
+        EXPECT_TRUE(SendKeys(frame, {}, VK_F10));
+        sheet = WaitForProcessWindow(program, L"カスタマイズ");
+        EXPECT_NE(sheet, nullptr);
+        EXPECT_TRUE(sheet && ktest::WaitFor([&] { return IsChild(sheet, FocusOf(sheet)); }, "the sheet's focus"));
+        return sheet;
+    };
+    auto closesByEsc = [&](HWND sheet) {
+        EXPECT_TRUE(SendKeys(sheet, {}, VK_ESCAPE));
+        EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(sheet) || !IsWindowVisible(sheet); }, "the sheet closed"));
+        EXPECT_TRUE(ktest::WaitFor([&] { return IsWindowEnabled(frame) != FALSE; }, "the main window enabled"));
+    };
+    HWND sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(WalkSheetMnemonics(sheet, "customise"));
+    SaveWindowPicture(sheet, L"keltox-customize-keys");
+    closesByEsc(sheet);
+
+    sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(SendKeys(sheet, {VK_CONTROL}, VK_TAB));
+    ASSERT_TRUE(SendKeys(sheet, {VK_CONTROL}, VK_TAB));
+    ASSERT_TRUE(SendKeys(sheet, {VK_MENU}, 'P'));
+    ASSERT_TRUE(program.WaitUntilReady(sheet));
+    // The focus is on a control shown: on the page in front or the sheet's own.
+    EXPECT_TRUE(IsChild(sheet, FocusOf(sheet)) && IsWindowVisible(FocusOf(sheet)));
+    closesByEsc(sheet);
 
     PostMessageW(frame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.Ended());
@@ -398,6 +442,70 @@ TEST_F(KeltoxBars, TheDriveAndLaunchBarsTheQuickLauncherAndTheDriveOptionsReachT
                                "EnableDrive of the one drive"));
     EXPECT_TRUE(ktest::WaitFor([&] { return SendMessageW(drives, TB_BUTTONCOUNT, 0, 0) == 1; }, "one drive button"));
     EXPECT_EQ(SendMessageW(drives, TB_COMMANDTOINDEX, ID_DRIVE_FIRST + lastDrive, 0), 0);
+
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.Ended());
+    CoUninitialize();
+}
+
+// A launch button starts the program behind its shortcut, by a click and by the quick
+// launcher's key; a button whose file cannot be started says so.
+TEST_F(KeltoxBars, ALaunchButtonStartsItsShortcutsProgramByAClickAndByItsKey)
+{
+    CoInitialize(nullptr);
+    TempFolder tools(L"起動の道具");
+    TempFolder start(L"起動先");
+    const std::wstring tool = tools / L"started.exe";
+    MakeShortcut(1, L"記録", tool);
+    const std::wstring broken = dataFolder + L"\\Quick Launch-1\\Page1\\壊れた.kvqx";
+    ASSERT_TRUE(WriteBytes(broken, "no program opens this"));
+    pages[1].push_back(broken);
+    WriteOrder(1);
+
+    Program program(L"\"" + start.Path() + L"\"");
+    HWND frame = program.WaitForWindow(0);
+    ASSERT_NE(frame, nullptr);
+    HWND launch = FindChildById(frame, 59399);
+    ASSERT_NE(launch, nullptr);
+    ASSERT_TRUE(ktest::WaitFor([&] { return SendMessageW(launch, TB_BUTTONCOUNT, 0, 0) == 2; }, "two buttons"));
+    ASSERT_TRUE(program.WaitUntilReady(frame));
+
+    RECT button = ButtonRect(program.Handle(), launch, 0);
+    POINT at{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    ClientToScreen(launch, &at);
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(ktest::WaitFor(
+        [&] {
+            SetCursorPos(at.x, at.y);
+            return GetForegroundWindow() == frame && WindowFromPoint(at) == launch;
+        },
+        "the launch bar in front under the pointer"));
+    INPUT click[] = {MouseAt(at, MOUSEEVENTF_LEFTDOWN), MouseAt(at, MOUSEEVENTF_LEFTUP)};
+    ASSERT_EQ(SendInput(2, click, sizeof(INPUT)), 2u);
+    std::vector<std::wstring> arguments;
+    std::wstring folder;
+    EXPECT_TRUE(ToolRan(tool, arguments, folder)) << "a click on the button";
+    ASSERT_TRUE(program.WaitUntilReady(frame));
+
+    // F7 opens the quick launcher of bar 1; the key 1 starts its first item.
+    ASSERT_TRUE(SendKeys(frame, {}, VK_F7));
+    HWND sheet = WaitForProcessWindow(program, L"クイック ランチャー １");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(SendKeys(sheet, {}, '1'));
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(sheet); }, "the quick launcher's end"));
+    EXPECT_TRUE(ToolRan(tool, arguments, folder)) << "F7 and 1";
+
+    // The second button's file has no program: a message, and nothing else.
+    PostMessageW(frame, WM_COMMAND, ID_LAUNCH1_FIRST + 1, 0);
+    ktest::WindowSpec spec;
+    spec.className = L"#32770";
+    spec.process = program.Id();
+    HWND message = nullptr;
+    ASSERT_TRUE(ktest::WaitFor([&] { return (message = ktest::FindTopWindow(spec)) != nullptr; }, "the message"));
+    EXPECT_NE(ktest::WindowText(GetDlgItem(message, 0xFFFF)).find(L"起動できませんでした"), std::wstring::npos);
+    SaveWindowPicture(message, L"keltox-launch-failed");
+    PostMessageW(message, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(message); }, "the message closed"));
 
     PostMessageW(frame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.Ended());

@@ -280,6 +280,16 @@ TEST_F(KeltoxTree, RenamingInPlaceRenamesTheFolderUnlessACopyRunsOrTheShellRefus
     EXPECT_EQ(tree.Text(item), L"新しい名前");
     // The pane goes to the renamed folder, and the list shows it.
     EXPECT_EQ(WaitForTitle(frame, L"新しい名前 - Kelto2008"), L"新しい名前 - Kelto2008");
+
+    // F2 in the pane renames the selected folder as well.
+    ASSERT_NO_FATAL_FAILURE(SelectChild(L"新しい名前", root / L"新しい名前"));
+    ASSERT_NO_FATAL_FAILURE(ActivateTree());
+    ASSERT_EQ(tree.Text(tree.Selected()), L"新しい名前");
+    ASSERT_TRUE(SendKeys(frame, {}, VK_F2));
+    ASSERT_TRUE(ktest::WaitFor([&] { return (edit = TreeView_GetEditControl(tree.tree)) != nullptr; }, "the editor"));
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"三番目"));
+    PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
+    EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(root / L"三番目\\奥"); }, "the folder renamed by F2"));
 }
 
 }  // namespace

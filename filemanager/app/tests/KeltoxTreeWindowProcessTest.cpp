@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <shellapi.h>
+
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +33,64 @@ HWND OpenTreeWindow(const Program& program, HWND list)
     EXPECT_NE(tree, nullptr) << "the tree window";
     EXPECT_TRUE(SeesCaption(program, L"カレントファイル一覧"));
     return tree;
+}
+
+// The 32-bit pixels of a screen rectangle (top-down rows).
+std::vector<DWORD> ScreenPixels(const RECT& area)
+{
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    SelectObject(memory, old);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+    GetDIBits(memory, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// The colour a folder's small icon shows most, as the shell draws any folder.
+DWORD FolderIconColour()
+{
+    SHFILEINFOW file{};
+    if (!SHGetFileInfoW(L"folder", FILE_ATTRIBUTE_DIRECTORY, &file, sizeof file,
+                        SHGFI_USEFILEATTRIBUTES | SHGFI_ICON | SHGFI_SMALLICON))
+        return 0;
+    const DWORD back = 0x00FF00FF;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    HBRUSH brush = CreateSolidBrush(RGB(0xFF, 0x00, 0xFF));
+    RECT all{0, 0, 16, 16};
+    FillRect(memory, &all, brush);
+    DeleteObject(brush);
+    DrawIconEx(memory, 0, 0, file.hIcon, 16, 16, 0, nullptr, DI_NORMAL);
+    SelectObject(memory, old);
+    std::vector<DWORD> pixels(256);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 16, -16, 1, 32, BI_RGB};
+    GetDIBits(memory, bitmap, 0, 16, pixels.data(), &info, DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    DestroyIcon(file.hIcon);
+    std::map<DWORD, int> counts;
+    for (DWORD pixel : pixels)
+        if ((pixel & 0xFFFFFF) != back)
+            ++counts[pixel & 0xFFFFFF];
+    DWORD most = 0;
+    int seen = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > seen)
+            most = colour, seen = count;
+    return most;
 }
 
 void TreeWindowKey(HWND window, UINT key)
@@ -64,6 +126,14 @@ TEST_F(KeltoxProcess, TOpensTheTreeWindowAtTheFolderAndEnterGoesToTheChosenOne)
     EXPECT_EQ(rect.left, desktop.left + (desktop.right - desktop.left - 640) / 2);
     EXPECT_FALSE(IsWindowEnabled(frame));
     SaveWindowPicture(tree, L"keltox-tree-window");
+    // The folders are drawn with the shell's folder icon: its main colour shows on their rows.
+    const DWORD folderColour = FolderIconColour();
+    ASSERT_NE(folderColour, 0u);
+    ASSERT_TRUE(program.WaitUntilReady(tree));
+    int shown = 0;
+    for (DWORD pixel : ScreenPixels(rect))
+        shown += (pixel & 0xFFFFFF) == folderColour ? 1 : 0;
+    EXPECT_GE(shown, 40) << "the folder icon's colour " << std::hex << folderColour;
 
     // Esc changes nothing and enables the main window again; the rectangle is stored.
     TreeWindowKey(tree, VK_ESCAPE);

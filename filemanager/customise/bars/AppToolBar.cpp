@@ -564,7 +564,31 @@ BOOL CAppToolBar::LaunchPath(HWND owner, LPCWSTR path)
         return LauncherSlot()(owner, path);
     wchar_t current[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, current);
-    return InvokeDefaultVerbOnPath(owner, path, current);
+    if (InvokeDefaultVerbOnPath(owner, path, current))
+        return TRUE;
+    // A shell whose menu offers no default verb (as for some shortcuts) still starts the
+    // file by its association; a button that starts nothing says so.
+    SHELLEXECUTEINFOW info{sizeof info};
+    info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    info.hwnd = owner;
+    info.lpFile = path;
+    info.lpDirectory = current[0] ? current : nullptr;
+    info.nShow = SW_SHOWNORMAL;
+    if (ShellExecuteExW(&info))
+        return TRUE;
+    const DWORD error = GetLastError();
+    CString message;
+    message.Format(L"%s\n\nを起動できませんでした。", path);
+    wchar_t* reason = nullptr;
+    if (FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<LPWSTR>(&reason), 0, nullptr) &&
+        reason) {
+        message += L"\n";
+        message += reason;
+        LocalFree(reason);
+    }
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
 }
 
 BOOL CAppToolBar::GetPageItems(int page, std::vector<std::wstring>& paths, std::vector<std::wstring>& names,

@@ -53,7 +53,7 @@ void CExtentionWnd::EditEntry()
 {
     std::wstring patterns, command;
     SplitRuleForEditor(static_cast<LPCWSTR>(m_slots[m_nCursor]), patterns, command);
-    CSetExtentionDlg dialog;
+    CSetExtentionDlg dialog(this);
     dialog.m_strExtention = patterns.c_str();
     dialog.m_strCommand = command.c_str();
     dialog.m_strHelp = MacroHelpText(false).c_str();

@@ -70,7 +70,7 @@ void COrgMacroWnd::RunEntry()
 
 void COrgMacroWnd::EditEntry()
 {
-    CDlgSetOrgMacro dialog;
+    CDlgSetOrgMacro dialog(this);
     dialog.m_strTitle = m_slots[m_nCursor].m_strTitle;
     dialog.m_strMacro = m_slots[m_nCursor].m_strCommand;
     dialog.m_strHelp = MacroHelpText(true).c_str();
