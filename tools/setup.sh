@@ -6,7 +6,7 @@ PKGS=(cmake ninja-build googletest
       wine wine64 wine64-tools xvfb xauth x11-apps imagemagick locales fonts-ipafont-gothic fonts-wine
       lhasa jlha-utils nkf file python3-pil netpbm liblnk-utils stress-ng gifsicle giflib-tools
       libjpeg-turbo-progs libtiff-tools sharutils mpack uudeview
-      icoutils x11-common)
+      icoutils x11-common xdotool)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
