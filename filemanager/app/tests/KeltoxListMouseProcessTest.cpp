@@ -405,12 +405,20 @@ TEST_F(KeltoxListMouse, FilesDraggedOutOfTheListLandOnTheTreeAndInAnotherWindow)
     TempFolder other(L"他の窓");
     ASSERT_NO_FATAL_FAILURE(Start(true));
     const std::wstring folder = root / L"aaa-folder";
-    HTREEITEM target = tree.Child(tree.Selected(), L"aaa-folder");
-    ASSERT_NE(target, nullptr);
-    SendMessageW(tree.tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(target));
-    ASSERT_TRUE(program->WaitUntilReady(frame));
-    POINT onTree = tree.Centre(target);
-    ClientToScreen(tree.tree, &onTree);
+    // Where the folder is in the tree now: the tree reads a changed level again, and its
+    // rows may move between drags.
+    auto folderOnTree = [&] {
+        HTREEITEM target = tree.Child(tree.Selected(), L"aaa-folder");
+        EXPECT_NE(target, nullptr);
+        POINT at{};
+        if (!target)
+            return at;
+        SendMessageW(tree.tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(target));
+        EXPECT_TRUE(program->WaitUntilReady(frame));
+        at = tree.Centre(target);
+        ClientToScreen(tree.tree, &at);
+        return at;
+    };
 
     // The file on a row, as a click there makes it the cursor entry.
     auto fileOn = [&](int row) {
@@ -428,6 +436,7 @@ TEST_F(KeltoxListMouse, FilesDraggedOutOfTheListLandOnTheTreeAndInAnotherWindow)
     for (const Case& c : cases) {
         const std::wstring name = fileOn(row);
         ASSERT_FALSE(name.empty());
+        const POINT onTree = folderOnTree();
         ASSERT_NO_FATAL_FAILURE(MouseDrag(list, ScreenName(row), onTree, c.keys));
         ++row;
         ASSERT_TRUE(program->WaitUntilReady(frame));
