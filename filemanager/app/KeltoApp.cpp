@@ -5,6 +5,7 @@
 #include "CustomizeSheet.h"
 #include "ApplicationResource.h"
 #include "CommandIds.h"
+#include "DpiScale.h"
 #include "KeltoAppCustomizeOwner.h"
 #include "KeltoAppFileOpsHost.h"
 #include "KeltoAppFrameLinks.h"
@@ -228,10 +229,11 @@ void CKeltoApp::LoadWindowSettings()
     m_width = static_cast<int>(GetProfileInt(frame, L"Width", 0));
     m_height = static_cast<int>(GetProfileInt(frame, L"Height", 0));
     m_windowState = static_cast<int>(GetProfileInt(frame, L"WindowState", 0));
-    m_treeWidth = static_cast<int>(GetProfileInt(tree, L"Width", 240));
-    m_treeHeight = static_cast<int>(GetProfileInt(tree, L"Height", 100));
+    // The tree's first size, in pixels at 96 DPI; a stored size is the screen's own.
+    m_treeWidth = static_cast<int>(GetProfileInt(tree, L"Width", Scaled(240)));
+    m_treeHeight = static_cast<int>(GetProfileInt(tree, L"Height", Scaled(100)));
     if (m_treeWidth == 0)
-        m_treeWidth = 240;
+        m_treeWidth = Scaled(240);
     if (m_windowState < 0 || m_windowState > 2)
         m_windowState = 0;
     // A placement off every screen or smaller than the window can be is not the user's.
