@@ -36,18 +36,19 @@ CString InstanceSection(LPCWSTR section, int instance)
 
 void ComputeDefaultPlacement(const RECT& workArea, int& left, int& top, int& width, int& height)
 {
+    // Sizes at 96 DPI, as large on the screen at any other.
     int w = workArea.right - workArea.left;
-    if (w >= 640) {
-        width = 704;
-        left = workArea.left + (w - 704) / 2;
+    if (w >= Scaled(640)) {
+        width = Scaled(704);
+        left = workArea.left + (w - width) / 2;
     } else {
         left = workArea.left;
         width = w;
     }
     int h = workArea.bottom - workArea.top;
-    if (h >= 480) {
-        height = 592;
-        top = workArea.top + (h - 600) / 2;  // 600: a few pixels above the centre
+    if (h >= Scaled(480)) {
+        height = Scaled(592);
+        top = workArea.top + (h - Scaled(600)) / 2;  // 600: a few pixels above the centre
     } else {
         top = workArea.top;
         height = h;

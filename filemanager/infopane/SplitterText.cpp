@@ -187,6 +187,8 @@ infopane::Layout CSplitterText::CurrentLayout() const
     in.clockSeconds = m_bClockDispSec != FALSE;
     in.versionCells = infopane::CellLength(m_version);
     in.pathTitleCells = m_pathTitleCells;
+    in.edge = Scaled(in.edge);
+    in.boxGap = Scaled(in.boxGap);
     return infopane::ComputeLayout(in);
 }
 
