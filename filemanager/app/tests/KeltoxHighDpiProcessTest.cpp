@@ -1,7 +1,7 @@
 // The file list of the real program on a screen of 144 DPI against the same list at 96:
 // rows and icons grow with the DPI and the names stay whole. What is judged is read from
 // the pixels the list has drawn, the first rows being the cursor bar on "..", then the
-// folder, then the files.
+// folder, then the files. The program's manifest says it is aware of the DPI.
 #include "KeltoxProgram.h"
 #include "WindowPicture.h"
 
@@ -213,6 +213,16 @@ TEST_F(KeltoxHighDpi, RowsAndIconsGrowWithTheDpiAndNamesStayWhole)
             EXPECT_LT(m->textBottom, m->rowHeight - 1);
         }
     }
+}
+
+// Wine hands every program the screen's DPI and stretches none, so only the built file can
+// tell that Windows will not stretch this one: it is system-aware.
+TEST(KeltoxHighDpiManifest, TheProgramDeclaresItselfAwareOfTheDpi)
+{
+    const std::string manifest = ProgramManifest(L"Keltox64.exe");
+    ASSERT_FALSE(manifest.empty());
+    EXPECT_NE(manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"),
+              std::string::npos);
 }
 
 }  // namespace
