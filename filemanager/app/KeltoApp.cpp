@@ -5,6 +5,7 @@
 #include "CustomizeSheet.h"
 #include "ApplicationResource.h"
 #include "CommandIds.h"
+#include "DpiScale.h"
 #include "KeltoAppCustomizeOwner.h"
 #include "KeltoAppFileOpsHost.h"
 #include "KeltoAppFrameLinks.h"
@@ -35,18 +36,19 @@ CString InstanceSection(LPCWSTR section, int instance)
 
 void ComputeDefaultPlacement(const RECT& workArea, int& left, int& top, int& width, int& height)
 {
+    // Sizes at 96 DPI, as large on the screen at any other.
     int w = workArea.right - workArea.left;
-    if (w >= 640) {
-        width = 704;
-        left = workArea.left + (w - 704) / 2;
+    if (w >= Scaled(640)) {
+        width = Scaled(704);
+        left = workArea.left + (w - width) / 2;
     } else {
         left = workArea.left;
         width = w;
     }
     int h = workArea.bottom - workArea.top;
-    if (h >= 480) {
-        height = 592;
-        top = workArea.top + (h - 600) / 2;  // 600: a few pixels above the centre
+    if (h >= Scaled(480)) {
+        height = Scaled(592);
+        top = workArea.top + (h - Scaled(600)) / 2;  // 600: a few pixels above the centre
     } else {
         top = workArea.top;
         height = h;
@@ -228,10 +230,11 @@ void CKeltoApp::LoadWindowSettings()
     m_width = static_cast<int>(GetProfileInt(frame, L"Width", 0));
     m_height = static_cast<int>(GetProfileInt(frame, L"Height", 0));
     m_windowState = static_cast<int>(GetProfileInt(frame, L"WindowState", 0));
-    m_treeWidth = static_cast<int>(GetProfileInt(tree, L"Width", 240));
-    m_treeHeight = static_cast<int>(GetProfileInt(tree, L"Height", 100));
+    // The tree's first size, in pixels at 96 DPI; a stored size is the screen's own.
+    m_treeWidth = static_cast<int>(GetProfileInt(tree, L"Width", Scaled(240)));
+    m_treeHeight = static_cast<int>(GetProfileInt(tree, L"Height", Scaled(100)));
     if (m_treeWidth == 0)
-        m_treeWidth = 240;
+        m_treeWidth = Scaled(240);
     if (m_windowState < 0 || m_windowState > 2)
         m_windowState = 0;
     // A placement off every screen or smaller than the window can be is not the user's.

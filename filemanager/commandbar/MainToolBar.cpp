@@ -1,5 +1,6 @@
 #include "MainToolBar.h"
 
+#include "DpiScale.h"
 #include "RecycleBin.h"
 #include "ShellResources.h"
 #include "ShellVerbs.h"
@@ -92,6 +93,7 @@ BOOL CMainToolBar::CreateBar(CFrameWnd* parent, BOOL rebar)
         bar.SetExtendedStyle(bar.GetExtendedStyle() | TBSTYLE_EX_DOUBLEBUFFER);
         LoadImages32();
     }
+    ScaleToolBar(*this);
     TakeCatalogue();
     ApplySavedLayout();
 

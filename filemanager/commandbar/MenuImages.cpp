@@ -1,5 +1,6 @@
 #include "MenuImages.h"
 
+#include "DpiScale.h"
 #include "MainToolBar.h"
 #include "VersionTests.h"
 
@@ -150,8 +151,8 @@ void CMenuImages::OnMeasureItem(LPMEASUREITEMSTRUCT item)
 {
     if (item->CtlType != ODT_MENU)
         return;
-    item->itemWidth = 22;
-    item->itemHeight = 18;
+    item->itemWidth = Scaled(22);
+    item->itemHeight = Scaled(18);
 }
 
 void CMenuImages::OnDrawItem(LPDRAWITEMSTRUCT item)
@@ -175,10 +176,13 @@ void CMenuImages::OnDrawItem(LPDRAWITEMSTRUCT item)
     draw.himl = images;
     draw.i = index;
     draw.hdcDst = item->hDC;
-    draw.x = r.left + 4;
-    draw.y = r.top + (r.bottom - r.top - 16) / 2;
-    draw.cx = 16;
-    draw.cy = 16;
+    // The bar's pictures are as large as this screen's DPI makes them.
+    int width = 16, height = 16;
+    ImageList_GetIconSize(images, &width, &height);
+    draw.x = r.left + Scaled(4);
+    draw.y = r.top + (r.bottom - r.top - height) / 2;
+    draw.cx = width;
+    draw.cy = height;
     draw.rgbBk = CLR_NONE;
     draw.rgbFg = CLR_DEFAULT;
     if (item->itemState & ODS_DISABLED) {

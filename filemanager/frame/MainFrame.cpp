@@ -6,6 +6,7 @@
 #include "VersionTests.h"
 #include "CommandIds.h"
 #include "BarOverflowMenu.h"
+#include "DpiScale.h"
 
 #include <shlobj.h>
 
@@ -94,8 +95,8 @@ CRect ComputeMainWindowRect(const MainFramePlacement& placement, int instance)
             height = storedHeight;
         }
     }
-    width = std::min(std::max(width, 640), area.Width());
-    height = std::min(std::max(height, 480), area.Height());
+    width = std::min(std::max(width, Scaled(640)), area.Width());
+    height = std::min(std::max(height, Scaled(480)), area.Height());
     int left = area.left + (area.Width() - width) / 2, top = area.top + (area.Height() - height) / 2;
     rect.SetRect(left, top, left + width, top + height);
     return rect;
@@ -284,8 +285,11 @@ BOOL CMainFrame::CreateSortBar()
 {
     if (m_wndSortBar.m_hWnd)
         return TRUE;
-    return CreateFrameToolBar(m_wndSortBar, this, m_bReBar, IDW_SORT_BAR, IDR_SORT_BAR,
-                              TBSTYLE_FLAT | CCS_ADJUSTABLE, L"ソート バー");
+    if (!CreateFrameToolBar(m_wndSortBar, this, m_bReBar, IDW_SORT_BAR, IDR_SORT_BAR, TBSTYLE_FLAT | CCS_ADJUSTABLE,
+                            L"ソート バー"))
+        return FALSE;
+    ScaleToolBar(m_wndSortBar);
+    return TRUE;
 }
 
 BOOL CMainFrame::CreateExplorerBar()
@@ -311,6 +315,11 @@ BOOL CMainFrame::CreateExplorerBar()
         int index = m_wndExplorerBar.CommandToIndex(id);
         if (index >= 0)
             m_wndExplorerBar.SetButtonStyle(index, m_wndExplorerBar.GetButtonStyle(index) | TBBS_DROPDOWN);
+    }
+    if (images) {
+        ScaleToolBar(m_wndExplorerBar);
+        if (control.SendMessage(TB_GETIMAGELIST) != reinterpret_cast<LRESULT>(images))
+            ImageList_Destroy(images);
     }
     return TRUE;
 }
@@ -339,7 +348,7 @@ BOOL CMainFrame::LayOutBands()
     CWinApp* app = AfxGetApp();
     int saved = static_cast<int>(app->GetProfileInt(m_strReBarSection, L"BarCount", 0));
 
-    m_nBandHeight = 18;
+    m_nBandHeight = Scaled(18);
     for (int number = 1; number <= kBandBarCount; ++number) {
         CRect rect;
         GetBandBar(number)->GetWindowRect(&rect);

@@ -5,6 +5,7 @@
 #include "MainFrameApp.h"
 #include "MainFrameResource.h"
 #include "VersionTests.h"
+#include "DpiScale.h"
 
 #include <algorithm>
 
@@ -45,7 +46,7 @@ BOOL CMainFrame::CreateAddressBox()
     sizes.cbSize = sizeof sizes;
     sizes.fMask = RBBIM_CHILDSIZE | RBBIM_IDEALSIZE | RBBIM_ID;
     sizes.cxMinChild = static_cast<UINT>(headerWidth);
-    sizes.cyMinChild = static_cast<UINT>(edit.Height() + 10);
+    sizes.cyMinChild = static_cast<UINT>(edit.Height() + Scaled(10));
     sizes.cxIdeal = 200;
     sizes.wID = IDW_ADDRESS_BOX;
     bands.SetBandInfo(band, &sizes);

@@ -3,6 +3,7 @@
 #include "MainFrame.h"
 
 #include "CommandIds.h"
+#include "DpiScale.h"
 #include "MainFrameApp.h"
 #include "MainFrameInstances.h"
 #include "MainFrameResource.h"
@@ -283,8 +284,8 @@ void CMainFrame::GetRememberedWindowRect(int instance, CRect& rect)
     if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0))
         area.SetRect(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
     area.NormalizeRect();
-    int width = std::min(std::max(area.Width() / 3 * 2, 704), area.Width());
-    int height = std::min(std::max(area.Height() / 3 * 2, 592), area.Height());
+    int width = std::min(std::max(area.Width() / 3 * 2, Scaled(704)), area.Width());
+    int height = std::min(std::max(area.Height() / 3 * 2, Scaled(592)), area.Height());
     int left = area.left + (area.Width() - width) / 2, top = area.top + (area.Height() - height) / 2;
     rect.SetRect(left, top, left + width, top + height);
 }

@@ -24,7 +24,8 @@ BOOL AddIconOf(HWND window)
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = WM_TRAY_NOTIFY;
     data.hIcon = static_cast<HICON>(
-        ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME_ICON), IMAGE_ICON, 16, 16, 0));
+        ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME_ICON), IMAGE_ICON,
+                                       ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
     lstrcpynW(data.szTip, L"Kelto2008", static_cast<int>(std::size(data.szTip)));
     const BOOL added = ::Shell_NotifyIconW(NIM_ADD, &data);
     if (data.hIcon)

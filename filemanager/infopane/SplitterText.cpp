@@ -2,6 +2,7 @@
 
 #include "ApplicationResource.h"
 #include "ColorTable.h"
+#include "DpiScale.h"
 #include "DocumentHost.h"
 #include "FreeSpace.h"
 #include "KeltoDoc.h"
@@ -99,11 +100,11 @@ CSplitterText::CSplitterText()
     m_bClockDispSec = ProfileInt(L"ClockDispSec", 1) != 0;
     m_bDispAttributes = ProfileInt(L"DispAttributes", 1) != 0;
     m_guideHeight = m_ch;
-    m_boxHeight = m_ch / 2 + 6 * m_ch + 4;
+    m_boxHeight = m_ch / 2 + 6 * m_ch + Scaled(4);
     m_firstRow = 2;
-    m_cxSplitter = m_cySplitter = 4;
+    m_cxSplitter = m_cySplitter = Scaled(4);
     m_cxBorderShare = m_cyBorderShare = 1;
-    m_cxSplitterGap = m_cySplitterGap = 6;
+    m_cxSplitterGap = m_cySplitterGap = Scaled(6);
     m_cxBorder = m_cyBorder = 1;
     HDC screen = ::GetDC(nullptr);
     m_bHighColor = ::GetDeviceCaps(screen, BITSPIXEL) > 8;
@@ -142,7 +143,7 @@ void CSplitterText::ApplyBoxHeight()
 {
     m_guideHeight = m_bKeyGuide ? m_ch : 0;
     m_firstRow = m_bKeyGuide ? 2 : 1;
-    m_boxHeight = m_bInfoBox ? m_ch / 2 + 5 * m_ch + m_guideHeight + 4 : 0;
+    m_boxHeight = m_bInfoBox ? m_ch / 2 + 5 * m_ch + m_guideHeight + Scaled(4) : 0;
 }
 
 HFONT CSplitterText::PaneFont() const
@@ -186,6 +187,8 @@ infopane::Layout CSplitterText::CurrentLayout() const
     in.clockSeconds = m_bClockDispSec != FALSE;
     in.versionCells = infopane::CellLength(m_version);
     in.pathTitleCells = m_pathTitleCells;
+    in.edge = Scaled(in.edge);
+    in.boxGap = Scaled(in.boxGap);
     return infopane::ComputeLayout(in);
 }
 

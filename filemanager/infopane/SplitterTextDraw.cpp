@@ -2,6 +2,7 @@
 #include "SplitterText.h"
 
 #include "ColorTable.h"
+#include "DpiScale.h"
 #include "FileObject.h"
 #include "FreeSpace.h"
 #include "KeltoDoc.h"
@@ -123,7 +124,7 @@ void CSplitterText::OnPaint()
     COLORREF back = Color(kColorSlotFileInfoBack);
     if (!m_bInfoBox) {
         dc.FillSolidRect(0, 0, m_cw / 2, client.bottom, back);
-        dc.FillSolidRect(client.right - 6, 0, 6, client.bottom, back);
+        dc.FillSolidRect(client.right - Scaled(6), 0, Scaled(6), client.bottom, back);
         m_paintedRect.SetRectEmpty();
         return;
     }
@@ -143,7 +144,7 @@ void CSplitterText::DrawPane(CDC& dc)
     COLORREF back = Color(kColorSlotFileInfoBack);
     dc.FillSolidRect(0, 0, client.right, m_boxHeight, back);
     dc.FillSolidRect(0, m_boxHeight, m_cw / 2, client.bottom - m_boxHeight, back);
-    dc.FillSolidRect(client.right - 6, m_boxHeight, 6, client.bottom - m_boxHeight, back);
+    dc.FillSolidRect(client.right - Scaled(6), m_boxHeight, Scaled(6), client.bottom - m_boxHeight, back);
     {
         PaneDC keep(dc, PaneFont());
         int saved = ::SaveDC(dc.m_hDC);

@@ -319,7 +319,7 @@ void CKeltoView::LoadSettings()
     m_endKeyAction = ProfileInt(kSection, L"EndKeyAction", 0);
     m_escKeyAction = ProfileInt(kSection, L"EscKeyAction", 0);
     m_iconSize = ProfileInt(kSection, L"IconSize", 16) == 16 ? 16 : 32;
-    m_iconColumnWidth = m_iconsVisible ? m_iconSize + 4 : 0;
+    m_iconColumnWidth = m_iconsVisible ? IconColumnPixels() : 0;
     m_fileInfoFlags = m_iconSize == 16 ? SHGFI_ICON | SHGFI_SMALLICON | SHGFI_SHELLICONSIZE : SHGFI_ICON;
     m_diamondCursor = ProfileInt(kParameterSection, L"DiamondCursor", 0) != 0;
     m_useTextViewer = ProfileInt(kParameterSection, L"UseTextViewer", 1) != 0;

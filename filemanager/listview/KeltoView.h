@@ -10,6 +10,7 @@
 
 #include "AddressBox.h"
 #include "ControlEvents.h"
+#include "DpiScale.h"
 #include "KeltoDoc.h"
 #include "KeltoViewWeb.h"
 #include "ListGeometry.h"
@@ -323,7 +324,11 @@ public:
     IconTriple GetDefaultIcon(int kind) const { return m_defaultIcons[kind]; }
     HIMAGELIST GetOwnImageList() const { return m_ownImageList; }
     HIMAGELIST GetSystemImageList() const { return m_systemImageList; }
+    // 16 or 32: the icon size chosen, in pixels at 96 DPI.
     int GetIconSize() const { return m_iconSize; }
+    // The icons as drawn on this screen, and their column with its gap.
+    int IconPixels() const { return Scaled(m_iconSize); }
+    int IconColumnPixels() const { return IconPixels() + Scaled(4); }
     // For tests: cache contents.
     INT_PTR GetExtensionCacheSize();
     INT_PTR GetPathCacheSize();

@@ -191,7 +191,7 @@ BOOL CKeltoView::DrawEntry(CDC* dc, INT64 k, BOOL flag)
     BOOL shortened = FALSE;
     COLORREF entryColor = doc->GetItemColor(static_cast<INT_PTR>(k));
     if (k >= 0 && m_iconsVisible)
-        DrawIcon(dc, k, CPoint(barStart + 2, cell.top + (m_lineHeight - m_iconSize) / 2));
+        DrawIcon(dc, k, CPoint(barStart + Scaled(2), cell.top + (m_lineHeight - IconPixels()) / 2));
     if (k >= 0) {
         int oldMode = dc->SetBkMode(TRANSPARENT);
         if (cursorRow && m_hasFocus) {

@@ -221,11 +221,11 @@ void CKeltoView::BuildImageLists()
     std::fill(std::begin(m_ownOverlayImages), std::end(m_ownOverlayImages), -1);
     const int bpp = GetShellIconBpp();
     const bool lowColour = bpp != 16 && bpp != 24 && bpp != 32;
-    m_ownImageList = ImageList_Create(m_iconSize, m_iconSize, ImageListColorFlagOf(bpp) | ILC_MASK, 50, 20);
+    m_ownImageList = ImageList_Create(IconPixels(), IconPixels(), ImageListColorFlagOf(bpp) | ILC_MASK, 50, 20);
     if (m_ownImageList) {
         UINT id = lowColour ? IDI_LIST_PARENT_OVERLAY_LOW : IDI_LIST_PARENT_OVERLAY;
         if (auto up = static_cast<HICON>(::LoadImageW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(id), IMAGE_ICON,
-                                                      m_iconSize, m_iconSize, 0))) {
+                                                      IconPixels(), IconPixels(), 0))) {
             int index = ImageList_AddIcon(m_ownImageList, up);
             if (index >= 0 && ImageList_SetOverlayImage(m_ownImageList, index, kParentOverlay))
                 m_ownOverlayImages[kParentOverlay] = index;
@@ -244,7 +244,7 @@ void CKeltoView::BuildImageLists()
     if (m_ownImageList) {
         const UINT shellIcons[2] = {kShellNetworkIcon, kShellShortcutIcon};
         for (int n = 0; n < 2; ++n)
-            if (HICON icon = LoadShellResourceIcon(shellIcons[n], m_iconSize, m_iconSize)) {
+            if (HICON icon = LoadShellResourceIcon(shellIcons[n], IconPixels(), IconPixels())) {
                 int index = ImageList_AddIcon(m_ownImageList, icon);
                 if (index >= 0 && ImageList_SetOverlayImage(m_ownImageList, index, n + 1))
                     m_ownOverlayImages[n + 1] = index;
@@ -584,9 +584,10 @@ BOOL CKeltoView::RedrawIconFor(CDC* dc, INT64 k, const IconEntry& entry)
     if (!m_iconsVisible || !entry.Known())
         return FALSE;
     CRect cell = GetCellRect(k);
-    CRect box(cell.left + m_markColumnWidth + m_charWidth + 2, cell.top + (m_lineHeight - m_iconSize) / 2, 0, 0);
-    box.right = box.left + m_iconSize;
-    box.bottom = box.top + m_iconSize;
+    const int icon = IconPixels();
+    CRect box(cell.left + m_markColumnWidth + m_charWidth + Scaled(2), cell.top + (m_lineHeight - icon) / 2, 0, 0);
+    box.right = box.left + icon;
+    box.bottom = box.top + icon;
     CRect visible;
     if (visible.IntersectRect(&box, &m_innerClient)) {
         const bool focusedCursor = m_hasFocus && k == m_cursor;

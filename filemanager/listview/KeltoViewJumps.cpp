@@ -398,7 +398,7 @@ void CKeltoView::OnLargeIcons()
         m_iconSize = 32;
         m_fileInfoFlags = SHGFI_ICON;
     }
-    m_iconColumnWidth = m_iconsVisible ? m_iconSize + 4 : 0;
+    m_iconColumnWidth = m_iconsVisible ? IconColumnPixels() : 0;
     if (m_iconsVisible) {
         ResetIconCache();
         BuildImageLists();

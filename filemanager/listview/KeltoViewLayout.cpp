@@ -42,7 +42,7 @@ void CKeltoView::MeasureFont()
     m_textHeight = dc.GetTextExtent(L"W", 1).cy;
     m_lineHeight = m_textHeight + m_lineGap;
     if (m_iconsVisible)
-        m_lineHeight = std::max(m_lineHeight, m_iconSize);
+        m_lineHeight = std::max(m_lineHeight, IconPixels());
     m_spaceWidth = TextWidth(dc, L" ");
     for (int i = 0; i < 6; ++i)
         m_sampleWidths[i] = static_cast<WORD>(TextWidth(dc, kSampleTexts[i]));

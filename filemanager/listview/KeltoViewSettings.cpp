@@ -63,7 +63,7 @@ void CKeltoView::SetIconVisible(BOOL shown)
     ResetIconCache();
     if (shown)
         BuildImageLists();
-    m_iconColumnWidth = shown ? m_iconSize + 4 : 0;
+    m_iconColumnWidth = shown ? IconColumnPixels() : 0;
     RelayoutIconRows();
 }
 

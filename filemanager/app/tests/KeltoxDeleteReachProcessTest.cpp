@@ -283,14 +283,7 @@ TEST(KeltoxManifests, EachProgramDeclaresWindows10AndLongPaths)
 {
     for (const wchar_t* file : {L"Keltox64.exe", L"Kelutil64.exe", L"Joinix.bin"}) {
         SCOPED_TRACE(ktest::Narrow(file));
-        HMODULE module =
-            LoadLibraryExW(ktest::Deliverable(file).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-        ASSERT_NE(module, nullptr) << GetLastError();
-        std::string manifest;
-        if (HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)))
-            if (HGLOBAL loaded = LoadResource(module, resource))
-                manifest.assign(static_cast<const char*>(LockResource(loaded)), SizeofResource(module, resource));
-        FreeLibrary(module);
+        const std::string manifest = ProgramManifest(file);
         ASSERT_FALSE(manifest.empty());
         EXPECT_NE(manifest.find("<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"), std::string::npos);
         EXPECT_NE(manifest.find("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true"

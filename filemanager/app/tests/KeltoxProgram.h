@@ -279,6 +279,21 @@ inline bool HasModule(DWORD process, LPCWSTR name)
     return found;
 }
 
+// A built program's manifest as its resource holds it; empty when it has none.
+inline std::string ProgramManifest(const wchar_t* file)
+{
+    std::string manifest;
+    HMODULE module =
+        LoadLibraryExW(ktest::Deliverable(file).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module)
+        return manifest;
+    if (HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)))
+        if (HGLOBAL loaded = LoadResource(module, resource))
+            manifest.assign(static_cast<const char*>(LockResource(loaded)), SizeofResource(module, resource));
+    FreeLibrary(module);
+    return manifest;
+}
+
 // The file list of the program's first main window once the program is idle; null (with a
 // failure) otherwise.
 inline HWND IdleFileList(Program& program, HWND& frame)

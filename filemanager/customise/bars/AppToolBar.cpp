@@ -1,5 +1,6 @@
 #include "AppToolBar.h"
 
+#include "DpiScale.h"
 #include "DragSource.h"
 #include "FsWrappers.h"
 #include "LaunchPageOrder.h"
@@ -29,6 +30,18 @@ namespace {
 constexpr wchar_t kLaunchBarSection[] = L"LaunchBar";
 constexpr UINT kPollMs = 3000;
 constexpr int kIconPixels[3] = {16, 24, 32};
+
+// The chosen icon size as drawn on this screen.
+int IconPixels(int size)
+{
+    return Scaled(kIconPixels[size]);
+}
+
+// A button around an icon of `pixels`.
+CSize ButtonAround(int pixels)
+{
+    return CSize(pixels + Scaled(8), pixels + Scaled(7));
+}
 
 std::wstring& DataFolderOverride()
 {
@@ -388,7 +401,7 @@ void CAppToolBar::ApplyImageList()
 {
     CToolBarCtrl& control = GetToolBarCtrl();
     control.SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_images[m_nIconSize]));
-    int pixels = kIconPixels[m_nIconSize];
+    int pixels = IconPixels(m_nIconSize);
     control.SetBitmapSize(CSize(pixels, pixels));
 }
 
@@ -401,7 +414,7 @@ void CAppToolBar::RebuildButtons()
     bool first = !m_bBuilt;
     if (first) {
         for (int k = 0; k < 3; ++k)
-            m_images[k] = CreateImages(kIconPixels[k]);
+            m_images[k] = CreateImages(IconPixels(k));
         ApplyImageList();
         m_bBuilt = true;
     }
@@ -442,8 +455,7 @@ void CAppToolBar::RebuildButtons()
     }
     while (control.GetButtonCount() > made)
         control.DeleteButton(control.GetButtonCount() - 1);
-    int pixels = kIconPixels[m_nIconSize];
-    control.SetButtonSize(CSize(pixels + 8, pixels + 7));
+    control.SetButtonSize(ButtonAround(IconPixels(m_nIconSize)));
     SetRedraw(TRUE);
     FitButtonsInRow(made);
     control.AutoSize();
@@ -518,8 +530,7 @@ void CAppToolBar::SetIconSize(int index)
     m_nIconSize = index;
     if (m_bBuilt && m_hWnd) {
         ApplyImageList();
-        int pixels = kIconPixels[index];
-        GetToolBarCtrl().SetButtonSize(CSize(pixels + 8, pixels + 7));
+        GetToolBarCtrl().SetButtonSize(ButtonAround(IconPixels(index)));
         GetToolBarCtrl().AutoSize();
         if (CFrameWnd* frame = GetParentFrame())
             frame->RecalcLayout();
@@ -604,7 +615,7 @@ BOOL CAppToolBar::GetPageItems(int page, std::vector<std::wstring>& paths, std::
         LoadPageOrder(page, entries);
     if (entries.empty())
         return FALSE;
-    images = ImageList_Create(16, 16, GetImageListColorFlag() | ILC_MASK, 4, 1);
+    images = ImageList_Create(Scaled(16), Scaled(16), GetImageListColorFlag() | ILC_MASK, 4, 1);
     for (const std::wstring& path : entries) {
         std::wstring name;
         HICON large = nullptr, small = nullptr;

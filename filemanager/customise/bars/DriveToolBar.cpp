@@ -1,5 +1,6 @@
 #include "DriveToolBar.h"
 
+#include "DpiScale.h"
 #include "DeviceProbes.h"
 #include "FileOpsHost.h"
 #include "ShellMenu.h"
@@ -56,7 +57,7 @@ HICON ShellDriveIcon(BOOL stock, SHSTOCKICONID stockId, int number, BOOL* owned)
             return small;
     }
     *owned = FALSE;
-    return LoadShellResourceIcon(static_cast<UINT>(number), 16, 16);
+    return LoadShellResourceIcon(static_cast<UINT>(number), Scaled(16), Scaled(16));
 }
 
 }  // namespace
@@ -164,7 +165,7 @@ BOOL CDriveToolBar::RebuildButtons()
     if (!m_images.GetSafeHandle()) {
         int bpp = GetShellIconBpp();
         m_bStockIcons = bpp == 16 || bpp == 24 || bpp == 32;
-        m_images.Create(16, 16, ImageListColorFlagOf(bpp) | ILC_MASK, 8, 4);
+        m_images.Create(Scaled(16), Scaled(16), ImageListColorFlagOf(bpp) | ILC_MASK, 8, 4);
         m_images.SetBkColor(bpp >= 16 ? ::GetSysColor(COLOR_BTNFACE) : CLR_NONE);
         control.SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_images.GetSafeHandle()));
     }

@@ -54,8 +54,8 @@ Layout ComputeLayout(const LayoutInput& in)
     const int cw = std::max(in.cw, 1);
     const int ch = in.ch;
     const int width = in.clientWidth;
-    l.W = (width - 6) / cw;
-    l.N = (width - 7) / cw;
+    l.W = (width - in.edge) / cw;
+    l.N = (width - in.edge - 1) / cw;
     l.Wt = width / cw;
     l.wide = l.W >= 82;
     l.E = l.wide ? in.sizeDigitClass : 0;
@@ -68,8 +68,8 @@ Layout ComputeLayout(const LayoutInput& in)
     l.y1 = ch / 2 + l.G;
     l.y2 = l.y1 + 2 * ch;
     l.y3 = l.y1 + 5 * ch;
-    l.xr = width - 7;
-    l.boxHeight = ch / 2 + l.G + 5 * ch + 4;
+    l.xr = width - in.edge - 1;
+    l.boxHeight = ch / 2 + l.G + 5 * ch + in.boxGap;
     l.C = std::max(l.W - 60, 36);
     l.V = std::max(l.W - 36, 59);
 
@@ -150,7 +150,7 @@ Layout ComputeLayout(const LayoutInput& in)
     l.pathField = field((E + 22) * cw, r2, (l.Wt - 2) * cw);
     int nameCells = (N < 81 ? 12 : N - 68) + (da ? 0 : 34) - E;
     l.nameField = field((E + 34) * cw, r4, (E + 34 + nameCells) * cw);
-    l.maskField = field((N < 81 ? 70 : N - 10) * cw, r4, width - 7);
+    l.maskField = field((N < 81 ? 70 : N - 10) * cw, r4, width - in.edge - 1);
 
     // Values.
     l.freeBytes = {6, E + 18, r3};
@@ -168,10 +168,10 @@ Layout ComputeLayout(const LayoutInput& in)
         l.size = {68, r5};
     }
     l.attributeColumn = da ? (W > 80 ? W - 10 : 70) : 88;
-    l.attributeCells = CellsBefore(l.attributeColumn, cw, width - 6);
+    l.attributeCells = CellsBefore(l.attributeColumn, cw, width - in.edge);
     l.clockDateCells = {l.C, l.C + 11, r1};
     l.clockDate = {l.C + 1, r1, 10};
-    l.clockTime = {l.C + 12, r1, CellsBefore(l.C + 12, cw, width - 6)};
+    l.clockTime = {l.C + 12, r1, CellsBefore(l.C + 12, cw, width - in.edge)};
     return l;
 }
 

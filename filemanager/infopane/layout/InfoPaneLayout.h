@@ -48,6 +48,9 @@ struct LayoutInput {
     // Cells of the version text and of section title 1 (the path's).
     int versionCells = 15;
     int pathTitleCells = 3;
+    // Pixels kept free at the right edge and below the box's last row (96 DPI: 6 and 4).
+    int edge = 6;
+    int boxGap = 4;
 };
 
 // The label texts of one style: four section titles, ten field labels.
