@@ -319,14 +319,23 @@ BOOL CPictureView::CreateViewerWindow(bool media)
         m_nShownWidth = shown.cx;
         m_nShownHeight = shown.cy;
         FitWindowToPicture(shown.cx, shown.cy);
-    } else if (m_rcClient.bottom - m_rcClient.top != frame.contentHeight && w.bottom < corner.area.bottom) {
-        // The menu bar wrapped onto more rows than the frame allows for: the window grows by them.
-        const int rows = MeasureMenuHeight();
-        if (rows > 0) {
-            const int bottom = std::min(w.bottom - m.cyMenu + rows + 1, corner.area.bottom);
-            SetWindowPos(nullptr, 0, 0, w.Width(), bottom - w.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        // A small picture's window widens so that its menu bar keeps to one row.
+        const int right = MenuBarRight(w.left, w.right, corner.area.right);
+        if (right != w.right) {
+            SetWindowPos(nullptr, 0, 0, right - w.left, w.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            GetClientRect(&m_rcClient);
         }
-        HideScrollBars();
+        if (m_rcClient.bottom - m_rcClient.top != frame.contentHeight && w.bottom < corner.area.bottom) {
+            // The menu bar wrapped onto more rows than the frame allows for: the window grows by them.
+            const int rows = MeasureMenuHeight();
+            if (rows > 0) {
+                const int bottom = std::min(w.bottom - m.cyMenu + rows + 1, corner.area.bottom);
+                SetWindowPos(nullptr, 0, 0, right - w.left, bottom - w.top,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            HideScrollBars();
+        }
     }
     UpdateScrollBars();
     ShowWindow(SW_SHOW);

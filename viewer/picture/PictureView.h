@@ -248,6 +248,9 @@ private:
     CString ShownName() const;
     // Builds the cache of the menu bar's item sizes once; FALSE without a menu or memory.
     BOOL CacheMenuItems();
+    // The right edge of a window at left widened to hold the menu bar on one row, at most
+    // areaRight; right itself without the menu's items.
+    int MenuBarRight(int left, int right, int areaRight);
     // The measured height of the menu bar's rows (last item's bottom − first item's top).
     int MeasureMenuHeight() const;
     void HideScrollBars();

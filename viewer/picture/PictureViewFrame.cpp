@@ -18,6 +18,14 @@ void Normalise(RECT& r)
         std::swap(r.top, r.bottom);
 }
 
+std::vector<viewgeo::MenuItemSize> ItemSizes(const SIZE* items, int count)
+{
+    std::vector<viewgeo::MenuItemSize> sizes(count);
+    for (int i = 0; i < count; ++i)
+        sizes[i] = {items[i].cx, items[i].cy};
+    return sizes;
+}
+
 }  // namespace
 
 BOOL CPictureView::CacheMenuItems()
@@ -42,6 +50,14 @@ BOOL CPictureView::CacheMenuItems()
     return TRUE;
 }
 
+int CPictureView::MenuBarRight(int left, int right, int areaRight)
+{
+    if (!CacheMenuItems())
+        return right;
+    return viewgeo::WidenForMenuBar(left, right, ItemSizes(m_pMenuItems, m_nMenuItems), m_nMenuSpacing,
+                                    {0, 0, areaRight, 0}, SystemFrameMetrics());
+}
+
 int CPictureView::FitWindowToPicture(int width, int height)
 {
     if (width == 0 || height == 0)
@@ -54,9 +70,8 @@ int CPictureView::FitWindowToPicture(int width, int height)
         viewgeo::ComputeFitFrame(left, top, width, height, area, m_bFitToScreen != 0, m_bHScroll != 0, m);
     int predicted = 0;
     if (CacheMenuItems()) {
-        std::vector<viewgeo::MenuItemSize> items(m_nMenuItems);
-        for (int i = 0; i < m_nMenuItems; ++i)
-            items[i] = {m_pMenuItems[i].cx, m_pMenuItems[i].cy};
+        const std::vector<viewgeo::MenuItemSize> items = ItemSizes(m_pMenuItems, m_nMenuItems);
+        f.right = viewgeo::WidenForMenuBar(left, f.right, items, m_nMenuSpacing, area, m);
         const int bar = std::max(f.right - left, m.cxMin) - 2 * m.cxFrame;
         const viewgeo::MenuPrediction p = viewgeo::PredictMenuRows(items, bar, m_nMenuSpacing);
         f.bottom += p.extraHeight;
@@ -69,7 +84,16 @@ int CPictureView::FitWindowToPicture(int width, int height)
         placement.length = sizeof placement;
         ::GetWindowPlacement(m_hWnd, &placement);
         placement.rcNormalPosition = {left, top, f.right, f.bottom};
+        CRect maximised;
+        GetWindowRect(&maximised);
         ::SetWindowPlacement(m_hWnd, &placement);
+        // A maximised window stays where it is: a system that moves it to another corner
+        // would push its frame past the screen's right and bottom and cut the picture.
+        CRect now;
+        GetWindowRect(&now);
+        if (IsZoomed() && now != maximised)
+            SetWindowPos(nullptr, maximised.left, maximised.top, maximised.Width(), maximised.Height(),
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
         if (IsZoomed())
             ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
         return 0;

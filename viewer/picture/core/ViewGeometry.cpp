@@ -219,6 +219,18 @@ MenuPrediction PredictMenuRows(const std::vector<MenuItemSize>& items, int barWi
     return p;
 }
 
+int WidenForMenuBar(int left, int right, const std::vector<MenuItemSize>& items, int spacing, const Rect& area,
+                    const FrameMetrics& m)
+{
+    if (items.empty())
+        return right;
+    int bar = spacing;
+    for (const MenuItemSize& item : items)
+        bar += item.width;
+    const int wanted = std::min(left + bar + 2 * m.cxFrame, area.right);
+    return std::max(right, wanted);
+}
+
 int TuneMenuSpacing(int spacing, int d)
 {
     if (d > 0 && spacing < 15)

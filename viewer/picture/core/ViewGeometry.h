@@ -98,6 +98,11 @@ struct MenuPrediction {
     int menuHeight = 0;
 };
 MenuPrediction PredictMenuRows(const std::vector<MenuItemSize>& items, int barWidth, int spacing);
+// The right edge of a window at left widened, where it is narrower, to hold the menu bar on
+// one row (the items side by side after the spacing, inside the frame), so that a small
+// picture's window still shows its menu and title whole; never past the area's right edge.
+int WidenForMenuBar(int left, int right, const std::vector<MenuItemSize>& items, int spacing, const Rect& area,
+                    const FrameMetrics& m);
 // The spacing moved one step towards what the real menu showed (d = measured − predicted
 // height), kept within 8 and 15.
 int TuneMenuSpacing(int spacing, int d);

@@ -293,10 +293,12 @@ TEST_F(PictureViews, OpensSizedTitledAndCascadedAndTheLastCloseStoresTheCorner)
     RECT client{}, window{};
     ::GetClientRect(first, &client);
     ::GetWindowRect(first, &window);
-    // The system's smallest window width may leave room beside a narrow picture.
-    const int frame = 2 * (::GetSystemMetrics(SM_CXFRAME) + ::GetSystemMetrics(SM_CXEDGE));
-    EXPECT_EQ(client.right, std::max(100, ::GetSystemMetrics(SM_CXMIN) - frame));
+    // Wide enough for the menu bar on one row, which leaves room beside a narrow picture.
+    const int frame = 2 * (::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYEDGE)) +
+                      ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYMENU);
+    EXPECT_GT(client.right, 100);
     EXPECT_EQ(client.bottom, 80);
+    EXPECT_EQ(window.bottom - window.top, 80 + frame);
     SaveWindowPicture(first, L"picture-view-photo");
     // Around the narrow picture the class's brush of the host's colour, then the picture.
     ::UpdateWindow(first);
@@ -451,9 +453,10 @@ TEST_F(PictureViews, FittingANarrowPictureCountsTheMenuRowsAndTunesTheSpacing)
                       ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYMENU);
     ASSERT_EQ(view->FitWindowToPicture(30, 40), 1);
     EXPECT_EQ(ClientHeight(narrow), 40);
-    // The menu bar wraps in so narrow a window: more than one menu row above the content.
+    // The window widens past the picture so that its menu bar keeps to one row.
     const RECT r = WindowRectOf(narrow);
-    EXPECT_GE(r.bottom - r.top, 40 + extra + ::GetSystemMetrics(SM_CYMENU));
+    EXPECT_EQ(r.bottom - r.top, 40 + extra);
+    EXPECT_GT(r.right - r.left, 30 + 2 * (::GetSystemMetrics(SM_CXFRAME) + ::GetSystemMetrics(SM_CXEDGE)));
 
     // Item sizes that predict too few rows, then too many: the window is corrected and the
     // spacing moves one step, within 8 and 15.
@@ -484,10 +487,9 @@ TEST_F(PictureViews, AMaximisedWindowChangesOnlyItsRestoredRectangle)
     const RECT maximised = WindowRectOf(photo);
     EXPECT_EQ(view->FitWindowToPicture(300, 200), 0);
     const RECT after = WindowRectOf(photo);
-    // Still maximised at its size (Wine puts the maximised corner back to 0, 0).
+    // Still maximised where it was, not moved past the screen's right and bottom.
     EXPECT_TRUE(::IsZoomed(photo));
-    EXPECT_EQ(after.right - after.left, maximised.right - maximised.left);
-    EXPECT_EQ(after.bottom - after.top, maximised.bottom - maximised.top);
+    EXPECT_TRUE(::EqualRect(&after, &maximised));
     WINDOWPLACEMENT placement{sizeof placement};
     ASSERT_TRUE(::GetWindowPlacement(photo, &placement));
     const int width = 300 + 2 * (::GetSystemMetrics(SM_CXFRAME) + ::GetSystemMetrics(SM_CXEDGE));

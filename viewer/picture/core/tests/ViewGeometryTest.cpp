@@ -203,6 +203,22 @@ TEST(MenuRows, WrapsAndTunes)
     EXPECT_EQ(PredictMenuRows(items, 1000, 11).extraHeight, 0);
     EXPECT_EQ(PredictMenuRows({}, 100, 11).menuHeight, 0);
 
+    // A narrow window widens to one row of 60 + 50 + 40 + 70 + 11 inside two frames of 4;
+    // a wider one stays, and the area's right edge bounds the widening.
+    const FrameMetrics m = Metrics();
+    const Rect area{0, 0, 1280, 994};
+    struct Widen {
+        int left, right, result;
+    } widens[] = {{100, 130, 100 + 231 + 8}, {100, 500, 500}, {1200, 1230, 1280}};
+    for (const Widen& w : widens) {
+        const int right = WidenForMenuBar(w.left, w.right, items, 11, area, m);
+        EXPECT_EQ(right, w.result) << w.left << " " << w.right;
+        if (right < area.right) {
+            EXPECT_EQ(PredictMenuRows(items, right - w.left - 2 * m.cxFrame, 11).extraHeight, 0);
+        }
+    }
+    EXPECT_EQ(WidenForMenuBar(100, 130, {}, 11, area, m), 130);
+
     struct Tune {
         int spacing, d, result;
     } tunes[] = {{11, 19, 12}, {11, -19, 10}, {15, 19, 15}, {14, 1, 15}, {8, -19, 8}, {9, -1, 8}, {11, 0, 11}};
