@@ -167,12 +167,12 @@ struct KeltoxListMouse : KeltoxProcess {
         };
         const int steps = 40;
         for (int i = 1; i <= steps; ++i) {
-            if (i == steps / 2)
+            if (i == steps / 4)
                 for (const char* m : modifiers)
                     script += std::string(" keydown ") + m;
             move(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps, "0.025");
         }
-        for (int i = 0; i < 10; ++i)  // the rest over the target, with the hand's tremble
+        for (int i = 0; i < 20; ++i)  // the rest over the target, with the hand's tremble
             move(to.x + i % 2, to.y, "0.05");
         script += " mouseup 1 sleep 0.2";
         for (const char* m : modifiers)
@@ -184,7 +184,12 @@ struct KeltoxListMouse : KeltoxProcess {
     // could not start or did not end.
     static bool RunXdotool(const std::string& script)
     {
-        const std::string mark = "/tmp/kelto-xdotool-" + std::to_string(GetCurrentProcessId()) + ".done";
+        // Process ids repeat across Wine sessions run side by side: the mark also takes the
+        // time, so that no other run's mark ends the wait.
+        LARGE_INTEGER now{};
+        QueryPerformanceCounter(&now);
+        const std::string mark = "/tmp/kelto-xdotool-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                 std::to_string(now.QuadPart) + ".done";
         const std::wstring markOnZ = L"Z:" + std::wstring(mark.begin(), mark.end());
         DeleteFileW(markOnZ.c_str());
         const std::string command = "/usr/bin/xdotool " + script + "; touch " + mark;
