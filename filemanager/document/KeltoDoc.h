@@ -94,6 +94,9 @@ public:
     // Folder change and volume.
     BOOL ChangeFolder(LPCWSTR path, BOOL reloadIfSame);
     void OpenItem(INT_PTR index);
+    // Enters the child folder of that name, or the parent for "..", by the folder's own path
+    // whether or not the tree is shown: the road where the tree cannot follow.
+    void EnterNamedFolder(LPCWSTR name);
     BOOL CanEnterFolder(LPCWSTR path);
     CString& GetFolderPath(CString& path, BOOL shortForm);
     BOOL UpdateVolumeInfo(LPCWSTR path, BOOL isShellFolder);

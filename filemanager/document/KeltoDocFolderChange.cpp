@@ -201,8 +201,15 @@ void CKeltoDoc::OpenItem(INT_PTR index)
         SendHint(kHintNavigate, reinterpret_cast<INT_PTR>(name));
         return;
     }
+    EnterNamedFolder(item->m_isParentEntry ? L".." : name);
+}
+
+void CKeltoDoc::EnterNamedFolder(LPCWSTR name)
+{
+    if (!name || !*name || g_copyInProgress)
+        return;
     CString target;
-    if (item->m_isParentEntry) {
+    if (wcscmp(name, L"..") == 0) {
         target = ParentOfCurrent(name);
     } else {
         target = GetPathName();

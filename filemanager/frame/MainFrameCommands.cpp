@@ -195,6 +195,12 @@ bool ListStartsWithParent(FileListClass* list)
 void CMainFrame::OnGoUpFolder()
 {
     TreePaneClass* tree = GetTreePane();
+    if (IsTreeShown() && tree && tree->LagsBehindDocument()) {
+        FileListClass* list = GetFileList();
+        if (CKeltoDoc* doc = list ? list->GetDocument() : nullptr)
+            doc->EnterNamedFolder(L"..");
+        return;
+    }
     if (IsTreeShown() && tree) {
         CTreeCtrl& items = tree->GetTreeCtrl();
         if (HTREEITEM parent = items.GetParentItem(items.GetSelectedItem()))
@@ -211,7 +217,7 @@ void CMainFrame::OnUpdateGoUpFolder(CCmdUI* ui)
     TreePaneClass* tree = GetTreePane();
     if (!m_wndSplitter.m_hWnd)
         enable = FALSE;
-    else if (IsTreeShown() && tree)
+    else if (IsTreeShown() && tree && !tree->LagsBehindDocument())
         enable = tree->GetTreeCtrl().GetParentItem(tree->GetTreeCtrl().GetSelectedItem()) != nullptr;
     else
         enable = ListStartsWithParent(GetFileList());

@@ -1,9 +1,7 @@
 #include "FolderDeletion.h"
 
-#include "CurrentFolderTree.h"
 #include "FsWrappers.h"
-
-#include <string>
+#include "PathForms.h"
 
 namespace {
 
@@ -25,9 +23,9 @@ struct HandleCloser {
     }
 };
 
-// false when the current folder could no longer be made the one the walk expects, so that
-// no bare name is deleted in another folder.
-BOOL DeleteEntry(LPCWSTR path, BOOL foldersOnly, bool& lostFolder)
+// Folders are walked by their full paths, never through the process's current folder: a
+// deep folder on a volume without short names cannot be made current.
+BOOL DeleteEntry(const CString& path, BOOL foldersOnly)
 {
     DWORD attributes = FsGetFileAttributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -50,27 +48,20 @@ BOOL DeleteEntry(LPCWSTR path, BOOL foldersOnly, bool& lostFolder)
     if (!isFolder)
         return FsDeleteFile(path);
 
-    std::wstring saved = ProcessCurrentFolder();
-    if (saved.empty() || !FsSetCurrentDirectory(path))
-        return FALSE;
+    CString base = path;
+    AddTrailingBackslash(base);
     {
         WIN32_FIND_DATAW found = {};
-        FindCloser search{FsFindFirstFile(L"*.*", &found)};
+        FindCloser search{FsFindFirstFile(base + L"*", &found)};
+        // A folder that cannot be listed is not searched; removing it tells what stops it.
         if (search.find != INVALID_HANDLE_VALUE) {
             do {
                 LPCWSTR name = found.cFileName;
-                if (wcscmp(name, L".") == 0 || wcscmp(name, L"..") == 0)
-                    continue;
-                DeleteEntry(name, FALSE, lostFolder);
-            } while (!lostFolder && FindNextFileW(search.find, &found));
+                if (wcscmp(name, L".") != 0 && wcscmp(name, L"..") != 0)
+                    DeleteEntry(base + name, FALSE);
+            } while (FindNextFileW(search.find, &found));
         }
     }
-    if (!FsSetCurrentDirectory(saved.c_str())) {
-        lostFolder = true;
-        return FALSE;
-    }
-    if (lostFolder)
-        return FALSE;
     return FsRemoveDirectory(path);
 }
 
@@ -135,6 +126,5 @@ BOOL DeleteFolderTree(LPCWSTR path, BOOL foldersOnly)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    bool lostFolder = false;
-    return DeleteEntry(path, foldersOnly, lostFolder);
+    return DeleteEntry(path, foldersOnly);
 }

@@ -1,5 +1,5 @@
-// Deleting a folder with everything in it. The walk makes each folder the process's current
-// folder while it empties it, so no other thread may rely on the current folder meanwhile.
+// Deleting a folder with everything in it, by full paths: the process's current folder is
+// left alone.
 #pragma once
 #include "Framework.h"
 

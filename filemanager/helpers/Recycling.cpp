@@ -155,29 +155,7 @@ bool ShellCanDelete(LPCWSTR path, bool recycle)
 
 BOOL DeleteForGood(LPCWSTR path)
 {
-    const DWORD attributes = FsGetFileAttributes(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return FALSE;
-    const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (IsLinkEntry(path, attributes))
-        return RemoveLinkEntry(path, folder);
-    if (attributes & FILE_ATTRIBUTE_READONLY)
-        FsSetFileAttributes(path, attributes & ~FILE_ATTRIBUTE_READONLY);
-    if (!folder)
-        return FsDeleteFile(path);
-    // By full paths, never through the current folder: such a folder may have no short form.
-    CString base = path;
-    AddTrailingBackslash(base);
-    WIN32_FIND_DATAW found = {};
-    HANDLE find = FsFindFirstFile(base + L"*", &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0)
-                DeleteForGood(base + found.cFileName);
-        } while (FindNextFileW(find, &found));
-        FindClose(find);
-    }
-    return FsRemoveDirectory(path);
+    return DeleteFolderTree(path, FALSE);
 }
 
 BOOL AskDeleteForGood(HWND owner, const CStringArray& paths, bool recycling)

@@ -312,6 +312,10 @@ void CLeftView::OnUpdate(CView*, LPARAM hint, CObject* hintObject)
         HTREEITEM selected = tree.GetSelectedItem();
         if (!selected)
             return;
+        if (LagsBehindDocument()) {
+            doc->EnterNamedFolder(name);
+            return;
+        }
         if (lstrcmpW(name, L"..") == 0) {
             // The document's parent entry: the tree's parent item.
             if (HTREEITEM parent = tree.GetParentItem(selected))
@@ -335,21 +339,26 @@ void CLeftView::OnUpdate(CView*, LPARAM hint, CObject* hintObject)
         CString childName = CString(name).Left(kChildNameLimit);
         ComRef<IShellFolder> folder(GetItemFolder(selected));
         LPITEMIDLIST parsed = nullptr;
-        if (!folder || FAILED(folder->ParseDisplayName(m_hWnd, nullptr, const_cast<LPWSTR>(childName.GetString()),
-                                                       nullptr, &parsed, nullptr)) ||
-            !parsed) {
-            return;
-        }
-        TaskMem<ITEMIDLIST> child(parsed);
-        CString shown;
-        GetDisplayNameOf(folder.Get(), child.Get(), SHGDN_INFOLDER, shown);
-        HTREEITEM item = shown.IsEmpty() ? nullptr : FindChildByText(selected, shown);
-        if (!item) {
-            item = InsertChildItem(selected, folder.Get(), child.Get());
-            SortChildrenOf(selected, folder.Get());
+        HTREEITEM item = nullptr;
+        if (folder && SUCCEEDED(folder->ParseDisplayName(m_hWnd, nullptr, const_cast<LPWSTR>(childName.GetString()),
+                                                         nullptr, &parsed, nullptr)) &&
+            parsed) {
+            TaskMem<ITEMIDLIST> child(parsed);
+            CString shown;
+            GetDisplayNameOf(folder.Get(), child.Get(), SHGDN_INFOLDER, shown);
+            item = shown.IsEmpty() ? nullptr : FindChildByText(selected, shown);
+            if (!item) {
+                item = InsertChildItem(selected, folder.Get(), child.Get());
+                SortChildrenOf(selected, folder.Get());
+            }
         }
         if (item)
             tree.SelectItem(item);
+        else if (IsFullPath(GetItemParsePath(selected))) {
+            // A folder too deep for the shell is still a folder: the document enters it.
+            m_bDocumentAhead = TRUE;
+            doc->EnterNamedFolder(name);
+        }
         return;
     }
     case kHintRefreshTree:

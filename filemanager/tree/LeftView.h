@@ -57,6 +57,9 @@ public:
     void SelectPath(LPCWSTR path);
     int SelectTextPath(LPCWSTR textPath);
     BOOL NavigateToItem(HTREEITEM item);
+    // The document is in a folder below the selected item's: the tree stopped at a folder
+    // whose children the shell would not give it, and the document went on by path.
+    BOOL LagsBehindDocument();
 
     // What an item stands for. The caller releases the folder and frees the list.
     IShellFolder* GetItemFolder(HTREEITEM item);
@@ -148,6 +151,8 @@ public:
     BOOL m_bBusy = FALSE;
     BOOL m_bActive = TRUE;
     BOOL m_bExpandFirst = TRUE;
+    // The pane let the document go on by path below its selection (LagsBehindDocument).
+    BOOL m_bDocumentAhead = FALSE;
     BOOL m_bShowIcons = TRUE;
     BOOL m_bKeySelPending = FALSE;
     NMTREEVIEWW m_pendingSelChange{};

@@ -122,8 +122,19 @@ CString CLeftView::GetItemParsePath(HTREEITEM item)
     if (!data)
         return path;
     ComRef<IShellFolder> folder(GetItemFolder(parent));
-    if (GetDisplayNameOf(folder.Get(), data, SHGDN_FORPARSING, path) && IsFullPath(path))
+    if (GetDisplayNameOf(folder.Get(), data, SHGDN_FORPARSING, path) && IsFullPath(path)) {
+        // A shell may cut a deep path at MAX_PATH - 1 characters; one that long is made
+        // again from the parent's path and the item's own name.
+        if (path.GetLength() < MAX_PATH - 1)
+            return path;
+        CString above = GetItemParsePath(parent), name;
+        if (IsFullPath(above) && GetDisplayNameOf(folder.Get(), data, SHGDN_INFOLDER | SHGDN_FORPARSING, name) &&
+            !name.IsEmpty() && name.FindOneOf(L"\\/") < 0) {
+            AddTrailingBackslash(above);
+            return above + name;
+        }
         return path;
+    }
     GetDisplayNameOf(folder.Get(), data, SHGDN_INFOLDER, path);
     return path;
 }

@@ -102,6 +102,20 @@ void CLeftView::OnSelChanged(NMHDR* header, LRESULT* result)
     NavigateToItem(reinterpret_cast<NMTREEVIEWW*>(header)->itemNew.hItem);
 }
 
+BOOL CLeftView::LagsBehindDocument()
+{
+    // Asked on every idle update: the shell is asked only after the pane let the document go.
+    CKeltoDoc* doc = GetDocument();
+    if (!m_bDocumentAhead || !doc || !m_bActive)
+        return FALSE;
+    CString shown = GetItemParsePath(GetTreeCtrl().GetSelectedItem());
+    const CString folder = doc->GetPathName();
+    AddTrailingBackslash(shown);
+    m_bDocumentAhead = IsFullPath(shown) && IsFullPath(folder) && folder.GetLength() > shown.GetLength() &&
+                       folder.Left(shown.GetLength()).CompareNoCase(shown) == 0;
+    return m_bDocumentAhead;
+}
+
 BOOL CLeftView::NavigateToItem(HTREEITEM item)
 {
     CKeltoDoc* doc = GetDocument();

@@ -175,4 +175,43 @@ TEST_F(KeltoxDeepFolders, WithoutShortNamesADeepFolderIsReadAndWatchedAndRunsNoP
     Go(VK_BACK, names[names.size() - 2]);
 }
 
+// The tree pane follows as far as the shell gives it folders; past that the list goes on by
+// path, down and back up, and no level is taken for one that cannot be reached.
+TEST_F(KeltoxDeepFolders, WithTheTreeShownDeepFoldersAreEnteredAndLeftWithoutAnErrorBox)
+{
+    TempFolder root(L"木と深い旅");
+    const std::vector<std::wstring> names = LevelNames(6);
+    const std::wstring deepest = MadeLevels(root.Path(), names);
+    ASSERT_FALSE(deepest.empty());
+    ASSERT_GT(deepest.size(), 380u);
+    ASSERT_TRUE(ktest::WriteBytes(deepest + L"\\底.txt", "x"));
+    WriteNumber(L"TreeView", L"Visible", 1);
+    SetEnvironmentVariableW(L"KELTO_NO_SHORT_NAMES", L"1");
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+
+    const auto noBox = [&](const std::wstring& where) {
+        ktest::WindowSpec spec;
+        spec.className = L"#32770";
+        spec.process = program->Id();
+        for (HWND box : ktest::FindTopWindows(spec))
+            ADD_FAILURE() << ktest::Narrow(where) << ": " << ktest::Narrow(ktest::WindowText(box)) << " "
+                          << ktest::Narrow(ktest::WindowText(GetDlgItem(box, 0xFFFF)));
+    };
+    for (const std::wstring& name : names) {
+        Down(name);
+        noBox(name);
+        ASSERT_FALSE(HasFailure()) << ktest::Narrow(name);
+    }
+    CursorOnFirstEntry();
+    Key(VK_DOWN);
+    EXPECT_EQ(CursorPath(), deepest + L"\\底.txt");
+    SaveWindowPicture(frame, L"deep-folders-tree");
+
+    for (size_t level = names.size(); level-- > 0;) {
+        Go(VK_BACK, level ? names[level - 1] : LastName(root.Path()));
+        noBox(level ? names[level - 1] : L"the top");
+        ASSERT_FALSE(HasFailure()) << level;
+    }
+}
+
 }  // namespace keltox_deep_folders

@@ -55,6 +55,33 @@ TEST_F(FolderDeletionTest, FilesAndMissingPaths)
     EXPECT_FALSE(DeleteFolderTree(L"", FALSE));
 }
 
+// A tree far past MAX_PATH on a volume without short names, whose names Win32 would take for
+// others (a final dot or blank): every level goes by its full path, and the entries the
+// look-alikes stand beside stay.
+TEST_F(FolderDeletionTest, ADeepTreeWithLookAlikeNamesGoesWithoutShortNames)
+{
+    std::wstring relative = L"top.";
+    for (wchar_t level = L'a'; level < L'f'; ++level)
+        relative += L"\\" + std::wstring(60, level);
+    const std::wstring deep = folder.MakeFolders(relative);
+    ASSERT_GT(deep.size(), 320u);
+    const std::wstring inner = folder.MakeFolders(relative + L"\\inner.");
+    ASSERT_TRUE(PathTestFolder::MakeFile(inner + L"\\f.txt"));
+    ASSERT_TRUE(PathTestFolder::MakeFile(deep + L"\\end "));
+    ASSERT_TRUE(PathTestFolder::MakeFile(deep + L"\\ro.txt"));
+    SetFileAttributesW(ktest::Long(deep + L"\\ro.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(PathTestFolder::MakeFile(folder / L"top"));
+    std::wstring before = CurrentFolder();
+
+    SetEnvironmentVariableW(L"KELTO_NO_SHORT_NAMES", L"1");
+    const BOOL removed = DeleteFolderTree((folder / L"top.").c_str(), FALSE);
+    SetEnvironmentVariableW(L"KELTO_NO_SHORT_NAMES", nullptr);
+    EXPECT_TRUE(removed);
+    EXPECT_FALSE(ktest::Exists(folder / L"top."));
+    EXPECT_TRUE(ktest::Exists(folder / L"top"));
+    EXPECT_EQ(CurrentFolder(), before);
+}
+
 TEST_F(FolderDeletionTest, ALinkInsideIsRemovedAsALinkNeverThrough)
 {
     PathTestFolder elsewhere(L"link-target");
