@@ -9,6 +9,7 @@
 // user cancels or picks an item without a file-system path.
 BOOL BrowseForFolder(HWND owner, CString& folder, LPCWSTR title);
 
-// Selects the process's current folder (the start folder while the dialog runs) when the
-// dialog starts; quiet, always 0.
+// Selects the start folder when the dialog starts: the full path given as the data, else the
+// process's current folder; a folder the shell does not take gives the nearest one above.
+// Quiet, always 0.
 int CALLBACK BrowseForFolderCallback(HWND window, UINT message, LPARAM parameter, LPARAM data);

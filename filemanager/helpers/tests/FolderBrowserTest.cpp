@@ -66,6 +66,42 @@ TEST_F(FolderBrowserTest, TheDialogStartsAtTheGivenFolderAndGivesThePick)
     EXPECT_EQ(CurrentFolder(), before);
 }
 
+// A start folder past MAX_PATH where the volume has no short names cannot be made current:
+// the dialog starts at it, or where the shell takes no path that long at the nearest folder
+// above, never at the process's current folder; the pick is that folder's whole path.
+TEST_F(FolderBrowserTest, ADeepStartFolderWithoutShortNamesIsSelectedByItsPath)
+{
+    std::wstring relative;
+    for (wchar_t level = L'a'; level < L'e'; ++level)
+        relative += (relative.empty() ? L"" : L"\\") + std::wstring(70, level);
+    std::wstring start = folder.MakeFolders(relative + L"\\\u6df1\u3044\u958b\u59cb");
+    ASSERT_GT(start.size(), static_cast<size_t>(MAX_PATH));
+    SetEnvironmentVariableW(L"KELTO_NO_SHORT_NAMES", L"1");
+    std::wstring shown;
+    shelltest::DialogStep step(nullptr, [&](HWND dialog) {
+        // Filled once the selection is there: the start folder or a level of it.
+        HWND edit = nullptr;
+        ktest::PumpUntil(
+            [&] {
+                if (!edit)
+                    EnumChildWindows(dialog, FindEdit, reinterpret_cast<LPARAM>(&edit));
+                shown = edit ? ktest::WindowText(edit) : L"";
+                return !shown.empty() && start.find(L"\\" + shown) != std::wstring::npos;
+            },
+            ktest::kReadyTimeoutMs);
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    CString chosen = start.c_str();
+    const BOOL picked = BrowseForFolder(nullptr, chosen, L"title");
+    SetEnvironmentVariableW(L"KELTO_NO_SHORT_NAMES", nullptr);
+    EXPECT_TRUE(picked);
+    EXPECT_TRUE(step.Ran());
+    const std::wstring pick = chosen.str();
+    EXPECT_GT(pick.size(), folder.Path().size()) << shelltest::Narrow(pick);
+    EXPECT_EQ(start.rfind(pick, 0), 0u) << shelltest::Narrow(pick);
+    EXPECT_EQ(pick.substr(pick.rfind(L'\\') + 1), shown);
+}
+
 TEST_F(FolderBrowserTest, CancellingLeavesTheFolderAsItWas)
 {
     std::wstring before = CurrentFolder();
