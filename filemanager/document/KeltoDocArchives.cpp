@@ -778,9 +778,12 @@ BOOL CKeltoDoc::ExtractArchive(LPCWSTR archive, LPCWSTR targetFolder, BOOL ignor
     }
     CString target = targetFolder ? targetFolder : L"";
     CString line = s + ArchiveQuoted(archive);
-    if (type != kArchiverCab && type != kArchiverTar)
+    // The libraries that are given the target work there by its path; the others extract
+    // into the current folder, which must then be the target itself.
+    const BOOL named = type != kArchiverCab && type != kArchiverTar;
+    if (named)
         line += L" " + ArchiveQuoted(WithBackslash(target));
-    CEnteredFolderTree entered(target);
+    CEnteredFolderTree entered(target, named);
     if (!entered.IsEntered()) {
         ShowArchiveMessage(main, CString(kTargetFolderFailedText) + L"\n" + target, MB_OK | MB_ICONERROR);
         return FALSE;

@@ -24,7 +24,7 @@ int RootSeparators(LPCWSTR path)
 
 }  // namespace
 
-BOOL CreateFolderTreeAndEnter(LPWSTR* savedFolder, LPCWSTR path)
+BOOL CreateFolderTreeAndEnter(LPWSTR* savedFolder, LPCWSTR path, BOOL nearestWillDo)
 {
     size_t length = path ? wcslen(path) : 0;
     std::vector<wchar_t> work(length + 4 < kShortPathChars ? kShortPathChars : length + 4, L'\0');
@@ -67,7 +67,7 @@ BOOL CreateFolderTreeAndEnter(LPWSTR* savedFolder, LPCWSTR path)
         SetLastError(error ? error : ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return FsSetCurrentDirectory(path);
+    return nearestWillDo ? FsEnterFolder(path) : FsSetCurrentDirectory(path);
 }
 
 void RestoreCurrentFolder(LPWSTR* savedFolder)

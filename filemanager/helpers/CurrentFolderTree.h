@@ -12,8 +12,10 @@ std::wstring ProcessCurrentFolder();
 // Creates each missing level of `path` ('/' read as '\', the root's separators skipped),
 // then makes it the current folder. `*savedFolder` always receives a new[] buffer with the
 // previous current folder (at least 264 characters), also on failure. FALSE when a level
-// could not be created or the folder not entered.
-BOOL CreateFolderTreeAndEnter(LPWSTR* savedFolder, LPCWSTR path);
+// could not be created or the folder not entered. With nearestWillDo, for a caller that names
+// the folder by its full path anyway, a folder too long to be made current (a volume without
+// short names) counts as entered, the nearest folder above that fits made current (FsEnterFolder).
+BOOL CreateFolderTreeAndEnter(LPWSTR* savedFolder, LPCWSTR path, BOOL nearestWillDo = FALSE);
 // Makes the saved folder current again, frees the buffer and clears the pointer.
 void RestoreCurrentFolder(LPWSTR* savedFolder);
 
@@ -21,7 +23,10 @@ void RestoreCurrentFolder(LPWSTR* savedFolder);
 class CEnteredFolderTree {
 public:
     CEnteredFolderTree() = default;
-    explicit CEnteredFolderTree(LPCWSTR path) { m_entered = CreateFolderTreeAndEnter(&m_saved, path); }
+    explicit CEnteredFolderTree(LPCWSTR path, BOOL nearestWillDo = FALSE)
+    {
+        m_entered = CreateFolderTreeAndEnter(&m_saved, path, nearestWillDo);
+    }
     ~CEnteredFolderTree() { RestoreCurrentFolder(&m_saved); }
     CEnteredFolderTree(const CEnteredFolderTree&) = delete;
     CEnteredFolderTree& operator=(const CEnteredFolderTree&) = delete;

@@ -1,6 +1,5 @@
 #include "VolumeInfo.h"
 
-#include "CurrentFolderTree.h"
 #include "ErrorBoxes.h"
 #include "FsWrappers.h"
 #include "NetConnections.h"
@@ -65,11 +64,14 @@ int IsFolderAccessible(LPCWSTR path, BOOL ask)
             return 0;
         if (!CheckVolumeReady(copy.c_str(), ask))
             return 0;
-        std::wstring saved = ProcessCurrentFolder();
-        if (!FsSetCurrentDirectory(copy.c_str()))
+        // Opened as entering it would open it, without making it the process's current
+        // folder, which other threads rely on and a deep one could not be made again.
+        HANDLE root = FsCreateFile(copy.c_str(), FILE_TRAVERSE | SYNCHRONIZE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS);
+        if (root == INVALID_HANDLE_VALUE)
             return 0;
-        if (!saved.empty())
-            FsSetCurrentDirectory(saved.c_str());
+        CloseHandle(root);
         return 1;
     }
     if (IsRootPath(copy.c_str())) {

@@ -398,6 +398,32 @@ TEST_F(ArchiveDocument, ExtractionStopsWithAMessageForNoArchiveOrNoTargetFolder)
         << "no command ran in another folder";
 }
 
+// A target past MAX_PATH on a volume without short names cannot be made current: a library
+// given the target on its line extracts there all the same; one that extracts into the
+// current folder is not started anywhere else.
+TEST_F(ArchiveDocument, ADeepTargetWithoutShortNamesIsExtractedIntoByPathOnly)
+{
+    CKeltoDoc& document = MakeDocument();
+    std::wstring target = m_folder.Path();
+    for (wchar_t level = L'a'; target.size() < 320; ++level)
+        target += L"\\" + std::wstring(60, level);
+    const std::wstring sevenZip = MakeStandinArchive(L"deep.7z", "7-ZIP32.DLL");
+    const std::wstring cab = MakeStandinArchive(L"deep.cab", "CAB32.DLL");
+    SetEnvironmentVariableW(L"KELTO_NO_SHORT_NAMES", L"1");
+    ClearLog();
+    const BOOL named = document.ExtractArchive(sevenZip.c_str(), target.c_str(), FALSE, TRUE, FALSE, FALSE, FALSE);
+    const BOOL current = document.ExtractArchive(cab.c_str(), target.c_str(), FALSE, TRUE, FALSE, FALSE, FALSE);
+    SetEnvironmentVariableW(L"KELTO_NO_SHORT_NAMES", nullptr);
+    EXPECT_TRUE(named);
+    EXPECT_EQ(LinesOf("7-ZIP32.DLL").back(), "SevenZipW x \"" + Utf8(sevenZip) + "\" \"" + Utf8(target) + "\\\"");
+    EXPECT_TRUE(ktest::Exists(target));
+    EXPECT_FALSE(current);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].text.rfind(L"解凍先のフォルダを作成できませんでした。", 0), 0u);
+    for (const std::string& line : LinesOf("CAB32.DLL"))
+        EXPECT_EQ(line.rfind("CabW", 0), std::string::npos) << line;
+}
+
 TEST_F(ArchiveDocument, SelfExtractorsOfCabBgaAndYz1Archives)
 {
     const std::wstring source = MakeSources();
