@@ -61,6 +61,23 @@ bool FitsAsCurrentFolder(LPCWSTR path)
     return length > 0 && length <= MAX_PATH && length + (full[length - 1] == L'\\' ? 0 : 1) < MAX_PATH;
 }
 
+// The nearest folder above the path that takes, its root with the backslash; empty for none.
+template <class Takes>
+CString NearestFolderAbove(LPCWSTR path, Takes takes)
+{
+    CString above = path;
+    RemoveTrailingBackslash(above);
+    for (int cut = above.ReverseFind(L'\\'); cut > 0; cut = above.ReverseFind(L'\\')) {
+        above = above.Left(cut);
+        if (IsRootPath(above))
+            AddTrailingBackslash(above);
+        if (takes(above))
+            return above;
+        RemoveTrailingBackslash(above);
+    }
+    return CString();
+}
+
 }  // namespace
 
 BOOL FsEnterFolder(LPCWSTR path)
@@ -75,16 +92,7 @@ BOOL FsEnterFolder(LPCWSTR path)
         return Fail(attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_DIRECTORY);
     // Read by its full path; the folder above that the system takes stands in as the
     // current one, so that nothing goes on in a folder the user left long ago.
-    CString above = path;
-    RemoveTrailingBackslash(above);
-    for (int cut = above.ReverseFind(L'\\'); cut > 0; cut = above.ReverseFind(L'\\')) {
-        above = above.Left(cut);
-        if (IsRootPath(above))
-            AddTrailingBackslash(above);
-        if (FsSetCurrentDirectoryAsIs(above))
-            return TRUE;
-        RemoveTrailingBackslash(above);
-    }
+    NearestFolderAbove(path, [](const CString& above) { return FsSetCurrentDirectoryAsIs(above) != FALSE; });
     return TRUE;
 }
 
@@ -98,6 +106,14 @@ CString FsWorkingFolder(LPCWSTR folder)
         return shortPath;
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return CString();
+}
+
+CString FsNearestWorkingFolder(LPCWSTR folder)
+{
+    CString working = FsWorkingFolder(folder);
+    if (!working.IsEmpty() || !folder || !*folder)
+        return working;
+    return NearestFolderAbove(folder, [](const CString& above) { return FitsAsCurrentFolder(above); });
 }
 
 BOOL WorkingFolderOrRefuse(LPCWSTR folder, CString& working)

@@ -31,6 +31,9 @@ BOOL FsEnterFolder(LPCWSTR path);
 // The folder a started program can be given as its current one: the folder itself, else its
 // short form; empty (ERROR_FILENAME_EXCED_RANGE) when neither fits what the system takes.
 CString FsWorkingFolder(LPCWSTR folder);
+// FsWorkingFolder, else the nearest folder above that a started program can take: for a
+// program given its file by full path, where the folder itself matters less than a start.
+CString FsNearestWorkingFolder(LPCWSTR folder);
 // FsWorkingFolder of the folder into working; when it has none the user is told why nothing
 // can run there, and the answer is FALSE.
 BOOL WorkingFolderOrRefuse(LPCWSTR folder, CString& working);

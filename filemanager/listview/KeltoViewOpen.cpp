@@ -9,6 +9,7 @@
 #include "ListViewResource.h"
 #include "ListViewServices.h"
 #include "OpenRules.h"
+#include "PathForms.h"
 #include "PathNames.h"
 #include "PopupListFiles.h"
 #include "ShellLinks.h"
@@ -59,8 +60,11 @@ bool EqualsNoCase(LPCWSTR a, LPCWSTR b)
 
 BOOL CKeltoView::ShellOpen(LPCWSTR file, LPCWSTR parameters, LPCWSTR folder, int show)
 {
+    // The system starts no program in a folder of MAX_PATH characters or more: a deep folder
+    // goes as its short form, else as the nearest folder above that it takes.
+    const CString working = FsNearestWorkingFolder(folder);
     HINSTANCE result = ::ShellExecuteW(m_hWnd, L"open", file, parameters && *parameters ? parameters : nullptr,
-                                       folder && *folder ? folder : nullptr, show);
+                                       working.IsEmpty() ? nullptr : working.GetString(), show);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
@@ -207,12 +211,16 @@ BOOL CKeltoView::OpenShellItem(INT64 index)
     }
     if (invoked)
         return result;
+    // A deep file starts in its own folder (in the form ShellOpen makes of it), not in the
+    // current folder, which may be another one.
     CString path = ItemPath(index);
     CString directory;
     if (path.GetLength() >= MAX_PATH) {
-        wchar_t current[kPathChars] = {};
-        if (::GetCurrentDirectoryW(kPathChars, current) < kPathChars)
-            directory = current;
+        directory = path;
+        const int cut = directory.ReverseFind(L'\\');
+        directory = cut > 0 ? directory.Left(cut) : CString();
+        if (IsRootPath(directory))
+            AddTrailingBackslash(directory);
     }
     return ShellOpen(path, nullptr, directory, SW_SHOW);
 }

@@ -407,6 +407,41 @@ TEST_F(ListViewTest, WithoutTheViewerLibraryATextFileOpensTheExternalViewerAsOne
     EXPECT_EQ(lstrcmpiW(workingFolder.c_str(), folder.Path().c_str()), 0) << workingFolder;
 }
 
+// In a folder past MAX_PATH on a volume without short names the system starts no program:
+// the external viewer still starts, in the nearest folder above that it takes.
+TEST_F(ListViewTest, FromADeepFolderWithoutShortNamesTheExternalViewerStartsInTheNearestFolderAbove)
+{
+    std::wstring tool = TestProgramFolder() + L"listview_testtool.exe";
+    std::wstring log = tool + L".log";
+    DeleteFileW(log.c_str());
+    services.tools[kToolTextViewer] = {tool, L"/view"};
+    ListTestFolder folder(L"deep-external");
+    std::wstring relative;
+    for (wchar_t level = L'a'; level < L'f'; ++level)
+        relative += (relative.empty() ? L"" : L"\\") + std::wstring(60, level);
+    const std::wstring deep = folder.MakeFolders(relative);
+    ASSERT_GT(deep.size(), static_cast<size_t>(MAX_PATH));
+    ASSERT_TRUE(ktest::WriteBytes(deep + L"\\notes.txt", "x"));
+    MakeView();
+    SetEnvironmentVariableW(L"KELTO_NO_SHORT_NAMES", L"1");
+    {
+        CMessageBoxAnswers answers({IDYES});
+        Open(deep);
+    }
+    view->SetCursor(IndexOf(L"notes.txt"), TRUE, FALSE);
+    Key(VK_RETURN);
+    std::wstring recorded = ReadToolLog(log);
+    SetEnvironmentVariableW(L"KELTO_NO_SHORT_NAMES", nullptr);
+    DeleteFileW(log.c_str());
+    ASSERT_FALSE(recorded.empty()) << "the viewer did not start";
+    std::wstring commandLine = recorded.substr(0, recorded.find(L'\n'));
+    std::wstring workingFolder = recorded.substr(recorded.find(L'\n') + 1);
+    EXPECT_NE(commandLine.find(L"/view \"" + deep + L"\\notes.txt\""), std::wstring::npos) << ktest::Narrow(commandLine);
+    EXPECT_LT(workingFolder.size(), static_cast<size_t>(MAX_PATH - 1));
+    EXPECT_GT(workingFolder.size(), folder.Path().size()) << ktest::Narrow(workingFolder);
+    EXPECT_EQ(_wcsnicmp(deep.c_str(), workingFolder.c_str(), workingFolder.size()), 0) << ktest::Narrow(workingFolder);
+}
+
 // A batch file as the external viewer: a name with % goes to it from a batch file of its own,
 // the % doubled there, since the command processor expands it even inside quotes.
 TEST_F(ListViewTest, ABatchExternalViewerGetsAPercentNameFromABatchFileWithItDoubled)
