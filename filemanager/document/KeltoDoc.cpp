@@ -122,7 +122,11 @@ void CKeltoDoc::SetPathName(LPCTSTR path, BOOL addToMRU)
 
     SHFILEINFOW info{};
     CString title;
-    if (FsGetFileInfo(name, 0, &info, sizeof info, SHGFI_DISPLAYNAME) && info.szDisplayName[0])
+    // The shell would give the name of the entry a name Win32 alters stands for: such a
+    // folder is shown by its own.
+    if (Win32AltersName(name) && FindLastSeparator(name))
+        title = FindLastSeparator(name) + 1;
+    else if (FsGetFileInfo(name, 0, &info, sizeof info, SHGFI_DISPLAYNAME) && info.szDisplayName[0])
         title = info.szDisplayName;
     else if (name.GetLength() <= 256)
         title = name;

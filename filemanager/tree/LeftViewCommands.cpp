@@ -76,7 +76,9 @@ int CLeftView::InvokeVerbOnSelection(LPCSTR verb)
             const BOOL done = ShellDeletePaths(m_hWnd, one, nullptr, FO_DELETE, FOF_ALLOWUNDO | FOF_NOCONFIRMATION);
             if (beforeLength && beforeLength < kFullPathChars)
                 ::SetCurrentDirectoryW(before);
-            if (FsGetFileAttributes(folder) == INVALID_FILE_ATTRIBUTES)
+            // Removed while the list still watches it, the folder may stay until the list
+            // leaves it: the tree goes to the parent on the removal's answer too.
+            if (done || FsGetFileAttributes(folder) == INVALID_FILE_ATTRIBUTES)
                 if (HTREEITEM parent = tree.GetParentItem(selected)) {
                     tree.SelectItem(parent);
                     tree.DeleteItem(selected);

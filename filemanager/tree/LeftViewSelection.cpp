@@ -153,8 +153,10 @@ BOOL CLeftView::NavigateToItem(HTREEITEM item)
         return TRUE;
     }
 
+    // A name Win32 would alter (a final dot or blank) is the folder's own: the normal form
+    // would name its neighbour.
     wchar_t normal[kFullPathChars] = {};
-    if (NormalizeUserPath(path, normal, kFullPathChars) && normal[0])
+    if (!Win32AltersName(path) && NormalizeUserPath(path, normal, kFullPathChars) && normal[0])
         path = normal;
     if (IsRootPath(path))
         CheckRemovableMedia(path);

@@ -42,6 +42,7 @@ struct KeltoxTree : KeltoxProcess {
             EXPECT_TRUE(program->Ended());
         }
         program.reset();
+        SetEnvironmentVariableW(L"KELTO_NO_SHORT_NAMES", nullptr);
         KeltoxProcess::TearDown();
     }
     // The tree becomes the active pane, as Ctrl+F6 makes it.
@@ -125,6 +126,61 @@ TEST_F(KeltoxTree, CopyPasteAndDeleteOfATreeItemWorkOnTheDisk)
     EXPECT_TRUE(ktest::WaitFor([&] { return !ktest::Exists(root / L"消す"); }, "the folder gone"));
     EXPECT_TRUE(ktest::Exists(TrashedEntry(trash, L"消す")));
     RemoveTrashedEntry(trash, L"消す");
+}
+
+// The shell is given neither a folder past MAX_PATH nor one whose name Win32 would take for
+// its neighbour's (a final dot), and the bin takes neither: the tree's delete asks before
+// deleting for good, removes that folder with all it holds (read-only entries too, on a
+// volume without short names) and leaves the neighbour; the tree goes to the parent.
+TEST_F(KeltoxTree, DeleteOfADeepOrLookAlikeFolderAsksAndRemovesJustIt)
+{
+    TempFolder root(L"木の届かない削除");
+    const std::wstring parent = root.MakeFolders(std::wstring(200 - root.Path().size(), L'p'));
+    const std::wstring deep = root.MakeFolders(LastName(parent) + L"\\" + std::wstring(70, L'd') + L"\\下\\底");
+    const std::wstring target = deep.substr(0, deep.size() - std::wstring(L"\\下\\底").size());
+    ASSERT_GE(target.size(), static_cast<size_t>(MAX_PATH));
+    ASSERT_TRUE(ktest::WriteBytes(deep + L"\\a.txt", "a"));
+    ASSERT_TRUE(ktest::WriteBytes(target + L"\\ro.txt", "r"));
+    SetFileAttributesW(ktest::Long(target + L"\\ro.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    root.MakeFolders(L"同名.");
+    ASSERT_TRUE(ktest::WriteBytes(root / L"同名.\\b.txt", "b"));
+    root.MakeFolders(L"同名");
+    ASSERT_TRUE(ktest::WriteBytes(root / L"同名\\keep.txt", "k"));
+    SetEnvironmentVariableW(L"KELTO_NO_SHORT_NAMES", L"1");
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+
+    const auto deleteAnswered = [&](const std::wstring& name) {
+        ASSERT_NO_FATAL_FAILURE(ActivateTree());
+        PostMessageW(frame, WM_COMMAND, ID_FILE_DELETE, 0);
+        HWND box = MessageBoxStarting(*program, L"'" + name + L"' はごみ箱へ移動できません。");
+        ASSERT_NE(box, nullptr) << ktest::Narrow(name);
+        PostMessageW(box, WM_COMMAND, IDYES, 0);
+        EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(box); }, "the question answered"));
+    };
+
+    const HTREEITEM top = base;
+    ASSERT_NO_FATAL_FAILURE(SelectChild(LastName(parent), parent));
+    base = tree.Selected();
+    PostMessageW(tree.tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(base));
+    HTREEITEM item = nullptr;
+    ASSERT_TRUE(ktest::WaitFor([&] { return (item = tree.Child(base, LastName(target))) != nullptr; }, "the deep item"));
+    // Posted: the selection waits for the answer to the long-path question.
+    PostMessageW(tree.tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    HWND question = MessageBoxStarting(*program, L"パス名の長さが 260文字を超える");
+    ASSERT_NE(question, nullptr);
+    PostMessageW(question, WM_COMMAND, IDYES, 0);
+    ASSERT_EQ(WaitForTitle(frame, Title(target)), Title(target));
+    ASSERT_NO_FATAL_FAILURE(deleteAnswered(LastName(target)));
+    EXPECT_TRUE(ktest::WaitFor([&] { return !ktest::Exists(target); }, "the deep folder gone"));
+    EXPECT_TRUE(ktest::Exists(parent));
+    EXPECT_TRUE(ktest::WaitFor([&] { return tree.Selected() == base; }, "the tree on the parent"));
+
+    base = top;
+    ASSERT_NO_FATAL_FAILURE(SelectChild(L"同名.", root / L"同名."));
+    ASSERT_NO_FATAL_FAILURE(deleteAnswered(L"同名."));
+    EXPECT_TRUE(ktest::WaitFor([&] { return !ktest::Exists(root / L"同名."); }, "the look-alike gone"));
+    EXPECT_TRUE(ktest::Exists(root / L"同名\\keep.txt"));
+    EXPECT_TRUE(ktest::WaitFor([&] { return tree.Selected() == base; }, "the tree on the parent"));
 }
 
 TEST_F(KeltoxTree, KeysOfTheTreeMoveTheFocusRefreshHideAndOpenTheContextMenu)
