@@ -608,6 +608,61 @@ TEST_F(KeltoxLeftovers, MirrorCopyNamesTheExtraEntriesItCannotRemove)
 }
 
 
+// Mirror copy's extra entries in a folder past MAX_PATH, on a volume without short names and
+// without a recycle bin (KELTO_NO_RECYCLE_BIN stands for one): the program asks once before
+// deleting them for good, then a folder goes with all it holds, read-only entries too.
+TEST_F(KeltoxLeftovers, MirrorCopyDeletesDeepExtrasWithoutABinAfterAYes)
+{
+    TempFolder source(L"鏡の深い元"), target(L"鏡の深い先");
+    std::wstring level;
+    for (wchar_t letter = L'a'; letter < L'f'; ++letter)
+        level += (level.empty() ? L"" : L"\\") + std::wstring(55, letter);
+    const std::wstring from = source.MakeFolders(level), to = target.MakeFolders(level);
+    ASSERT_GT(to.size(), static_cast<size_t>(MAX_PATH));
+    ASSERT_TRUE(ktest::WriteBytes(from + L"\\same.txt", "same"));
+    ASSERT_TRUE(ktest::WriteBytes(to + L"\\same.txt", "same"));
+    ASSERT_TRUE(ktest::MakeFolders(to + L"\\余分\\中"));
+    ASSERT_TRUE(ktest::WriteBytes(to + L"\\余分\\中\\ro.txt", "r"));
+    SetFileAttributesW(ktest::Long(to + L"\\余分\\中\\ro.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(ktest::WriteBytes(to + L"\\余分.txt", "x"));
+    FILETIME stamp{};
+    HANDLE file = CreateFileW(ktest::Long(from + L"\\same.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    GetFileTime(file, nullptr, nullptr, &stamp);
+    CloseHandle(file);
+    file = CreateFileW(ktest::Long(to + L"\\same.txt").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
+                       nullptr);
+    SetFileTime(file, nullptr, nullptr, &stamp);
+    CloseHandle(file);
+    WriteNumber(L"MirrorCopy", L"MoveToRecycler", 1);
+    WriteNumber(L"MirrorCopy", L"DisplayList", 0);
+    SetEnvironmentVariableW(L"KELTO_NO_RECYCLE_BIN", target.c_str());
+    SetEnvironmentVariableW(L"KELTO_NO_SHORT_NAMES", L"1");
+    Start(source.Path());
+    SetEnvironmentVariableW(L"KELTO_NO_RECYCLE_BIN", nullptr);
+    SetEnvironmentVariableW(L"KELTO_NO_SHORT_NAMES", nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+
+    Command(ID_TOOL_MIRROR_COPY);
+    HWND dialog = Dialog(L"ミラーコピー");
+    ASSERT_NE(dialog, nullptr);
+    SetDlgItemTextW(dialog, IDC_FM_MIRROR_SOURCE, source.c_str());
+    SetDlgItemTextW(dialog, IDC_FM_MIRROR_TARGET, target.c_str());
+    ktest::CheckItem(dialog, IDC_FM_MIRROR_SHOW_LIST, false);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    HWND box = MessageBoxStarting(*program, L"'余分");
+    ASSERT_NE(box, nullptr) << ::testing::PrintToString(ProcessDialogs(program->Id()));
+    const std::wstring text = ktest::WindowText(GetDlgItem(box, 0xFFFF));
+    EXPECT_NE(text.find(L"ほか 1 個の項目 はごみ箱へ移動できません。"), std::wstring::npos) << ktest::Narrow(text);
+    ASSERT_TRUE(program->WaitUntilReady(box));
+    PostMessageW(box, WM_COMMAND, IDYES, 0);
+    ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(box); }, "the question closed"));
+    EXPECT_TRUE(ktest::WaitFor([&] { return !ktest::Exists(to + L"\\余分") && !ktest::Exists(to + L"\\余分.txt"); },
+                               "the extras gone"));
+    EXPECT_TRUE(ktest::Exists(to + L"\\same.txt"));
+    EXPECT_TRUE(ProcessDialogs(program->Id()).empty()) << ::testing::PrintToString(ProcessDialogs(program->Id()));
+}
+
 std::wstring LeftoverArchive(const std::wstring& name)
 {
     return ktest::TestProgramFolder() + L"leftover-archives\\" + name;
