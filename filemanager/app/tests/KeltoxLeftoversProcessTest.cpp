@@ -135,6 +135,18 @@ struct Prompt {
 
 class KeltoxLeftovers : public KeltoxListProcess {
 protected:
+    // Mirror copy from the list, the folders typed in and the list of changes not shown.
+    void StartMirrorCopy(const std::wstring& source, const std::wstring& target)
+    {
+        Command(ID_TOOL_MIRROR_COPY);
+        HWND dialog = Dialog(L"ミラーコピー");
+        ASSERT_NE(dialog, nullptr);
+        SetDlgItemTextW(dialog, IDC_FM_MIRROR_SOURCE, source.c_str());
+        SetDlgItemTextW(dialog, IDC_FM_MIRROR_TARGET, target.c_str());
+        ktest::CheckItem(dialog, IDC_FM_MIRROR_SHOW_LIST, false);
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    }
+
     static void Click(HWND dialog, int id)
     {
         HWND button = GetDlgItem(dialog, id);
@@ -581,13 +593,7 @@ TEST_F(KeltoxLeftovers, MirrorCopyNamesTheExtraEntriesItCannotRemove)
         HeldFile held(target / x2, FILE_SHARE_READ);
         ASSERT_TRUE(held.Held());
         ASSERT_NO_FATAL_FAILURE(Start(source.Path()));
-        Command(ID_TOOL_MIRROR_COPY);
-        HWND dialog = Dialog(L"ミラーコピー");
-        ASSERT_NE(dialog, nullptr);
-        SetDlgItemTextW(dialog, IDC_FM_MIRROR_SOURCE, source.c_str());
-        SetDlgItemTextW(dialog, IDC_FM_MIRROR_TARGET, target.c_str());
-        ktest::CheckItem(dialog, IDC_FM_MIRROR_SHOW_LIST, false);
-        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        ASSERT_NO_FATAL_FAILURE(StartMirrorCopy(source.Path(), target.Path()));
         const auto prompts = AnswerPrompts(
             IDOK, [&](size_t) { return !ktest::Exists(target / x1) && !ktest::Exists(target / x3); },
             c.recycle ? L"mirror-recycle-left" : L"mirror-delete-left");
@@ -643,13 +649,7 @@ TEST_F(KeltoxLeftovers, MirrorCopyDeletesDeepExtrasWithoutABinAfterAYes)
     SetEnvironmentVariableW(L"KELTO_NO_SHORT_NAMES", nullptr);
     ASSERT_FALSE(HasFatalFailure());
 
-    Command(ID_TOOL_MIRROR_COPY);
-    HWND dialog = Dialog(L"ミラーコピー");
-    ASSERT_NE(dialog, nullptr);
-    SetDlgItemTextW(dialog, IDC_FM_MIRROR_SOURCE, source.c_str());
-    SetDlgItemTextW(dialog, IDC_FM_MIRROR_TARGET, target.c_str());
-    ktest::CheckItem(dialog, IDC_FM_MIRROR_SHOW_LIST, false);
-    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_NO_FATAL_FAILURE(StartMirrorCopy(source.Path(), target.Path()));
     HWND box = MessageBoxStarting(*program, L"'余分");
     ASSERT_NE(box, nullptr) << ::testing::PrintToString(ProcessDialogs(program->Id()));
     const std::wstring text = ktest::WindowText(GetDlgItem(box, 0xFFFF));
@@ -855,7 +855,6 @@ TEST_F(KeltoxLeftovers, TheNewFolderPromptMakesLongPathsAndNamesAMissingDrive)
 // left as a link instead of saying only that nothing is to be updated.
 TEST_F(KeltoxLeftovers, MirrorCopyNamesTheEntriesItLeftAsLinks)
 {
-    constexpr int kMirrorSource = 1341, kMirrorTarget = 1181, kMirrorShowList = 1350;
     TempFolder source(L"鏡の元"), target(L"鏡の先"), elsewhere(L"鏡のリンク先");
     source.MakeFolders(L"中");
     ASSERT_TRUE(ktest::WriteBytes(source / L"中\\a.txt", "source side"));
@@ -865,13 +864,7 @@ TEST_F(KeltoxLeftovers, MirrorCopyNamesTheEntriesItLeftAsLinks)
         GTEST_SKIP() << "no folder link can be made here";
     const Listing before = LinkListing(target.Path());
     ASSERT_NO_FATAL_FAILURE(Start(source.Path()));
-    Command(ID_TOOL_MIRROR_COPY);
-    HWND dialog = Dialog(L"ミラーコピー");
-    ASSERT_NE(dialog, nullptr);
-    SetDlgItemTextW(dialog, kMirrorSource, source.c_str());
-    SetDlgItemTextW(dialog, kMirrorTarget, target.c_str());
-    ktest::CheckItem(dialog, kMirrorShowList, false);
-    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_NO_FATAL_FAILURE(StartMirrorCopy(source.Path(), target.Path()));
     HWND box = MessageBoxStarting(*program, L"更新すべきファイルはありません。");
     ASSERT_NE(box, nullptr);
     const std::wstring text = ktest::WindowText(GetDlgItem(box, 0xFFFF));
@@ -887,7 +880,6 @@ TEST_F(KeltoxLeftovers, MirrorCopyNamesTheEntriesItLeftAsLinks)
 // before it goes on; the others are copied and the link's files stay untouched.
 TEST_F(KeltoxLeftovers, MirrorCopyWithUpdatesStillNamesTheLinksItLeaves)
 {
-    constexpr int kMirrorSource = 1341, kMirrorTarget = 1181, kMirrorShowList = 1350;
     TempFolder source(L"鏡の元2"), target(L"鏡の先2"), elsewhere(L"鏡のリンク先2");
     source.MakeFolders(L"中");
     ASSERT_TRUE(ktest::WriteBytes(source / L"中\\a.txt", "source side"));
@@ -898,13 +890,7 @@ TEST_F(KeltoxLeftovers, MirrorCopyWithUpdatesStillNamesTheLinksItLeaves)
         GTEST_SKIP() << "no folder link can be made here";
     const Listing linked = LinkListing(elsewhere.Path());
     ASSERT_NO_FATAL_FAILURE(Start(source.Path()));
-    Command(ID_TOOL_MIRROR_COPY);
-    HWND dialog = Dialog(L"ミラーコピー");
-    ASSERT_NE(dialog, nullptr);
-    SetDlgItemTextW(dialog, kMirrorSource, source.c_str());
-    SetDlgItemTextW(dialog, kMirrorTarget, target.c_str());
-    ktest::CheckItem(dialog, kMirrorShowList, false);
-    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_NO_FATAL_FAILURE(StartMirrorCopy(source.Path(), target.Path()));
     HWND box = MessageBoxStarting(*program, L"次の項目は片側だけがフォルダ リンク");
     ASSERT_NE(box, nullptr) << ::testing::PrintToString(ProcessDialogs(program->Id()));
     const std::wstring text = ktest::WindowText(GetDlgItem(box, 0xFFFF));
