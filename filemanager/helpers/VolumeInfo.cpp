@@ -65,7 +65,7 @@ int IsFolderAccessible(LPCWSTR path, BOOL ask)
         if (!CheckVolumeReady(copy.c_str(), ask))
             return 0;
         // Opened as entering it would open it, without making it the process's current
-        // folder, which other threads rely on and a deep one could not be made again.
+        // folder for a moment: other threads rely on that folder.
         HANDLE root = FsCreateFile(copy.c_str(), FILE_TRAVERSE | SYNCHRONIZE,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                    FILE_FLAG_BACKUP_SEMANTICS);
