@@ -339,6 +339,10 @@ public:
 
     INT64 m_nameWidth = 0;
     INT64 m_extensionWidth = 0;
+    // A value no list had before, taken whenever the shown entries change (never for a new
+    // order alone): what is worked out from all of them is kept by it.
+    unsigned m_shownVersion = 0;
+    void ShownEntriesChanged();
 
     tagArchiveOptions m_archiveOptions;
     tagExtractOptions m_extractOptions;

@@ -358,6 +358,7 @@ std::vector<CFileObject*> CKeltoDoc::DetachEntries()
     CSingleLock lock(&m_listMutex, TRUE);
     m_shownItems.RemoveAll();
     m_shownItems.FreeExtra();
+    ShownEntriesChanged();
     std::vector<CFileObject*> entries(m_allItems.GetData(), m_allItems.GetData() + m_allItems.GetSize());
     m_allItems.RemoveAll();
     m_allItems.FreeExtra();
@@ -371,6 +372,7 @@ void CKeltoDoc::DeleteEntries()
     CSingleLock lock(&m_listMutex, TRUE);
     m_shownItems.RemoveAll();
     m_shownItems.FreeExtra();
+    ShownEntriesChanged();
     for (CFileObject* item : m_allItems)
         delete item;
     m_allItems.RemoveAll();
