@@ -255,6 +255,15 @@ int wmain(int argc, wchar_t** argv)
     for (std::vector<double>& column : table)
         if (column[1] >= 0 && column[2] >= 0)
             column[3] = column[1] - column[2];
+    // The floor belongs to the folder, not to a program: each program's figures are set
+    // against the best read of the folder in the whole run.
+    for (size_t f = 0; f < folders.size(); ++f) {
+        double floor = -1;
+        for (size_t p = 0; p < programs.size(); ++p)
+            Best(floor, table[f * programs.size() + p][0]);
+        for (size_t p = 0; p < programs.size(); ++p)
+            table[f * programs.size() + p][0] = floor;
+    }
     std::printf("%-14s", "ms");
     for (size_t f = 0; f < folders.size(); ++f)
         for (size_t p = 0; p < programs.size(); ++p)
