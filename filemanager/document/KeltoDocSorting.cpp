@@ -239,8 +239,13 @@ void MakeLocaleKeys(CFileObject* const* items, size_t count, bool extensions)
             }
         }
     };
-    const size_t workers =
-        std::min<size_t>({std::max(std::thread::hardware_concurrency(), 1u), kMostKeyWorkers, count / kKeysPerWorker});
+    // Threads only for the keys still to make: a sort again, or after a re-read that took
+    // the keys over, makes few or none.
+    size_t missing = 0;
+    for (size_t i = 0; i < count; ++i)
+        missing += wanted(items[i], 0) || wanted(items[i], 1);
+    const size_t workers = std::min<size_t>(
+        {std::max(std::thread::hardware_concurrency(), 1u), kMostKeyWorkers, missing / kKeysPerWorker});
     const size_t threads = std::max<size_t>(workers, 1);
     const size_t share = (count + threads - 1) / threads;
     std::vector<Made> made(threads);
