@@ -124,6 +124,8 @@ public:
     // Sorting. Settings in the order key, direction, style, no-case, rapid, continue,
     // folders-without-extension.
     void SortItems(int key, int direction, BOOL update);
+    // Whether the sort compares the locale's keys of the names (made once per entry).
+    bool SortsByLocaleKeys() const;
     static int __cdecl CompareItems(const void* a, const void* b);
     void LoadSortSettings(int* settings /* kSortSettingCount, or null */);
     BOOL SaveSortSettings(const int* settings /* kSortSettingCount */);

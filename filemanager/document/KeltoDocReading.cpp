@@ -146,13 +146,14 @@ private:
 
 namespace {
 
-// A read's entries made in the order found. Once a big folder has filled a first batch, a
-// thread of its own makes them while the folder's next entries are read, so that setting up
-// the records takes none of the reading's time.
+// A read's entries made in the order found, with the locale's keys of their names when the
+// sort will compare them. Once a big folder has filled a first batch, a thread of its own
+// makes them while the folder's next entries are read, so that setting up the records takes
+// none of the reading's time.
 class CEntryMaker {
 public:
-    CEntryMaker(CArray<CFileObject*, CFileObject*>& items, CEarlierEntries* earlier)
-        : m_items(items), m_earlier(earlier)
+    CEntryMaker(CArray<CFileObject*, CFileObject*>& items, CEarlierEntries* earlier, bool nameKeys)
+        : m_items(items), m_earlier(earlier), m_nameKeys(nameKeys)
     {
         m_filling.reserve(kBatch);
     }
@@ -217,6 +218,8 @@ private:
             auto* item = new CFileObject(m_items.GetSize(), &found, nullptr, nullptr, nullptr);
             if (m_earlier)
                 m_earlier->HandOver(*item);
+            if (m_nameKeys && !item->m_isParentEntry && item->m_nameSortKey.empty())
+                item->m_nameSortKey = LocaleSortKey(item->GetName());
             m_items.Add(item);
         }
     }
@@ -239,6 +242,7 @@ private:
 
     CArray<CFileObject*, CFileObject*>& m_items;
     CEarlierEntries* m_earlier;
+    bool m_nameKeys;
     std::vector<WIN32_FIND_DATAW> m_filling;
     bool m_inline = false;
     std::thread m_thread;
@@ -259,7 +263,7 @@ void CKeltoDoc::ListFolder(LPCWSTR pattern, BOOL root, CEarlierEntries* earlier)
     HANDLE find = FsFindFirstFile(pattern, &found);
     if (find != INVALID_HANDLE_VALUE) {
         CReadingShown shown(DocumentHost().GetMainWindow(), m_reading);
-        CEntryMaker maker(m_allItems, earlier);
+        CEntryMaker maker(m_allItems, earlier, m_sortKey != kSortNone && SortsByLocaleKeys());
         do {
             if (wcscmp(found.cFileName, L".") == 0)
                 continue;

@@ -451,7 +451,7 @@ void CKeltoDoc::SortItems(int key, int direction, BOOL update)
         }
         g_sort.foldUpper = g_sort.style == 1 && noCase && m_rapidSort;
         CSingleLock lock(&m_listMutex, TRUE);
-        if (m_shownItems.GetSize() > 1 && g_sort.style == 1 && !g_sort.foldUpper)
+        if (m_shownItems.GetSize() > 1 && SortsByLocaleKeys())
             SortByLocaleKeys(m_shownItems.GetData(), static_cast<size_t>(m_shownItems.GetSize()));
         else if (m_shownItems.GetSize() > 1)
             qsort(m_shownItems.GetData(), static_cast<size_t>(m_shownItems.GetSize()), sizeof(CFileObject*),
@@ -465,6 +465,13 @@ void CKeltoDoc::SortItems(int key, int direction, BOOL update)
     }
     m_sortKey = key;
     m_sortDirection = direction;
+}
+
+bool CKeltoDoc::SortsByLocaleKeys() const
+{
+    // Styles 0, 2 and 3 compare by the locale when case counts not, unless the folded names
+    // are compared instead.
+    return m_sortStyle != 1 && m_sortStyle != 4 && m_compareNoCase && !m_rapidSort;
 }
 
 void CKeltoDoc::LoadSortSettings(int* settings)
