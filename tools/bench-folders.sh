@@ -2,18 +2,28 @@
 # The big-folder benchmark: makes folders of 25,000, 50,000 and 100,000 entries in a Wine
 # prefix (names Japanese and ASCII, sizes and times spread, a sub-folder per thousand
 # files, and four small pictures newer than the rest), then times Keltox64.exe on each beside
-# the folder's own read (folder_bench.exe).
-#   tools/bench-folders.sh [--runs N] [entries...]
+# the folder's own read (folder_bench.exe), and beside its start on an empty folder. Each
+# --program (the Keltox64.exe of another build, e.g. build-main/x64/bin/Keltox64.exe) is timed
+# in the same run, in turn with this build's, which comes first.
+#   tools/bench-folders.sh [--runs N] [--program exe]... [entries...]
 # KELTO_NO_BUILD=1 uses the last build; KELTO_WINE_PREFIX keeps the prefix and its folders.
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 ROOT=${KELTO_BUILD_ROOT:-$SRC/build}
 RUNS=1
-if [ "${1:-}" = --runs ]; then RUNS=$2; shift 2; fi
+PROGRAMS=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --runs) RUNS=$2; shift 2 ;;
+    --program) PROGRAMS+=(--program "Z:$(realpath "$2" | tr / '\\')"); shift 2 ;;
+    *) break ;;
+  esac
+done
 SIZES=("$@")
 [ ${#SIZES[@]} -gt 0 ] || SIZES=(25000 50000 100000)
 . "$SRC/tools/bench-session.sh"
 bench_session_start folder_bench
+mkdir -p "$WINEPREFIX/drive_c/kbench/empty"
 FOLDERS=()
 for n in "${SIZES[@]}"; do
   dir="$WINEPREFIX/drive_c/kbench/$n"
@@ -59,4 +69,5 @@ for k, name in enumerate(["画像見本_c.bmp", "画像見本_a.bmp", "画像見
 PY
   FOLDERS+=("C:\\kbench\\$n")
 done
-wine "$ROOT/x64/tests/folder_bench.exe" --runs "$RUNS" "${FOLDERS[@]}"
+[ ${#PROGRAMS[@]} -eq 0 ] || PROGRAMS=(--program "Z:$(realpath "$ROOT/x64/bin/Keltox64.exe" | tr / '\\')" "${PROGRAMS[@]}")
+wine "$ROOT/x64/tests/folder_bench.exe" --runs "$RUNS" --empty 'C:\kbench\empty' "${PROGRAMS[@]}" "${FOLDERS[@]}"

@@ -127,6 +127,8 @@ public:
     // Sorting. Settings in the order key, direction, style, no-case, rapid, continue,
     // folders-without-extension.
     void SortItems(int key, int direction, BOOL update);
+    // Whether the sort compares the locale's keys of the names (made once per entry).
+    bool SortsByLocaleKeys() const;
     static int __cdecl CompareItems(const void* a, const void* b);
     void LoadSortSettings(int* settings /* kSortSettingCount, or null */);
     BOOL SaveSortSettings(const int* settings /* kSortSettingCount */);
@@ -342,6 +344,10 @@ public:
 
     INT64 m_nameWidth = 0;
     INT64 m_extensionWidth = 0;
+    // A value no list had before, taken whenever the shown entries change (never for a new
+    // order alone): what is worked out from all of them is kept by it.
+    unsigned m_shownVersion = 0;
+    void ShownEntriesChanged();
 
     tagArchiveOptions m_archiveOptions;
     tagExtractOptions m_extractOptions;

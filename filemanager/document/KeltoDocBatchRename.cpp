@@ -262,6 +262,7 @@ BOOL CKeltoDoc::RefreshItem(INT_PTR index, LPCWSTR path)
     auto* fresh = new CFileObject(allIndex, &found, nullptr, nullptr, nullptr);
     fresh->m_marked = old->m_marked;
     m_shownItems[index] = fresh;
+    ShownEntriesChanged();
     if (allIndex >= 0 && allIndex < m_allItems.GetSize() && m_allItems[allIndex] == old)
         m_allItems[allIndex] = fresh;
     delete old;

@@ -6,6 +6,7 @@
 
 #include <shlwapi.h>
 
+#include <atomic>
 #include <ctime>
 #include <vector>
 
@@ -95,7 +96,14 @@ INT_PTR CKeltoDoc::FilterItems()
     for (CFileObject* item : shown)
         m_shownItems.Add(item);
     m_shownItems.FreeExtra();
+    ShownEntriesChanged();
     return m_shownItems.GetSize();
+}
+
+void CKeltoDoc::ShownEntriesChanged()
+{
+    static std::atomic<unsigned> versions{0};
+    m_shownVersion = ++versions;
 }
 
 void CKeltoDoc::GetMaskSettings(CString& pattern, INT64& from, INT64& to)

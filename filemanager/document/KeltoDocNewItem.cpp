@@ -120,6 +120,7 @@ INT_PTR CKeltoDoc::CreateNewItem(BOOL folder)
         auto* item = new CFileObject(m_allItems.GetSize(), &found, nullptr, nullptr, nullptr);
         m_allItems.Add(item);
         m_shownItems.Add(item);
+        ShownEntriesChanged();
         ++m_entryCount;
     }
     SortItems(m_sortKey, m_sortDirection, FALSE);

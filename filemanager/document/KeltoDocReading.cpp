@@ -10,10 +10,16 @@
 #include "NetworkApi.h"
 #include "PathForms.h"
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -138,6 +144,117 @@ private:
     std::unordered_map<std::wstring_view, size_t> m_byName;
 };
 
+namespace {
+
+// A read's entries made in the order found, with the locale's keys of their names when the
+// sort will compare them. Once a big folder has filled a first batch, a thread of its own
+// makes them while the folder's next entries are read, so that setting up the records takes
+// none of the reading's time.
+class CEntryMaker {
+public:
+    CEntryMaker(CArray<CFileObject*, CFileObject*>& items, CEarlierEntries* earlier, bool nameKeys)
+        : m_items(items), m_earlier(earlier), m_nameKeys(nameKeys)
+    {
+        m_filling.reserve(kBatch);
+    }
+    ~CEntryMaker() { Finish(); }
+    CEntryMaker(const CEntryMaker&) = delete;
+    CEntryMaker& operator=(const CEntryMaker&) = delete;
+
+    // On the reading thread.
+    void Add(const WIN32_FIND_DATAW& found)
+    {
+        m_filling.push_back(found);
+        if (m_filling.size() < kBatch)
+            return;
+        if (!m_thread.joinable() && !m_inline) {
+            try {
+                m_thread = std::thread([this] { Run(); });
+            } catch (const std::system_error&) {
+                m_inline = true;
+            }
+        }
+        if (m_inline) {
+            Make(m_filling);
+            m_filling.clear();
+            return;
+        }
+        std::vector<WIN32_FIND_DATAW> next;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_ready.push_back(std::move(m_filling));
+            if (!m_spare.empty()) {
+                next = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
+        }
+        m_wake.notify_one();
+        m_filling = std::move(next);
+        m_filling.clear();
+        m_filling.reserve(kBatch);
+    }
+
+    // Every entry found so far made and added.
+    void Finish()
+    {
+        if (m_thread.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_finished = true;
+            }
+            m_wake.notify_one();
+            m_thread.join();
+        }
+        Make(m_filling);
+        m_filling.clear();
+    }
+
+private:
+    static constexpr size_t kBatch = 1024;
+
+    void Make(const std::vector<WIN32_FIND_DATAW>& batch)
+    {
+        for (const WIN32_FIND_DATAW& found : batch) {
+            auto* item = new CFileObject(m_items.GetSize(), &found, nullptr, nullptr, nullptr);
+            if (m_earlier)
+                m_earlier->HandOver(*item);
+            if (m_nameKeys && !item->m_isParentEntry && item->m_nameSortKey.empty())
+                item->m_nameSortKey = LocaleSortKey(item->GetName());
+            m_items.Add(item);
+        }
+    }
+
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_finished || !m_ready.empty(); });
+            if (m_ready.empty())
+                return;
+            std::vector<WIN32_FIND_DATAW> batch = std::move(m_ready.front());
+            m_ready.pop_front();
+            lock.unlock();
+            Make(batch);
+            lock.lock();
+            m_spare.push_back(std::move(batch));
+        }
+    }
+
+    CArray<CFileObject*, CFileObject*>& m_items;
+    CEarlierEntries* m_earlier;
+    bool m_nameKeys;
+    std::vector<WIN32_FIND_DATAW> m_filling;
+    bool m_inline = false;
+    std::thread m_thread;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<std::vector<WIN32_FIND_DATAW>> m_ready;  // batches to make, in their order
+    std::vector<std::vector<WIN32_FIND_DATAW>> m_spare;  // made batches, to be filled again
+    bool m_finished = false;
+};
+
+}  // namespace
+
 void CKeltoDoc::ListFolder(LPCWSTR pattern, BOOL root, CEarlierEntries* earlier)
 {
     m_allItems.SetSize(0, kEntryGrowth);
@@ -146,6 +263,7 @@ void CKeltoDoc::ListFolder(LPCWSTR pattern, BOOL root, CEarlierEntries* earlier)
     HANDLE find = FsFindFirstFile(pattern, &found);
     if (find != INVALID_HANDLE_VALUE) {
         CReadingShown shown(DocumentHost().GetMainWindow(), m_reading);
+        CEntryMaker maker(m_allItems, earlier, m_sortKey != kSortNone && SortsByLocaleKeys());
         do {
             if (wcscmp(found.cFileName, L".") == 0)
                 continue;
@@ -154,13 +272,11 @@ void CKeltoDoc::ListFolder(LPCWSTR pattern, BOOL root, CEarlierEntries* earlier)
                 if (root)
                     continue;
             }
-            auto* item = new CFileObject(m_allItems.GetSize(), &found, nullptr, nullptr, nullptr);
-            if (earlier)
-                earlier->HandOver(*item);
-            m_allItems.Add(item);
+            maker.Add(found);
             shown.Read();
         } while (FindNextFileW(find, &found));
         FindClose(find);
+        maker.Finish();
     }
     if (root || sawParent)
         return;
@@ -358,6 +474,7 @@ std::vector<CFileObject*> CKeltoDoc::DetachEntries()
     CSingleLock lock(&m_listMutex, TRUE);
     m_shownItems.RemoveAll();
     m_shownItems.FreeExtra();
+    ShownEntriesChanged();
     std::vector<CFileObject*> entries(m_allItems.GetData(), m_allItems.GetData() + m_allItems.GetSize());
     m_allItems.RemoveAll();
     m_allItems.FreeExtra();
@@ -371,6 +488,7 @@ void CKeltoDoc::DeleteEntries()
     CSingleLock lock(&m_listMutex, TRUE);
     m_shownItems.RemoveAll();
     m_shownItems.FreeExtra();
+    ShownEntriesChanged();
     for (CFileObject* item : m_allItems)
         delete item;
     m_allItems.RemoveAll();

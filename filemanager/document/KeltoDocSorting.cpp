@@ -9,10 +9,15 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -68,24 +73,47 @@ struct SortContext {
     bool foldUpper = false;
 } g_sort;
 
-}  // namespace
+// Room for the sort key of a name of kLocaleCompareChars units in one call; a longer key is
+// asked for its size first.
+constexpr int kSortKeyBytes = 4096;
 
-std::string LocaleSortKey(LPCWSTR text)
+// The key's bytes in `bytes` (kSortKeyBytes), or in `spill` when they do not fit there; the
+// number of bytes, without the terminating zero ones, at least 1.
+size_t LocaleSortKeyBytes(LPCWSTR text, char* bytes, std::string& spill, const char*& key)
 {
     wchar_t upper[kLocaleCompareChars];
     lstrcpynW(upper, text ? text : L"", kLocaleCompareChars);
     CharUpperW(upper);
     const DWORD flags = LCMAP_SORTKEY | SORT_STRINGSORT;
-    const int bytes = LCMapStringW(LOCALE_SYSTEM_DEFAULT, flags, upper, -1, nullptr, 0);
-    std::string key(static_cast<size_t>(bytes > 0 ? bytes : 1), '\0');
-    if (bytes > 0)
-        LCMapStringW(LOCALE_SYSTEM_DEFAULT, flags, upper, -1, reinterpret_cast<LPWSTR>(key.data()), bytes);
+    key = bytes;
+    int length = LCMapStringW(LOCALE_SYSTEM_DEFAULT, flags, upper, -1, reinterpret_cast<LPWSTR>(bytes), kSortKeyBytes);
+    if (length <= 0) {
+        length = LCMapStringW(LOCALE_SYSTEM_DEFAULT, flags, upper, -1, nullptr, 0);
+        spill.assign(static_cast<size_t>(length > 0 ? length : 1), '\0');
+        if (length > 0)
+            LCMapStringW(LOCALE_SYSTEM_DEFAULT, flags, upper, -1, reinterpret_cast<LPWSTR>(spill.data()), length);
+        key = spill.data();
+    }
     // The terminating zero byte goes, so that a key is never empty and never holds a zero.
-    while (!key.empty() && key.back() == '\0')
-        key.pop_back();
-    if (key.empty())
-        key.push_back('\1');
-    return key;
+    size_t size = length > 0 ? static_cast<size_t>(length) : 0;
+    while (size && key[size - 1] == '\0')
+        --size;
+    if (!size) {
+        key = "\1";
+        size = 1;
+    }
+    return size;
+}
+
+}  // namespace
+
+std::string LocaleSortKey(LPCWSTR text)
+{
+    char bytes[kSortKeyBytes];
+    std::string spill;
+    const char* key = nullptr;
+    const size_t size = LocaleSortKeyBytes(text, bytes, spill, key);
+    return std::string(key, size);
 }
 
 int CompareLocaleSortKeys(const std::string& a, const std::string& b)
@@ -121,12 +149,22 @@ int CompareNamesByLocale(CFileObject* first, CFileObject* second)
     return CompareLocaleSortKeys(first->m_nameSortKey, second->m_nameSortKey);
 }
 
-int CompareExtensionsByLocale(CFileObject* first, CFileObject* second)
+bool HasNoExtensionKey(const CFileObject* item)
+{
+    return g_sort.foldersWithoutExtension && item->IsFolder();
+}
+
+const std::string& NoExtensionKey()
 {
     static const std::string none = LocaleSortKey(L"");
+    return none;
+}
+
+int CompareExtensionsByLocale(CFileObject* first, CFileObject* second)
+{
     auto key = [](CFileObject* item) -> const std::string& {
-        if (g_sort.foldersWithoutExtension && item->IsFolder())
-            return none;
+        if (HasNoExtensionKey(item))
+            return NoExtensionKey();
         if (item->m_extensionSortKey.empty())
             item->m_extensionSortKey = LocaleSortKey(SortNameOrEmpty(FindExtension(SortNameOrEmpty(item->GetName()))));
         return item->m_extensionSortKey;
@@ -160,6 +198,158 @@ int CompareByStyle(LPCWSTR a, LPCWSTR b)
     default:
         return CompareCodeUnits(a, b);
     }
+}
+
+// A big folder's keys are made on several threads, each taking at least this many entries.
+constexpr size_t kKeysPerWorker = 4096;
+constexpr unsigned kMostKeyWorkers = 8;
+
+// The locale's keys that the comparison of the sort in force reads, made before it for the
+// entries that have none yet. Each is the locale's work on one name alone, so the entries of a
+// big folder are shared out among threads; these gather the keys' bytes in one buffer each,
+// and the strings are made on the calling thread, as allocations from many threads at once
+// wait on each other.
+void MakeLocaleKeys(CFileObject* const* items, size_t count, bool extensions)
+{
+    struct Made {
+        std::vector<char> bytes;
+        std::vector<size_t> ends;  // two per entry: after its name key, after its extension key
+    };
+    auto wanted = [extensions](const CFileObject* item, int part) {
+        if (item->m_isParentEntry)
+            return false;
+        return part == 0 ? item->m_nameSortKey.empty()
+                         : extensions && !HasNoExtensionKey(item) && item->m_extensionSortKey.empty();
+    };
+    auto make = [&](size_t from, size_t to, Made& made) {
+        char bytes[kSortKeyBytes];
+        std::string spill;
+        made.ends.reserve(2 * (to - from));
+        for (size_t i = from; i < to; ++i) {
+            const CFileObject* item = items[i];
+            for (int part = 0; part < 2; ++part) {
+                if (wanted(item, part)) {
+                    LPCWSTR name = SortNameOrEmpty(item->GetName());
+                    const char* key = nullptr;
+                    const size_t size = LocaleSortKeyBytes(
+                        part == 0 ? name : SortNameOrEmpty(FindExtension(name)), bytes, spill, key);
+                    made.bytes.insert(made.bytes.end(), key, key + size);
+                }
+                made.ends.push_back(made.bytes.size());
+            }
+        }
+    };
+    // Threads only for the keys still to make: a sort again, or after a re-read that took
+    // the keys over, makes few or none.
+    size_t missing = 0;
+    for (size_t i = 0; i < count; ++i)
+        missing += wanted(items[i], 0) || wanted(items[i], 1);
+    const size_t workers = std::min<size_t>(
+        {std::max(std::thread::hardware_concurrency(), 1u), kMostKeyWorkers, missing / kKeysPerWorker});
+    const size_t threads = std::max<size_t>(workers, 1);
+    const size_t share = (count + threads - 1) / threads;
+    std::vector<Made> made(threads);
+    std::vector<std::thread> running;
+    for (size_t w = 1; w < threads; ++w) {
+        const size_t from = std::min(count, w * share), to = std::min(count, (w + 1) * share);
+        try {
+            running.emplace_back(make, from, to, std::ref(made[w]));
+        } catch (const std::system_error&) {
+            make(from, to, made[w]);
+        }
+    }
+    make(0, std::min(count, share), made[0]);
+    for (std::thread& thread : running)
+        thread.join();
+    for (size_t w = 0; w < threads; ++w) {
+        size_t start = 0, k = 0;
+        for (size_t i = std::min(count, w * share); i < std::min(count, (w + 1) * share); ++i) {
+            CFileObject* item = items[i];
+            for (int part = 0; part < 2; ++part, ++k) {
+                const size_t end = made[w].ends[k];
+                if (end != start)
+                    (part == 0 ? item->m_nameSortKey : item->m_extensionSortKey)
+                        .assign(made[w].bytes.data() + start, end - start);
+                start = end;
+            }
+        }
+    }
+}
+
+// Eight bytes of a key from `offset` on as a number that orders as those bytes do; equal
+// numbers leave the order to the rest of the keys.
+uint64_t KeyPrefix(const std::string& key, size_t offset = 0)
+{
+    unsigned char bytes[8] = {};
+    if (offset < key.size())
+        std::memcpy(bytes, key.data() + offset, std::min<size_t>(key.size() - offset, 8));
+    uint64_t prefix = 0;
+    for (unsigned char byte : bytes)
+        prefix = prefix << 8 | byte;
+    return prefix;
+}
+
+// One entry as the locale-order sort compares it: what decides most comparisons sits in the
+// array itself, and only ties of the beginnings read the entries on the heap.
+struct LocaleSortEntry {
+    uint64_t primary;  // the time, the size or the extension key's beginning
+    uint64_t name[2];  // the name key's first sixteen bytes: names often share eight
+    int rank;          // higher first; ".." above all
+    CFileObject* item;
+};
+
+const std::string& ExtensionKeyOf(const CFileObject* item)
+{
+    return HasNoExtensionKey(item) ? NoExtensionKey() : item->m_extensionSortKey;
+}
+
+// The order of CompareItems for the locale's comparison without the folded names (style 1
+// and no rapid sort).
+void SortByLocaleKeys(CFileObject** items, size_t count)
+{
+    const int key = g_sort.key;
+    const bool extensions = key == kSortExtension;
+    MakeLocaleKeys(items, count, extensions);
+    std::vector<LocaleSortEntry> entries(count);
+    for (size_t i = 0; i < count; ++i) {
+        CFileObject* item = items[i];
+        LocaleSortEntry& entry = entries[i];
+        entry.item = item;
+        if (item->m_isParentEntry) {
+            entry.rank = INT_MAX;
+            entry.primary = entry.name[0] = entry.name[1] = 0;
+            continue;
+        }
+        entry.rank = g_sort.rank(item->m_findData.dwFileAttributes, g_sort.direction);
+        entry.name[0] = KeyPrefix(item->m_nameSortKey);
+        entry.name[1] = KeyPrefix(item->m_nameSortKey, 8);
+        const FILETIME& time = item->m_findData.ftLastWriteTime;
+        entry.primary = key == kSortExtension ? KeyPrefix(ExtensionKeyOf(item))
+                        : key == kSortTime    ? (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime
+                        : key == kSortSize    ? item->GetSize()
+                                              : 0;
+    }
+    const bool descending = g_sort.direction != 0;
+    std::sort(entries.begin(), entries.end(), [=](const LocaleSortEntry& a, const LocaleSortEntry& b) {
+        if (a.rank != b.rank)
+            return a.rank > b.rank;
+        int result = 0;
+        if (a.primary != b.primary)
+            result = a.primary < b.primary ? -1 : 1;
+        else if (extensions)
+            result = CompareLocaleSortKeys(ExtensionKeyOf(a.item), ExtensionKeyOf(b.item));
+        if (!result) {
+            if (a.name[0] != b.name[0])
+                result = a.name[0] < b.name[0] ? -1 : 1;
+            else if (a.name[1] != b.name[1])
+                result = a.name[1] < b.name[1] ? -1 : 1;
+            else if (!(result = CompareLocaleSortKeys(a.item->m_nameSortKey, b.item->m_nameSortKey)))
+                result = CompareCodeUnits(SortNameOrEmpty(a.item->GetName()), SortNameOrEmpty(b.item->GetName()));
+        }
+        return descending ? result > 0 : result < 0;
+    });
+    for (size_t i = 0; i < count; ++i)
+        items[i] = entries[i].item;
 }
 
 }  // namespace
@@ -261,7 +451,9 @@ void CKeltoDoc::SortItems(int key, int direction, BOOL update)
         }
         g_sort.foldUpper = g_sort.style == 1 && noCase && m_rapidSort;
         CSingleLock lock(&m_listMutex, TRUE);
-        if (m_shownItems.GetSize() > 1)
+        if (m_shownItems.GetSize() > 1 && SortsByLocaleKeys())
+            SortByLocaleKeys(m_shownItems.GetData(), static_cast<size_t>(m_shownItems.GetSize()));
+        else if (m_shownItems.GetSize() > 1)
             qsort(m_shownItems.GetData(), static_cast<size_t>(m_shownItems.GetSize()), sizeof(CFileObject*),
                   &CKeltoDoc::CompareItems);
     }
@@ -273,6 +465,13 @@ void CKeltoDoc::SortItems(int key, int direction, BOOL update)
     }
     m_sortKey = key;
     m_sortDirection = direction;
+}
+
+bool CKeltoDoc::SortsByLocaleKeys() const
+{
+    // Styles 0, 2 and 3 compare by the locale when case counts not, unless the folded names
+    // are compared instead.
+    return m_sortStyle != 1 && m_sortStyle != 4 && m_compareNoCase && !m_rapidSort;
 }
 
 void CKeltoDoc::LoadSortSettings(int* settings)

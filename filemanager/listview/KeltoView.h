@@ -26,6 +26,8 @@ struct MacroFolder;
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // The record a viewer window hands to the navigation callback; its layout crosses into
@@ -652,6 +654,24 @@ protected:
     // Metrics.
     int m_charWidth = 0;
     unsigned m_fontGeneration = 0;  // of the font the entries' measured widths belong to
+    // The widths of the extensions measured in that font, by their text: a big folder holds
+    // few of them, each on many entries.
+    std::unordered_map<std::wstring, int> m_extensionWidths;
+    // What a layout's walks over all shown entries found (the name and extension lengths that
+    // the document measures, the widest parts and the longest texts), by whether the mode
+    // separates extensions and keeps folders whole; valid for the document's shown version,
+    // the font and the rest of the key.
+    struct NameWalk {
+        unsigned version = 0;
+        unsigned font = 0;
+        INT_PTR count = 0;
+        BOOL virtualFolder = FALSE;
+        int maxExtensionLength = 0;
+        INT64 nameChars = 0, extensionChars = 0;
+        int widestExtension = 0, widestSplitName = 0, widestWhole = 0;
+        INT64 longestName = 0, longestExtension = 0;
+    };
+    NameWalk m_nameWalks[4];
     int m_lineHeight = 0;
     int m_textHeight = 0;
     int m_lineGap = 0;

@@ -36,6 +36,7 @@ void CKeltoView::MeasureFont()
     // Widths the entries keep from an earlier font no longer count.
     static unsigned generations = 0;
     m_fontGeneration = ++generations;
+    m_extensionWidths.clear();
     m_charWidth = TextWidth(dc, L"W");
     for (wchar_t letter = L'A'; letter <= L'Z'; ++letter)
         m_charWidth = std::max(m_charWidth, TextWidth(dc, &letter, 1));
@@ -113,12 +114,28 @@ int CKeltoView::LayoutColumns(const DisplayModeRecord& r)
     CClientDC dc(this);
     SelectListFont(&dc);
 
+    // What the walks over all entries found, kept while the same entries are shown in the
+    // same font: a layout runs again on every resize and update, and each display mode of the
+    // automatic choice walks all entries.
+    NameWalk* walk = nullptr;
+    bool walked = false;
+    if (kind == 2 && doc) {
+        walk = &m_nameWalks[(separate ? 2 : 0) + (foldersWhole ? 1 : 0)];
+        CSingleLock lock(&doc->m_listMutex, TRUE);
+        walked = walk->version != 0 && walk->version == doc->m_shownVersion && walk->font == m_fontGeneration &&
+                 walk->count == doc->m_shownItems.GetSize() && walk->virtualFolder == doc->m_isShellFolder &&
+                 walk->maxExtensionLength == m_maxExtensionLength;
+    }
+
     if (kind == 0) {
         m_nameChars = r.v[kModeNameChars];
         m_extensionChars = r.v[kModeExtChars];
     } else if (kind == 1) {
         m_nameChars = 8;
         m_extensionChars = 4;
+    } else if (walked) {
+        doc->m_nameWidth = m_nameChars = walk->nameChars;
+        doc->m_extensionWidth = m_extensionChars = walk->extensionChars;
     } else if (doc) {
         doc->MeasureNameWidths(&m_nameChars, &m_extensionChars, TRUE, separate, foldersWhole);
     }
@@ -130,10 +147,17 @@ int CKeltoView::LayoutColumns(const DisplayModeRecord& r)
         int widestExtension = 0, widestSplitName = 0, widestWhole = 0;
         INT64 longestName = 0, longestExtension = 0;
         BOOL virtualFolder = doc->m_isShellFolder;
-        // One lock for the walk, and each entry's widths measured once in this font: every
-        // display mode of the automatic choice walks all entries.
+        // One lock for the walk, and each entry's widths measured once in this font.
         CSingleLock lock(&doc->m_listMutex, TRUE);
         count = doc->m_shownItems.GetSize();
+        if (walked) {
+            widestExtension = walk->widestExtension;
+            widestSplitName = walk->widestSplitName;
+            widestWhole = walk->widestWhole;
+            longestName = walk->longestName;
+            longestExtension = walk->longestExtension;
+            count = 0;
+        }
         for (INT64 i = 0; i < count; ++i) {
             CFileObject* item = doc->m_shownItems[static_cast<INT_PTR>(i)];
             LPCWSTR name = item ? item->GetDisplayName() : nullptr;
@@ -144,9 +168,15 @@ int CKeltoView::LayoutColumns(const DisplayModeRecord& r)
                 item->m_textWidths[0] = item->m_textWidths[1] = item->m_textWidths[2] = -1;
             }
             auto measured = [&](int part, const wchar_t* text, int length) {
-                if (item->m_textWidths[part] < 0)
-                    item->m_textWidths[part] = TextWidth(dc, text, length);
-                return item->m_textWidths[part];
+                int& width = item->m_textWidths[part];
+                if (width >= 0)
+                    return width;
+                if (part != 2)
+                    return width = TextWidth(dc, text, length);
+                auto known = m_extensionWidths.try_emplace(std::wstring(text, static_cast<size_t>(length)), -1);
+                if (known.first->second < 0)
+                    known.first->second = TextWidth(dc, text, length);
+                return width = known.first->second;
             };
             int length = lstrlenW(name);
             const wchar_t* dot = nullptr;
@@ -166,6 +196,19 @@ int CKeltoView::LayoutColumns(const DisplayModeRecord& r)
                 longestName = std::max<INT64>(longestName, length);
             }
         }
+        if (!walked)
+            *walk = {doc->m_shownVersion,
+                     m_fontGeneration,
+                     doc->m_shownItems.GetSize(),
+                     virtualFolder,
+                     m_maxExtensionLength,
+                     m_nameChars,
+                     m_extensionChars,
+                     widestExtension,
+                     widestSplitName,
+                     widestWhole,
+                     longestName,
+                     longestExtension};
         nameWidth = std::max(widestSplitName, widestWhole);
         extensionWidth = separate ? widestExtension : 0;
         if (separate && widestExtension + widestSplitName < widestWhole)

@@ -2,9 +2,12 @@
 // the command line, timed from the start until its window answers with the list read and
 // drawn, then F5, each sort order, End, Home, PageDown, the picture viewer's first step to the
 // next picture and marking every entry, beside the floor of reading the same folder with
-// FindFirstFileW and FindNextFileW. A program of its own, never a test
+// FindFirstFileW and FindNextFileW. The start on an empty folder is timed in each run too, and
+// what the open takes beyond it is what the folder itself costs. Each --program (a
+// Keltox64.exe of another build, with its own folder's files) gets its own columns, so that
+// builds compare in one run on the same machine load. A program of its own, never a test
 // (tools/bench-folders.sh makes the folders and runs it):
-//   folder_bench.exe [--runs N] folder...
+//   folder_bench.exe [--runs N] [--empty folder] [--program exe]... folder...
 #include "BenchFigures.h"
 #include "KeltoxProgram.h"
 
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,90 +142,159 @@ double PictureStep(const ktest::Process& program, HWND frame, HWND list)
 
 using ktest::Best;
 
+struct Opened {
+    std::unique_ptr<ktest::Process> program;
+    double took = -1;
+};
+
+// The program started on the folder, timed until its window answers with the list read and
+// drawn; no program when its window never came.
+Opened Open(const std::wstring& exe, const std::wstring& folder, HWND& frame, HWND& list)
+{
+    RegDeleteTreeW(HKEY_CURRENT_USER, kSettings);
+    keltox_process::NoSplash();
+    Opened opened;
+    const auto start = Clock::now();
+    opened.program = std::make_unique<ktest::Process>(std::wstring(), L"\"" + exe + L"\" \"" + folder + L"\"");
+    frame = list = nullptr;
+    while (Since(start) < kPatience) {
+        frame = reinterpret_cast<HWND>(
+            static_cast<UINT_PTR>(wcstoull(ReadSetting(L"MainFrame", L"Handle640").c_str(), nullptr, 16)));
+        if (frame && IsWindow(frame) && IsWindowVisible(frame))
+            break;
+        frame = nullptr;
+        Sleep(5);
+    }
+    if (frame)
+        list = FileList(frame);
+    if (!list || !Answers(frame)) {
+        opened.program.reset();
+        return opened;
+    }
+    while (Title(frame).find(L"読み込み中") != std::wstring::npos && Since(start) < kPatience)
+        Sleep(5);
+    RedrawWindow(list, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Answers(list);
+    opened.took = Since(start);
+    return opened;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
     int runs = 1;
-    std::vector<std::wstring> folders;
+    std::wstring empty;
+    std::vector<std::wstring> folders, programs;
     for (int i = 1; i < argc; ++i) {
-        if (std::wstring(argv[i]) == L"--runs" && i + 1 < argc)
+        const std::wstring arg = argv[i];
+        if (arg == L"--runs" && i + 1 < argc)
             runs = std::max(1, _wtoi(argv[++i]));
+        else if (arg == L"--empty" && i + 1 < argc)
+            empty = argv[++i];
+        else if (arg == L"--program" && i + 1 < argc)
+            programs.emplace_back(argv[++i]);
         else
-            folders.emplace_back(argv[i]);
+            folders.emplace_back(arg);
     }
-    const char* names[] = {"read (floor)", "open", "F5", "sort ext", "sort date", "sort size", "sort name",
-                           "End", "Home", "PageDown", "next picture", "mark all", "commit MB"};
+    if (programs.empty())
+        programs.push_back(ktest::Deliverable(L"Keltox64.exe"));
+    const char* names[] = {"read (floor)", "open", "open empty", "open - empty", "F5", "sort ext",
+                           "sort date", "sort size", "sort name", "End", "Home", "PageDown",
+                           "next picture", "mark all", "commit MB"};
     constexpr int kFigures = sizeof names / sizeof names[0];
-    std::vector<std::vector<double>> table;
-    std::vector<size_t> counts;
-    for (const std::wstring& folder : folders) {
-        std::vector<double> best(kFigures, -1);
-        size_t entries = 0;
+    constexpr int kMemory = kFigures - 1;
+    // One column per folder and program, the programs of a folder side by side; the runs
+    // take the programs in turn, so that a change of the machine's load falls on all of them.
+    std::vector<std::vector<double>> table(folders.size() * programs.size(), std::vector<double>(kFigures, -1));
+    std::vector<size_t> counts(folders.size());
+    for (size_t f = 0; f < folders.size(); ++f) {
+        const std::wstring& folder = folders[f];
         for (int run = 0; run < runs; ++run) {
-            Best(best[0], ReadFloor(folder, entries));
-            RegDeleteTreeW(HKEY_CURRENT_USER, kSettings);
-            keltox_process::NoSplash();
-            const auto start = Clock::now();
-            ktest::Process program(std::wstring(), L"\"" + ktest::Deliverable(L"Keltox64.exe") + L"\" \"" + folder + L"\"");
-            HWND frame = nullptr, list = nullptr;
-            while (Since(start) < kPatience) {
-                frame = reinterpret_cast<HWND>(
-                    static_cast<UINT_PTR>(wcstoull(ReadSetting(L"MainFrame", L"Handle640").c_str(), nullptr, 16)));
-                if (frame && IsWindow(frame) && IsWindowVisible(frame))
-                    break;
-                frame = nullptr;
-                Sleep(5);
+            for (size_t p = 0; p < programs.size(); ++p) {
+                const std::wstring& exe = programs[p];
+                std::vector<double>& best = table[f * programs.size() + p];
+                Best(best[0], ReadFloor(folder, counts[f]));
+                if (!empty.empty()) {
+                    HWND frame = nullptr, list = nullptr;
+                    Opened opened = Open(exe, empty, frame, list);
+                    if (!opened.program) {
+                        std::fprintf(stderr, "%ls: no window\n", empty.c_str());
+                        return 1;
+                    }
+                    Best(best[2], opened.took);
+                    PostMessageW(frame, WM_CLOSE, 0, 0);
+                    opened.program->Ended(60000);
+                }
+                HWND frame = nullptr, list = nullptr;
+                Opened opened = Open(exe, folder, frame, list);
+                if (!opened.program) {
+                    std::fprintf(stderr, "%ls: no window\n", folder.c_str());
+                    return 1;
+                }
+                ktest::Process& program = *opened.program;
+                Best(best[1], opened.took);
+                Best(best[4], Step(frame, WM_COMMAND, ID_VIEW_REFRESH, 0, list));
+                const UINT sorts[] = {ID_SORT_BY_EXTENSION, ID_SORT_BY_DATE, ID_SORT_BY_SIZE, ID_SORT_BY_NAME};
+                for (int s = 0; s < 4; ++s)
+                    Best(best[5 + s], Step(frame, WM_COMMAND, sorts[s], 0, list));
+                Best(best[9], Key(list, VK_END));
+                Best(best[10], Key(list, VK_HOME));
+                Best(best[11], Key(list, VK_NEXT));
+                Best(best[12], PictureStep(program, frame, list));
+                Best(best[13], Step(frame, WM_COMMAND, ID_EDIT_SELECT_ALL_OBJECTS, 0, list));
+                PROCESS_MEMORY_COUNTERS_EX memory{};
+                memory.cb = sizeof memory;
+                if (GetProcessMemoryInfo(program.Handle(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory))
+                    Best(best[kMemory], static_cast<double>(std::max(memory.PrivateUsage, memory.PagefileUsage)) / (1 << 20));
+                PostMessageW(frame, WM_CLOSE, 0, 0);
+                program.Ended(60000);
             }
-            if (frame)
-                list = FileList(frame);
-            if (!list || !Answers(frame)) {
-                std::fprintf(stderr, "%ls: no window\n", folder.c_str());
-                return 1;
-            }
-            while (Title(frame).find(L"読み込み中") != std::wstring::npos && Since(start) < kPatience)
-                Sleep(5);
-            RedrawWindow(list, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-            Answers(list);
-            Best(best[1], Since(start));
-            Best(best[2], Step(frame, WM_COMMAND, ID_VIEW_REFRESH, 0, list));
-            const UINT sorts[] = {ID_SORT_BY_EXTENSION, ID_SORT_BY_DATE, ID_SORT_BY_SIZE, ID_SORT_BY_NAME};
-            for (int s = 0; s < 4; ++s)
-                Best(best[3 + s], Step(frame, WM_COMMAND, sorts[s], 0, list));
-            Best(best[7], Key(list, VK_END));
-            Best(best[8], Key(list, VK_HOME));
-            Best(best[9], Key(list, VK_NEXT));
-            Best(best[10], PictureStep(program, frame, list));
-            Best(best[11], Step(frame, WM_COMMAND, ID_EDIT_SELECT_ALL_OBJECTS, 0, list));
-            PROCESS_MEMORY_COUNTERS_EX memory{};
-            memory.cb = sizeof memory;
-            if (GetProcessMemoryInfo(program.Handle(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory))
-                Best(best[12], static_cast<double>(std::max(memory.PrivateUsage, memory.PagefileUsage)) / (1 << 20));
-            PostMessageW(frame, WM_CLOSE, 0, 0);
-            program.Ended(60000);
         }
-        table.push_back(best);
-        counts.push_back(entries);
+    }
+    for (std::vector<double>& column : table)
+        if (column[1] >= 0 && column[2] >= 0)
+            column[3] = column[1] - column[2];
+    // The floor belongs to the folder, not to a program: each program's figures are set
+    // against the best read of the folder in the whole run.
+    for (size_t f = 0; f < folders.size(); ++f) {
+        double floor = -1;
+        for (size_t p = 0; p < programs.size(); ++p)
+            Best(floor, table[f * programs.size() + p][0]);
+        for (size_t p = 0; p < programs.size(); ++p)
+            table[f * programs.size() + p][0] = floor;
     }
     std::printf("%-14s", "ms");
-    for (size_t n : counts)
-        std::printf(" %12zu %7s", n, "xfloor");
+    for (size_t f = 0; f < folders.size(); ++f)
+        for (size_t p = 0; p < programs.size(); ++p)
+            std::printf(" %12zu %7s", counts[f], "xfloor");
     std::printf("\n");
-    for (int f = 0; f < kFigures; ++f) {
-        std::printf("%-14s", names[f]);
-        for (const auto& column : table)
-            std::printf(" %12.1f %7.1f", column[f], column[0] > 0 ? column[f] / column[0] : 0.0);
+    if (programs.size() > 1) {
+        std::printf("%-14s", "program");
+        for (size_t f = 0; f < folders.size(); ++f)
+            for (size_t p = 0; p < programs.size(); ++p)
+                std::printf(" %12zu %7s", p + 1, "");
         std::printf("\n");
     }
-    if (table.size() >= 2) {
-        const size_t a = table.size() - 2, b = table.size() - 1;
-        if (counts[b] > counts[a])
-            std::printf("memory per entry: %.0f bytes\n",
-                        (table[b][12] - table[a][12]) * (1 << 20) / static_cast<double>(counts[b] - counts[a]));
-        std::printf("growth of the last two folders:\n");
-        for (int f = 0; f < kFigures; ++f) {
-            const double a = table[table.size() - 2][f], b = table.back()[f];
-            std::printf("  %-14s %5.2f\n", names[f], a > 0 ? b / a : 0.0);
+    for (int k = 0; k < kFigures; ++k) {
+        std::printf("%-14s", names[k]);
+        for (const auto& column : table)
+            std::printf(" %12.1f %7.2f", column[k], column[0] > 0 ? column[k] / column[0] : 0.0);
+        std::printf("\n");
+    }
+    for (size_t p = 0; p < programs.size(); ++p)
+        std::printf("program %zu: %ls\n", p + 1, programs[p].c_str());
+    if (folders.size() >= 2) {
+        for (size_t p = 0; p < programs.size(); ++p) {
+            const std::vector<double>& a = table[(folders.size() - 2) * programs.size() + p];
+            const std::vector<double>& b = table[(folders.size() - 1) * programs.size() + p];
+            const size_t na = counts[folders.size() - 2], nb = counts[folders.size() - 1];
+            if (nb > na)
+                std::printf("program %zu, memory per entry: %.0f bytes\n", p + 1,
+                            (b[kMemory] - a[kMemory]) * (1 << 20) / static_cast<double>(nb - na));
+            std::printf("program %zu, growth of the last two folders:\n", p + 1);
+            for (int k = 0; k < kFigures; ++k)
+                std::printf("  %-14s %5.2f\n", names[k], a[k] > 0 ? b[k] / a[k] : 0.0);
         }
     }
     return 0;

@@ -49,6 +49,50 @@ TEST_F(FolderReading, ARereadKeepsTheMarksOfTheEntriesThatRemainByExactName)
     EXPECT_FALSE(document.m_isRoot);
 }
 
+// A folder of more entries than are made in one batch: every entry in the order the folder
+// lists them, each at its own index, and a re-read hands each earlier entry's measured widths
+// and marks to the new entry of its name.
+TEST_F(FolderReading, ABigFolderIsMadeInTheOrderListedAndARereadFindsEachEarlierEntry)
+{
+    AppTestFolder folder(L"big");
+    for (int i = 0; i < 2500; ++i)
+        ASSERT_TRUE(AppTestFolder::MakeFile(folder / (L"f" + std::to_wstring(i * 7919 % 2500) + L".dat"), 0));
+    std::vector<std::wstring> listed;
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((folder / L"*.*").c_str(), &found);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    do
+        if (wcscmp(found.cFileName, L".") != 0)
+            listed.emplace_back(found.cFileName);
+    while (FindNextFileW(find, &found));
+    FindClose(find);
+
+    CKeltoDoc& document = MakeDocument();
+    ASSERT_TRUE(document.ChangeFolder(folder.c_str(), FALSE));
+    auto inReadingOrder = [&] {
+        std::vector<std::wstring> names;
+        for (INT_PTR i = 0; i < document.m_allItems.GetSize(); ++i) {
+            EXPECT_EQ(document.m_allItems[i]->m_listIndex, i);
+            names.emplace_back(document.m_allItems[i]->GetName());
+        }
+        return names;
+    };
+    EXPECT_EQ(inReadingOrder(), listed);
+    for (CFileObject* item : document.m_allItems) {
+        item->m_widthsFont = 7;
+        item->m_textWidths[0] = static_cast<int>(item->m_listIndex);
+    }
+    MarkEntry(document, Shown(L"f1234.dat"));
+    EXPECT_EQ(document.RereadFolder(), static_cast<INT_PTR>(listed.size()));
+    EXPECT_EQ(inReadingOrder(), listed);
+    int handedOver = 0;
+    for (CFileObject* item : document.m_allItems)
+        handedOver += item->m_widthsFont == 7 && item->m_textWidths[0] == item->m_listIndex;
+    EXPECT_EQ(handedOver, static_cast<int>(listed.size()));
+    EXPECT_TRUE(Shown(L"f1234.dat")->m_marked);
+    EXPECT_EQ(document.m_markedCount, 1);
+}
+
 TEST_F(FolderReading, TagClearReloadClearsEveryMark)
 {
     SetProfileInt(L"ListView", L"TagClearReload", 1);

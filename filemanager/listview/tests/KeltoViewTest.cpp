@@ -124,16 +124,38 @@ TEST_F(ListViewTest, MeasuredNamesShrinkToTheWindow)
     folder.AddFile(L"short.c");
     MakeView(300, 200);
     Open(folder.Path());
-    {
-        HeldKeys shift({VK_SHIFT});
-        Key('2');
-    }
+    ChooseDisplayMode(2);
     CRect client;
     view->GetClientRect(&client);
     EXPECT_LE(view->GetCellWidth(), client.Width());
     EXPECT_EQ(view->GetColumnsPerPage(), 1);
     for (int column = 0; column < view->GetColumnCount(); ++column)
         EXPECT_LE(view->GetColumnSpan(column).x, view->GetColumnSpan(column).y) << column;
+}
+
+// The measured columns are kept between layouts only while the same entries are shown: a
+// mask that hides the longest name narrows them, and one that shows as many entries with
+// that name among them widens them again.
+TEST_F(ListViewTest, MeasuredColumnsFollowTheShownEntries)
+{
+    ListTestFolder folder(L"measured");
+    folder.AddFile(L"a name much longer than the others.txt");
+    folder.AddFile(L"short.c");
+    folder.AddFile(L"brief.h");
+    MakeView(800, 300);
+    Open(folder.Path());
+    ChooseDisplayMode(2);
+    const INT64 all = view->GetCellWidth();
+    view->OnUpdate(nullptr, kHintRebuild, nullptr);
+    EXPECT_EQ(view->GetCellWidth(), all);
+    auto mask = [&](LPCWSTR pattern) { doc->SetMask(pattern, FALSE, nullptr, nullptr, 0xFFFFFFFF, FALSE); };
+    mask(L"*.c;*.h");
+    const INT64 masked = view->GetCellWidth();
+    EXPECT_LT(masked, all);
+    mask(L"*.c;*.txt");
+    EXPECT_EQ(view->GetCellWidth(), all);
+    mask(L"*.c;*.h");
+    EXPECT_EQ(view->GetCellWidth(), masked);
 }
 
 TEST_F(ListViewTest, FontAndScrollBarSettingsAreStored)

@@ -108,6 +108,12 @@ protected:
     void DestroyView();
     void Open(const std::wstring& folder);
     void Key(UINT key);
+    // The display mode that Shift and its digit choose.
+    void ChooseDisplayMode(int mode)
+    {
+        HeldKeys shift({VK_SHIFT});
+        Key(static_cast<UINT>('0' + mode));
+    }
     std::wstring FolderOfDocument();
     INT64 IndexOf(LPCWSTR name);
     // The text of a menu item after the command's update handler, with its state.
