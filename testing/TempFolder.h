@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace ktest {
 
@@ -20,6 +21,10 @@ std::string ReadBytes(const std::wstring& path);
 bool Exists(const std::wstring& path);
 // Removes a folder with everything in it (read-only entries too), or a file.
 void RemoveTree(const std::wstring& path);
+// The names of the folder's files (not its folders) in the order the system lists them.
+std::vector<std::wstring> ListedFileNames(const std::wstring& folder);
+// Makes the file `bytes` long, its end set so far that the file system need not store it.
+bool SetFileLength(const std::wstring& path, LONGLONG bytes);
 
 // <temporary folder>\<name>-<process id>, emptied first and removed at the end, when the
 // process has left it as its current folder. KELTO_KEEP_FOLDERS keeps it for a look.

@@ -10,6 +10,7 @@
 #include "FolderDeletion.h"
 #include "FolderSizes.h"
 #include "Recycling.h"
+#include "FsFaultInjector.h"
 #include "FsWrappers.h"
 #include "OverwriteDialogs.h"
 #include "PathForms.h"
@@ -19,6 +20,7 @@
 #include <shlwapi.h>
 #include <winioctl.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +97,15 @@ BOOL CopyLinkItself(LPCWSTR source, LPCWSTR target)
         return FALSE;
     }
     return TRUE;
+}
+
+// The form in which the copy opens a path.
+CString LongForm(const CString& path)
+{
+    CString form = path;
+    if (NeedsLongPath(path))
+        MakeLongPath(path, form);
+    return form;
 }
 
 CString LeafOf(LPCWSTR path)
@@ -314,24 +325,44 @@ int CDlgCopyProg::CopyFolder(LPCWSTR sourceFolder, LPCWSTR targetFolder)
             if (find == INVALID_HANDLE_VALUE) {
                 m_bLeftOut = TRUE;
             } else {
-                do {
-                    if (IsDots(found.cFileName))
-                        continue;
-                    CString childSource = sourceBase + found.cFileName, childTarget = targetBase + found.cFileName;
-                    int step;
-                    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                        step = CopyFolder(childSource, childTarget);
-                    } else if (!MatchesMasks(found.cFileName)) {
+                // The entries from the one at hand on, as the listing gives them: the next
+                // files are opened ahead of their copy where nothing can ask about them.
+                std::deque<WIN32_FIND_DATAW> entries{found};
+                bool listed = false;
+                auto more = [&] {
+                    if (!listed && ::FindNextFileW(find, &found))
+                        entries.push_back(found);
+                    else
+                        listed = true;
+                    return !listed;
+                };
+                const bool ahead = OpensAhead(sourceBase, targetBase);
+                while (!entries.empty() || more()) {
+                    const WIN32_FIND_DATAW& entry = entries.front();
+                    int step = 1;
+                    if (IsDots(entry.cFileName)) {
+                        // the folder itself and the one above
+                    } else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                        step = CopyFolder(sourceBase + entry.cFileName, targetBase + entry.cFileName);
+                    } else if (!MatchesMasks(entry.cFileName)) {
                         m_bLeftOut = TRUE;
-                        continue;
                     } else {
-                        step = CopyOneFile(childSource, childTarget, &found);
+                        const CString childSource = sourceBase + entry.cFileName, childTarget = targetBase + entry.cFileName;
+                        if (ahead && !m_bCancel) {
+                            OpenNextAhead(entries, more, sourceBase, targetBase);
+                            if (m_ahead.Held() && m_ahead.TakeFirst(LongForm(childTarget), m_ready))
+                                m_readyTarget = childTarget;
+                        }
+                        step = CopyOneFile(childSource, childTarget, &entry);
+                        m_ready.Abandon();
                     }
+                    entries.pop_front();
                     if (!step) {
                         result = 0;
                         break;
                     }
-                } while (::FindNextFileW(find, &found));
+                }
+                DropOpenedAhead();
                 ::FindClose(find);
             }
             SetItemText(IDC_FO_SOURCE_FOLDER, source);
@@ -350,6 +381,45 @@ int CDlgCopyProg::CopyFolder(LPCWSTR sourceFolder, LPCWSTR targetFolder)
         FsRemoveDirectory(source, -1, m_pElevated);
     }
     return result;
+}
+
+bool CDlgCopyProg::OpensAhead(const CString& sourceBase, const CString& targetBase)
+{
+    // A move within a volume renames; the other options may skip a file or ask before it.
+    if (m_bStructureOnly || m_bExistingOnly || m_bRemovableTarget)
+        return false;
+    return !m_bMove || (!m_bSameVolume && !AreFoldersOnOneVolume(sourceBase + L"*", targetBase + L"*"));
+}
+
+template <class More>
+void CDlgCopyProg::OpenNextAhead(std::deque<WIN32_FIND_DATAW>& entries, More&& more, const CString& sourceBase,
+                                 const CString& targetBase)
+{
+    // Enough to keep the helper a few round trips ahead; each holds two files open.
+    constexpr size_t kFilesAhead = 8;
+    // The helper holds the first files of the entries, in their order.
+    size_t files = 0;
+    const size_t held = m_ahead.Held();
+    for (size_t at = 0; files < kFilesAhead && (at < entries.size() || more()); ++at) {
+        const WIN32_FIND_DATAW& entry = entries[at];
+        if (IsDots(entry.cFileName) || !MatchesMasks(entry.cFileName))
+            continue;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            return;
+        if (files++ < held)
+            continue;
+        const CString from = LongForm(sourceBase + entry.cFileName), to = LongForm(targetBase + entry.cFileName);
+        // A copy the test seam refuses or cuts short asks: nothing past it is opened.
+        if (FsIsRefusedPath(from, FsRefuseCopy | FsCutCopy) || FsIsRefusedPath(to, FsRefuseCopy))
+            return;
+        m_ahead.Add(from, to, entry, m_bMove && !m_bRecycleMoved);
+    }
+}
+
+void CDlgCopyProg::DropOpenedAhead()
+{
+    m_ahead.Discard();
+    m_ready.Abandon();
 }
 
 const std::vector<std::pair<CString, CString>>& CDlgCopyProg::ComparableTopSources()
@@ -515,7 +585,8 @@ int CDlgCopyProg::CopyOneFile(LPCWSTR source, LPCWSTR target, const WIN32_FIND_D
     if (!m_bMove && m_bStructureOnly) {
         choice = 5;
     } else {
-        DWORD attributes = FsGetFileAttributes(target);
+        // A target opened ahead is this copy's own new file.
+        DWORD attributes = IsReady(target) ? INVALID_FILE_ATTRIBUTES : FsGetFileAttributes(target);
         if (attributes == INVALID_FILE_ATTRIBUTES) {
             if (m_bExistingOnly)
                 choice = 5;

@@ -18,6 +18,7 @@
 #include "SystemServices.h"
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -181,18 +182,14 @@ private:
 
 }  // namespace
 
-OwnCopy CopyToNewFile(LPCWSTR from, LPCWSTR to, const WIN32_FIND_DATAW* found, BOOL clearReadOnly,
-                      LPPROGRESS_ROUTINE progress, LPVOID data, std::vector<char>& buffer, bool& timesSet,
-                      CHandleCloser* targetCloser, CHandleCloser* sourceCloser, bool* sourceDeleted)
+OwnCopy OpenOwnCopy(LPCWSTR from, LPCWSTR to, const WIN32_FIND_DATAW* found, bool forRemoval, OwnCopyFiles& files)
 {
-    timesSet = false;
-    if (sourceDeleted)
-        *sourceDeleted = false;
+    files.Abandon();
     constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     Handle in;
     // A moved source is opened for its removal too, which then costs no open of its own; one
     // that may not be opened so (held, no right to remove) is still copied.
-    if (sourceDeleted)
+    if (forRemoval)
         in.value = ::CreateFileW(from, GENERIC_READ | DELETE, kShareAll, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     const bool removable = in.value != INVALID_HANDLE_VALUE;
@@ -200,43 +197,63 @@ OwnCopy CopyToNewFile(LPCWSTR from, LPCWSTR to, const WIN32_FIND_DATAW* found, B
         in.value = ::CreateFileW(from, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (in.value == INVALID_HANDLE_VALUE)
         return OwnCopy::Failed;
-    DWORD attributes;
-    FILETIME created, accessed, written;
-    ULONGLONG size;
     if (found) {
-        attributes = found->dwFileAttributes;
-        created = found->ftCreationTime;
-        accessed = found->ftLastAccessTime;
-        written = found->ftLastWriteTime;
-        size = (static_cast<ULONGLONG>(found->nFileSizeHigh) << 32) | found->nFileSizeLow;
+        files.attributes = found->dwFileAttributes;
+        files.created = found->ftCreationTime;
+        files.accessed = found->ftLastAccessTime;
+        files.written = found->ftLastWriteTime;
+        files.size = (static_cast<ULONGLONG>(found->nFileSizeHigh) << 32) | found->nFileSizeLow;
     } else {
         BY_HANDLE_FILE_INFORMATION info{};
         if (!::GetFileInformationByHandle(in.value, &info))
             return OwnCopy::SystemCopy;
-        attributes = info.dwFileAttributes;
-        created = info.ftCreationTime;
-        accessed = info.ftLastAccessTime;
-        written = info.ftLastWriteTime;
-        size = (static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+        files.attributes = info.dwFileAttributes;
+        files.created = info.ftCreationTime;
+        files.accessed = info.ftLastAccessTime;
+        files.written = info.ftLastWriteTime;
+        files.size = (static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     }
-    if ((attributes & (kSystemCopyOnly | FILE_ATTRIBUTE_DIRECTORY)) || HasOtherStreams(in.value))
+    if ((files.attributes & (kSystemCopyOnly | FILE_ATTRIBUTE_DIRECTORY)) || HasOtherStreams(in.value))
         return OwnCopy::SystemCopy;
 
-    Handle out;
-    out.value = ::CreateFileW(to, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (out.value == INVALID_HANDLE_VALUE) {
+    const HANDLE out = ::CreateFileW(to, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (out == INVALID_HANDLE_VALUE) {
         if (::GetLastError() == ERROR_ALREADY_EXISTS)
             ::SetLastError(ERROR_FILE_EXISTS);
         return OwnCopy::Failed;
     }
+    files.source = in.value;
+    in.value = INVALID_HANDLE_VALUE;
+    files.target = out;
+    files.removable = removable;
+    return OwnCopy::Copied;
+}
+
+OwnCopy CopyToNewFile(LPCWSTR from, LPCWSTR to, const WIN32_FIND_DATAW* found, BOOL clearReadOnly,
+                      LPPROGRESS_ROUTINE progress, LPVOID data, std::vector<char>& buffer, bool& timesSet,
+                      CHandleCloser* targetCloser, CHandleCloser* sourceCloser, bool* sourceDeleted,
+                      OwnCopyFiles* opened)
+{
+    timesSet = false;
+    if (sourceDeleted)
+        *sourceDeleted = false;
+    OwnCopyFiles files;
+    if (opened && opened->IsOpen()) {
+        files = std::move(*opened);
+    } else {
+        const OwnCopy open = OpenOwnCopy(from, to, found, sourceDeleted != nullptr, files);
+        if (open != OwnCopy::Copied)
+            return open;
+    }
+    const ULONGLONG size = files.size;
     const bool ahead = size >= kReadAheadBytes;
     const size_t bufferBytes = ahead ? size_t{kReadAheadChunks} * kReadAheadChunkBytes : kCopyChunkBytes;
     if (buffer.size() < bufferBytes)
         buffer.resize(bufferBytes);
     std::optional<CReadAhead> reader;
     if (ahead) {
-        reader.emplace(in.value, buffer.data());
+        reader.emplace(files.source, buffer.data());
         if (!reader->Started())
             reader.reset();
     }
@@ -249,7 +266,7 @@ OwnCopy CopyToNewFile(LPCWSTR from, LPCWSTR to, const WIN32_FIND_DATAW* found, B
         if (reader) {
             if (!reader->Next(bytes, read, error))
                 break;
-        } else if (!::ReadFile(in.value, buffer.data(), kCopyChunkBytes, &read, nullptr)) {
+        } else if (!::ReadFile(files.source, buffer.data(), kCopyChunkBytes, &read, nullptr)) {
             error = ::GetLastError();
             break;
         }
@@ -257,7 +274,7 @@ OwnCopy CopyToNewFile(LPCWSTR from, LPCWSTR to, const WIN32_FIND_DATAW* found, B
             break;
         for (DWORD put = 0; put < read && !error;) {
             DWORD wrote = 0;
-            if (!::WriteFile(out.value, bytes + put, read - put, &wrote, nullptr))
+            if (!::WriteFile(files.target, bytes + put, read - put, &wrote, nullptr))
                 error = ::GetLastError();
             else if (wrote == 0)
                 error = ERROR_WRITE_FAULT;
@@ -272,8 +289,8 @@ OwnCopy CopyToNewFile(LPCWSTR from, LPCWSTR to, const WIN32_FIND_DATAW* found, B
             LARGE_INTEGER total, transferred;
             total.QuadPart = static_cast<LONGLONG>(size > done ? size : done);
             transferred.QuadPart = static_cast<LONGLONG>(done);
-            const DWORD answer = progress(total, transferred, total, transferred, 1, CALLBACK_CHUNK_FINISHED, in.value,
-                                          out.value, data);
+            const DWORD answer = progress(total, transferred, total, transferred, 1, CALLBACK_CHUNK_FINISHED, files.source,
+                                          files.target, data);
             if (answer == PROGRESS_CANCEL || answer == PROGRESS_STOP) {
                 error = ERROR_REQUEST_ABORTED;
                 break;
@@ -282,22 +299,23 @@ OwnCopy CopyToNewFile(LPCWSTR from, LPCWSTR to, const WIN32_FIND_DATAW* found, B
     }
     reader.reset();
     if (error) {
-        FILE_DISPOSITION_INFO gone{TRUE};
-        ::SetFileInformationByHandle(out.value, FileDispositionInfo, &gone, sizeof gone);
+        files.Abandon();
         ::SetLastError(error);
         return OwnCopy::Failed;
     }
-    DWORD kept = attributes & kSettableAttributes;
+    DWORD kept = files.attributes & kSettableAttributes;
     if (clearReadOnly)
         kept &= ~FILE_ATTRIBUTE_READONLY;
     FILE_BASIC_INFO info{};
-    info.CreationTime = TimeValue(created);
-    info.LastAccessTime = TimeValue(accessed);
-    info.LastWriteTime = TimeValue(written);
+    info.CreationTime = TimeValue(files.created);
+    info.LastAccessTime = TimeValue(files.accessed);
+    info.LastWriteTime = TimeValue(files.written);
     info.FileAttributes = kept ? kept : FILE_ATTRIBUTE_NORMAL;
-    timesSet = ::SetFileInformationByHandle(out.value, FileBasicInfo, &info, sizeof info) != FALSE;
+    timesSet = ::SetFileInformationByHandle(files.target, FileBasicInfo, &info, sizeof info) != FALSE;
+    Handle out{std::exchange(files.target, INVALID_HANDLE_VALUE)};
+    Handle in{std::exchange(files.source, INVALID_HANDLE_VALUE)};
     out.CloseBy(targetCloser);
-    if (removable && timesSet) {
+    if (files.removable && timesSet && sourceDeleted) {
         // Gone once closed; a read-only source refuses, and the caller's delete clears it.
         FILE_DISPOSITION_INFO gone{TRUE};
         *sourceDeleted = ::SetFileInformationByHandle(in.value, FileDispositionInfo, &gone, sizeof gone) != FALSE;
@@ -319,8 +337,18 @@ namespace {
 BOOL SystemCopy(LPCWSTR source, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
                 bool overOldFile, const WIN32_FIND_DATAW* found = nullptr, BOOL clearReadOnly = FALSE,
                 std::vector<char>* buffer = nullptr, bool* timesSet = nullptr, CHandleCloser* targetCloser = nullptr,
-                CHandleCloser* sourceCloser = nullptr, bool* sourceDeleted = nullptr)
+                CHandleCloser* sourceCloser = nullptr, bool* sourceDeleted = nullptr, OwnCopyFiles* opened = nullptr)
 {
+    // Files opened ahead that this copy does not take are dropped before it answers: their
+    // target is no file of the user's.
+    struct DropUnused {
+        OwnCopyFiles* files;
+        ~DropUnused()
+        {
+            if (files)
+                files->Abandon();
+        }
+    } dropUnused{opened};
     if (sourceDeleted)
         *sourceDeleted = false;
     if (timesSet)
@@ -338,7 +366,7 @@ BOOL SystemCopy(LPCWSTR source, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPV
         return FsCopyCutShort(from, to, overOldFile ? FALSE : TRUE);
     if (!overOldFile && buffer && timesSet) {
         const OwnCopy own = CopyToNewFile(from, to, found, clearReadOnly, progress, data, *buffer, *timesSet,
-                                          targetCloser, sourceCloser, sourceDeleted);
+                                          targetCloser, sourceCloser, sourceDeleted, opened);
         if (own != OwnCopy::SystemCopy)
             return own == OwnCopy::Copied;
     }
@@ -551,7 +579,7 @@ int CDlgCopyProg::CopyFileWithProgress(LPCWSTR source, LPCWSTR target, int* dele
             const bool removeSource = m_bMove && !m_bRecycleMoved && !replacing;
             copied = SystemCopy(source, writeTo, &CopyProgressRoutine, &data, &cancel, false, found, m_bClearReadOnly,
                                 &m_copyBuffer, &timesSet, closer, m_bMove ? nullptr : closer,
-                                removeSource ? &sourceDeleted : nullptr);
+                                removeSource ? &sourceDeleted : nullptr, ReadyFor(writeTo));
             if (copied && sourceDeleted)
                 m_deletedSource = source;
         }
@@ -596,6 +624,13 @@ int CDlgCopyProg::CopyFileWithProgress(LPCWSTR source, LPCWSTR target, int* dele
     }
     return 1;
 }
+
+bool CDlgCopyProg::IsReady(LPCWSTR target) const
+{
+    return m_ready.IsOpen() && m_readyTarget.CompareNoCase(target) == 0;
+}
+
+OwnCopyFiles* CDlgCopyProg::ReadyFor(LPCWSTR target) { return IsReady(target) ? &m_ready : nullptr; }
 
 bool CDlgCopyProg::IsKnownAbsent(LPCWSTR target)
 {

@@ -133,7 +133,9 @@ void CDlgCopyProg::OpenAnimation()
 
 void CDlgCopyProg::StopAnimation()
 {
-    // A question may name or touch a file copied just before: it is closed first.
+    // A question may name or touch a file copied just before: it is closed first. Nothing
+    // stays made ahead of the answer.
+    DropOpenedAhead();
     m_closer.Drain();
     ShowPending();
     if (m_bAnimPlaying)
@@ -237,6 +239,8 @@ int CDlgCopyProg::EndEntry(CWnd* parent, Entry entry, const CStringArray& topLev
 {
     HWND parentWindow = parent->GetSafeHwnd();
     // Every copied file is closed before the operation says it has ended.
+    m_ahead.Stop();
+    m_ready.Abandon();
     m_closer.Stop();
     ShowPending();
     if (entry != Entry::Mirror && lastStep && m_bMove && m_bRecycleMoved && !m_movedSources.IsEmpty()) {

@@ -2,10 +2,12 @@
 // One object runs one operation through one of its three entries and deletes itself when
 // its window is gone; the caller never touches it after the entry returns.
 #pragma once
+#include "CopyAhead.h"
 #include "ElevatedFileOps.h"
 #include "Framework.h"
 #include "HandleCloser.h"
 
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -214,6 +216,25 @@ private:
     // Closes the handles of copied files behind the copy; drained before every question,
     // before a target is touched again and at the end.
     CHandleCloser m_closer;
+    // Opens the next files of a folder's walk ahead of their copy; emptied before every
+    // question and at the end, so that no target is made ahead of an answer.
+    CCopyAhead m_ahead;
+    // The files opened ahead for the file at hand, and its target (for the walk's step of
+    // that file only): its target exists as this copy's own.
+    OwnCopyFiles m_ready;
+    CString m_readyTarget;
+    bool IsReady(LPCWSTR target) const;
+    OwnCopyFiles* ReadyFor(LPCWSTR target);
+    // Whether the files of the folder pair may be opened ahead: only a plain copy of each
+    // file to a new target, the way that asks nothing before the file's bytes.
+    bool OpensAhead(const CString& sourceBase, const CString& targetBase);
+    // Gives the helper the walk's next files up to the first folder, one it must not open or
+    // a few ahead; `entries` are the walk's entries from the one at hand on, read on by `more`.
+    template <class More>
+    void OpenNextAhead(std::deque<WIN32_FIND_DATAW>& entries, More&& more, const CString& sourceBase,
+                       const CString& targetBase);
+    // Ends what is opened ahead, the targets made for it removed.
+    void DropOpenedAhead();
     // A moved source that the copy removed itself: the delete step then only checks that it
     // is gone (emptied when read).
     CString m_deletedSource;
@@ -239,16 +260,16 @@ int CopyTimesAndAttributes(LPCWSTR source, LPCWSTR target, BOOL clearReadOnly, B
 // `found` is the source's find record or null. The progress routine is called after each
 // chunk of a file of more than one chunk, and its cancel or stop abandons the copy. A copy
 // that fails removes the file it made and keeps the last error (ERROR_REQUEST_ABORTED for a
-// cancel, ERROR_FILE_EXISTS for a name that is taken). SystemCopy: only the system's copy
-// carries this source whole (other streams, encryption, sparse or compressed data, links).
-enum class OwnCopy { Copied, Failed, SystemCopy };
+// cancel, ERROR_FILE_EXISTS for a name that is taken).
 // With closers, the handles of a copied file are handed to them instead of being closed.
 // With sourceDeleted, the source is opened for its removal too and, once the copy is whole,
 // removed as its handle closes; *sourceDeleted tells whether that was asked for successfully.
+// With opened files (made by OpenOwnCopy for these paths and that removal), the copy takes
+// them over in place of opening its own.
 OwnCopy CopyToNewFile(LPCWSTR from, LPCWSTR to, const WIN32_FIND_DATAW* found, BOOL clearReadOnly,
                       LPPROGRESS_ROUTINE progress, LPVOID data, std::vector<char>& buffer, bool& timesSet,
                       CHandleCloser* targetCloser = nullptr, CHandleCloser* sourceCloser = nullptr,
-                      bool* sourceDeleted = nullptr);
+                      bool* sourceDeleted = nullptr, OwnCopyFiles* opened = nullptr);
 
 // Clears the read-only attribute of every entry below the folder, all levels.
 void ClearReadOnlyInTree(LPCWSTR folder, CElevatedFileOps* ops);

@@ -10,11 +10,22 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace keltox_process;
 using ktest::TempFolder;
+
+// The files of the walk from `first` on that are in the folder.
+std::vector<std::wstring> PresentFrom(const std::vector<std::wstring>& order, size_t first, const std::wstring& folder)
+{
+    std::vector<std::wstring> present;
+    for (size_t i = first; i < order.size(); ++i)
+        if (ktest::Exists(folder + L"\\" + order[i]))
+            present.push_back(order[i]);
+    return present;
+}
 
 bool IsEmptyFolder(const std::wstring& folder)
 {
@@ -76,6 +87,32 @@ protected:
     }
 
     static void Click(HWND dialog, int id) { PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+    // A folder "木" of `count` files, each "<its name> whole", alone in `root`; the program on
+    // `root` with the cursor on it; the files' walk order.
+    std::vector<std::wstring> StartOnWalkedFolder(const std::wstring& root, int count)
+    {
+        const std::wstring folder = root + L"\\木";
+        EXPECT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        for (int i = 0; i < count; ++i) {
+            const std::wstring name = L"f" + std::to_wstring(i) + L".txt";
+            EXPECT_TRUE(ktest::WriteBytes(folder + L"\\" + name, ktest::Narrow(name) + " whole"));
+        }
+        Start(root);
+        CursorOnFirstEntry();
+        return ktest::ListedFileNames(folder);
+    }
+
+    // C on the cursor's folder into the target.
+    void CopyInto(const std::wstring& target)
+    {
+        Key('C');
+        HWND options = Dialog(L"ファイルの複写");
+        ASSERT_NE(options, nullptr);
+        TypeTarget(options, target);
+        Click(options, IDOK);
+        ASSERT_TRUE(ktest::WaitFor([&] { return !IsWindow(options); }, "the options closed"));
+    }
 
     // The box that names the chosen entry as gone, closed; then no copy runs.
     bool TellsGone(const std::wstring& name)
@@ -221,15 +258,8 @@ TEST_F(KeltoxChosenEntries, ACancelInTheProgressWindowEndsTheCopyOrMoveWithoutAQ
         TempFolder elsewhere(L"取り消し先", UnixPathOnZ("/tmp"));
         const std::wstring source = root.MakeFolders(L"元");
         const std::wstring big = source + L"\\大きい.bin";
-        {
-            // Far more than is copied before the cancel; the file system need not store it.
-            HANDLE file = CreateFileW(big.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-            ASSERT_NE(file, INVALID_HANDLE_VALUE);
-            LARGE_INTEGER size;
-            size.QuadPart = 8LL << 30;
-            EXPECT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file));
-            CloseHandle(file);
-        }
+        // Far more than is copied before the cancel.
+        ASSERT_TRUE(ktest::SetFileLength(big, 8LL << 30));
         const std::wstring half = elsewhere.Path() + L"\\大きい.bin";
         ASSERT_NO_FATAL_FAILURE(Start(source));
         CursorOnFirstEntry();
@@ -288,6 +318,69 @@ TEST_F(KeltoxChosenEntries, AMoveIntoItsOwnSubfolderIsRefusedBeforeTheCapacityQu
     Click(options, IDCANCEL);
     EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(options); }, "the options closed"));
     EXPECT_TRUE(ktest::Exists(root / L"A\\f.txt"));
+}
+
+// The overwrite question in the middle of a folder whose next files the copy opens ahead:
+// while it is asked the files before it are whole and none after it is made; its Cancel
+// ends the copy there, the old file kept.
+TEST_F(KeltoxChosenEntries, AnOverwriteQuestionInAFolderFindsNoLaterFileMadeAndItsCancelEndsTheCopy)
+{
+    TempFolder root(L"先読みの上書き");
+    TempFolder elsewhere(L"先読みの上書き先", UnixPathOnZ("/tmp"));
+    const std::vector<std::wstring> order = StartOnWalkedFolder(root.Path(), 12);
+    ASSERT_EQ(order.size(), 12u);
+    const size_t at = 5;
+    const std::wstring made = elsewhere.MakeFolders(L"木");
+    ASSERT_TRUE(ktest::WriteBytes(made + L"\\" + order[at], "old"));
+    ASSERT_NO_FATAL_FAILURE(CopyInto(elsewhere.Path()));
+
+    HWND how = Dialog(L"複写・移動の方法");
+    ASSERT_NE(how, nullptr);
+    for (size_t i = 0; i < at; ++i)
+        EXPECT_EQ(ktest::ReadBytes(made + L"\\" + order[i]), ktest::Narrow(order[i]) + " whole");
+    EXPECT_EQ(PresentFrom(order, at + 1, made), std::vector<std::wstring>()) << "made ahead of the question";
+    Click(how, IDCANCEL);
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(how); }, "the question closed"));
+    EXPECT_TRUE(WaitForBackgroundWork(*program, frame));
+    EXPECT_EQ(PresentFrom(order, at + 1, made), std::vector<std::wstring>());
+    EXPECT_EQ(ktest::ReadBytes(made + L"\\" + order[at]), "old");
+}
+
+// A cancel while the folder's first file is copied and its next ones are already made ahead
+// of their bytes: none of them stays under its name, and the sources stay.
+TEST_F(KeltoxChosenEntries, ACancelWhileTheNextFilesAreMadeAheadLeavesNoneOfThem)
+{
+    TempFolder root(L"先読みの取り消し");
+    TempFolder elsewhere(L"先読みの取り消し先", UnixPathOnZ("/tmp"));
+    const std::wstring folder = root / L"木";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(ktest::WriteBytes(folder + L"\\f" + std::to_wstring(i) + L".txt", "small"));
+    const std::vector<std::wstring> order = ktest::ListedFileNames(folder);
+    ASSERT_EQ(order.size(), 6u);
+    // The first file in the walk: far more than is copied before the cancel.
+    ASSERT_TRUE(ktest::SetFileLength(folder + L"\\" + order[0], 8LL << 30));
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    CursorOnFirstEntry();
+    ASSERT_NO_FATAL_FAILURE(CopyInto(elsewhere.Path()));
+    const std::wstring made = elsewhere / L"木";
+    ASSERT_TRUE(ktest::WaitFor(
+        [&] {
+            WIN32_FILE_ATTRIBUTE_DATA data{};
+            return GetFileAttributesExW((made + L"\\" + order[0]).c_str(), GetFileExInfoStandard, &data) &&
+                   (data.nFileSizeHigh != 0 || data.nFileSizeLow > (16u << 20)) && ktest::Exists(made + L"\\" + order[1]);
+        },
+        "the copy under way with its next file made ahead"));
+    HWND progress = Dialog(L"ファイルのコピー");
+    ASSERT_NE(progress, nullptr);
+    Click(progress, IDCANCEL);
+
+    EXPECT_TRUE(ktest::WaitFor([&] { return !IsWindow(progress); }, "the progress window closed"));
+    EXPECT_TRUE(WaitForBackgroundWork(*program, frame));
+    EXPECT_EQ(PresentFrom(order, 0, made), std::vector<std::wstring>());
+    for (size_t i = 1; i < order.size(); ++i)
+        EXPECT_EQ(ktest::ReadBytes(folder + L"\\" + order[i]), "small");
+    EXPECT_TRUE(ktest::Exists(folder + L"\\" + order[0]));
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include "ErrorMessage.h"
 #include "FileOpsResource.h"
 #include "FileOpsTestSupport.h"
+#include "Readiness.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -918,6 +920,165 @@ TEST_F(CopyEngineTest, ACancelInTheMiddleOfABigTreeLeavesNoHalfFile)
     EXPECT_LT(arrived, kFiles - 1);
     for (const std::string& entry : Listing(m_target.Path()))
         EXPECT_EQ(entry.find(".copying"), std::string::npos) << entry;
+}
+
+// A folder "木" of `count` files, each "<its name> whole"; their walk order.
+std::vector<std::wstring> MakeWalkedFolder(const std::wstring& root, int count)
+{
+    MakeFolders(root + L"\\木");
+    for (int i = 0; i < count; ++i) {
+        const std::wstring name = L"f" + std::to_wstring(i) + L".txt";
+        WriteFile(root + L"\\木\\" + name, Narrow(name) + " whole");
+    }
+    return ktest::ListedFileNames(root + L"\\木");
+}
+
+// The files of the walk from `first` on that are in the target folder.
+std::vector<std::wstring> PresentFrom(const std::vector<std::wstring>& order, size_t first, const std::wstring& folder)
+{
+    std::vector<std::wstring> present;
+    for (size_t i = first; i < order.size(); ++i)
+        if (Exists(folder + L"\\" + order[i]))
+            present.push_back(order[i]);
+    return present;
+}
+
+// The overwrite question in the middle of a folder, whose next files would be opened ahead:
+// while it is asked, the files before it are whole and none after it is made; the answer
+// then decides alone.
+TEST_F(CopyEngineTest, AnOverwriteQuestionAmongFilesOpenedAheadFindsNothingMadeAheadAndIsHonoured)
+{
+    struct Case {
+        const char* what;
+        int button;
+        const char* conflicted;  // the conflicting target afterwards
+        bool restCopied;
+    } cases[] = {
+        {"abort", IDCANCEL, "old", false},
+        {"skip", IDC_FO_SKIP, "old", true},
+        {"overwrite", IDC_FO_OVERWRITE, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFolder source(L"ahead-question"), target(L"ahead-question-dst");
+        const std::vector<std::wstring> order = MakeWalkedFolder(source.Path(), 12);
+        ASSERT_EQ(order.size(), 12u);
+        const size_t at = 5;
+        const std::wstring made = target / L"木";
+        MakeFolders(made);
+        WriteFile(made + L"\\" + order[at], "old");
+        std::vector<std::wstring> madeAhead;
+        bool wholeBefore = true;
+        DialogScript script;
+        script.Then(L"複写・移動の方法", [&](HWND dialog) {
+            for (size_t i = 0; i < at; ++i)
+                wholeBefore = wholeBefore && ReadFile(made + L"\\" + order[i]) == ReadFile(source / L"木\\" + order[i]);
+            madeAhead = PresentFrom(order, at + 1, made);
+            Press(dialog, c.button);
+        });
+        CopyItems(source.Path(), target.Path(), {L"木"});
+        EXPECT_TRUE(script.Done());
+        EXPECT_TRUE(wholeBefore);
+        EXPECT_EQ(madeAhead, std::vector<std::wstring>());
+        EXPECT_EQ(ReadFile(made + L"\\" + order[at]), c.conflicted ? c.conflicted : Narrow(order[at]) + " whole");
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i == at)
+                continue;
+            const bool copied = i < at || c.restCopied;
+            EXPECT_EQ(ReadFile(made + L"\\" + order[i]), copied ? ReadFile(source / L"木\\" + order[i]) : "<missing>")
+                << Narrow(order[i]);
+        }
+    }
+}
+
+// A cancel while the first file of a folder is copied and the next ones are opened ahead:
+// none of them is left under its name, and every source stays as it was, in a move too.
+TEST_F(CopyEngineTest, ACancelWithFilesOpenedAheadLeavesNoneOfThemAndKeepsEverySource)
+{
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        TestFolder source(L"ahead-cancel");
+        TestFolder unix(L"ahead-cancel-dst", UnixTempFolder());
+        const std::vector<std::wstring> order = MakeWalkedFolder(source.Path(), 6);
+        ASSERT_EQ(order.size(), 6u);
+        // The first file is far bigger than is copied before the cancel.
+        const std::wstring big = source / L"木\\" + order[0];
+        ASSERT_TRUE(ktest::SetFileLength(big, 8LL << 30));
+        const std::wstring made = unix / L"木";
+        std::atomic<HWND> window{nullptr};
+        std::atomic<bool> seenAhead{false};
+        std::thread watcher([&] {
+            // Under way: the big file is being written and the next one is made.
+            ktest::WaitFor(
+                [&] {
+                    WIN32_FILE_ATTRIBUTE_DATA data{};
+                    return window.load() &&
+                           GetFileAttributesExW((made + L"\\" + order[0]).c_str(), GetFileExInfoStandard, &data) &&
+                           (data.nFileSizeHigh != 0 || data.nFileSizeLow > (16u << 20)) &&
+                           Exists(made + L"\\" + order[1]);
+                },
+                "the copy under way with its next file made ahead");
+            seenAhead = Exists(made + L"\\" + order[1]);
+            PostMessageW(window.load(), WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+        EXPECT_EQ(CopyItems(source.Path(), unix.Path(), {L"木"},
+                            [&](CDlgCopyProg& e) {
+                                e.m_bMove = move;
+                                window = e.m_hWnd;
+                            }),
+                  0);
+        watcher.join();
+        EXPECT_TRUE(seenAhead);
+        EXPECT_EQ(PresentFrom(order, 0, made), std::vector<std::wstring>());
+        for (size_t i = 1; i < order.size(); ++i)
+            EXPECT_EQ(ReadFile(source / L"木\\" + order[i]), Narrow(order[i]) + " whole");
+        EXPECT_TRUE(Exists(big));
+    }
+}
+
+// A source that cannot be opened in the middle of a folder stops the opening ahead at it:
+// while its error is asked no later file is made, and retry and skip act as on any file.
+TEST_F(CopyEngineTest, ALockedSourceAmongFilesOpenedAheadIsAskedAboutAloneAndRetriedOrSkipped)
+{
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        TestFolder source(L"ahead-locked");
+        TestFolder unix(L"ahead-locked-dst", UnixTempFolder());
+        const std::vector<std::wstring> order = MakeWalkedFolder(source.Path(), 10);
+        ASSERT_EQ(order.size(), 10u);
+        const size_t retried = 3, skipped = 6;
+        auto lock = [&](size_t i) {
+            return CreateFileW((source / L"木\\" + order[i]).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
+        };
+        HANDLE lockedRetried = lock(retried);
+        HANDLE lockedSkipped = lock(skipped);
+        ASSERT_NE(lockedRetried, INVALID_HANDLE_VALUE);
+        ASSERT_NE(lockedSkipped, INVALID_HANDLE_VALUE);
+        const std::wstring made = unix / L"木";
+        std::vector<std::wstring> asked;
+        std::vector<std::vector<std::wstring>> madeAhead;
+        ScopedErrorPrompt errors([&](HWND, LPCWSTR path, LPCWSTR, LPCWSTR) {
+            asked.push_back(path);
+            const size_t at = asked.size() == 1 ? retried : skipped;
+            madeAhead.push_back(PresentFrom(order, at, made));
+            if (asked.size() == 1) {
+                CloseHandle(lockedRetried);
+                return static_cast<int>(kFileErrorRetry);
+            }
+            return static_cast<int>(kFileErrorSkip);
+        });
+        EXPECT_EQ(CopyItems(source.Path(), unix.Path(), {L"木"}, [&](CDlgCopyProg& e) { e.m_bMove = move; }), 1);
+        CloseHandle(lockedSkipped);
+        EXPECT_EQ(asked, (std::vector<std::wstring>{made + L"\\" + order[retried], made + L"\\" + order[skipped]}));
+        EXPECT_EQ(madeAhead, (std::vector<std::vector<std::wstring>>{{}, {}}));
+        for (size_t i = 0; i < order.size(); ++i) {
+            const std::string whole = Narrow(order[i]) + " whole";
+            EXPECT_EQ(ReadFile(made + L"\\" + order[i]), i == skipped ? "<missing>" : whole) << Narrow(order[i]);
+            EXPECT_EQ(ReadFile(source / L"木\\" + order[i]), !move || i == skipped ? whole : "<missing>")
+                << Narrow(order[i]);
+        }
+    }
 }
 
 }  // namespace
