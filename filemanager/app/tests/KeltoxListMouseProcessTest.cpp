@@ -476,7 +476,8 @@ TEST_F(KeltoxListMouse, FilesDraggedOutOfTheListLandOnTheTreeAndInAnotherWindow)
             EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(root / name) == (c.kept == 1); }, "the source"))
                 << ktest::Narrow(name);
         } else {
-            // On one drive Windows' folder target moves; the file is in one of the places.
+            // On one drive Windows' folder target moves; Wine's refuses a drag without a key,
+            // and nothing moves. The file is in one of the places.
             EXPECT_TRUE(ktest::Exists(root / name) || ktest::Exists(folder + L"\\" + name)) << "the file lost";
         }
         // The list reloads after a move: the next row is read again.
