@@ -44,6 +44,13 @@ RECT RectIn(HWND window, HWND parent)
 }
 
 struct InfoPane : KeltoxProcess {
+    // Held by the fixture: the program keeps the folder open while it runs, and only after
+    // the program's end can the folder be removed.
+    TempFolder& Folder(const std::wstring& name)
+    {
+        rootFolder = std::make_unique<TempFolder>(name);
+        return *rootFolder;
+    }
     void Start(const std::wstring& folder)
     {
         program = std::make_unique<Program>(L"\"" + folder + L"\"");
@@ -82,6 +89,7 @@ struct InfoPane : KeltoxProcess {
         PostMessageW(splitter, WM_LBUTTONUP, 0, up);
     }
 
+    std::unique_ptr<TempFolder> rootFolder;
     std::unique_ptr<Program> program;
     HWND frame = nullptr, list = nullptr, splitter = nullptr, tree = nullptr;
     SIZE cell{};
@@ -96,7 +104,7 @@ LONG BandBottom(SIZE cell, bool guide)
 
 TEST_F(InfoPane, ShowsItsSectionsInBothLabelStylesAndItsSwitchesMoveTheList)
 {
-    TempFolder root(L"情報");
+    TempFolder& root = Folder(L"情報");
     ASSERT_TRUE(WriteBytes(root / L"readme.txt", std::string(1234, 'x')));
     ASSERT_TRUE(CreateDirectoryW((root / L"sub").c_str(), nullptr));
     Start(root.Path());
@@ -149,7 +157,7 @@ TEST_F(InfoPane, ShowsItsSectionsInBothLabelStylesAndItsSwitchesMoveTheList)
 
 TEST_F(InfoPane, TheQuitKeyOpensTheExitChoiceAndAReleaseElsewherePostsNothing)
 {
-    TempFolder root(L"終了");
+    TempFolder& root = Folder(L"終了");
     Start(root.Path());
     ASSERT_NE(list, nullptr);
     // "D" pressed and released over "Q": nothing. "D" pressed, then a move without the
@@ -170,7 +178,7 @@ TEST_F(InfoPane, TheQuitKeyOpensTheExitChoiceAndAReleaseElsewherePostsNothing)
 
 TEST_F(InfoPane, TheFolderFieldOpensTheFoldersShellMenu)
 {
-    TempFolder root(L"メニュー");
+    TempFolder& root = Folder(L"メニュー");
     Start(root.Path());
     ASSERT_NE(list, nullptr);
     // Column 30 of row 2 lies in the path field whatever the extra size columns.
@@ -200,7 +208,7 @@ HWND OtherProcessDialog(const Program& program, std::initializer_list<HWND> know
 
 TEST_F(InfoPane, AFontChosenInTheCustomisationSheetSizesTheBand)
 {
-    TempFolder root(L"書体");
+    TempFolder& root = Folder(L"書体");
     Start(root.Path());
     ASSERT_NE(list, nullptr);
     const LONG stockTop = ListTop();

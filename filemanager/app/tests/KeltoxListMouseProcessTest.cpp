@@ -401,12 +401,9 @@ TEST_F(KeltoxListMouse, TheCommandBarFollowsTheRulesAndADisabledCommandDoesNothi
 }
 
 // Files dragged out of the list with the mouse land where they are dropped: on a folder of
-// the tree (copied with Ctrl, as the folder's target chooses without a key) and on the list
-// of another window of the program. Off in the whole run for now: after earlier cases in the
-// same Wine session the display drops the pointer's first drag on Wine's desktop window
-// (the file lands in the Desktop folder), though the tree is under the point by the system's
-// account; alone it passes.
-TEST_F(KeltoxListMouse, DISABLED_FilesDraggedOutOfTheListLandOnTheTreeAndInAnotherWindow)
+// the tree (copied with Ctrl, moved with Shift, as the folder's target chooses without a
+// key) and on the list of another window of the program.
+TEST_F(KeltoxListMouse, FilesDraggedOutOfTheListLandOnTheTreeAndInAnotherWindow)
 {
     if (!HaveXdotool())
         GTEST_SKIP() << "the display's input tool xdotool is not installed";
@@ -421,22 +418,35 @@ TEST_F(KeltoxListMouse, DISABLED_FilesDraggedOutOfTheListLandOnTheTreeAndInAnoth
         POINT at{};
         if (!target)
             return at;
-        SendMessageW(tree.tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(target));
+        // A drag resting on the first or last row scrolls the tree a row at a time and
+        // drops where that took it: the folder is put in the middle, as a hand would aim.
+        // (The folders beside this one, left by other tests, may put it on the last row.)
+        HTREEITEM first = target;
+        const int visible = static_cast<int>(SendMessageW(tree.tree, TVM_GETVISIBLECOUNT, 0, 0));
+        for (int above = 0; above < visible / 2; ++above)
+            if (HTREEITEM previous = tree.Next(first, TVGN_PREVIOUSVISIBLE))
+                first = previous;
+        SendMessageW(tree.tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(first));
         EXPECT_TRUE(program->WaitUntilReady(frame));
+        const int rowHeight = static_cast<int>(SendMessageW(tree.tree, TVM_GETITEMHEIGHT, 0, 0));
         // The window may still be placed and laid out after its start: the point must be the
-        // tree's, and the same twice over, before the drag aims at it.
+        // tree's, off its edge rows and the same twice over, before the drag aims at it.
         POINT last{-1, -1};
         EXPECT_TRUE(ktest::WaitFor(
             [&] {
-                at = tree.Centre(target);
+                RECT client{};
+                GetClientRect(tree.tree, &client);
+                const POINT inTree = tree.Centre(target);
+                at = inTree;
                 ClientToScreen(tree.tree, &at);
-                const bool steady = at.x == last.x && at.y == last.y && WindowFromPoint(at) == tree.tree;
+                const bool steady = at.x == last.x && at.y == last.y && WindowFromPoint(at) == tree.tree &&
+                                    inTree.y >= rowHeight && inTree.y < client.bottom - rowHeight;
                 last = at;
                 if (!steady)
                     Sleep(200);
                 return steady;
             },
-            "the tree's folder steady on the screen"));
+            "the tree's folder steady on the screen, off the edge rows"));
         return at;
     };
 
@@ -451,7 +461,7 @@ TEST_F(KeltoxListMouse, DISABLED_FilesDraggedOutOfTheListLandOnTheTreeAndInAnoth
     struct Case {
         std::initializer_list<const char*> keys;
         int kept;  // the source stays: 1, goes: 0, as the folder's target chose (without a key): -1
-    } cases[] = {{{"Control_L"}, 1}, {{}, -1}};
+    } cases[] = {{{"Control_L"}, 1}, {{"Shift_L"}, 0}, {{}, -1}};
     int row = 5;  // a file of its own each time, none dropped before
     for (const Case& c : cases) {
         const std::wstring name = fileOn(row);
@@ -466,7 +476,8 @@ TEST_F(KeltoxListMouse, DISABLED_FilesDraggedOutOfTheListLandOnTheTreeAndInAnoth
             EXPECT_TRUE(ktest::WaitFor([&] { return ktest::Exists(root / name) == (c.kept == 1); }, "the source"))
                 << ktest::Narrow(name);
         } else {
-            // On one drive Windows' folder target moves; the file is in one of the places.
+            // On one drive Windows' folder target moves; Wine's refuses a drag without a key,
+            // and nothing moves. The file is in one of the places.
             EXPECT_TRUE(ktest::Exists(root / name) || ktest::Exists(folder + L"\\" + name)) << "the file lost";
         }
         // The list reloads after a move: the next row is read again.
