@@ -148,7 +148,7 @@ void CKeltoDoc::SetPathName(LPCTSTR path, BOOL addToMRU)
     m_isRoot = IsRootPath(name);
 
     if (m_navigateMode) {
-        if (m_pfnTreeGetPath) {
+        if (m_pfnTreeGetPath && !m_historyAfterTree) {
             CString treePath;
             m_pfnTreeGetPath(treePath, m_pTreeContext);
             AddHistory(treePath);

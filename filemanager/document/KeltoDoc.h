@@ -380,6 +380,8 @@ public:
 
     CStringArray m_history;  // oldest first, at most 10
     INT64 m_historyPosition = -1;
+    // A folder change the tree follows records the folder once the tree has followed.
+    bool m_historyAfterTree = false;
     LPWSTR m_infoText = nullptr;  // 1024 units, made on first use
 
 protected:

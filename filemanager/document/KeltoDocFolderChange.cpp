@@ -140,7 +140,10 @@ BOOL CKeltoDoc::ChangeFolder(LPCWSTR path, BOOL reloadIfSame)
 {
     if (g_copyInProgress)
         return FALSE;
+    // Until the tree has followed, it names the folder that is left.
+    m_historyAfterTree = !reloadIfSame && m_navigateMode;
     FolderChange change = RunFolderChange(path, reloadIfSame != FALSE);
+    m_historyAfterTree = false;
     if (change == FolderChange::Refused)
         return FALSE;
     if (change == FolderChange::Reloaded)

@@ -170,16 +170,17 @@ void CKeltoDoc::GoToHistory(UINT id)
         return;
     const CString path = m_history[static_cast<INT_PTR>(target)];
     const INT64 previous = m_historyPosition;
-    if (m_navigateMode && m_pfnTreeGoToPath) {
+    if (m_navigateMode && m_pfnTreeGoToPath && !IsFullPath(path)) {
         // The tree changes the folder and reports it; the history then finds it in place.
         m_historyPosition = target;
         m_pfnTreeGoToPath(m_pTreeContext, path);
         return;
     }
     // The folder change records the target at the position it finds it; a change that is
-    // refused leaves the history where it was.
+    // refused leaves the history where it was. A folder held by its path, one too deep for
+    // the tree, is entered by it and the tree follows as far as it can.
     m_historyPosition = target;
-    if (!ChangeFolder(path, TRUE))
+    if (!ChangeFolder(path, m_navigateMode ? FALSE : TRUE))
         m_historyPosition = previous;
 }
 

@@ -299,7 +299,12 @@ void CLeftView::OnUpdate(CView*, LPARAM hint, CObject* hintObject)
                 return;  // a virtual folder has no file-system path to select
             if (drive && IsRootPath(folder))
                 CheckRemovableMedia(folder);
+            // Where the shell gives no deeper level the pane waits above the document.
+            m_bDocumentAhead = TRUE;
+            m_bFollowingDocument = TRUE;
             SelectPath(folder);
+            m_bFollowingDocument = FALSE;
+            LagsBehindDocument();
             if (m_bExpandFirst) {
                 if (HTREEITEM selected = tree.GetSelectedItem()) {
                     EnsureChildren(selected, FALSE);
@@ -430,14 +435,29 @@ void CLeftView::ActivateTree(BOOL on)
 
 void CLeftView::GoToPathCallback(void* context, LPCWSTR path)
 {
-    if (auto* pane = static_cast<CLeftView*>(context))
-        pane->SelectTextPath(path);
+    auto* pane = static_cast<CLeftView*>(context);
+    if (!pane)
+        return;
+    // The document below the selection comes back up to it even though the selection stays.
+    const BOOL lagging = pane->LagsBehindDocument();
+    const HTREEITEM before = pane->GetTreeCtrl().GetSelectedItem();
+    pane->SelectTextPath(path);
+    if (lagging && before && pane->GetTreeCtrl().GetSelectedItem() == before &&
+        pane->GetTextPath(before).CompareNoCase(path) == 0)
+        pane->NavigateToItem(before);
 }
 
 void CLeftView::GetPathCallback(CString& path, void* context)
 {
     path.Empty();
-    if (auto* pane = static_cast<CLeftView*>(context))
+    auto* pane = static_cast<CLeftView*>(context);
+    if (!pane)
+        return;
+    // Below the selection, the history records the folder the document shows.
+    CKeltoDoc* doc = pane->GetDocument();
+    if (doc && pane->LagsBehindDocument())
+        path = doc->GetPathName();
+    else
         path = pane->GetTextPath(pane->GetTreeCtrl().GetSelectedItem());
 }
 

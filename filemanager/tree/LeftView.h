@@ -153,6 +153,8 @@ public:
     BOOL m_bExpandFirst = TRUE;
     // The pane let the document go on by path below its selection (LagsBehindDocument).
     BOOL m_bDocumentAhead = FALSE;
+    // The pane selects the document's folder: a level above it leaves the document there.
+    BOOL m_bFollowingDocument = FALSE;
     BOOL m_bShowIcons = TRUE;
     BOOL m_bKeySelPending = FALSE;
     NMTREEVIEWW m_pendingSelChange{};

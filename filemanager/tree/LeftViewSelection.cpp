@@ -121,6 +121,8 @@ BOOL CLeftView::NavigateToItem(HTREEITEM item)
     CKeltoDoc* doc = GetDocument();
     if (m_bBusy || !m_bActive || m_bKeySelPending || m_bRestoringSelection || !item || !doc)
         return FALSE;
+    if (m_bFollowingDocument && LagsBehindDocument())
+        return FALSE;
     CWaitCursor wait;
     CTreeCtrl& tree = GetTreeCtrl();
     HTREEITEM parent = tree.GetParentItem(item);

@@ -2,6 +2,7 @@
 // trip down and back up, and a volume without short names (KELTO_NO_SHORT_NAMES), where such
 // a folder is read and watched by its full path and programs are not started there.
 #include "CommandIds.h"
+#include "FileOpsResource.h"
 #include "KeltoxProgram.h"
 #include "WindowPicture.h"
 
@@ -62,6 +63,12 @@ struct KeltoxDeepFolders : KeltoxListProcess {
     int Go(WORD key, const std::wstring& name)
     {
         Key(key);
+        return Reach(name);
+    }
+    // The wait until the title names the folder, answering the long-path questions on the
+    // way; their number.
+    int Reach(const std::wstring& name)
+    {
         int questions = 0;
         std::set<HWND> answered;
         ktest::WindowSpec spec;
@@ -211,6 +218,54 @@ TEST_F(KeltoxDeepFolders, WithTheTreeShownDeepFoldersAreEnteredAndLeftWithoutAnE
         Go(VK_BACK, level ? names[level - 1] : LastName(root.Path()));
         noBox(level ? names[level - 1] : L"the top");
         ASSERT_FALSE(HasFailure()) << level;
+    }
+}
+
+// The history records the folder the list shows, whether the tree or the list led there:
+// a deep path typed in is recorded as typed, and back and forward across folders too deep
+// for the tree land on the folders visited, in order.
+TEST_F(KeltoxDeepFolders, WithTheTreeShownTheHistoryHoldsTheDeepFoldersTheListShowed)
+{
+    TempFolder root(L"木と深い履歴");
+    const std::vector<std::wstring> names = LevelNames(6);
+    const std::wstring deepest = MadeLevels(root.Path(), names);
+    ASSERT_FALSE(deepest.empty());
+    WriteNumber(L"TreeView", L"Visible", 1);
+    SetEnvironmentVariableW(L"KELTO_NO_SHORT_NAMES", L"1");
+    ASSERT_NO_FATAL_FAILURE(Start(root.Path()));
+    const std::wstring top = LastName(root.Path());
+    const auto step = [&](UINT command, const std::wstring& name) {
+        Command(command);
+        Reach(name);
+    };
+
+    Command(ID_GO_CHANGE_FOLDER);
+    HWND chooser = Dialog(L"カレントフォルダの変更");
+    ASSERT_NE(chooser, nullptr);
+    HWND edit = GetWindow(GetDlgItem(chooser, IDC_FO_FOLDER_COMBO), GW_CHILD);
+    ASSERT_NE(edit, nullptr);
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(deepest.c_str()));
+    PostMessageW(chooser, WM_COMMAND, IDOK, 0);
+    Reach(names.back());
+    ASSERT_FALSE(HasFailure()) << "the typed folder";
+    step(ID_GO_BACK, top);
+    step(ID_GO_FORWARD, names.back());
+    step(ID_GO_BACK, top);
+    ASSERT_FALSE(HasFailure()) << "back and forward over the typed folder";
+
+    for (const std::wstring& name : names) {
+        Down(name);
+        ASSERT_FALSE(HasFailure()) << ktest::Narrow(name);
+    }
+    std::vector<std::wstring> visited{top};
+    visited.insert(visited.end(), names.begin(), names.end());
+    for (size_t at = visited.size() - 1; at-- > 0;) {
+        step(ID_GO_BACK, visited[at]);
+        ASSERT_FALSE(HasFailure()) << "back to " << at;
+    }
+    for (size_t at = 1; at < visited.size(); ++at) {
+        step(ID_GO_FORWARD, visited[at]);
+        ASSERT_FALSE(HasFailure()) << "forward to " << at;
     }
 }
 

@@ -136,16 +136,23 @@ TEST_F(History, RecentFoldersAndTheLinkedTree)
     EXPECT_EQ(document.m_historyPosition, -1);
     document.m_pfnTreeGoToPath = &Tree::GoTo;
     document.m_pTreeContext = &tree;
-    document.m_history.Add(a.c_str());
+    // Linked, the history holds the tree's own paths, and the paths of folders too deep for
+    // the tree, which the document enters itself.
+    const std::wstring treeA = L"デスクトップ\\A";
+    document.m_history.Add(treeA.c_str());
     document.m_history.Add(b.c_str());
     document.m_historyPosition = 1;
     Command(document, kCmdBack1);
     document.OpenRecentFolder(b.c_str());
-    EXPECT_EQ(tree.asked, (std::vector<std::wstring>{a, b}));
+    EXPECT_EQ(tree.asked, (std::vector<std::wstring>{treeA, b}));
     EXPECT_EQ(document.m_historyPosition, 0);
     EXPECT_STREQ(document.GetPathName(), a.c_str());
     CArray<LPCWSTR, LPCWSTR> back;
     EXPECT_TRUE(document.GetBackList(back));
+    Command(document, kCmdForward1);
+    EXPECT_STREQ(document.GetPathName(), b.c_str());
+    EXPECT_EQ(document.m_historyPosition, 1);
+    EXPECT_EQ(tree.asked.size(), 2u);
 }
 
 TEST_F(History, ReloadKeepsTheCursorOnItsEntry)
