@@ -490,6 +490,8 @@ TEST_F(KeltoxListMouse, FilesDraggedOutOfTheListLandOnTheTreeAndInAnotherWindow)
     Program second(L"\"" + other.Path() + L"\"");
     HWND otherFrame = second.WaitForWindow(1);
     ASSERT_NE(otherFrame, nullptr);
+    // Placed once it is ready: a window still starting may take its saved place after ours.
+    ASSERT_TRUE(second.WaitUntilReady(otherFrame));
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const int half = (work.right - work.left) / 2;
