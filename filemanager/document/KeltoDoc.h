@@ -13,6 +13,7 @@
 
 #include "ArchiveOptions.h"
 #include "FileObject.h"
+#include "NameWidths.h"
 
 #include <atomic>
 #include <functional>
@@ -103,6 +104,7 @@ public:
     BOOL SetVolumeLabel(LPCWSTR root, LPCWSTR label);
 
     // Reading folders.
+    // Reads the disk folder with its sort file's sort (or the stored sort), filters and sorts.
     INT_PTR ReadFolder(LPCWSTR path);
     INT_PTR RereadFolder();
     void OpenShellFolder(HWND owner, LPCWSTR text, IShellFolder* folder, LPITEMIDLIST absoluteId);
@@ -344,6 +346,8 @@ public:
 
     INT64 m_nameWidth = 0;
     INT64 m_extensionWidth = 0;
+    // Set by the file list whenever it lays out.
+    NameMeasuring m_nameMeasuring;
     // A value no list had before, taken whenever the shown entries change (never for a new
     // order alone): what is worked out from all of them is kept by it.
     unsigned m_shownVersion = 0;
@@ -389,13 +393,16 @@ protected:
     enum class FolderChange { Refused, Reloaded, Entered };
     // The folder-change sequence from its reload shortcut on, for every way of entering.
     FolderChange RunFolderChange(LPCWSTR path, bool reloadShortcut);
-    void ApplySortFile(LPCWSTR path);
+    // The sort of the folder's sort file, or the stored sort where it has none; `listed`
+    // false: the folder's listing showed no sort file, which then is not looked for.
+    void ApplySortFile(LPCWSTR path, bool listed);
     void AnnounceFolder(LPCWSTR path);
     // The path of ".." of the current folder.
     CString ParentOfCurrent(LPCWSTR name);
     // Lists the pattern into the all-entries array (".", ".." at a root, synthetic ".."); the
     // entries of a read before, when given, hand their name-bound caches to the new ones.
-    void ListFolder(LPCWSTR pattern, BOOL root, CEarlierEntries* earlier = nullptr);
+    // `sortFile`, when given, tells whether the folder lists a sort file.
+    void ListFolder(LPCWSTR pattern, BOOL root, CEarlierEntries* earlier = nullptr, bool* sortFile = nullptr);
     // Empties both entry arrays and deletes the entries; the folder's id stays.
     void DeleteEntries();
     // Empties both entry arrays and hands the entries to the caller, who deletes them.

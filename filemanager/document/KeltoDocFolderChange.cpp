@@ -57,7 +57,6 @@ CKeltoDoc::FolderChange CKeltoDoc::RunFolderChange(LPCWSTR path, bool reloadShor
     }
     IDocumentHost& host = DocumentHost();
     host.SetCurrentDocument(this);
-    ApplySortFile(target);
 
     // Only now, with every check passed, does the old folder go.
     FreeItems();
@@ -70,10 +69,10 @@ CKeltoDoc::FolderChange CKeltoDoc::RunFolderChange(LPCWSTR path, bool reloadShor
     return FolderChange::Entered;
 }
 
-void CKeltoDoc::ApplySortFile(LPCWSTR path)
+void CKeltoDoc::ApplySortFile(LPCWSTR path, bool listed)
 {
     bool found = false;
-    if (lstrlenW(path) < kSortFilePathLimit) {
+    if (listed && lstrlenW(path) < kSortFilePathLimit) {
         CString name = path;
         AddTrailingBackslash(name);
         name += kSortFileName;

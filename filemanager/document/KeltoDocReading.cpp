@@ -7,6 +7,7 @@
 #include "DocumentHost.h"
 #include "FsWrappers.h"
 #include "ItemIdLists.h"
+#include "NameWidths.h"
 #include "NetworkApi.h"
 #include "PathForms.h"
 
@@ -82,6 +83,15 @@ private:
     DWORD m_last;
 };
 
+// The folder's sort file by either of its names, as opening it by name would find it.
+bool IsSortFileName(const WIN32_FIND_DATAW& found)
+{
+    auto same = [](LPCWSTR name) {
+        return name[0] == kSortFileName[0] && CompareStringOrdinal(name, -1, kSortFileName, -1, TRUE) == CSTR_EQUAL;
+    };
+    return same(found.cFileName) || same(found.cAlternateFileName);
+}
+
 CString SearchPattern(LPCWSTR path)
 {
     CString pattern = path;
@@ -148,12 +158,14 @@ namespace {
 
 // A read's entries made in the order found, with the locale's keys of their names when the
 // sort will compare them. Once a big folder has filled a first batch, a thread of its own
-// makes them while the folder's next entries are read, so that setting up the records takes
-// none of the reading's time.
+// makes them while the folder's next entries are read, and measures their names as the list
+// will lay them out, so that setting up the records and the first layout take none of the
+// reading's time.
 class CEntryMaker {
 public:
-    CEntryMaker(CArray<CFileObject*, CFileObject*>& items, CEarlierEntries* earlier, bool nameKeys)
-        : m_items(items), m_earlier(earlier), m_nameKeys(nameKeys)
+    CEntryMaker(CArray<CFileObject*, CFileObject*>& items, CEarlierEntries* earlier, bool nameKeys,
+                const NameMeasuring& measuring)
+        : m_items(items), m_earlier(earlier), m_nameKeys(nameKeys), m_measuring(measuring)
     {
         m_filling.reserve(kBatch);
     }
@@ -212,7 +224,7 @@ public:
 private:
     static constexpr size_t kBatch = 1024;
 
-    void Make(const std::vector<WIN32_FIND_DATAW>& batch)
+    void Make(const std::vector<WIN32_FIND_DATAW>& batch, CNameMeasurer* measurer = nullptr)
     {
         for (const WIN32_FIND_DATAW& found : batch) {
             auto* item = new CFileObject(m_items.GetSize(), &found, nullptr, nullptr, nullptr);
@@ -220,12 +232,16 @@ private:
                 m_earlier->HandOver(*item);
             if (m_nameKeys && !item->m_isParentEntry && item->m_nameSortKey.empty())
                 item->m_nameSortKey = LocaleSortKey(item->GetName());
+            if (measurer)
+                measurer->Measure(*item);
             m_items.Add(item);
         }
     }
 
     void Run()
     {
+        // The last entries, fewer than a batch, are left to the layout.
+        CNameMeasurer measurer(m_measuring);
         std::unique_lock<std::mutex> lock(m_lock);
         for (;;) {
             m_wake.wait(lock, [this] { return m_finished || !m_ready.empty(); });
@@ -234,7 +250,7 @@ private:
             std::vector<WIN32_FIND_DATAW> batch = std::move(m_ready.front());
             m_ready.pop_front();
             lock.unlock();
-            Make(batch);
+            Make(batch, &measurer);
             lock.lock();
             m_spare.push_back(std::move(batch));
         }
@@ -243,6 +259,7 @@ private:
     CArray<CFileObject*, CFileObject*>& m_items;
     CEarlierEntries* m_earlier;
     bool m_nameKeys;
+    NameMeasuring m_measuring;
     std::vector<WIN32_FIND_DATAW> m_filling;
     bool m_inline = false;
     std::thread m_thread;
@@ -255,15 +272,17 @@ private:
 
 }  // namespace
 
-void CKeltoDoc::ListFolder(LPCWSTR pattern, BOOL root, CEarlierEntries* earlier)
+void CKeltoDoc::ListFolder(LPCWSTR pattern, BOOL root, CEarlierEntries* earlier, bool* sortFile)
 {
+    if (sortFile)
+        *sortFile = false;
     m_allItems.SetSize(0, kEntryGrowth);
     bool sawParent = false;
     WIN32_FIND_DATAW found;
     HANDLE find = FsFindFirstFile(pattern, &found);
     if (find != INVALID_HANDLE_VALUE) {
         CReadingShown shown(DocumentHost().GetMainWindow(), m_reading);
-        CEntryMaker maker(m_allItems, earlier, m_sortKey != kSortNone && SortsByLocaleKeys());
+        CEntryMaker maker(m_allItems, earlier, m_sortKey != kSortNone && SortsByLocaleKeys(), m_nameMeasuring);
         do {
             if (wcscmp(found.cFileName, L".") == 0)
                 continue;
@@ -272,6 +291,8 @@ void CKeltoDoc::ListFolder(LPCWSTR pattern, BOOL root, CEarlierEntries* earlier)
                 if (root)
                     continue;
             }
+            if (sortFile && !*sortFile && IsSortFileName(found))
+                *sortFile = true;
             maker.Add(found);
             shown.Read();
         } while (FindNextFileW(find, &found));
@@ -305,7 +326,21 @@ INT_PTR CKeltoDoc::ReadFolder(LPCWSTR path)
     m_entryCount = 0;
     m_shownBytes = m_markedBytes = 0;
     m_markedCount = m_markedFiles = m_markedFolders = 0;
-    ListFolder(SearchPattern(path), IsRootPath(path));
+    // A folder of many names looks a missing name up slowly on some file systems: the sort
+    // file is opened only when the listing shows it, and until then the entries are made for
+    // the sort without it.
+    const int key = m_sortKey;
+    const int direction = m_sortDirection;
+    const BOOL fromFile = m_sortFromFile;
+    ApplySortFile(path, false);
+    bool sortFile = false;
+    ListFolder(SearchPattern(path), IsRootPath(path), nullptr, &sortFile);
+    if (sortFile) {
+        m_sortKey = key;
+        m_sortDirection = direction;
+        m_sortFromFile = fromFile;
+        ApplySortFile(path, true);
+    }
     m_allItems.FreeExtra();
     MarkSharedFolders(path);
     FilterItems();

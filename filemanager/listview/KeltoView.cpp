@@ -439,6 +439,8 @@ int CKeltoView::OnCreate(LPCREATESTRUCT cs)
     if (m_initialDisplayMode < 0)
         m_initialDisplayMode = 0;
     m_displayMode = m_initialDisplayMode + 1;
+    // The start folder is read before the first layout.
+    ShareNameMeasuring();
     return 0;
 }
 

@@ -92,6 +92,8 @@ public:
 
     // Settings.
     void LoadSettings();
+    // Tells the document what the layout measures of each name and in which font.
+    void ShareNameMeasuring();
     void LoadEnterKeyActions();
     BOOL LoadModeRecord(int n);
     BOOL SaveModeRecord(int n);

@@ -65,6 +65,35 @@ void CKeltoView::Relayout()
     m_columnsPerPage = m_cellWidth > 0 ? std::max<INT64>(client.Width() / m_cellWidth, 1) : 1;
     m_entriesPerPage = m_rowsPerColumn * m_columnsPerPage;
     RemoveTools();
+    ShareNameMeasuring();
+}
+
+void CKeltoView::ShareNameMeasuring()
+{
+    CKeltoDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    if (m_charWidth == 0 || m_lineHeight == 0)
+        MeasureFont();
+    NameMeasuring& measuring = doc->m_nameMeasuring;
+    measuring.font = m_fontGeneration;
+    measuring.stockFont = !m_ownFont;
+    if (m_ownFont)
+        measuring.logFont = m_listFont;
+    measuring.maxExtensionLength = m_maxExtensionLength;
+    // The layouts ApplyDisplayMode walks for the mode in force.
+    measuring.layouts = 0;
+    auto add = [&](const DisplayModeRecord& r) {
+        if (r.v[kModeNameKind] == 2)
+            measuring.layouts |= NameLayoutBit(r.v[kModeSeparateExt] != 0, r.v[kModeFoldersWhole] != 0);
+    };
+    if (m_displayMode >= 1 && m_displayMode <= kDisplayModeCount)
+        add(m_records[m_displayMode - 1]);
+    else if (m_displayMode >= kAutomaticDisplayMode)
+        for (const DisplayModeRecord& r : m_records)
+            add(r);
+    else
+        add(m_records[0]);
 }
 
 void CKeltoView::ApplyDisplayMode(int mode)
@@ -163,37 +192,16 @@ int CKeltoView::LayoutColumns(const DisplayModeRecord& r)
             LPCWSTR name = item ? item->GetDisplayName() : nullptr;
             if (!name)
                 continue;
-            if (item->m_widthsFont != m_fontGeneration) {
-                item->m_widthsFont = m_fontGeneration;
-                item->m_textWidths[0] = item->m_textWidths[1] = item->m_textWidths[2] = -1;
-            }
-            auto measured = [&](int part, const wchar_t* text, int length) {
-                int& width = item->m_textWidths[part];
-                if (width >= 0)
-                    return width;
-                if (part != 2)
-                    return width = TextWidth(dc, text, length);
-                auto known = m_extensionWidths.try_emplace(std::wstring(text, static_cast<size_t>(length)), -1);
-                if (known.first->second < 0)
-                    known.first->second = TextWidth(dc, text, length);
-                return width = known.first->second;
-            };
-            int length = lstrlenW(name);
-            const wchar_t* dot = nullptr;
-            if (separate && !virtualFolder && !item->m_isShellItem && (!foldersWhole || !item->IsFolder())) {
-                const wchar_t* last = wcsrchr(name, L'.');
-                if (last && last != name && !wcspbrk(last, L"\\/") && lstrlenW(last) <= m_maxExtensionLength)
-                    dot = last;
-            }
+            LPCWSTR dot = LayoutNameSplit(*item, name, separate, foldersWhole, virtualFolder, m_maxExtensionLength);
+            MeasureLayoutWidths(*item, name, dot, dc.GetSafeHdc(), m_fontGeneration, m_extensionWidths);
             if (dot) {
-                int extensionLength = lstrlenW(dot);
-                widestExtension = std::max(widestExtension, measured(2, dot, extensionLength));
-                longestExtension = std::max<INT64>(longestExtension, extensionLength);
-                widestSplitName = std::max(widestSplitName, measured(1, name, static_cast<int>(dot - name)));
+                widestExtension = std::max(widestExtension, item->m_textWidths[2]);
+                longestExtension = std::max<INT64>(longestExtension, lstrlenW(dot));
+                widestSplitName = std::max(widestSplitName, item->m_textWidths[1]);
                 longestName = std::max<INT64>(longestName, dot - name);
             } else {
-                widestWhole = std::max(widestWhole, measured(0, name, length));
-                longestName = std::max<INT64>(longestName, length);
+                widestWhole = std::max(widestWhole, item->m_textWidths[0]);
+                longestName = std::max<INT64>(longestName, lstrlenW(name));
             }
         }
         if (!walked)

@@ -297,6 +297,39 @@ TEST_F(FolderChange, ASortFileOrdersItsFolder)
     }
 }
 
+// The sort file is found in the folder's listing by either case; in a big folder the entries
+// are made for the sort in force before it, and its sort still orders them all.
+TEST_F(FolderChange, ASortFileInAnyCaseOrdersABigFolderSortedOtherwiseBefore)
+{
+    const struct {
+        const wchar_t* name;
+        int files;
+    } cases[] = {{L"~~~kzq32.srt", 3}, {L"~~~KZQ32.SRT", 1500}};
+    for (const auto& c : cases) {
+        AppTestFolder folder(L"sortfile-big");
+        for (int i = 0; i < c.files; ++i) {
+            wchar_t name[16];
+            swprintf(name, 16, L"f%04d", i);
+            // Sizes fall as the names rise, so the order by size is the names' reversed.
+            ASSERT_TRUE(AppTestFolder::MakeFile(folder / name, static_cast<DWORD>(c.files - i)));
+        }
+        ASSERT_TRUE(AppTestFolder::MakeFile(folder / c.name, 0, nullptr, "0\n0\n"));
+        CKeltoDoc& document = MakeDocument();
+        document.m_sortKey = kSortSize;
+        document.m_sortDirection = 0;
+        ASSERT_TRUE(document.ChangeFolder(folder.c_str(), FALSE));
+        EXPECT_EQ(document.m_sortKey, kSortName) << c.name;
+        EXPECT_EQ(document.m_sortDirection, 1) << c.name;
+        std::vector<std::wstring> names = ShownNames();
+        std::vector<std::wstring> files(names.begin(), names.end());
+        files.erase(std::remove_if(files.begin(), files.end(), [](const std::wstring& n) { return n[0] != L'f'; }),
+                    files.end());
+        ASSERT_EQ(files.size(), static_cast<size_t>(c.files)) << c.name;
+        EXPECT_TRUE(std::is_sorted(files.begin(), files.end(), std::greater<>())) << c.name;
+        doc.reset();
+    }
+}
+
 TEST_F(FolderChange, TheStoredSortReturnsAfterAFolderWithASortFile)
 {
     AppTestFolder folder(L"sortcontinue");

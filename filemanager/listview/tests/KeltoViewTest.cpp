@@ -158,6 +158,81 @@ TEST_F(ListViewTest, MeasuredColumnsFollowTheShownEntries)
     EXPECT_EQ(view->GetCellWidth(), masked);
 }
 
+// A big folder's names are measured while it is read, on the thread that makes its entries,
+// in every layout the automatic mode walks: each width equals the list's own measuring in its
+// window, so the first layout finds them all and lays out as it would have.
+TEST_F(ListViewTest, NamesMeasuredWhileABigFolderIsReadAreTheListsOwnWidths)
+{
+    ListTestFolder folder(L"measured-read");
+    const wchar_t* shapes[] = {L"plain", L"report.txt", L"\u8868\u8a08\u7b97.xlsx", L"two.dots.tar.gz", L".hidden",
+                               L"overlong.extension-beyond-sixteen", L"WIDE WIDE.W"};
+    for (int i = 0; i < 2600; ++i) {
+        std::wstring name = std::to_wstring(i % 7 == 0 ? i * 997 : i) + L" " + shapes[i % 7];
+        if (i % 13 == 0)
+            folder.AddFolder(name);
+        else
+            folder.AddFile(name, 1);
+    }
+    MakeView(800, 300);
+    LOGFONTW font{};
+    font.lfHeight = -15;
+    lstrcpyW(font.lfFaceName, L"MS UI Gothic");
+    view->SetListFont(&font, 0);
+    Open(folder.Path());
+    // The automatic choice walks the names of the modes that measure them: here mode 2 with
+    // extensions apart and folders whole, and mode 3 with names whole.
+    BYTE* modes = nullptr;
+    const int initial = view->GetDisplayModes(&modes);
+    auto* records = reinterpret_cast<DisplayModeRecord*>(modes);
+    for (int n = 0; n < kDisplayModeCount; ++n)
+        records[n].v[kModeNameKind] = n == 1 || n == 2 ? 2 : 0;
+    records[1].v[kModeSeparateExt] = records[1].v[kModeFoldersWhole] = 1;
+    records[2].v[kModeSeparateExt] = records[2].v[kModeFoldersWhole] = 0;
+    view->SetDisplayModes(modes, initial);
+    {
+        HeldKeys shift({VK_SHIFT});
+        Key('9');
+    }
+    ASSERT_EQ(view->GetDisplayMode(), 9);
+    const NameMeasuring measuring = doc->m_nameMeasuring;
+    ASSERT_NE(measuring.font, 0u);
+    ASSERT_EQ(measuring.layouts, NameLayoutBit(true, true) | NameLayoutBit(false, false));
+
+    ASSERT_GT(doc->ReadFolder(folder.Path().c_str()), 2600);
+    CClientDC dc(view);
+    CFont listFont;
+    listFont.CreateFontIndirect(view->GetListFont());
+    dc.SelectObject(&listFont);
+    auto width = [&](LPCWSTR text, size_t length) { return dc.GetTextExtent(text, static_cast<int>(length)).cx; };
+    int measuredByRead = 0, wrong = 0;
+    std::wstring firstWrong;
+    for (CFileObject* item : doc->m_allItems) {
+        if (item->m_widthsFont != measuring.font)
+            continue;
+        ++measuredByRead;
+        LPCWSTR name = item->GetDisplayName();
+        for (bool separate : {true, false}) {
+            LPCWSTR dot = LayoutNameSplit(*item, name, separate, separate, false, measuring.maxExtensionLength);
+            const bool right = dot ? item->m_textWidths[1] == width(name, dot - name) &&
+                                         item->m_textWidths[2] == width(dot, wcslen(dot))
+                                   : item->m_textWidths[0] == width(name, wcslen(name));
+            if (!right && !wrong++)
+                firstWrong = name;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "first: " << firstWrong;
+    // All but the last entries, fewer than a batch, which the layout measures.
+    EXPECT_GT(measuredByRead, 1500);
+    view->OnUpdate(nullptr, kHintRebuild, nullptr);
+    const INT64 cell = view->GetCellWidth();
+    // A layout that measures everything itself comes to the same columns.
+    for (CFileObject* item : doc->m_allItems)
+        item->m_widthsFont = 0;
+    doc->ShownEntriesChanged();
+    view->OnUpdate(nullptr, kHintRebuild, nullptr);
+    EXPECT_EQ(view->GetCellWidth(), cell);
+}
+
 TEST_F(ListViewTest, FontAndScrollBarSettingsAreStored)
 {
     MakeView();
