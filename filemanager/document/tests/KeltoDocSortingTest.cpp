@@ -156,10 +156,11 @@ TEST_F(Sorting, FoldersSortByTheirExtensionOnlyWhenAskedTo)
     EXPECT_EQ(ShownNames(), (Names{L"archive.old", L"beta", L"zeta.new"}));
 }
 
-// A folder big enough for the keys to be made on several threads, whose names share long
-// beginnings, differ in case only at their ends and tie in extension, size and time in
-// groups: each pair of neighbours in every locale-order sort is ordered as the comparison
-// orders it, which orders no two entries alike.
+// A folder sorted on one thread and one big enough to be sorted on several, whose names share
+// long beginnings, differ in case only at their ends and tie in extension, size and time in
+// groups, and only some of which have their keys already, as after a re-read: each pair of
+// neighbours in every locale-order sort is ordered as the comparison orders it, which orders no
+// two entries alike.
 TEST_F(Sorting, ABigFolderInLocaleOrderIsOrderedAsTheComparisonOrdersEachPair)
 {
     // Neighbours in the reading order share a number; the first two beginnings differ in case.
@@ -167,37 +168,43 @@ TEST_F(Sorting, ABigFolderInLocaleOrderIsOrderedAsTheComparisonOrdersEachPair)
                                    L"\u30C7\u30FC\u30BF", L"a", L""};
     const wchar_t* endings[] = {L".txt", L".TXT", L".tar.gz", L"", L".", L".doc"};
     CKeltoDoc& document = MakeDocument();
-    document.FreeItems();
-    auto add = [&](const WIN32_FIND_DATAW& found) {
-        document.m_allItems.Add(new CFileObject(document.m_allItems.GetSize(), &found, nullptr, nullptr, nullptr));
-    };
-    add(Folder(L".."));
-    for (int i = 0; i < 12000; ++i) {
-        wchar_t name[MAX_PATH];
-        const int pair = i / 2;
-        swprintf(name, MAX_PATH, L"%ls%04d%ls%ls", beginnings[i % 6], pair * 7919 % 6000, pair % 5 ? L"" : L"x",
-                 endings[i / 6 % 6]);
-        if (i % 997 == 0)
-            add(Folder(name, i % 2 ? kHidden : 0));
-        else
-            add(MakeFound(name, i % 13 ? 0 : kReadOnly, static_cast<ULONGLONG>(i % 7) << 31, (i % 5) * 10000000ull));
-    }
-    for (BOOL foldersWithoutExtension : {TRUE, FALSE}) {
-        for (int style : {0, 2, 3}) {
-            WithStyle(*this, document, style, TRUE, FALSE, foldersWithoutExtension);
-            document.FilterItems();
-            for (int key = kSortName; key <= kSortSize; ++key) {
-                for (int direction = 0; direction <= 1; ++direction) {
-                    document.SortItems(key, direction, FALSE);
-                    ASSERT_EQ(document.m_shownItems.GetSize(), document.m_allItems.GetSize());
-                    int wrong = 0;
-                    for (INT_PTR i = 1; i < document.m_shownItems.GetSize(); ++i)
-                        if (CKeltoDoc::CompareItems(&document.m_shownItems[i - 1], &document.m_shownItems[i]) >= 0 &&
-                            ++wrong < 5)
-                            ADD_FAILURE() << ktest::Narrow(document.m_shownItems[i - 1]->GetName()) << " / "
-                                          << ktest::Narrow(document.m_shownItems[i]->GetName()) << " style " << style
-                                          << " key " << key << " direction " << direction;
-                    EXPECT_EQ(wrong, 0);
+    for (int entries : {3000, 30000}) {
+        document.FreeItems();
+        auto add = [&](const WIN32_FIND_DATAW& found) {
+            auto* item = new CFileObject(document.m_allItems.GetSize(), &found, nullptr, nullptr, nullptr);
+            if (document.m_allItems.GetSize() % 3 == 0)
+                item->m_nameSortKey = LocaleSortKey(item->GetName());
+            document.m_allItems.Add(item);
+        };
+        add(Folder(L".."));
+        for (int i = 0; i < entries; ++i) {
+            wchar_t name[MAX_PATH];
+            const int pair = i / 2;
+            swprintf(name, MAX_PATH, L"%ls%05d%ls%ls", beginnings[i % 6], pair * 7919 % (entries / 2),
+                     pair % 5 ? L"" : L"x", endings[i / 6 % 6]);
+            if (i % 997 == 0)
+                add(Folder(name, i % 2 ? kHidden : 0));
+            else
+                add(MakeFound(name, i % 13 ? 0 : kReadOnly, static_cast<ULONGLONG>(i % 7) << 31, (i % 5) * 10000000ull));
+        }
+        for (BOOL foldersWithoutExtension : {TRUE, FALSE}) {
+            for (int style : {0, 2, 3}) {
+                WithStyle(*this, document, style, TRUE, FALSE, foldersWithoutExtension);
+                document.FilterItems();
+                for (int key = kSortName; key <= kSortSize; ++key) {
+                    for (int direction = 0; direction <= 1; ++direction) {
+                        document.SortItems(key, direction, FALSE);
+                        ASSERT_EQ(document.m_shownItems.GetSize(), document.m_allItems.GetSize());
+                        int wrong = 0;
+                        for (INT_PTR i = 1; i < document.m_shownItems.GetSize(); ++i)
+                            if (CKeltoDoc::CompareItems(&document.m_shownItems[i - 1], &document.m_shownItems[i]) >= 0 &&
+                                ++wrong < 5)
+                                ADD_FAILURE() << ktest::Narrow(document.m_shownItems[i - 1]->GetName()) << " / "
+                                              << ktest::Narrow(document.m_shownItems[i]->GetName()) << " entries "
+                                              << entries << " style " << style << " key " << key << " direction "
+                                              << direction;
+                        EXPECT_EQ(wrong, 0);
+                    }
                 }
             }
         }
