@@ -451,9 +451,8 @@ void SortByLocaleKeys(CFileObject** items, size_t count)
             entry.words[k] = KeyPrefix(entry.item->m_nameSortKey, 8 * (k - nameWord));
     };
 
-    const size_t wanted = std::max<size_t>(
-        std::min<size_t>({std::max(std::thread::hardware_concurrency(), 1u), kMostSortWorkers, count / kSortEntriesPerWorker}),
-        1);
+    const size_t most = std::min<size_t>(std::max(std::thread::hardware_concurrency(), 1u), kMostSortWorkers);
+    const size_t wanted = std::clamp<size_t>(count / kSortEntriesPerWorker, 1, most);
     std::vector<LocaleSortPart> parts(wanted);
     // Left unfilled: each worker's first writes to its share are the only ones.
     std::unique_ptr<LocaleSortEntry[]> entries(new LocaleSortEntry[count]), merged;
