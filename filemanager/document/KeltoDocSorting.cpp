@@ -14,14 +14,19 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+void (*g_sortStepProbe)(size_t worker, int step) = nullptr;
 
 namespace {
 
@@ -218,10 +223,17 @@ struct LocaleSortEntry {
     CFileObject* item;
 };
 
+void ProbeStep(size_t worker, int step)
+{
+    if (g_sortStepProbe)
+        g_sortStepProbe(worker, step);
+}
+
 // Threads for the sorts of big folders, started by the first sort that wants them and then
 // waiting for the next, as a thread's start and end take longer than a sort's share of work.
 // The caller is the first worker; a thread that cannot start leaves the work to those that
-// did, down to the caller alone. One sort at a time.
+// did, down to the caller alone. One sort at a time. A worker that fails (memory runs out)
+// stops the others at their next meeting point, and the caller gets its exception.
 class SortWorkers {
 public:
     // work(team, worker) on each worker, worker 0 on the calling thread.
@@ -243,7 +255,11 @@ public:
             return;
         {
             std::lock_guard<std::mutex> lock(team.m_lock);
-            team.m_discarded.push_back(std::move(records));
+            try {
+                team.m_discarded.push_back(std::move(records));
+            } catch (const std::bad_alloc&) {
+                return;  // given back here
+            }
         }
         team.m_wake.notify_all();
     }
@@ -253,18 +269,23 @@ public:
     // Where a worker's share of `total` things starts.
     size_t ShareStart(size_t worker, size_t total) const { return worker * total / m_count; }
 
-    // Until every worker of the sort has come here.
-    void Sync()
+    // Until every worker of the sort has come here: false when one of them failed instead,
+    // and the work is to end. A failed worker never comes, so a step that no worker can fail in
+    // (one that allocates nothing) runs whole or not at all.
+    bool Sync()
     {
         std::unique_lock<std::mutex> lock(m_lock);
+        if (m_failure)
+            return false;
         const size_t round = m_round;
         if (++m_arrived == m_count) {
             m_arrived = 0;
             ++m_round;
             m_synced.notify_all();
-        } else {
-            m_synced.wait(lock, [&] { return m_round != round; });
+            return true;
         }
+        m_synced.wait(lock, [&] { return m_round != round || m_failure; });
+        return m_round != round;
     }
 
 private:
@@ -296,9 +317,26 @@ private:
             ++m_job;
         }
         m_wake.notify_all();
-        call(context, *this, 0);
+        Perform(call, context, 0);
         std::unique_lock<std::mutex> lock(m_lock);
         m_done.wait(lock, [this] { return m_busy == 0; });
+        m_arrived = 0;
+        if (std::exception_ptr failure = std::exchange(m_failure, nullptr)) {
+            lock.unlock();
+            std::rethrow_exception(failure);
+        }
+    }
+
+    void Perform(Call call, const void* context, size_t worker)
+    {
+        try {
+            call(context, *this, worker);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (!m_failure)
+                m_failure = std::current_exception();
+            m_synced.notify_all();
+        }
     }
 
     void Serve(size_t worker, uint64_t seen)
@@ -320,7 +358,7 @@ private:
             const Call call = m_call;
             const void* context = m_context;
             lock.unlock();
-            call(context, *this, worker);
+            Perform(call, context, worker);
             lock.lock();
             if (--m_busy == 0)
                 m_done.notify_one();
@@ -338,6 +376,7 @@ private:
     const void* m_context = nullptr;
     size_t m_arrived = 0;
     size_t m_round = 0;
+    std::exception_ptr m_failure;
     std::vector<std::unique_ptr<LocaleSortEntry[]>> m_discarded;  // for worker 1 to free
 };
 
@@ -463,6 +502,7 @@ void SortByLocaleKeys(CFileObject** items, size_t count)
         LocaleSortPart& part = parts[w];
         char bytes[kSortKeyBytes];
         std::string spill;
+        ProbeStep(w, 0);
         for (size_t i = from; i < to; ++i) {
             // The entries are far apart on the heap, and each is read at a few places: those
             // of one some entries ahead are asked for, and its key's bytes after that.
@@ -510,13 +550,15 @@ void SortByLocaleKeys(CFileObject** items, size_t count)
                 entry.words[0] = found.first->second;
             }
         }
-        team.Sync();
+        if (!team.Sync())
+            return;
 
         // The keys still missing, each worker making its share of them in the order of the parts.
         size_t keyless = 0;
         for (size_t v = 0; v < workers; ++v)
             keyless += parts[v].keyless.size();
         if (keyless) {
+            ProbeStep(w, 1);
             const size_t first = team.ShareStart(w, keyless), last = team.ShareStart(w + 1, keyless);
             for (size_t v = 0, at = 0; v < workers; at += parts[v++].keyless.size()) {
                 for (size_t k = std::max(first, at); k < std::min(last, at + parts[v].keyless.size()); ++k) {
@@ -527,7 +569,8 @@ void SortByLocaleKeys(CFileObject** items, size_t count)
                     part.nameKeyEnds.push_back(part.nameKeys.size());
                 }
             }
-            team.Sync();
+            if (!team.Sync())
+                return;
         }
         if (w == 0) {
             // Strings made on this thread alone, as allocations from many threads at once wait
@@ -551,7 +594,9 @@ void SortByLocaleKeys(CFileObject** items, size_t count)
             if (workers > 2)
                 merged.reset(new LocaleSortEntry[count]);
         }
-        team.Sync();
+        if (!team.Sync())
+            return;
+        ProbeStep(w, 2);
         if (extensions)
             for (size_t i = from; i < to; ++i)
                 if (entries[i].rank != INT_MAX)
@@ -570,12 +615,18 @@ void SortByLocaleKeys(CFileObject** items, size_t count)
         LocaleSortEntry* source = entries.get();
         LocaleSortEntry* target = merged.get();
         for (;;) {
-            team.Sync();
+            ProbeStep(w, 3);
             const bool last = runs.size() == 3;
             std::vector<size_t> next;
+            for (size_t r = 0; r + 1 < runs.size(); r += 2)
+                next.push_back(runs[r]);
+            next.push_back(count);
+            // Nothing is allocated from here to the round's end: the last round writes the list,
+            // and no worker may fail while the others write their places of it.
+            if (!team.Sync())
+                return;
             for (size_t r = 0; r + 1 < runs.size(); r += 2) {
                 const size_t begin = runs[r], middle = runs[r + 1], end = r + 2 < runs.size() ? runs[r + 2] : middle;
-                next.push_back(begin);
                 const size_t start = std::max(begin, from), stop = std::min(end, to);
                 if (start >= stop)
                     continue;
@@ -590,7 +641,6 @@ void SortByLocaleKeys(CFileObject** items, size_t count)
             }
             if (last)
                 return;
-            next.push_back(count);
             runs.swap(next);
             std::swap(source, target);
         }

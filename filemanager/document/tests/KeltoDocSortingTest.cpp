@@ -2,6 +2,10 @@
 
 #include "WindowSearch.h"
 
+#include <algorithm>
+#include <new>
+#include <thread>
+
 namespace {
 
 using Sorting = DocumentTest;
@@ -209,6 +213,55 @@ TEST_F(Sorting, ABigFolderInLocaleOrderIsOrderedAsTheComparisonOrdersEachPair)
             }
         }
     }
+}
+
+// A worker of a big folder's sort that fails (memory runs out) at any of its steps, on its own
+// thread or on the caller's, fails the sort: the list keeps its order, and the next sort runs
+// on the same threads to its end.
+TEST_F(Sorting, AWorkerFailingAtAnyStepLeavesTheListAsItWasAndTheNextSortRuns)
+{
+    CKeltoDoc& document = MakeDocument();
+    const int entries = 30000;
+    for (int i = 0; i < entries; ++i) {
+        wchar_t name[32];
+        swprintf(name, 32, L"f%05d", i * 7919 % entries);
+        const WIN32_FIND_DATAW found = MakeFound(name, 0, static_cast<ULONGLONG>(i % 97));
+        document.m_allItems.Add(new CFileObject(i, &found, nullptr, nullptr, nullptr));
+    }
+    WithStyle(*this, document, 0);
+    document.FilterItems();
+    const std::vector<CFileObject*> before(document.m_shownItems.GetData(),
+                                           document.m_shownItems.GetData() + document.m_shownItems.GetSize());
+    struct Fault {
+        size_t worker;
+        int step;
+    };
+    static Fault fault;
+    g_sortStepProbe = [](size_t worker, int step) {
+        if (worker == fault.worker && step == fault.step)
+            throw std::bad_alloc();
+    };
+    // With one processor the caller sorts alone, and there are no merges.
+    const bool threads = std::thread::hardware_concurrency() > 1;
+    std::vector<Fault> faults = {{0, 0}, {0, 1}, {0, 2}};
+    if (threads)
+        faults.insert(faults.end(), {{1, 0}, {1, 1}, {1, 2}, {0, 3}, {1, 3}});
+    for (const Fault& f : faults) {
+        fault = f;
+        // No keys yet, so that every step runs.
+        for (CFileObject* item : document.m_allItems)
+            item->m_nameSortKey.clear();
+        EXPECT_THROW(document.SortItems(kSortSize, 0, FALSE), std::bad_alloc) << f.worker << " " << f.step;
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), document.m_shownItems.GetData()))
+            << f.worker << " " << f.step;
+    }
+    g_sortStepProbe = nullptr;
+    document.SortItems(kSortSize, 0, FALSE);
+    int wrong = 0;
+    for (INT_PTR i = 1; i < document.m_shownItems.GetSize(); ++i)
+        wrong += CKeltoDoc::CompareItems(&document.m_shownItems[i - 1], &document.m_shownItems[i]) >= 0;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(document.m_shownItems.GetSize(), entries);
 }
 
 TEST_F(Sorting, AnUpdateTellsTheViewsAndThePane)
