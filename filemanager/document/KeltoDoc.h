@@ -68,6 +68,10 @@ BOOL SetTimesInFolder(LPCWSTR folder, BOOL files, BOOL folders, BOOL ownTime, co
 // keys (-1, 0, 1), which is the locale's comparison of the two names.
 std::string LocaleSortKey(LPCWSTR text);
 int CompareLocaleSortKeys(const std::string& a, const std::string& b);
+// Test seam: called by each worker of a big folder's sort as it starts a step (0 its records,
+// 1 the keys still missing, 2 its part's sort, 3 a round of merges); it may throw, as a worker
+// does when memory runs out.
+extern void (*g_sortStepProbe)(size_t worker, int step);
 
 class CKeltoDoc : public CDocument {
     DECLARE_DYNCREATE(CKeltoDoc)

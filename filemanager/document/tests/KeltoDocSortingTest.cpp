@@ -2,6 +2,10 @@
 
 #include "WindowSearch.h"
 
+#include <algorithm>
+#include <new>
+#include <thread>
+
 namespace {
 
 using Sorting = DocumentTest;
@@ -156,10 +160,11 @@ TEST_F(Sorting, FoldersSortByTheirExtensionOnlyWhenAskedTo)
     EXPECT_EQ(ShownNames(), (Names{L"archive.old", L"beta", L"zeta.new"}));
 }
 
-// A folder big enough for the keys to be made on several threads, whose names share long
-// beginnings, differ in case only at their ends and tie in extension, size and time in
-// groups: each pair of neighbours in every locale-order sort is ordered as the comparison
-// orders it, which orders no two entries alike.
+// A folder sorted on one thread and one big enough to be sorted on several, whose names share
+// long beginnings, differ in case only at their ends and tie in extension, size and time in
+// groups, and only some of which have their keys already, as after a re-read: each pair of
+// neighbours in every locale-order sort is ordered as the comparison orders it, which orders no
+// two entries alike.
 TEST_F(Sorting, ABigFolderInLocaleOrderIsOrderedAsTheComparisonOrdersEachPair)
 {
     // Neighbours in the reading order share a number; the first two beginnings differ in case.
@@ -167,41 +172,96 @@ TEST_F(Sorting, ABigFolderInLocaleOrderIsOrderedAsTheComparisonOrdersEachPair)
                                    L"\u30C7\u30FC\u30BF", L"a", L""};
     const wchar_t* endings[] = {L".txt", L".TXT", L".tar.gz", L"", L".", L".doc"};
     CKeltoDoc& document = MakeDocument();
-    document.FreeItems();
-    auto add = [&](const WIN32_FIND_DATAW& found) {
-        document.m_allItems.Add(new CFileObject(document.m_allItems.GetSize(), &found, nullptr, nullptr, nullptr));
-    };
-    add(Folder(L".."));
-    for (int i = 0; i < 12000; ++i) {
-        wchar_t name[MAX_PATH];
-        const int pair = i / 2;
-        swprintf(name, MAX_PATH, L"%ls%04d%ls%ls", beginnings[i % 6], pair * 7919 % 6000, pair % 5 ? L"" : L"x",
-                 endings[i / 6 % 6]);
-        if (i % 997 == 0)
-            add(Folder(name, i % 2 ? kHidden : 0));
-        else
-            add(MakeFound(name, i % 13 ? 0 : kReadOnly, static_cast<ULONGLONG>(i % 7) << 31, (i % 5) * 10000000ull));
-    }
-    for (BOOL foldersWithoutExtension : {TRUE, FALSE}) {
-        for (int style : {0, 2, 3}) {
-            WithStyle(*this, document, style, TRUE, FALSE, foldersWithoutExtension);
-            document.FilterItems();
-            for (int key = kSortName; key <= kSortSize; ++key) {
-                for (int direction = 0; direction <= 1; ++direction) {
-                    document.SortItems(key, direction, FALSE);
-                    ASSERT_EQ(document.m_shownItems.GetSize(), document.m_allItems.GetSize());
-                    int wrong = 0;
-                    for (INT_PTR i = 1; i < document.m_shownItems.GetSize(); ++i)
-                        if (CKeltoDoc::CompareItems(&document.m_shownItems[i - 1], &document.m_shownItems[i]) >= 0 &&
-                            ++wrong < 5)
-                            ADD_FAILURE() << ktest::Narrow(document.m_shownItems[i - 1]->GetName()) << " / "
-                                          << ktest::Narrow(document.m_shownItems[i]->GetName()) << " style " << style
-                                          << " key " << key << " direction " << direction;
-                    EXPECT_EQ(wrong, 0);
+    for (int entries : {3000, 30000}) {
+        document.FreeItems();
+        auto add = [&](const WIN32_FIND_DATAW& found) {
+            auto* item = new CFileObject(document.m_allItems.GetSize(), &found, nullptr, nullptr, nullptr);
+            if (document.m_allItems.GetSize() % 3 == 0)
+                item->m_nameSortKey = LocaleSortKey(item->GetName());
+            document.m_allItems.Add(item);
+        };
+        add(Folder(L".."));
+        for (int i = 0; i < entries; ++i) {
+            wchar_t name[MAX_PATH];
+            const int pair = i / 2;
+            swprintf(name, MAX_PATH, L"%ls%05d%ls%ls", beginnings[i % 6], pair * 7919 % (entries / 2),
+                     pair % 5 ? L"" : L"x", endings[i / 6 % 6]);
+            if (i % 997 == 0)
+                add(Folder(name, i % 2 ? kHidden : 0));
+            else
+                add(MakeFound(name, i % 13 ? 0 : kReadOnly, static_cast<ULONGLONG>(i % 7) << 31, (i % 5) * 10000000ull));
+        }
+        for (BOOL foldersWithoutExtension : {TRUE, FALSE}) {
+            for (int style : {0, 2, 3}) {
+                WithStyle(*this, document, style, TRUE, FALSE, foldersWithoutExtension);
+                document.FilterItems();
+                for (int key = kSortName; key <= kSortSize; ++key) {
+                    for (int direction = 0; direction <= 1; ++direction) {
+                        document.SortItems(key, direction, FALSE);
+                        ASSERT_EQ(document.m_shownItems.GetSize(), document.m_allItems.GetSize());
+                        int wrong = 0;
+                        for (INT_PTR i = 1; i < document.m_shownItems.GetSize(); ++i)
+                            if (CKeltoDoc::CompareItems(&document.m_shownItems[i - 1], &document.m_shownItems[i]) >= 0 &&
+                                ++wrong < 5)
+                                ADD_FAILURE() << ktest::Narrow(document.m_shownItems[i - 1]->GetName()) << " / "
+                                              << ktest::Narrow(document.m_shownItems[i]->GetName()) << " entries "
+                                              << entries << " style " << style << " key " << key << " direction "
+                                              << direction;
+                        EXPECT_EQ(wrong, 0);
+                    }
                 }
             }
         }
     }
+}
+
+// A worker of a big folder's sort that fails (memory runs out) at any of its steps, on its own
+// thread or on the caller's, fails the sort: the list keeps its order, and the next sort runs
+// on the same threads to its end.
+TEST_F(Sorting, AWorkerFailingAtAnyStepLeavesTheListAsItWasAndTheNextSortRuns)
+{
+    CKeltoDoc& document = MakeDocument();
+    const int entries = 30000;
+    for (int i = 0; i < entries; ++i) {
+        wchar_t name[32];
+        swprintf(name, 32, L"f%05d", i * 7919 % entries);
+        const WIN32_FIND_DATAW found = MakeFound(name, 0, static_cast<ULONGLONG>(i % 97));
+        document.m_allItems.Add(new CFileObject(i, &found, nullptr, nullptr, nullptr));
+    }
+    WithStyle(*this, document, 0);
+    document.FilterItems();
+    const std::vector<CFileObject*> before(document.m_shownItems.GetData(),
+                                           document.m_shownItems.GetData() + document.m_shownItems.GetSize());
+    struct Fault {
+        size_t worker;
+        int step;
+    };
+    static Fault fault;
+    g_sortStepProbe = [](size_t worker, int step) {
+        if (worker == fault.worker && step == fault.step)
+            throw std::bad_alloc();
+    };
+    // With one processor the caller sorts alone, and there are no merges.
+    const bool threads = std::thread::hardware_concurrency() > 1;
+    std::vector<Fault> faults = {{0, 0}, {0, 1}, {0, 2}};
+    if (threads)
+        faults.insert(faults.end(), {{1, 0}, {1, 1}, {1, 2}, {0, 3}, {1, 3}});
+    for (const Fault& f : faults) {
+        fault = f;
+        // No keys yet, so that every step runs.
+        for (CFileObject* item : document.m_allItems)
+            item->m_nameSortKey.clear();
+        EXPECT_THROW(document.SortItems(kSortSize, 0, FALSE), std::bad_alloc) << f.worker << " " << f.step;
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), document.m_shownItems.GetData()))
+            << f.worker << " " << f.step;
+    }
+    g_sortStepProbe = nullptr;
+    document.SortItems(kSortSize, 0, FALSE);
+    int wrong = 0;
+    for (INT_PTR i = 1; i < document.m_shownItems.GetSize(); ++i)
+        wrong += CKeltoDoc::CompareItems(&document.m_shownItems[i - 1], &document.m_shownItems[i]) >= 0;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(document.m_shownItems.GetSize(), entries);
 }
 
 TEST_F(Sorting, AnUpdateTellsTheViewsAndThePane)
