@@ -104,8 +104,9 @@ public:
     ULONGLONG m_sizeOverride = 0;
     CString m_displayName;
     CStringA m_ansiName;
-    // The locale's sort keys of the name and of its extension, made by the first sort that
-    // compares by the locale (empty until then).
+    // The locale's sort keys of the name and of its extension (empty until made): the name's
+    // while a big folder is read or by the first sort that compares by the locale, the
+    // extension's by a comparison of two entries (a big sort keeps its own per extension).
     std::string m_nameSortKey;
     std::string m_extensionSortKey;
     // The list's text widths of the whole name, of the name before its extension and of the
