@@ -136,7 +136,11 @@ void CKeltoDoc::MeasureNameWidths(INT64* nameWidth, INT64* extensionWidth, BOOL 
     INT64 extension = 0;
     INT64 name = separateExtension ? 8 : 12;
     INT64 plain = name;
-    for (CFileObject* item : m_shownItems) {
+    const INT_PTR count = m_shownItems.GetSize();
+    for (INT_PTR i = 0; i < count; ++i) {
+        if (i + kWalkAhead < count)
+            PrefetchNameParts(m_shownItems[i + kWalkAhead]);
+        CFileObject* item = m_shownItems[i];
         LPCWSTR text = item->GetName();
         if (!text)
             continue;

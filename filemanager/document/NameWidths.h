@@ -17,6 +17,19 @@ struct NameMeasuring {
     unsigned layouts = 0;
 };
 
+// The walks over all shown entries read each entry at a few places far apart on the heap:
+// those of the entry this many ahead are asked for while one is read.
+constexpr INT_PTR kWalkAhead = 8;
+inline void PrefetchNameParts(const CFileObject* item)
+{
+    if (!item)
+        return;
+    __builtin_prefetch(item);
+    __builtin_prefetch(item->m_findData.cFileName);
+    __builtin_prefetch(&item->m_displayName);
+    __builtin_prefetch(item->m_textWidths);
+}
+
 constexpr unsigned NameLayoutBit(bool separate, bool foldersWhole)
 {
     return 1u << ((separate ? 2 : 0) + (foldersWhole ? 1 : 0));

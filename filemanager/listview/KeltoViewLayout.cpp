@@ -188,6 +188,8 @@ int CKeltoView::LayoutColumns(const DisplayModeRecord& r)
             count = 0;
         }
         for (INT64 i = 0; i < count; ++i) {
+            if (i + kWalkAhead < count)
+                PrefetchNameParts(doc->m_shownItems[static_cast<INT_PTR>(i + kWalkAhead)]);
             CFileObject* item = doc->m_shownItems[static_cast<INT_PTR>(i)];
             LPCWSTR name = item ? item->GetDisplayName() : nullptr;
             if (!name)
