@@ -656,6 +656,9 @@ protected:
     // Metrics.
     int m_charWidth = 0;
     unsigned m_fontGeneration = 0;  // of the font the entries' measured widths belong to
+    BOOL m_generationOwnFont = FALSE;
+    LOGFONTW m_generationFont{};
+    void FollowFontGeneration();
     // The widths of the extensions measured in that font, by their text: a big folder holds
     // few of them, each on many entries.
     std::unordered_map<std::wstring, int> m_extensionWidths;

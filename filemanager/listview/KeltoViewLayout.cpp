@@ -33,10 +33,7 @@ void CKeltoView::MeasureFont()
     CClientDC dc(this);
     SelectListFont(&dc);
     m_metricsMeasured = TRUE;
-    // Widths the entries keep from an earlier font no longer count.
-    static unsigned generations = 0;
-    m_fontGeneration = ++generations;
-    m_extensionWidths.clear();
+    FollowFontGeneration();
     m_charWidth = TextWidth(dc, L"W");
     for (wchar_t letter = L'A'; letter <= L'Z'; ++letter)
         m_charWidth = std::max(m_charWidth, TextWidth(dc, &letter, 1));
@@ -49,6 +46,21 @@ void CKeltoView::MeasureFont()
         m_sampleWidths[i] = static_cast<WORD>(TextWidth(dc, kSampleTexts[i]));
     m_markColumnWidth = m_lineHeight;
     ComputeMarkArrow(m_markColumnWidth, m_markArrow);
+}
+
+void CKeltoView::FollowFontGeneration()
+{
+    // Widths the entries keep from an earlier font no longer count; the same font measured
+    // again (for the row height, as the icons change) keeps them.
+    const bool same = m_fontGeneration != 0 && m_generationOwnFont == m_ownFont &&
+                      (!m_ownFont || memcmp(&m_generationFont, &m_listFont, sizeof m_listFont) == 0);
+    if (same)
+        return;
+    static unsigned generations = 0;
+    m_fontGeneration = ++generations;
+    m_generationOwnFont = m_ownFont;
+    m_generationFont = m_listFont;
+    m_extensionWidths.clear();
 }
 
 void CKeltoView::Relayout()
@@ -73,8 +85,7 @@ void CKeltoView::ShareNameMeasuring()
     CKeltoDoc* doc = GetDocument();
     if (!doc)
         return;
-    if (m_charWidth == 0 || m_lineHeight == 0)
-        MeasureFont();
+    FollowFontGeneration();
     NameMeasuring& measuring = doc->m_nameMeasuring;
     measuring.font = m_fontGeneration;
     measuring.stockFont = !m_ownFont;
