@@ -17,7 +17,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -245,25 +244,6 @@ public:
             &work);
     }
 
-    // Records a sort is done with, given back on a worker's thread when there is one, as
-    // giving back big blocks takes a while.
-    static void Discard(std::unique_ptr<LocaleSortEntry[]> records)
-    {
-        SortWorkers& team = Team();
-        std::lock_guard<std::mutex> one(team.m_sorting);
-        if (!team.m_threads || !records)
-            return;
-        {
-            std::lock_guard<std::mutex> lock(team.m_lock);
-            try {
-                team.m_discarded.push_back(std::move(records));
-            } catch (const std::bad_alloc&) {
-                return;  // given back here
-            }
-        }
-        team.m_wake.notify_all();
-    }
-
     size_t Count() const { return m_count; }
 
     // Where a worker's share of `total` things starts.
@@ -343,15 +323,7 @@ private:
     {
         std::unique_lock<std::mutex> lock(m_lock);
         for (;;) {
-            m_wake.wait(lock, [&] { return m_job != seen || (worker == 1 && !m_discarded.empty()); });
-            if (m_job == seen) {
-                std::vector<std::unique_ptr<LocaleSortEntry[]>> discarded;
-                discarded.swap(m_discarded);
-                lock.unlock();
-                discarded.clear();
-                lock.lock();
-                continue;
-            }
+            m_wake.wait(lock, [&] { return m_job != seen; });
             seen = m_job;
             if (worker >= m_count)
                 continue;
@@ -377,7 +349,6 @@ private:
     size_t m_arrived = 0;
     size_t m_round = 0;
     std::exception_ptr m_failure;
-    std::vector<std::unique_ptr<LocaleSortEntry[]>> m_discarded;  // for worker 1 to free
 };
 
 // A big folder is sorted in parts on several threads, each taking at least this many entries,
@@ -645,8 +616,6 @@ void SortByLocaleKeys(CFileObject** items, size_t count)
             std::swap(source, target);
         }
     });
-    SortWorkers::Discard(std::move(entries));
-    SortWorkers::Discard(std::move(merged));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ int TextWidth(HDC dc, LPCWSTR text, int length)
 LPCWSTR LayoutNameSplit(const CFileObject& item, LPCWSTR name, bool separate, bool foldersWhole, bool virtualFolder,
                         int maxExtensionLength)
 {
-    if (!separate || virtualFolder || item.m_isShellItem || (foldersWhole && item.IsFolder()))
+    if (!separate || virtualFolder || item.m_isShellItem || item.m_isParentEntry || (foldersWhole && item.IsFolder()))
         return nullptr;
     LPCWSTR last = wcsrchr(name, L'.');
     if (last && last != name && !wcspbrk(last, L"\\/") && lstrlenW(last) <= maxExtensionLength)

@@ -30,13 +30,17 @@ inline void PrefetchNameParts(const CFileObject* item)
     __builtin_prefetch(item->m_textWidths);
 }
 
+constexpr int NameLayoutIndex(bool separate, bool foldersWhole)
+{
+    return (separate ? 2 : 0) + (foldersWhole ? 1 : 0);
+}
 constexpr unsigned NameLayoutBit(bool separate, bool foldersWhole)
 {
-    return 1u << ((separate ? 2 : 0) + (foldersWhole ? 1 : 0));
+    return 1u << NameLayoutIndex(separate, foldersWhole);
 }
 
 // Where a layout splits `name` into the name before its extension and the extension, or null
-// where it takes the name whole.
+// where it takes the name whole (as the list draws it).
 LPCWSTR LayoutNameSplit(const CFileObject& item, LPCWSTR name, bool separate, bool foldersWhole, bool virtualFolder,
                         int maxExtensionLength);
 

@@ -220,8 +220,6 @@ void CKeltoView::DrawRowTexts(CDC* dc, INT64 k, const CRect& cell, BOOL& shorten
     const DisplayModeRecord& r = *m_currentRecord;
     const int textStart = TextStart(cell);
     const bool separate = r.v[kModeSeparateExt] && m_columnCount > 1;
-    bool split = separate && !doc->m_isShellFolder && !doc->IsItemVirtual(index) &&
-                 (!r.v[kModeFoldersWhole] || !doc->IsItemFolder(index));
     LPCWSTR name = r.v[kModeNameKind] == 1 ? doc->GetItemShortName(index) : doc->GetItemDisplayName(index);
     if (r.v[kModeNameKind] == 1 && (!name || !*name))
         name = doc->GetItemDisplayName(index);
@@ -239,13 +237,10 @@ void CKeltoView::DrawRowTexts(CDC* dc, INT64 k, const CRect& cell, BOOL& shorten
             shortened = TRUE;
     };
 
-    const wchar_t* dot = nullptr;
-    if (split) {
-        const wchar_t* last = wcsrchr(name, L'.');
-        if (last && !wcspbrk(last, L"\\/") && !doc->IsParentEntry(index) && last != name &&
-            lstrlenW(last) <= m_maxExtensionLength)
-            dot = last;
-    }
+    const CFileObject* item = doc->GetItem(index);
+    const wchar_t* dot = item ? LayoutNameSplit(*item, name, separate, r.v[kModeFoldersWhole] != 0,
+                                                doc->m_isShellFolder != FALSE, m_maxExtensionLength)
+                              : nullptr;
     if (dot) {
         drawPart(name, static_cast<int>(dot - name), m_columnSpans[0].x, m_columnSpans[0].y);
         drawPart(dot, lstrlenW(dot), m_columnSpans[1].x, m_columnSpans[1].y);

@@ -160,7 +160,7 @@ int CKeltoView::LayoutColumns(const DisplayModeRecord& r)
     NameWalk* walk = nullptr;
     bool walked = false;
     if (kind == 2 && doc) {
-        walk = &m_nameWalks[(separate ? 2 : 0) + (foldersWhole ? 1 : 0)];
+        walk = &m_nameWalks[NameLayoutIndex(separate, foldersWhole)];
         CSingleLock lock(&doc->m_listMutex, TRUE);
         walked = walk->version != 0 && walk->version == doc->m_shownVersion && walk->font == m_fontGeneration &&
                  walk->count == doc->m_shownItems.GetSize() && walk->virtualFolder == doc->m_isShellFolder &&
