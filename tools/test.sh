@@ -78,6 +78,25 @@ failed_tests() {
   { grep -o '\[  FAILED  \] [A-Za-z0-9_/.]*' "$dir/ctest-output.log" || true; } | sort -u | sed 's/^\[  FAILED  \]/       case/'
 }
 
+# Each failed case's whole output, where what Wine or a program printed stands beside the
+# test's own messages (less the line Wine prints for every volume it cannot label); where no
+# case is named, the failure messages alone.
+failure_messages() {
+  local log=$1 cases
+  cases=$({ grep -ao '\[  FAILED  \] [A-Za-z0-9_/.]* (' "$log" || true; } | sed 's/^\[  FAILED  \] //; s/ ($//' | sort -u)
+  if [ -z "$cases" ]; then
+    { grep -a -A8 -E '^[^ ].*:[0-9]+: Failure$' "$log" || true; }
+    return 0
+  fi
+  local name
+  for name in $cases; do
+    echo "   -- $name"
+    awk -v run="[ RUN      ] $name" -v end="[  FAILED  ] $name (" \
+      '$0 == run { on = 1; next } on && index($0, end) == 1 { on = 0; print; next }
+       on && !/FS volume label and serial are not available/ { print }' "$log" | head -60
+  done
+}
+
 native_rc=0
 echo "== native tests (ASan, UBSan)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -102,8 +121,7 @@ if [ "$native_rc" -ne 0 ] || [ "$win_rc" -ne 0 ] || [ "$STRESS" != 0 ]; then
   for suite in native x64; do
     echo "   $suite:"; failed_tests "$ROOT/$suite"
     [ -f "$ROOT/$suite/Testing/Temporary/LastTestsFailed.log" ] && [ -f "$ROOT/$suite/ctest-output.log" ] &&
-      { grep -a -A8 -E '^[^ ].*:[0-9]+: Failure$|^\[  FAILED  \] [A-Za-z0-9_/.]+ \(' \
-          "$ROOT/$suite/ctest-output.log" || true; } | head -150
+      failure_messages "$ROOT/$suite/ctest-output.log" | head -200
   done
 fi
 if [ "$native_rc" -ne 0 ] || [ "$win_rc" -ne 0 ]; then

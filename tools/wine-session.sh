@@ -22,16 +22,29 @@ wine_session_start() {
   # a machine that cannot execute 32-bit programs: `wine` is then the 64-bit loader, and the
   # tests of the 32-bit programs are told (KELTO_NO_32BIT) to skip themselves.
   export KELTO_NO_32BIT=
+  local loader=
   if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
     KELTO_NO_32BIT=1
-    if [ -e /usr/lib/wine/wine ]; then
-      mkdir -p "$SESSION_RUN/bin"
-      for name in wine wine-stable; do
-        printf '#!/bin/sh\nexec /usr/lib/wine/wine64 "$@"\n' >"$SESSION_RUN/bin/$name"
-        chmod +x "$SESSION_RUN/bin/$name"
-      done
-      export PATH=$SESSION_RUN/bin:$PATH WINELOADER=/usr/lib/wine/wine64
-    fi
+    [ -e /usr/lib/wine/wine ] && loader=/usr/lib/wine/wine64
+  fi
+  # This Wine has no preloader: the kernel puts the loader's first heap anywhere in the
+  # gigabyte above it, and now and then (one start in about 8,000) over the page Wine must
+  # map for the shared user data, so the new process ends before its first instruction and
+  # CreateProcess fails with ERROR_INTERNAL_ERROR. Wine runs here without address
+  # randomization, which the processes it starts inherit.
+  local fixed=
+  setarch "$(uname -m)" -R true 2>/dev/null && fixed="setarch $(uname -m) -R "
+  if [ -n "$loader$fixed" ]; then
+    mkdir -p "$SESSION_RUN/bin"
+    local name real
+    for name in wine wine64 wine-stable; do
+      real=${loader:-$(command -v "$name" || true)}
+      [ -n "$real" ] || continue
+      printf '#!/bin/sh\nexec %s"%s" "$@"\n' "$fixed" "$real" >"$SESSION_RUN/bin/$name"
+      chmod +x "$SESSION_RUN/bin/$name"
+    done
+    export PATH=$SESSION_RUN/bin:$PATH
+    [ -z "$loader" ] || export WINELOADER=$loader
   fi
 
   SESSION_OLD_DISPLAY=${DISPLAY:-}
