@@ -8,6 +8,7 @@
 #include "KeltoxProgram.h"
 #include "Processes.h"
 #include "Readiness.h"
+#include "ScopedVariable.h"
 #include "TempFolder.h"
 #include "WindowPicture.h"
 #include "WindowSearch.h"
@@ -21,24 +22,10 @@ namespace {
 
 using namespace keltox_process;
 using ktest::LinkListing;
+using ktest::ScopedVariable;
 using ktest::TempFolder;
 
 using Listing = std::vector<std::string>;
-
-// The environment of the programs started while it lives.
-class ScopedVariable {
-public:
-    ScopedVariable(LPCWSTR name, const std::wstring& value) : m_name(name)
-    {
-        SetEnvironmentVariableW(name, value.c_str());
-    }
-    ~ScopedVariable() { SetEnvironmentVariableW(m_name, nullptr); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    LPCWSTR m_name;
-};
 
 class KeltoxDeleteReach : public KeltoxListProcess {
 protected:

@@ -3,6 +3,7 @@
 #include "FakeHelperApp.h"
 #include "PathForms.h"
 #include "PathTestFolder.h"
+#include "ScopedVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -237,7 +238,7 @@ TEST_F(PathNamesTest, AFolderFarPastMaxPathIsNormalizedWholeWithOrWithoutShortNa
     const std::wstring deep = m_folder.MakeFolders(relative);
     ASSERT_GT(deep.size(), 1100u);
     for (bool shortNames : {true, false}) {
-        SetEnvironmentVariableW(L"KELTO_NO_SHORT_NAMES", shortNames ? nullptr : L"1");
+        ktest::ScopedVariable noShortNames(L"KELTO_NO_SHORT_NAMES", shortNames ? nullptr : L"1");
         EXPECT_EQ(Normalize(Lower(deep), 2048), deep) << shortNames;
         // The drive letter is kept as given; every name comes back as stored.
         std::wstring typed = Lower(deep);
@@ -246,7 +247,6 @@ TEST_F(PathNamesTest, AFolderFarPastMaxPathIsNormalizedWholeWithOrWithoutShortNa
         ASSERT_TRUE(ExpandLongPathName(typed.c_str(), expanded.data(), 2048)) << shortNames;
         EXPECT_EQ(std::wstring(expanded.c_str()), deep) << shortNames;
     }
-    SetEnvironmentVariableW(L"KELTO_NO_SHORT_NAMES", nullptr);
 }
 
 }  // namespace
