@@ -53,7 +53,7 @@ CNameMeasurer::CNameMeasurer(const NameMeasuring& measuring) : m_measuring(measu
         return;
     HGDIOBJ font = nullptr;
     if (m_measuring.stockFont)
-        font = GetStockObject(SYSTEM_FIXED_FONT);
+        font = GetStockObject(kListStockFont);
     else
         font = m_ownFont = CreateFontIndirectW(&m_measuring.logFont);
     if (!font || !(m_oldFont = SelectObject(m_dc, font))) {

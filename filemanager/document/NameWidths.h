@@ -9,9 +9,12 @@
 
 // What the list measures and in which font, as the list last laid out. A layout that walks
 // the names (separate extension column or not, folders whole or not) is one bit of `layouts`.
+// The stock font the list draws in when it has no font of its own.
+constexpr int kListStockFont = SYSTEM_FIXED_FONT;
+
 struct NameMeasuring {
     unsigned font = 0;  // the list font's generation; 0 while the list has measured no font
-    bool stockFont = true;  // the stock fixed font, else `logFont`
+    bool stockFont = true;  // kListStockFont, else `logFont`
     LOGFONTW logFont{};
     int maxExtensionLength = 0;
     unsigned layouts = 0;

@@ -24,7 +24,7 @@ void CKeltoView::SelectListFont(CDC* dc)
             m_font.CreateFontIndirect(&m_listFont);
         dc->SelectObject(&m_font);
     } else {
-        dc->SelectStockObject(SYSTEM_FIXED_FONT);
+        dc->SelectStockObject(kListStockFont);
     }
 }
 
@@ -458,7 +458,7 @@ void CKeltoView::SetListFont(const LOGFONTW* font, int lineGap)
 const LOGFONTW* CKeltoView::GetListFont()
 {
     if (!m_ownFont)
-        ::GetObjectW(::GetStockObject(SYSTEM_FIXED_FONT), sizeof(LOGFONTW), &m_listFont);
+        ::GetObjectW(::GetStockObject(kListStockFont), sizeof(LOGFONTW), &m_listFont);
     return &m_listFont;
 }
 
